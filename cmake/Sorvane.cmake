@@ -1,0 +1,45 @@
+# Shared build settings of every target of the project.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+
+# Everything the platform layer talks to. Only platform/ includes these
+# headers; the other libraries just link them through the group.
+add_library(sorvane_external INTERFACE)
+target_link_libraries(sorvane_external INTERFACE
+  PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::HARFBUZZ
+  PkgConfig::VORBIS PkgConfig::FFMPEG Threads::Threads)
+
+set(SORVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(SORVANE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+function(sorvane_target_flags target)
+  target_compile_options(${target} PRIVATE ${SORVANE_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(SORVANE_SANITIZE)
+    target_compile_options(${target} PRIVATE ${SORVANE_SANITIZE_FLAGS})
+    target_link_options(${target} PRIVATE ${SORVANE_SANITIZE_FLAGS})
+  endif()
+endfunction()
+
+# One static library per folder: every .cpp below the folder, except the
+# sources of the main program in app/main/.
+function(sorvane_library name)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/main/")
+  if(NOT _sources)
+    set(_empty ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${_empty} "// no sources yet\n")
+    set(_sources ${_empty})
+  endif()
+  add_library(sorvane_${name} STATIC ${_sources})
+  sorvane_target_flags(sorvane_${name})
+  target_link_libraries(sorvane_${name} PUBLIC sorvane_external)
+endfunction()
