@@ -1,0 +1,15 @@
+#pragma once
+// A rectangle of four int32 (left, top, right, bottom; right and bottom
+// exclusive), as the frame's records store them.
+
+#include <cstdint>
+
+struct Rect32 {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    friend bool operator==(const Rect32&, const Rect32&) = default;
+};

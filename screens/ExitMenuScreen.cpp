@@ -1,0 +1,7 @@
+#include "screens/ExitMenuScreen.h"
+
+ExitMenuScreen::ExitMenuScreen() {}
+
+ExitMenuScreen::~ExitMenuScreen() {}
+
+bool ExitMenuScreen::Update(platform::Window* hwnd) { return true; }

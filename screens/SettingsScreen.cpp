@@ -1,0 +1,7 @@
+#include "screens/SettingsScreen.h"
+
+SettingsScreen::SettingsScreen() {}
+
+SettingsScreen::~SettingsScreen() {}
+
+bool SettingsScreen::Update(platform::Window* hwnd) { return true; }

@@ -1,0 +1,7 @@
+#include "screens/SystemMenuScreen.h"
+
+SystemMenuScreen::SystemMenuScreen() {}
+
+SystemMenuScreen::~SystemMenuScreen() {}
+
+bool SystemMenuScreen::Update(platform::Window* hwnd) { return true; }

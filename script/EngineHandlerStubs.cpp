@@ -1,0 +1,57 @@
+// Empty bodies of the SceneEngine members and the backlog screen that the
+// frame calls before the script engine implements them. Delete each stub here
+// as its real member lands.
+
+#include "script/BacklogScreen.h"
+#include "script/SceneEngine.h"
+
+uint8_t* SceneEngine::LoadScript(const char* name) { return nullptr; }
+
+bool SceneEngine::StepScript() { return true; }
+bool SceneEngine::TypeMessageWindowed(const char* text) { return true; }
+bool SceneEngine::TypeMessageFullScreen(const char* text) { return true; }
+bool SceneEngine::TypeMessageLetterbox(const char* text) { return true; }
+bool SceneEngine::RunTransitionMode(uint8_t type, uint32_t duration) { return true; }
+bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) { return true; }
+bool SceneEngine::RunChoiceMenu() { return true; }
+bool SceneEngine::RunTimedWait() { return true; }
+bool SceneEngine::RunAutoAdvance() { return true; }
+bool SceneEngine::RunPicturePan() { return true; }
+bool SceneEngine::RunColourFade() { return true; }
+bool SceneEngine::LogMessageOnly(const char* text) { return true; }
+bool SceneEngine::ShowMessageWindow() { return true; }
+bool SceneEngine::WaitForSprites() { return true; }
+bool SceneEngine::RunCrossfadeUnderWindow() { return true; }
+bool SceneEngine::RunHold() { return true; }
+bool SceneEngine::HideMessageWindow() { return true; }
+bool SceneEngine::WaitForClick() { return true; }
+bool SceneEngine::WaitForVoice() { return true; }
+bool SceneEngine::StopVoice() { return true; }
+bool SceneEngine::RunPageWait() { return true; }
+
+void SceneEngine::RunEyecatch() {}
+void SceneEngine::RunPictureSequence() {}
+void SceneEngine::RunDayCard() {}
+void SceneEngine::RunActCard() {}
+void SceneEngine::RunAnnouncementCard() {}
+void SceneEngine::RunMapMove() {}
+void SceneEngine::RunSearch() {}
+void SceneEngine::RunInferenceChoice() {}
+void SceneEngine::RunInferenceBoard() {}
+
+bool SceneEngine::OnWindowButtonClick(uint8_t hover, int unused) { return true; }
+bool SceneEngine::ComposeScene() { return true; }
+bool SceneEngine::DrawMessageWindow() { return true; }
+bool SceneEngine::RunWindowButton(uint8_t hover) { return true; }
+
+int16_t SceneEngine::QuakeOffset(int line) { return 0; }
+
+BacklogScreen::BacklogScreen() {}
+BacklogScreen::~BacklogScreen() {}
+bool BacklogScreen::Update(platform::Window* window) {
+    hwnd = window;
+    return true;
+}
+bool BacklogScreen::DrawPage(Image* target, int first) { return true; }
+bool BacklogScreen::DrawBackground(Image* target, int ignored) { return true; }
+bool BacklogScreen::FinishRedraw(platform::Window* window, Image* target, int first) { return true; }

@@ -1,0 +1,7 @@
+#include "sequences/SecondTrailerScene.h"
+
+SecondTrailerScene::SecondTrailerScene() {}
+
+SecondTrailerScene::~SecondTrailerScene() {}
+
+bool SecondTrailerScene::Update(platform::Window* hwnd) { return true; }

@@ -1,0 +1,7 @@
+#include "sequences/StaffRollSceneC.h"
+
+StaffRollSceneC::StaffRollSceneC() {}
+
+StaffRollSceneC::~StaffRollSceneC() {}
+
+bool StaffRollSceneC::Update(platform::Window* hwnd) { return true; }

@@ -1,0 +1,7 @@
+#include "sequences/TrailerScene.h"
+
+TrailerScene::TrailerScene() {}
+
+TrailerScene::~TrailerScene() {}
+
+bool TrailerScene::Update(platform::Window* hwnd) { return true; }
