@@ -1,3 +1,6 @@
-// The runtime's entry point. The window, the frame loop and every long-lived
-// object are built by the application library.
-int main() { return 0; }
+// The runtime's entry point. The game folder is the working directory; the
+// program takes no options.
+
+#include "app/Entry.h"
+
+int main() { return WinMain(nullptr, nullptr, "", 1); }

@@ -1,0 +1,237 @@
+#include "app/MainWindow.h"
+
+#include "app/DisplayDevice.h"
+#include "app/InputState.h"
+#include "app/SceneManager.h"
+#include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
+#include "platform/TextCodec.h"
+#include "platform/Window.h"
+#include "script/BacklogScreen.h"
+#include "script/SceneEngine.h"
+
+#include <new>
+
+void* gAppInstance = nullptr;
+uint32_t gWheelMessage = 0;
+
+namespace {
+
+void CopyBlock(platform::Window* hwnd, const BackSurfacePixels& back, int dstX, int dstY, int srcX, int srcY,
+               int width, int height) {
+    platform::CopyToWindow(hwnd, back.pixels, back.pitch, back.width, back.height, dstX, dstY, srcX, srcY, width,
+                           height);
+}
+
+void OnCreate(platform::Window* hwnd) {
+    gDisplayDevice = new (std::nothrow) DisplayDevice();
+    CreateImageSlots(hwnd);
+    CreateResourceFolders();
+    gInputState = new (std::nothrow) InputState();
+    gKeyState = new (std::nothrow) KeyState();
+    CreateGlyphRenderer(hwnd);
+    InitSoundDevice(hwnd);
+    ClearSoundPlayerSlots();
+    gSceneManager = new (std::nothrow) SceneManager(hwnd, gAppInstance);
+    gSceneEngine = new (std::nothrow) SceneEngine(hwnd);
+    if (gSceneManager) gSceneManager->mode = GameMode::TitleIntro;
+    LoadSystemData();
+    if (SystemDataFullScreen() && gDisplayDevice) gDisplayDevice->ToggleFullScreen(hwnd);
+}
+
+void OnDestroy(platform::Window* hwnd) {
+    // Desktop full screen leaves the display mode alone, so there is no mode
+    // to restore; the window simply leaves full screen with itself.
+    SaveSystemData();
+    if (gSceneManager) {
+        delete gSceneManager;
+        gSceneManager = nullptr;
+    }
+    DeleteMusicPlayer();
+    DeleteVoicePlayers();
+    DeleteSoundEffectPlayers();
+    DeleteGlyphRenderer();
+    delete gInputState;
+    gInputState = nullptr;
+    delete gKeyState;
+    gKeyState = nullptr;
+    DeleteResourceFolders();
+    delete gDisplayDevice;
+    gDisplayDevice = nullptr;
+    DeleteImageSlots();
+    platform::ReleaseSingleInstance();
+    platform::PostQuitMessage(0);
+}
+
+void OnPaint(platform::Window* hwnd) {
+    platform::WindowRect update = platform::BeginPaint(hwnd);
+    QuakeView quake;
+    if (SceneEngine* e = gSceneEngine) {
+        quake.active = e->quakeActive != 0;
+        quake.mode = e->quakeMode;
+        quake.phase = &e->quakePhase;
+        quake.offset = [](int line) { return gSceneEngine ? gSceneEngine->QuakeOffset(line) : int16_t{0}; };
+    }
+    ComposePaint(hwnd, update, GetBackSurfacePixels(), quake);
+    platform::EndPaint(hwnd);
+}
+
+void OnClose(platform::Window* hwnd) {
+    static const std::string question = platform::Utf8ToCp932("ゲームを終了しますか？");
+    int answer = platform::ShowMessageBox(question, kWindowTitle, platform::kMbOkCancel | platform::kMbIconQuestion);
+    if (answer == platform::kIdOk) platform::DestroyWindow(hwnd);
+}
+
+void ToggleFullScreenKey(platform::Window* hwnd) {
+    if (gSceneManager && gSceneManager->mode == GameMode::OpeningMovie) return;
+    if (gDisplayDevice) gDisplayDevice->ToggleFullScreen(hwnd);
+    SetSystemDataFullScreen(!SystemDataFullScreen());
+}
+
+void OpenBacklogFromWheel(platform::Window* hwnd) {
+    TakeScreenSnapshot(hwnd);
+    gSceneManager->returnMode = gSceneManager->mode;
+    gSceneManager->mode = GameMode::Backlog;
+}
+
+bool BacklogMayOpen() {
+    return gSceneEngine && !gSceneEngine->windowHidden && gSceneManager->backlogCount > 1;
+}
+
+void OnWheel(platform::Window* hwnd, uintptr_t wParam) {
+    if (!gSceneManager) return;
+    int16_t delta = static_cast<int16_t>((static_cast<uint32_t>(wParam) >> 16) & 0xFFFF);
+    bool up = delta >= 0;
+    SceneEngine* e = gSceneEngine;
+    switch (gSceneManager->mode) {
+        case GameMode::Backlog: {
+            BacklogScreen* b = gBacklogScreen;
+            if (!b || b->state != 2 || b->lastEntry <= 4) return;
+            if (up) {
+                if (b->firstEntry > 0) b->firstEntry -= 1;
+            } else if (b->firstEntry < b->lastFirstEntry) {
+                b->firstEntry += 1;
+            }
+            Image* target = BackSurfaceImage();
+            b->DrawBackground(target, 0);
+            b->DrawPage(target, b->firstEntry);
+            b->FinishRedraw(hwnd, target, b->firstEntry);
+            b->hover = 1;
+            b->prevHover = 0;
+            return;
+        }
+        case GameMode::Message:
+            if (!e || e->modeStep < 2) return;
+            if (!up) {
+                if (gInputState && e->windowButtonHover == 0) gInputState->click = 1;
+            } else if (BacklogMayOpen()) {
+                OpenBacklogFromWheel(hwnd);
+            }
+            return;
+        case GameMode::PageWait:
+            if (!up && gInputState) gInputState->click = 1;
+            return;
+        case GameMode::InferenceChoice:
+            if (up && BacklogMayOpen()) OpenBacklogFromWheel(hwnd);
+            return;
+        default: return;
+    }
+}
+
+bool IsPolledKey(uintptr_t key) {
+    switch (key) {
+        case platform::kKeyReturn:
+        case platform::kKeyEscape:
+        case platform::kKeySpace:
+        case platform::kKeyPageUp:
+        case platform::kKeyPageDown:
+        case platform::kKeyLeft:
+        case platform::kKeyUp:
+        case platform::kKeyRight:
+        case platform::kKeyDown:
+        case platform::kKeyNumpad0: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void ComposePaint(platform::Window* hwnd, const platform::WindowRect& update, const BackSurfacePixels& back,
+                  const QuakeView& quake) {
+    if (!back.pixels) return;
+    const int left = update.left, top = update.top, right = update.right, bottom = update.bottom;
+    if (!quake.active || !quake.offset) {
+        CopyBlock(hwnd, back, left, top, left, top, right, bottom);
+        return;
+    }
+    switch (quake.mode) {
+        case 6:
+            for (int y = 0; y < 600; ++y) {
+                int d = quake.offset(y);
+                CopyBlock(hwnd, back, left + d, y, left, y, right, 1);
+            }
+            return;
+        case 7:
+            for (int y = 0; y < 600; ++y) {
+                int d = quake.offset(y);
+                CopyBlock(hwnd, back, left, y, left, y + d, right, 1);
+            }
+            return;
+        default: break;
+    }
+    const int d = quake.offset(0);
+    // The direction is read after the offset, which flips it at the end of
+    // a repeating period.
+    const int32_t phase = quake.phase ? *quake.phase : 0;
+    switch (quake.mode) {
+        case 0: CopyBlock(hwnd, back, left + d, top, left, top, right, bottom); return;
+        case 1: CopyBlock(hwnd, back, left, top + d, left, top, right, bottom); return;
+        case 2:
+        case 3:
+            if (phase == 1) CopyBlock(hwnd, back, left + d, top + d, left, top, right, bottom);
+            else if (phase == 2) CopyBlock(hwnd, back, left - d, top + d, left, top, right, bottom);
+            return;
+        case 4:
+        case 5:
+            if (phase == 1) CopyBlock(hwnd, back, left - d, top + d, left, top, right, bottom);
+            else if (phase == 2) CopyBlock(hwnd, back, left + d, top + d, left, top, right, bottom);
+            return;
+        case 10: CopyBlock(hwnd, back, left, top, left, top, right, bottom); return;
+        default: return;
+    }
+}
+
+intptr_t MainWindowProc(platform::Window* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case platform::kMsgCreate: OnCreate(hwnd); return 0;
+        case platform::kMsgDestroy: OnDestroy(hwnd); return 0;
+        case platform::kMsgPaint: OnPaint(hwnd); return 0;
+        case platform::kMsgClose: OnClose(hwnd); return 0;
+        case platform::kMsgActivate: return 0;
+        case platform::kMsgKeyDown:
+        case platform::kMsgKeyUp:
+            if (IsPolledKey(wParam)) {
+                if (gKeyState) gKeyState->Poll();
+            } else if (wParam == platform::kKeyControl) {
+                if (gInputState) gInputState->PollButtons();
+            }
+            return 0;
+        case platform::kMsgSysKeyDown:
+            if (wParam == platform::kKeyReturn) ToggleFullScreenKey(hwnd);
+            else if (wParam == platform::kKeyF4) platform::SendMessage(hwnd, platform::kMsgClose, wParam, lParam);
+            return 0;
+        case platform::kMsgMouseMove:
+            if (gInputState) gInputState->SetPosition(hwnd, lParam);
+            return 0;
+        case platform::kMsgLButtonDown:
+        case platform::kMsgLButtonUp:
+        case platform::kMsgRButtonDown:
+        case platform::kMsgRButtonUp:
+        case platform::kMsgMButtonDown:
+        case platform::kMsgMButtonUp:
+            if (gInputState) gInputState->PollButtons();
+            return 0;
+        case platform::kMsgMouseWheel: OnWheel(hwnd, wParam); return 0;
+        default: return platform::DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
