@@ -1,0 +1,189 @@
+#include "platform/HostPath.h"
+
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "platform/TextCodec.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex gFolderMutex;
+fs::path gGameFolder;
+bool gGameFolderSet = false;
+
+bool IsLead(unsigned char b) { return (b >= 0x80 && b <= 0xA0) || b >= 0xE0; }
+
+bool IsAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+std::string LowerSjis(std::string_view s) {
+    std::string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (IsLead(c)) {
+            ++i;
+        } else if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    return out;
+}
+
+std::string HostNameToVirtual(const std::string& utf8) {
+    return IsAscii(utf8) ? utf8 : Utf8ToCp932(utf8);
+}
+
+std::string VirtualNameToHost(const std::string& cp932) {
+    return IsAscii(cp932) ? cp932 : Cp932ToUtf8(cp932);
+}
+
+// Splits "c:\a\b" into {"a", "b"} (Shift-JIS aware, both separators); false
+// when the path is not in the drive form of the game's drive.
+bool SplitVirtual(std::string_view path, std::vector<std::string>* components) {
+    if (path.size() < 2 || path[1] != ':' || (path[0] != 'c' && path[0] != 'C')) return false;
+    if (path.size() > 2 && path[2] != '\\' && path[2] != '/') return false;
+    components->clear();
+    std::string current;
+    for (size_t i = 2; i < path.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(path[i]);
+        if (IsLead(c) && i + 1 < path.size()) {
+            current.push_back(path[i]);
+            current.push_back(path[++i]);
+        } else if (c == '\\' || c == '/') {
+            if (!current.empty()) components->push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(path[i]);
+        }
+    }
+    if (!current.empty()) components->push_back(std::move(current));
+    return true;
+}
+
+struct FolderView {
+    std::vector<std::string> host;     // host components of the game folder, as they are
+    std::vector<std::string> virtLow;  // the same in the virtual domain, lower case
+};
+
+FolderView GameFolderView() {
+    FolderView view;
+    for (const fs::path& part : GameFolder().relative_path()) {
+        std::string s = part.string();
+        if (s.empty()) continue;
+        view.host.push_back(s);
+        view.virtLow.push_back(LowerSjis(HostNameToVirtual(s)));
+    }
+    return view;
+}
+
+std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& virtualLow) {
+    std::error_code ec;
+    fs::path direct = dir / VirtualNameToHost(virtualLow);
+    if (fs::exists(fs::symlink_status(direct, ec))) return direct;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (LowerSjis(HostNameToVirtual(name)) == virtualLow) return it->path();
+    }
+    return std::nullopt;
+}
+
+// The host path of an absolute virtual path, matching the components below
+// the shared part with the game folder without regard to case. With
+// allowMissingLast the last component may not exist yet.
+std::optional<fs::path> Translate(std::string_view virtualPath, bool allowMissingLast) {
+    std::vector<std::string> parts;
+    if (!SplitVirtual(virtualPath, &parts)) return std::nullopt;
+    FolderView view = GameFolderView();
+    size_t shared = 0;
+    while (shared < parts.size() && shared < view.host.size() &&
+           LowerSjis(parts[shared]) == view.virtLow[shared])
+        ++shared;
+    fs::path host = "/";
+    for (size_t i = 0; i < shared; ++i) host /= view.host[i];
+    for (size_t i = shared; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (part == "." || part == "..") return std::nullopt;
+        std::string low = LowerSjis(part);
+        std::optional<fs::path> next = MatchComponent(host, low);
+        if (!next) {
+            if (allowMissingLast && i + 1 == parts.size()) return host / VirtualNameToHost(part);
+            return std::nullopt;
+        }
+        host = *next;
+    }
+    return host;
+}
+
+}  // namespace
+
+const fs::path& GameFolder() {
+    std::lock_guard<std::mutex> lock(gFolderMutex);
+    if (!gGameFolderSet) {
+        std::error_code ec;
+        gGameFolder = fs::current_path(ec).lexically_normal();
+        gGameFolderSet = true;
+    }
+    return gGameFolder;
+}
+
+void SetGameFolder(const fs::path& hostFolder) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(hostFolder, ec);
+    std::lock_guard<std::mutex> lock(gFolderMutex);
+    gGameFolder = (ec ? hostFolder : absolute).lexically_normal();
+    std::string s = gGameFolder.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    gGameFolder = s;
+    gGameFolderSet = true;
+}
+
+std::string VirtualCurrentDirectory() {
+    FolderView view;
+    std::string out = "C:";
+    for (const fs::path& part : GameFolder().relative_path()) {
+        std::string s = part.string();
+        if (s.empty()) continue;
+        out += '\\';
+        out += HostNameToVirtual(s);
+    }
+    if (out.size() == 2) out += '\\';
+    return out;
+}
+
+bool IsInsideGameFolder(std::string_view virtualPath) {
+    std::vector<std::string> parts;
+    if (!SplitVirtual(virtualPath, &parts)) return false;
+    FolderView view = GameFolderView();
+    if (parts.size() < view.virtLow.size()) return false;
+    for (size_t i = 0; i < view.virtLow.size(); ++i)
+        if (LowerSjis(parts[i]) != view.virtLow[i]) return false;
+    for (size_t i = view.virtLow.size(); i < parts.size(); ++i)
+        if (parts[i] == "." || parts[i] == "..") return false;
+    return true;
+}
+
+std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
+    std::optional<fs::path> host = Translate(virtualPath, false);
+    std::error_code ec;
+    if (!host || !fs::exists(*host, ec)) return std::nullopt;
+    return host;
+}
+
+bool IsHostDirectory(std::string_view virtualPath) {
+    std::optional<fs::path> host = Translate(virtualPath, false);
+    std::error_code ec;
+    return host && fs::is_directory(*host, ec);
+}
+
+std::optional<fs::path> HostPathForWrite(std::string_view virtualPath) {
+    return Translate(virtualPath, true);
+}
+
+}  // namespace platform

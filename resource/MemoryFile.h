@@ -1,0 +1,64 @@
+#pragma once
+// Whole-resource reading: a loose file or an archive member, with the
+// member's coding stages undone, served from memory.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The interface of a readable resource.
+class ResourceFile {
+public:
+    virtual int Open(const std::string& path) = 0;
+    virtual std::string Path() const = 0;
+    virtual std::string FileName() const = 0;
+    virtual std::string Extension() const = 0;
+    virtual uint8_t* Data() = 0;
+    virtual uint32_t Size() const = 0;
+    virtual int Close() = 0;
+    virtual int Read(void* buffer, uint32_t length, uint32_t* countRead) = 0;
+    virtual uint32_t Seek(int32_t offset, int origin) = 0;
+    virtual ~ResourceFile();
+};
+
+// Result codes of MemoryFile::Open.
+enum MemoryFileResult : int {
+    kMemoryFileOk = 0,
+    kMemoryFileEmptyPath = -1,
+    kMemoryFileNotFound = 1,
+    kMemoryFileBadSize = 2,     // invalid unpacked size, or more stored than unpacked bytes
+    kMemoryFileNoMemory = 3,    // the buffer cannot be made, or a coding stage failed
+    kMemoryFileReadError = 4,
+    kMemoryFileCloseError = 5,
+};
+
+class MemoryFile : public ResourceFile {
+public:
+    MemoryFile() = default;
+    ~MemoryFile() override;
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    // Reads the resource wholly; one of the MemoryFileResult codes. The bytes
+    // are followed by one NUL that is not counted in the size.
+    int Open(const std::string& path) override;
+    std::string Path() const override { return path; }
+    std::string FileName() const override;
+    std::string Extension() const override;
+    uint8_t* Data() override { return data.get(); }
+    uint32_t Size() const override { return size; }
+    int Close() override;
+    // Copies min(length, size - position) bytes; 0 for a null buffer, else 1.
+    int Read(void* buffer, uint32_t length, uint32_t* countRead) override;
+    // Origin 0 from the start, 1 from the position, 2 from the end; the
+    // position stays within 0..size. Result the new position.
+    uint32_t Seek(int32_t offset, int origin) override;
+
+    uint32_t Position() const { return position; }
+
+private:
+    std::unique_ptr<uint8_t[]> data;
+    uint32_t size = 0;
+    uint32_t position = 0;
+    std::string path;
+};

@@ -1,0 +1,138 @@
+#include "resource/PackArchive.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/HostPath.h"
+#include "resource/ResourceFolders.h"
+
+namespace {
+
+uint32_t GetU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void PutU32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// Directory entries are read in chunks of this many.
+constexpr size_t kEntriesPerChunk = 1024;
+
+}  // namespace
+
+PackEntry ParsePackEntry(const uint8_t* bytes) {
+    PackEntry e;
+    std::memcpy(e.name, bytes, kPackNameSize);
+    e.offset = GetU32(bytes + 32);
+    e.flags = GetU32(bytes + 36);
+    e.unpackedSize = GetU32(bytes + 40);
+    e.storedSize = GetU32(bytes + 44);
+    return e;
+}
+
+void SerializePackEntry(const PackEntry& entry, uint8_t* bytes) {
+    std::memcpy(bytes, entry.name, kPackNameSize);
+    PutU32(bytes + 32, entry.offset);
+    PutU32(bytes + 36, entry.flags);
+    PutU32(bytes + 40, entry.unpackedSize);
+    PutU32(bytes + 44, entry.storedSize);
+}
+
+std::string PackEntryName(const PackEntry& entry) {
+    size_t n = 0;
+    while (n < kPackNameSize && entry.name[n] != '\0') ++n;
+    return std::string(entry.name, n);
+}
+
+bool FindPackEntry(const PackReadFn& read, std::string_view member, PackEntry* found) {
+    uint8_t header[kPackHeaderSize];
+    if (read(0, header, 8) != 8) return false;
+    if (std::memcmp(header, kPackMagic, 8) != 0) return false;
+    if (read(8, header + 8, 8) != 8) return false;
+    int32_t count = static_cast<int32_t>(GetU32(header + 12));
+    if (count <= 0) return false;
+    std::vector<uint8_t> chunk;
+    uint64_t remaining = static_cast<uint64_t>(count);
+    uint64_t offset = kPackHeaderSize;
+    while (remaining > 0) {
+        size_t n = static_cast<size_t>(remaining < kEntriesPerChunk ? remaining : kEntriesPerChunk);
+        chunk.resize(n * kPackEntrySize);
+        int64_t got = read(offset, chunk.data(), chunk.size());
+        if (got < 0) return false;
+        size_t whole = static_cast<size_t>(got) / kPackEntrySize;
+        for (size_t i = 0; i < whole; ++i) {
+            PackEntry e = ParsePackEntry(chunk.data() + i * kPackEntrySize);
+            std::string name = PackEntryName(e);
+            ToLowerPath(name);
+            if (name == member) {
+                *found = e;
+                return true;
+            }
+        }
+        // A short read ends the directory: the archive is cut off.
+        if (whole < n) return false;
+        remaining -= n;
+        offset += chunk.size();
+    }
+    return false;
+}
+
+int64_t PackMemberHandle::ReadAt(uint64_t pos, void* destination, size_t n) const {
+    if (pos >= size_) return pos == size_ ? 0 : -1;
+    uint64_t left = size_ - pos;
+    if (n > left) n = static_cast<size_t>(left);
+    return file_.ReadAt(static_cast<uint64_t>(start_) + pos, destination, n);
+}
+
+std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEntry& entry) {
+    if (path.empty()) return nullptr;
+    const std::string full = MakeAbsolutePath(path);
+    // Names that climb out of the game folder or name another place (a drive,
+    // a share) are never found.
+    if (!platform::IsInsideGameFolder(full)) return nullptr;
+
+    if (std::optional<std::filesystem::path> host = platform::FindHostFile(full)) {
+        platform::HostFile file;
+        if (file.Open(*host)) {
+            uint64_t size = file.Size();
+            uint32_t size32 = size >= kInvalidUnpackedSize ? kInvalidUnpackedSize : static_cast<uint32_t>(size);
+            entry.offset = 0;
+            entry.flags = 0;
+            entry.unpackedSize = size32;
+            entry.storedSize = size32;
+            return std::make_unique<PackMemberHandle>(std::move(file), 0, size32);
+        }
+    }
+
+    // Walk up: the archive of the nearest enclosing folder first, then the
+    // archive of the next folder up, and so on; never an archive at the root.
+    std::string dir = full;
+    for (;;) {
+        ParentDirectory(dir);
+        std::string probe = dir;
+        if (ParentDirectory(probe) == 1) return nullptr;
+        const std::string member = full.substr(dir.size());
+        std::string archive = dir.substr(0, dir.size() - 1) + ".dat";
+        dir = archive;
+
+        std::optional<std::filesystem::path> host = platform::FindHostFile(archive);
+        if (!host) continue;
+        platform::HostFile file;
+        if (!file.Open(*host)) continue;
+        PackEntry found;
+        auto read = [&file](uint64_t offset, void* destination, size_t count) {
+            return file.ReadAt(offset, destination, count);
+        };
+        if (!FindPackEntry(read, member, &found)) continue;
+        entry.offset = found.offset;
+        entry.flags = found.flags;
+        entry.unpackedSize = found.unpackedSize;
+        entry.storedSize = found.storedSize;
+        return std::make_unique<PackMemberHandle>(std::move(file), found.offset, found.storedSize);
+    }
+}

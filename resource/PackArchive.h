@@ -1,0 +1,96 @@
+#pragma once
+// "PACKDAT." archives and the lookup of resources as loose files or archive
+// members.
+//
+// Layout, little-endian: the magic "PACKDAT." (8 bytes), a reserved u32, the
+// entry count (int32; 0 or less and the archive is skipped), then that many
+// 48-byte entries: a NUL-terminated name of at most 32 bytes (backslash
+// separators, Shift-JIS, compared after lower-casing), the member's offset,
+// its coding flags, its unpacked size and its stored size (u32 each).
+//
+// The archive of a folder F is the file named F with ".dat" appended, in F's
+// parent folder; its member names are relative to F.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/HostFile.h"
+
+// The coding stage bits of PackEntry::flags. Other bits are not interpreted.
+struct PackCoding {
+    static constexpr uint32_t Scramble = 0x10000;
+    static constexpr uint32_t Recency = 0x1;
+    static constexpr uint32_t Range = 0x2;
+    static constexpr uint32_t Lzss = 0x200;
+    static constexpr uint32_t Bwt = 0x100;
+    static constexpr uint32_t AllStages = Scramble | Recency | Range | Lzss | Bwt;
+};
+
+inline constexpr char kPackMagic[9] = "PACKDAT.";
+inline constexpr size_t kPackHeaderSize = 16;
+inline constexpr size_t kPackEntrySize = 48;
+inline constexpr size_t kPackNameSize = 32;
+inline constexpr uint32_t kInvalidUnpackedSize = 0xFFFFFFFFu;
+
+struct PackEntry {
+    char name[kPackNameSize];
+    uint32_t offset;
+    uint32_t flags;
+    uint32_t unpackedSize;
+    uint32_t storedSize;
+};
+static_assert(sizeof(PackEntry) == kPackEntrySize);
+
+// Decoding and encoding of one 48-byte directory entry (explicit offsets).
+PackEntry ParsePackEntry(const uint8_t* bytes);
+void SerializePackEntry(const PackEntry& entry, uint8_t* bytes);
+// The entry's name up to its first NUL (at most 32 bytes).
+std::string PackEntryName(const PackEntry& entry);
+
+// Reads count bytes at an absolute offset of an archive; returns the count
+// read (short at the end) or -1.
+using PackReadFn = std::function<int64_t(uint64_t offset, void* destination, size_t count)>;
+
+// The directory search of one archive: checks the magic and the entry count,
+// reads the entries in order and returns true with the first one whose
+// lower-cased name equals member (already lower case). A file without the
+// magic, with a count of 0 or less or cut off in its directory gives false.
+bool FindPackEntry(const PackReadFn& read, std::string_view member, PackEntry* found);
+
+// An open resource: a file descriptor and the byte range of the member's
+// stored bytes in that file (the whole file for a loose file). Reads are
+// positional, so a sound's feeder thread reads through its own handle
+// without sharing a file position with anyone.
+class PackMemberHandle {
+public:
+    PackMemberHandle(platform::HostFile file, uint32_t start, uint32_t size)
+        : file_(std::move(file)), start_(start), size_(size) {}
+
+    int Descriptor() const { return file_.Descriptor(); }
+    // Offset of the member's first stored byte in the file.
+    uint32_t Start() const { return start_; }
+    // Number of stored bytes of the member.
+    uint32_t Size() const { return size_; }
+    // Reads up to n bytes at position pos of the member (0 = its first byte),
+    // never beyond its last byte. Returns the count read or -1.
+    int64_t ReadAt(uint64_t pos, void* destination, size_t n) const;
+    // Closes the file; false when closing failed.
+    bool Close() { return file_.Close(); }
+
+private:
+    platform::HostFile file_;
+    uint32_t start_;
+    uint32_t size_;
+};
+
+// Finds the resource path (relative to the base directory or absolute) as a
+// loose file, else as a member of the archive of the nearest enclosing folder,
+// then of the next one up, and so on below the root. On success fills the
+// entry's offset, flags and sizes (not its name; a loose file gives 0, 0 and
+// its size twice) and returns the open handle; otherwise returns null. A
+// name that resolves outside the game folder is never found.
+std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEntry& entry);

@@ -1,0 +1,101 @@
+#pragma once
+// The coding stages of archive members. A member's flags name the stages it
+// went through; they are undone in the fixed order Scramble (0x10000),
+// Recency (0x1), Range (0x2), Lzss (0x200), Bwt (0x100), each at most once.
+// A writer applies them in the reverse order (tools/lib/PackEncoders.h).
+//
+// Stage headers come from outside data and are never trusted: a declared
+// output size that the input cannot produce, a rank or symbol outside its
+// model, a primary index outside its block or a stream that ends early makes
+// the stage fail; no decoder reads beyond its input or writes beyond its
+// output.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Decoded bytes: size bytes followed by one NUL not counted in size.
+struct StageBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t size = 0;
+};
+// Allocates size + 1 zeroed bytes without throwing; false when that fails.
+bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size);
+
+// The largest block of the Burrows-Wheeler stage.
+inline constexpr uint32_t kMaxBwtBlock = 8388608;
+
+// The scramble stage: the buffer's size / 4 little-endian words are XORed
+// with a rolling key; the last size % 4 bytes stay as they are.
+//   key := 0x3C6EF372 XOR (wordCount * 0x9E3779B1)
+//   for each word: plain := stored XOR key;
+//                  key := RotateLeft(key, plain % 32) XOR (plain + 0x7F4A7C15)
+// (all arithmetic modulo 2^32). Scrambling runs the same walk, taking the key
+// update from the plain word before it is XORed.
+uint32_t ScrambleInitialKey(uint32_t wordCount);
+uint32_t ScrambleNextKey(uint32_t key, uint32_t plainWord);
+void DescrambleDwords(uint8_t* data, uint32_t size);
+
+// Most significant bit first bit reader of the recency stage.
+class BitReader {
+public:
+    BitReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    // The next k (0 to 32) bits, first bit highest; false past the end.
+    bool GetBits(int k, uint32_t* value);
+    // An Elias gamma number: z zero bits, a one bit, z more bits; false past
+    // the end or for a value above maxValue.
+    bool GetGamma(uint32_t* value, uint32_t maxValue = 0xFFFFFFFFu);
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t bitPos_ = 0;
+};
+
+// The list of the last 15 distinct byte values, rank 1 the newest.
+class RecencyList {
+public:
+    static constexpr int kCapacity = 15;
+    int Count() const { return count_; }
+    // The value of rank (1-based); rank must be 1..Count().
+    uint8_t ValueAt(int rank) const { return values_[rank - 1]; }
+    // The rank of v, or 0 when it is not in the list.
+    int RankOf(uint8_t v) const;
+    void UpdateRecency(uint8_t v);
+
+private:
+    uint8_t values_[kCapacity + 1] = {};
+    int count_ = 0;
+};
+
+// The adaptive order-0 model of the range stage: 257 symbols (the byte values
+// and the end symbol 256), all frequencies 1 at the start; halved (never below
+// 1) when the total reaches 0x10000.
+class RangeModel {
+public:
+    static constexpr int kSymbols = 257;
+    static constexpr int kEndSymbol = 256;
+    RangeModel();
+    uint32_t Freq(int s) const { return freq_[s]; }
+    uint32_t Cum(int s) const { return cum_[s]; }
+    uint32_t Total() const { return cum_[kSymbols]; }
+    // The symbol s with Cum(s) <= v < Cum(s + 1); -1 when v >= Total().
+    int FindSymbol(uint32_t v) const;
+    void UpdateRangeModel(int s);
+
+private:
+    uint32_t freq_[kSymbols];
+    uint32_t cum_[kSymbols + 1];
+};
+
+// Each decoder reads in[0, size) and on success fills out; false for a
+// malformed stream (out is then empty).
+bool RecencyDecode(const uint8_t* in, uint32_t size, StageBuffer* out);
+bool RangeDecode(const uint8_t* in, uint32_t size, StageBuffer* out);
+bool LzssDecode(const uint8_t* in, uint32_t size, StageBuffer* out);
+bool InverseBwt(const uint8_t* in, uint32_t size, StageBuffer* out);
+
+// Undoes every stage named in flags, in the fixed order, on buffer, whose
+// first contentSize bytes are the stored bytes. When no stage produces a new
+// buffer the buffer and its size stay. False when a stage fails.
+bool UndoCodingStages(uint32_t flags, StageBuffer* buffer, uint32_t contentSize);

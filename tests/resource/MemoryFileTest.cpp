@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "resource/MemoryFile.h"
+#include "resource/PackArchive.h"
+#include "tests/resource/TempGame.h"
+
+namespace {
+
+struct RawMember {
+    std::string name;       // stored as given (up to 32 bytes)
+    std::string bytes;      // stored bytes
+    uint32_t flags = 0;
+    int64_t unpacked = -1;  // -1: the stored size
+};
+
+void Le32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A small archive writer of the test's own, byte by byte from the format.
+std::vector<uint8_t> MakeArchive(const std::vector<RawMember>& members, int64_t count = INT64_MIN,
+                                 const char* magic = "PACKDAT.") {
+    size_t dirEnd = 16 + 48 * members.size();
+    std::vector<uint8_t> out(dirEnd, 0);
+    std::memcpy(out.data(), magic, 8);
+    Le32(out, 12, static_cast<uint32_t>(count == INT64_MIN ? static_cast<int64_t>(members.size()) : count));
+    for (size_t i = 0; i < members.size(); ++i) {
+        const RawMember& m = members[i];
+        size_t e = 16 + 48 * i;
+        std::memcpy(out.data() + e, m.name.data(), std::min<size_t>(32, m.name.size()));
+        Le32(out, e + 32, static_cast<uint32_t>(out.size()));
+        Le32(out, e + 36, m.flags);
+        Le32(out, e + 40, m.unpacked < 0 ? static_cast<uint32_t>(m.bytes.size()) : static_cast<uint32_t>(m.unpacked));
+        Le32(out, e + 44, static_cast<uint32_t>(m.bytes.size()));
+        out.insert(out.end(), m.bytes.begin(), m.bytes.end());
+    }
+    return out;
+}
+
+std::string Contents(MemoryFile& f) { return std::string(reinterpret_cast<const char*>(f.Data()), f.Size()); }
+
+class Lookup : public ::testing::Test {
+protected:
+    TempGame game;
+    void SetUp() override { SetBaseDirectory(ResourceFolders::GetPath(ResourceKind::Bmp)); }
+};
+
+TEST_F(Lookup, LooseFileThenFolderArchiveThenParentArchive) {
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "folder archive"}, {"b.bmp", "only in bmp.dat"}}));
+    game.WriteAbove("Game.dat", MakeArchive({{"bmp\\a.bmp", "parent archive"}, {"bmp\\c.bmp", "from above"}}));
+    MemoryFile f;
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_EQ(Contents(f), "folder archive");
+    game.Write("bmp/a.bmp", "loose");
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_EQ(Contents(f), "loose");
+    ASSERT_EQ(f.Open("B.BMP"), 0);
+    EXPECT_EQ(Contents(f), "only in bmp.dat");
+    ASSERT_EQ(f.Open("c.bmp"), 0);
+    EXPECT_EQ(Contents(f), "from above");
+    EXPECT_EQ(f.Data()[f.Size()], 0);
+    EXPECT_EQ(f.Open("missing.bmp"), 1);
+    EXPECT_EQ(f.Size(), 0u);
+    EXPECT_EQ(f.Data(), nullptr);
+}
+
+TEST_F(Lookup, NamesCountsAndDuplicates) {
+    game.Write("bmp.dat", MakeArchive({{"UP.BMP", "upper"},
+                                       {"dup.bmp", "first"},
+                                       {"dup.bmp", "second"},
+                                       {"sub/slash.bmp", "slash"},
+                                       {"sub\\back.bmp", "back"},
+                                       {std::string(32, 'n'), "full name"}}));
+    MemoryFile f;
+    ASSERT_EQ(f.Open("up.bmp"), 0);
+    EXPECT_EQ(Contents(f), "upper");
+    ASSERT_EQ(f.Open("dup.bmp"), 0);
+    EXPECT_EQ(Contents(f), "first");
+    EXPECT_EQ(f.Open("sub\\slash.bmp"), 1);
+    EXPECT_EQ(f.Open("sub/slash.bmp"), 1);
+    ASSERT_EQ(f.Open("sub/back.bmp"), 0);
+    EXPECT_EQ(Contents(f), "back");
+    ASSERT_EQ(f.Open(std::string(32, 'N')), 0);
+    EXPECT_EQ(Contents(f), "full name");
+}
+
+TEST_F(Lookup, SkippedArchivesLetTheSearchGoUp) {
+    game.WriteAbove("Game.dat", MakeArchive({{"bmp\\a.bmp", "above"}}));
+    MemoryFile f;
+    for (int32_t count : {0, -5}) {
+        game.Write("bmp.dat", MakeArchive({{"a.bmp", "skipped"}}, count));
+        ASSERT_EQ(f.Open("a.bmp"), 0) << count;
+        EXPECT_EQ(Contents(f), "above");
+    }
+    // Without the magic a file is never read as an archive, not even after a
+    // real archive was seen lower down.
+    game.Write("bmp.dat", MakeArchive({{"x.bmp", "other"}}));
+    game.WriteAbove("Game.dat", MakeArchive({{"bmp\\a.bmp", "no magic"}}, INT64_MIN, "PACKDAT!"));
+    EXPECT_EQ(f.Open("a.bmp"), 1);
+    // A directory cut off before the matching entry.
+    std::vector<uint8_t> cut = MakeArchive({{"x.bmp", "1"}, {"a.bmp", "2"}});
+    cut.resize(16 + 48 + 20);
+    game.Write("bmp.dat", cut);
+    EXPECT_EQ(f.Open("a.bmp"), 1);
+}
+
+TEST_F(Lookup, NamesOutsideTheGameFolderAreNotFound) {
+    game.WriteAbove("secret.bmp", std::vector<uint8_t>{'s'});
+    game.Write("bmp/ok.bmp", "ok");
+    MemoryFile f;
+    EXPECT_EQ(f.Open("..\\..\\secret.bmp"), 1);
+    EXPECT_EQ(f.Open("x\\..\\..\\..\\secret.bmp"), 1);
+    EXPECT_EQ(f.Open((game.Root() / "secret.bmp").string()), 1);
+    EXPECT_EQ(f.Open("C:" + (game.Root() / "secret.bmp").string()), 1);
+    EXPECT_EQ(f.Open("\\\\server\\share\\secret.bmp"), 1);
+    EXPECT_EQ(f.Open("D:\\secret.bmp"), 1);
+    EXPECT_EQ(f.Open("..\\bmp\\ok.bmp"), 0);
+    EXPECT_EQ(f.Open(ResourceFolders::GetPath(ResourceKind::Bmp) + "OK.BMP"), 0);
+    EXPECT_EQ(Contents(f), "ok");
+}
+
+TEST_F(Lookup, SizesOfMembersAreChecked) {
+    game.Write("bmp.dat", MakeArchive({{"invalid.bmp", "abc", 0, 0xFFFFFFFFll},
+                                       {"toolong.bmp", "abcdef", 0, 3},
+                                       {"short.bmp", "abc", 0, 8}}));
+    MemoryFile f;
+    EXPECT_EQ(f.Open("invalid.bmp"), 2);
+    EXPECT_EQ(f.Size(), 0u);
+    EXPECT_EQ(f.Open("toolong.bmp"), 2);
+    // Fewer stored than unpacked bytes: the rest reads as zeros.
+    ASSERT_EQ(f.Open("short.bmp"), 0);
+    EXPECT_EQ(Contents(f), std::string("abc\0\0\0\0\0", 8));
+    // A member whose bytes lie beyond the end of the archive.
+    std::vector<uint8_t> cut = MakeArchive({{"cut.bmp", "0123456789"}});
+    cut.resize(cut.size() - 4);
+    game.Write("bmp.dat", cut);
+    EXPECT_EQ(f.Open("cut.bmp"), 4);
+    EXPECT_EQ(f.Path(), "");
+}
+
+TEST_F(Lookup, OpenPackMemberGivesTheByteRange) {
+    game.Write("bmp.dat", MakeArchive({{"first.bmp", "AAAA"}, {"snd.ogg", "OggS-data", 0x40}}));
+    game.Write("bmp/loose.ogg", "loose bytes");
+    PackEntry entry{};
+    auto handle = OpenPackMember("snd.ogg", entry);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(entry.offset, 16u + 2 * 48 + 4);
+    EXPECT_EQ(entry.flags, 0x40u);
+    EXPECT_EQ(entry.unpackedSize, 9u);
+    EXPECT_EQ(entry.storedSize, 9u);
+    EXPECT_EQ(handle->Start(), entry.offset);
+    char buf[16] = {};
+    EXPECT_EQ(handle->ReadAt(4, buf, sizeof buf), 5);
+    EXPECT_EQ(std::string(buf, 5), "-data");
+    EXPECT_EQ(handle->ReadAt(9, buf, 1), 0);
+    entry = PackEntry{};
+    handle = OpenPackMember("loose.ogg", entry);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(entry.offset, 0u);
+    EXPECT_EQ(entry.flags, 0u);
+    EXPECT_EQ(entry.unpackedSize, 11u);
+    EXPECT_EQ(entry.storedSize, 11u);
+    EXPECT_FALSE(OpenPackMember("", entry));
+}
+
+TEST_F(Lookup, ReadAndSeek) {
+    game.Write("bmp/ten.bin", "0123456789");
+    MemoryFile f;
+    EXPECT_EQ(f.Open(""), -1);
+    ASSERT_EQ(f.Open("ten.bin"), 0);
+    EXPECT_EQ(f.Open(""), -1);
+    EXPECT_EQ(f.Size(), 10u);  // an empty path leaves the open file alone
+    EXPECT_EQ(f.FileName(), "ten.bin");
+    EXPECT_EQ(f.Extension(), "bin");
+    char buf[100];
+    uint32_t got = 99;
+    EXPECT_EQ(f.Read(nullptr, 5, &got), 0);
+    EXPECT_EQ(got, 99u);
+    EXPECT_EQ(f.Seek(7, 0), 7u);
+    EXPECT_EQ(f.Read(buf, 100, &got), 1);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(buf, 3), "789");
+    EXPECT_EQ(f.Read(buf, 100, &got), 1);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(f.Seek(15, 0), 10u);
+    EXPECT_EQ(f.Seek(-1, 0), 10u);
+    EXPECT_EQ(f.Seek(2, 0), 2u);
+    EXPECT_EQ(f.Seek(3, 1), 5u);
+    EXPECT_EQ(f.Seek(100, 1), 10u);
+    EXPECT_EQ(f.Seek(-4, 1), 6u);
+    EXPECT_EQ(f.Seek(-6, 1), 6u);  // would reach 0: stays
+    EXPECT_EQ(f.Seek(-5, 1), 1u);
+    EXPECT_EQ(f.Seek(-3, 2), 7u);
+    EXPECT_EQ(f.Seek(0, 2), 10u);
+    EXPECT_EQ(f.Seek(-11, 2), 10u);
+    EXPECT_EQ(f.Seek(1, 7), 10u);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(f.Size(), 0u);
+    EXPECT_EQ(f.Path(), "");
+    EXPECT_EQ(f.Seek(0, 0), 0u);
+}
+
+}  // namespace
