@@ -1,0 +1,145 @@
+#include "graphics/Blit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "graphics/Image.h"
+
+namespace {
+
+// The source rectangle (sx, sy, sx + w, sy + h). False when the far edge does
+// not fit in 32 bits: such a rectangle lies outside every image.
+bool SourceRect(int sx, int sy, int w, int h, ImageRect& out) {
+    const int64_t r = int64_t(sx) + w, b = int64_t(sy) + h;
+    if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min() ||
+        b > std::numeric_limits<int32_t>::max() || b < std::numeric_limits<int32_t>::min())
+        return false;
+    out = ImageRect{sx, sy, int32_t(r), int32_t(b)};
+    return true;
+}
+
+inline uint32_t Packed(int level) { return uint32_t(level) * 0x010101u; }
+inline uint32_t Complement(int level) { return 0xFFFFFFu - Packed(level); }
+
+// Walks the part of the w x h block that lies inside both images, calling
+// op(destination pixel, source pixel) for each.
+template <typename Op>
+void ForEachPixel(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, Op op) {
+    if (!dst || !src || w <= 0 || h <= 0) return;
+    const Surface* d = dst->GetSurface();
+    const Surface* s = src->GetSurface();
+    if (!d->pixels || !s->pixels) return;
+    const int64_t j0 = std::max<int64_t>({0, -int64_t(dx), -int64_t(sx)});
+    const int64_t j1 = std::min<int64_t>({w, int64_t(d->Width()) - dx, int64_t(s->Width()) - sx});
+    const int64_t i0 = std::max<int64_t>({0, -int64_t(dy), -int64_t(sy)});
+    const int64_t i1 = std::min<int64_t>({h, int64_t(d->Height()) - dy, int64_t(s->Height()) - sy});
+    if (j0 >= j1 || i0 >= i1) return;
+    for (int64_t i = i0; i < i1; ++i) {
+        uint32_t* out = d->Row(int(dy + i)) + dx;
+        const uint32_t* in = s->Row(int(sy + i)) + sx;
+        for (int64_t j = j0; j < j1; ++j) out[j] = op(in[j]);
+    }
+}
+
+}  // namespace
+
+bool Blit(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
+    ImageRect r;
+    if (!dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
+    dst->BlitOpaque(src, dx, dy, &r, nullptr, nullptr);
+    return true;
+}
+
+bool BlitStretch(Image* dst, int dx, int dy, int dw, int dh, Image* src, int sx, int sy, int w, int h) {
+    ImageRect r;
+    if (!dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
+    const ImageSize size{dw, dh};
+    dst->BlitOpaque(src, dx, dy, &r, &size, nullptr);
+    return true;
+}
+
+bool BlitAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
+    ImageRect r;
+    if (!dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
+    dst->BlitAlpha(src, dx, dy, &r, nullptr, nullptr);
+    return true;
+}
+
+bool BlitFade(Image* dst, int dx, int dy, int dw, int dh, Image* src, int, int sx, int sy, int w, int h,
+              int level) {
+    level &= 0xFFFF;
+    ImageRect r;
+    if (level == 0 || !dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
+    const ImageSize size{dw, dh};
+    if (level < 256)
+        dst->BlitWeighted(src, dx, dy, Complement(level), Packed(level), &r, &size, nullptr);
+    else
+        dst->BlitOpaque(src, dx, dy, &r, &size, nullptr);
+    return true;
+}
+
+bool BlitAlphaFade(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    level &= 0xFFFF;
+    ImageRect r;
+    if (level == 0 || !dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
+    if (level < 255)
+        dst->BlitAlphaWeighted(src, dx, dy, Complement(level), Packed(level), &r, nullptr, nullptr);
+    else
+        dst->BlitAlpha(src, dx, dy, &r, nullptr, nullptr);
+    return true;
+}
+
+bool BlitAlphaFadeStretch(Image* dst, int dx, int dy, int dw, int dh, Image* src, int sx, int sy, int w, int h,
+                          int level) {
+    level &= 0xFFFF;
+    ImageRect r;
+    if (level == 0 || !dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
+    const ImageSize size{dw, dh};
+    if (level < 255)
+        dst->BlitAlphaWeighted(src, dx, dy, Complement(level), Packed(level), &r, &size, nullptr);
+    else
+        dst->BlitAlpha(src, dx, dy, &r, &size, nullptr);
+    return true;
+}
+
+bool CrossFadeInto(Image* dst, Image* a, int dx, int dy, Image* b, int sx, int sy, int w, int h, int level) {
+    level &= 0xFFFF;
+    ImageRect r;
+    if (level == 0 || !dst || !a || !b || !SourceRect(sx, sy, w, h, r)) return true;
+    if (level < 256) {
+        dst->BlitOpaque(a, dx, dy, &r, nullptr, nullptr);
+        dst->BlitWeighted(b, dx, dy, Complement(level), Packed(level), &r, nullptr, nullptr);
+    } else {
+        dst->BlitOpaque(b, dx, dy, &r, nullptr, nullptr);
+    }
+    return true;
+}
+
+bool CrossFadeImages(Image* dst, int dx, int dy, Image* src, Image* base, int sx, int sy, int w, int h, int level) {
+    if (!dst || !src) return true;
+    if (base) {
+        ImageRect r;
+        if (SourceRect(sx, sy, w, h, r)) dst->BlitOpaque(base, dx, dy, &r, nullptr, nullptr);
+    }
+    return dst->CrossFade(dst, dx, dy, src, sx, sy, w, h, level, 0);
+}
+
+bool BlitNegative(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
+    ForEachPixel(dst, dx, dy, src, sx, sy, w, h, [](uint32_t s) { return ~s & 0x00FFFFFFu; });
+    return true;
+}
+
+bool BlitBrightness(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    // Levels above 256 would carry into the next byte; 256 reproduces the
+    // source, so higher levels are held there.
+    const uint32_t l = std::min<uint32_t>(uint32_t(level) & 0xFFFFu, 256);
+    ForEachPixel(dst, dx, dy, src, sx, sy, w, h, [l](uint32_t s) {
+        uint32_t out = 0;
+        for (int sh = 0; sh < 32; sh += 8) out |= (((s >> sh) & 0xFF) * l >> 8) << sh;
+        return out;
+    });
+    return true;
+}
+
+bool BlitFilterStub(Image*, int, int, Image*, int, int, int, int) { return true; }

@@ -1,0 +1,60 @@
+#include "graphics/Image.h"
+
+#include "graphics/Blit.h"
+
+#if __has_include("resource/MemoryFile.h")
+#include "resource/MemoryFile.h"
+#define SORVANE_HAVE_MEMORY_FILE 1
+#endif
+
+Image::Image() : surface_(MakeSurfaceForProcessor()) {}
+
+Image::~Image() = default;
+
+int Image::Load(const std::string& path, int ignored) {
+    DibHandle dib = ReadBmpFile(path);
+    if (dib && SetFromDib(std::move(dib), ignored) == 0) {
+        state = 3;
+        return 0;
+    }
+    state = 4;
+    return 1;
+}
+
+DibHandle Image::ReadBmpFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+#ifdef SORVANE_HAVE_MEMORY_FILE
+    // The resource reader resolves the name (loose file first, then the
+    // archive of an enclosing folder) and undoes any coding stages.
+    MemoryFile file;
+    if (file.Open(path) != 0) return nullptr;
+    return ReadBmpBytes(file.Data(), file.Size(), &sourceBitDepth);
+#else
+    return nullptr;
+#endif
+}
+
+int Image::SetFromDib(DibHandle dib, int ignored) { return surface_->LoadDib(std::move(dib), ignored); }
+
+bool Image::LoadFile(platform::Window*, const char* path) { return path && Load(path, 0) == 0; }
+
+bool Image::Create(platform::Window*, int width, int height, int) {
+    surface_->Create(width & 0xFFFF, height & 0xFFFF);
+    surface_->SetColourKeyRGB(0, 255, 0);
+    return true;
+}
+
+bool Image::FillRect(int x, int y, int w, int h, int colour) {
+    ImageRect r{x, y, int32_t(int64_t(x) + w), int32_t(int64_t(y) + h)};
+    if (int64_t(x) + w > INT32_MAX) r.right = INT32_MAX;
+    if (int64_t(y) + h > INT32_MAX) r.bottom = INT32_MAX;
+    return surface_->Fill(colour, &r) == 0;
+}
+
+bool Image::CopyTo(Image* dst, int dx, int dy, int sx, int sy, int w, int h) {
+    return Blit(dst, dx, dy, this, sx, sy, w, h);
+}
+
+bool Image::CrossFade(Image* a, int dx, int dy, Image* b, int sx, int sy, int w, int h, int level, int) {
+    return CrossFadeInto(this, a, dx, dy, b, sx, sy, w, h, level);
+}

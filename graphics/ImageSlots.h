@@ -1,0 +1,34 @@
+#pragma once
+// gImageSlots: the 67 image pointers through which screens and script
+// instructions share pictures. A slot owns its image.
+//   0      the scene on screen (800 x 600)
+//   1      layer 1, the picture the script builds
+//   2-17   pictures loaded by the script and by full-window screens
+//   19-63  pictures of the screens that open over the game
+//   64     the back surface that the window's paint shows
+//   65, 66 work images of the script engine
+
+#include <cstdint>
+
+class Image;
+
+inline constexpr int kImageSlotCount = 67;
+inline constexpr int kSceneSlot = 0;
+inline constexpr int kBackSurfaceSlot = 64;
+
+extern Image* gImageSlots[kImageSlotCount];
+
+// Deletes the slot's image and sets it to null.
+void DeleteImageSlot(int slot);
+// Puts image into the slot, deleting the one there first.
+void ReplaceImageSlot(int slot, Image* image);
+
+// The window's create order: slots 0-63 set to null, then the back surface
+// (slot 64) and the scene (slot 0), each 800 x 600 and black.
+void CreateWindowImageSlots();
+// The window's destroy order: slot 64, then slots 0-63.
+void DestroyWindowImageSlots();
+
+// The back surface's pixels for the window's paint: 800 x 600 32-bit pixels,
+// top row first, pitch in pixels; null when there is no back surface.
+const uint32_t* BackSurfacePixels(int* width, int* height, int* pitchInPixels);

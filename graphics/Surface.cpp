@@ -1,0 +1,408 @@
+#include "graphics/Surface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "graphics/BlitKernels.h"
+#include "graphics/CpuFeatureLevel.h"
+#include "graphics/Image.h"
+
+Surface::Surface() = default;
+
+Surface::~Surface() { Release(); }
+
+bool Surface::Create(int width, int height) {
+    Release();
+    if (width <= 0 || height <= 0) return true;
+    const size_t count = size_t(width) * size_t(height);
+    if (count > std::numeric_limits<size_t>::max() / 4 - 8) return false;
+    // The block is 7 bytes larger so that the pixels can start on an 8-byte
+    // boundary inside it; new pixels are cleared to 0x00000000.
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count * 4 + 7]());
+    if (!block) return false;
+    std::vector<uint8_t*> table;
+    try {
+        table.resize(size_t(height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uintptr_t base = reinterpret_cast<uintptr_t>(block.get());
+    uint8_t* first = block.get() + ((8 - (base & 7)) & 7);
+    heapBlock_ = std::move(block);
+    pixels = first;
+    bounds = ImageRect{0, 0, width, height};
+    pitch = width * 4;
+    for (int y = 0; y < height; ++y) table[size_t(y)] = pixels + size_t(y) * size_t(pitch);
+    rows = std::move(table);
+    return true;
+}
+
+bool Surface::Resize(int width, int height) {
+    if (width == bounds.right && height == bounds.bottom && (pixels || width <= 0 || height <= 0)) return true;
+    return Create(width, height);
+}
+
+void Surface::Release() {
+    heapBlock_.reset();
+    rows.clear();
+    rows.shrink_to_fit();
+    pixels = nullptr;
+    bounds = ImageRect{};
+    pitch = 0;
+}
+
+void Surface::GetSize(int* w, int* h) const {
+    if (w) *w = pixels ? bounds.right : 0;
+    if (h) *h = pixels ? bounds.bottom : 0;
+}
+
+uint8_t* Surface::PixelAddress(int x, int y) const {
+    if (!pixels || x < 0 || y < 0 || x >= bounds.right || y >= bounds.bottom) return nullptr;
+    return rows[size_t(y)] + size_t(x) * 4;
+}
+
+int Surface::Fill(int colour, const ImageRect* rect) {
+    if (!pixels) return 1;
+    const uint32_t value = colour == -1 ? fillColour : uint32_t(colour);
+    ImageRect r = bounds;
+    if (rect) ClipRect(&r, rect);
+    if (r.IsEmpty()) return 0;
+    for (int y = r.top; y < r.bottom; ++y) std::fill_n(Row(y) + r.left, r.right - r.left, value);
+    return 0;
+}
+
+void Surface::ClipRect(ImageRect* out, const ImageRect* r) const {
+    const ImageRect in = r ? *r : bounds;
+    out->left = std::max(in.left, bounds.left);
+    out->top = std::max(in.top, bounds.top);
+    out->right = std::min(in.right, bounds.right);
+    out->bottom = std::min(in.bottom, bounds.bottom);
+}
+
+int Surface::SetColourKeyFromPixel(int x, int y) {
+    const uint8_t* p = PixelAddress(x, y);
+    if (!p) return 1;
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    colourKey = v & 0xFFFFFFu;
+    return 0;
+}
+
+void Surface::SetPixel(int x, int y, uint32_t value) {
+    if (uint8_t* p = PixelAddress(x, y)) std::memcpy(p, &value, 4);
+}
+
+uint32_t Surface::GetPixel(int x, int y) const {
+    uint32_t v = 0;
+    if (const uint8_t* p = PixelAddress(x, y)) std::memcpy(&v, p, 4);
+    return v;
+}
+
+namespace {
+bool FitsInt32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+}  // namespace
+
+int Surface::PrepareBlit(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
+                         ImageRect* clip) {
+    if (!src) return 1;
+    const Surface* from = src->GetSurface();
+    blitSrc = srcRect ? *srcRect : from->bounds;
+    const int64_t srcW = int64_t(blitSrc.right) - blitSrc.left;
+    const int64_t srcH = int64_t(blitSrc.bottom) - blitSrc.top;
+
+    ImageRect c = bounds;
+    if (clip) {
+        if (clip->left < bounds.left) clip->left = bounds.left;
+        if (clip->top < bounds.top) clip->top = bounds.top;
+        if (clip->right > bounds.right) clip->right = bounds.right;
+        if (clip->bottom > bounds.bottom) clip->bottom = bounds.bottom;
+        c = *clip;
+    }
+
+    // Positions are worked out in 64 bits; anything that does not fit the
+    // 32-bit blit state lies far outside every image and draws nothing.
+    if (!dstSize || (dstSize->cx == srcW && dstSize->cy == srcH)) {
+        oneToOne = 1;
+        int64_t sl = blitSrc.left, st = blitSrc.top, sr = blitSrc.right, sb = blitSrc.bottom;
+        int64_t dl = dx, dt = dy, dr = int64_t(dx) + srcW, db = int64_t(dy) + srcH;
+        if (c.left > dx) {
+            sl += int64_t(c.left) - dx;
+            dl = c.left;
+        }
+        if (c.top > dy) {
+            st += int64_t(c.top) - dy;
+            dt = c.top;
+        }
+        if (int64_t(dx) + srcW > c.right) {
+            sr -= int64_t(dx) + srcW - c.right;
+            dr = c.right;
+        }
+        if (int64_t(dy) + srcH > c.bottom) {
+            sb -= int64_t(dy) + srcH - c.bottom;
+            db = c.bottom;
+        }
+        if (sl >= sr || st >= sb) return 1;
+        if (!FitsInt32(sl) || !FitsInt32(st) || !FitsInt32(sr) || !FitsInt32(sb) || !FitsInt32(dr) || !FitsInt32(db))
+            return 1;
+        blitSrc = ImageRect{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
+        blitDst = ImageRect{int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)};
+    } else {
+        oneToOne = 0;
+        const int64_t dstW = dstSize->cx, dstH = dstSize->cy;
+        int64_t dl = dx, dt = dy, dr = int64_t(dx) + dstW, db = int64_t(dy) + dstH;
+        int64_t sl = blitSrc.left, st = blitSrc.top;
+        int64_t xe = -dstW, ye = -dstH;
+        xRemainder = 0;
+        xDenominator = int32_t(dstW);
+        yRemainder = 0;
+        yDenominator = int32_t(dstH);
+        if (dstW == 0 || dstH == 0) return 1;
+        if (c.left > dx) {
+            const int64_t n = int64_t(c.left) - dx;
+            xe = -dstW + srcW * n;
+            if (xe > 0) {
+                const int64_t k = xe / dstW + 1;
+                sl += k;
+                xe -= dstW * k;
+            }
+            dl = c.left;
+        }
+        if (c.top > dy) {
+            const int64_t n = int64_t(c.top) - dy;
+            ye = -dstH + srcH * n;
+            if (ye > 0) {
+                const int64_t k = ye / dstH + 1;
+                st += k;
+                ye -= dstH * k;
+            }
+            dt = c.top;
+        }
+        if (dr > c.right) dr = c.right;
+        if (db > c.bottom) db = c.bottom;
+        if (sl >= blitSrc.right || st >= blitSrc.bottom || dl >= dr || dt >= db) return 1;
+        if (!FitsInt32(sl) || !FitsInt32(st) || !FitsInt32(dl) || !FitsInt32(dt) || !FitsInt32(dr) ||
+            !FitsInt32(db) || !FitsInt32(xe) || !FitsInt32(ye))
+            return 1;
+        blitSrc.left = int32_t(sl);
+        blitSrc.top = int32_t(st);
+        blitDst = ImageRect{int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)};
+        xStep = int32_t(srcW / dstW);
+        xRemainder = int32_t(srcW % dstW);
+        yStep = int32_t(srcH / dstH);
+        yRemainder = int32_t(srcH % dstH);
+        xError = int32_t(xe) - 1;
+        yError = int32_t(ye) - 1;
+    }
+    if (blitSrc.left < 0 || blitSrc.top < 0 || blitSrc.right > from->bounds.right ||
+        blitSrc.bottom > from->bounds.bottom)
+        return 2;
+    return 0;
+}
+
+int Surface::RunKernel(KernelColumn column, int kernelSlot, Image* src, int dx, int dy, uint32_t dstWeights,
+                       uint32_t srcWeights, const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) {
+    if (!src || PrepareBlit(src, dx, dy, srcRect, dstSize, clip) != 0) return 0;
+    const Surface* from = src->GetSurface();
+    if (!pixels || !from->pixels) return 0;
+
+    const BlitKernel kernel = static_cast<BlitKernel>(kernelSlot);
+    RowParams params;
+    params.key = from->colourKey;
+    params.dstWeights = dstWeights;
+    params.srcWeights = srcWeights;
+    params.oneToOne = oneToOne != 0;
+    AlphaWeightTables tables;
+    if (kernel == BlitKernel::AlphaWeighted) {
+        BuildAlphaWeightTables(dstWeights, srcWeights, tables);
+        params.tables = &tables;
+    }
+    const RowKernelFn row = SelectRowKernel(column, kernel, CurrentBlitSimdPath());
+
+    const int width = blitDst.right - blitDst.left;
+    const int height = blitDst.bottom - blitDst.top;
+
+    if (oneToOne) {
+        // A blit of a surface onto itself reads every source pixel before
+        // any is written, whatever the overlap.
+        std::vector<uint32_t> copy;
+        const uint32_t* base = nullptr;
+        size_t stride = 0;
+        if (from == this) {
+            copy.resize(size_t(width) * size_t(height));
+            for (int i = 0; i < height; ++i)
+                std::memcpy(copy.data() + size_t(i) * width, from->Row(blitSrc.top + i) + blitSrc.left,
+                            size_t(width) * 4);
+            base = copy.data();
+            stride = size_t(width);
+        }
+        for (int i = 0; i < height; ++i) {
+            const uint32_t* s = base ? base + size_t(i) * stride : from->Row(blitSrc.top + i) + blitSrc.left;
+            row(Row(blitDst.top + i) + blitDst.left, s, width, params);
+        }
+        return 0;
+    }
+
+    // Stretched: every destination row takes the same source columns, so the
+    // column stepping is worked out once.
+    std::vector<int32_t> columns(static_cast<size_t>(width));
+    {
+        int64_t pos = blitSrc.left, err = xError;
+        for (int j = 0; j < width; ++j) {
+            columns[size_t(j)] = int32_t(pos);
+            pos += xStep;
+            err += xRemainder;
+            if (err >= 0) {
+                pos += 1;
+                err -= xDenominator;
+            }
+        }
+    }
+    const int srcWidth = from->bounds.right, srcHeight = from->bounds.bottom;
+    std::vector<uint32_t> line(static_cast<size_t>(width));
+    std::vector<uint32_t> selfCopy;
+    if (from == this) selfCopy.assign(reinterpret_cast<const uint32_t*>(pixels),
+                                      reinterpret_cast<const uint32_t*>(pixels) + size_t(srcWidth) * srcHeight);
+    int64_t sy = blitSrc.top, yerr = yError;
+    for (int i = 0; i < height; ++i) {
+        if (sy < 0 || sy >= srcHeight) break;
+        const uint32_t* s = selfCopy.empty() ? from->Row(int(sy)) : selfCopy.data() + size_t(sy) * srcWidth;
+        int n = 0;
+        while (n < width && columns[size_t(n)] < srcWidth) {
+            line[size_t(n)] = s[columns[size_t(n)]];
+            ++n;
+        }
+        row(Row(blitDst.top + i) + blitDst.left, line.data(), n, params);
+        sy += yStep;
+        yerr += yRemainder;
+        if (yerr >= 0) {
+            sy += 1;
+            yerr -= yDenominator;
+        }
+    }
+    return 0;
+}
+
+int Surface::LoadDib(DibHandle dib, int) {
+    if (!dib) return 1;
+    const std::vector<uint8_t>& b = dib->bytes;
+    if (b.size() < dib::kInfoHeaderSize) return 1;
+    auto u16 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8; };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    const int32_t width = int32_t(u32(dib::kWidth));
+    const int32_t height = int32_t(u32(dib::kHeight));
+    const uint32_t bitCount = u16(dib::kBitCount);
+    const uint32_t compression = u32(dib::kCompression);
+    const uint32_t clrUsed = u32(dib::kClrUsed);
+    if (width <= 0 || height <= 0 || width > kBmpMaxSide || height > kBmpMaxSide ||
+        int64_t(width) * height > kBmpMaxPixels)
+        return 1;
+
+    // The surface takes the picture's size before the depth is looked at;
+    // new pixels are cleared, so an unsupported depth leaves black.
+    if (width != bounds.right || height != bounds.bottom || !pixels) {
+        if (!Create(width, height) || !pixels) return 3;
+    }
+
+    uint64_t colourArea = 0;
+    uint64_t stride = 0;
+    switch (bitCount) {
+        case 1: stride = ((uint64_t(width) + 31) / 32) * 4; break;
+        case 4: stride = ((uint64_t(width) + 7) / 8) * 4; break;
+        case 8: stride = (uint64_t(width) + 3) & ~uint64_t{3}; break;
+        case 16: stride = (2 * uint64_t(width) + 3) & ~uint64_t{3}; break;
+        case 24: stride = (3 * uint64_t(width) + 3) & ~uint64_t{3}; break;
+        case 32: stride = 4 * uint64_t(width); break;
+        default: return 2;
+    }
+    if (bitCount <= 8)
+        colourArea = clrUsed ? uint64_t(clrUsed) * 4 : (uint64_t{1} << bitCount) * 4;
+    else
+        colourArea = uint64_t(clrUsed) * 4 + (compression == dib::kBitfields ? 12 : 0);
+    const uint64_t bitsStart = dib::kInfoHeaderSize + colourArea;
+    if (bitsStart > b.size() || stride * uint64_t(height) > b.size() - bitsStart) return 1;
+
+    const uint8_t* palette = b.data() + dib::kInfoHeaderSize;
+    const uint64_t paletteEntries = colourArea / 4;
+    auto entry = [&](uint32_t index) -> uint32_t {
+        if (index >= paletteEntries) return 0;
+        const uint8_t* e = palette + size_t(index) * 4;
+        return uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
+    };
+
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = b.data() + bitsStart + size_t(height - 1 - y) * stride;
+        uint32_t* out = Row(y);
+        switch (bitCount) {
+            case 1:
+                for (int x = 0; x < width; ++x) out[x] = entry((in[x >> 3] >> (7 - (x & 7))) & 1);
+                break;
+            case 4:
+                for (int x = 0; x < width; ++x) out[x] = entry((x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4));
+                break;
+            case 8:
+                for (int x = 0; x < width; ++x) out[x] = entry(in[x]);
+                break;
+            case 16:
+                for (int x = 0; x < width; ++x) {
+                    uint32_t v = uint32_t(in[2 * x]) | uint32_t(in[2 * x + 1]) << 8;
+                    out[x] = ((v & 0x1F) << 3) | (((v >> 5) & 0x1F) << 11) | (((v >> 10) & 0x1F) << 19);
+                }
+                break;
+            case 24:
+                for (int x = 0; x < width; ++x)
+                    out[x] = uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16;
+                break;
+            case 32:
+                std::memcpy(out, in, size_t(width) * 4);
+                break;
+        }
+    }
+    return 0;
+}
+
+// ---- the two kernel columns -------------------------------------------------
+
+int SurfacePlain::BlitKeyed(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Plain, 2, src, dx, dy, 0, 0, r, s, c);
+}
+int SurfacePlain::BlitOpaque(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Plain, 3, src, dx, dy, 0, 0, r, s, c);
+}
+int SurfacePlain::BlitAlpha(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Plain, 4, src, dx, dy, 0, 0, r, s, c);
+}
+int SurfacePlain::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
+                               const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Plain, 5, src, dx, dy, dw, sw, r, s, c);
+}
+int SurfacePlain::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
+                                    const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Plain, 6, src, dx, dy, dw, sw, r, s, c);
+}
+
+int SurfaceMmx::BlitKeyed(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Mmx, 2, src, dx, dy, 0, 0, r, s, c);
+}
+int SurfaceMmx::BlitOpaque(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Mmx, 3, src, dx, dy, 0, 0, r, s, c);
+}
+int SurfaceMmx::BlitAlpha(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Mmx, 4, src, dx, dy, 0, 0, r, s, c);
+}
+int SurfaceMmx::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
+                             const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Mmx, 5, src, dx, dy, dw, sw, r, s, c);
+}
+int SurfaceMmx::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
+                                  const ImageSize* s, ImageRect* c) {
+    return RunKernel(KernelColumn::Mmx, 6, src, dx, dy, dw, sw, r, s, c);
+}
+
+std::unique_ptr<Surface> MakeSurfaceForProcessor() {
+    if (CpuFeatureLevel() >= 3) return std::make_unique<SurfaceMmx>();
+    return std::make_unique<SurfacePlain>();
+}
