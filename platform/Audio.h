@@ -1,0 +1,146 @@
+#pragma once
+// Sound output: one device at 44,100 Hz, 16-bit, stereo, and our own mixer of
+// streaming buffers.
+//
+// A buffer behaves like a streaming secondary buffer of the game's sound
+// code: a ring of PCM bytes in its own format, a play cursor that runs through
+// it (looping or once), stop, status, a volume in hundredths of a decibel
+// (-10000 to 0; anything else is refused), and position notifications that
+// raise a bit of an AudioSignal when the cursor reaches an offset.
+//
+// The mixer (the device's callback) never takes a buffer's lock: it reads the
+// buffer's atomics and the ring bytes around the play cursor, which the
+// feeder does not write. Starting, stopping and moving a buffer's cursor wait
+// for a mix in progress, so nothing reads a ring while its owner rewrites it.
+//
+// Real back-end: an SDL audio device whose callback runs the mixer. Headless
+// back-end: no device; the tests pull the mixed samples with PullAudio.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+inline constexpr uint32_t kDeviceRate = 44100;
+inline constexpr int kDeviceChannels = 2;
+
+inline constexpr int32_t kVolumeMin = -10000;  // silence
+inline constexpr int32_t kVolumeMax = 0;       // full level
+
+// Event bits that the mixer raises and a feeder thread waits on. Raising and
+// waiting are lock-free (an atomic word with wait/notify), so the mixer never
+// blocks on it.
+class AudioSignal {
+public:
+    void Raise(uint32_t bits);
+    // Waits until any of the bits in mask is raised, clears the lowest raised
+    // one and returns it (auto-reset, lowest bit first).
+    uint32_t WaitAny(uint32_t mask);
+    // Non-blocking: clears and returns the lowest raised bit of mask, or 0.
+    uint32_t TryTake(uint32_t mask);
+
+private:
+    std::atomic<uint32_t> bits_{0};
+};
+
+struct AudioFormat {
+    uint16_t channels = 2;       // 1 or 2
+    uint32_t rate = kDeviceRate; // samples per second, 1,000 to 192,000
+    uint16_t bits = 16;          // 8 (unsigned) or 16 (signed little-endian)
+    uint32_t BlockAlign() const { return channels * bits / 8u; }
+};
+
+class AudioDevice;
+
+class AudioBuffer {
+public:
+    ~AudioBuffer();
+    AudioBuffer(const AudioBuffer&) = delete;
+    AudioBuffer& operator=(const AudioBuffer&) = delete;
+
+    uint32_t Size() const { return static_cast<uint32_t>(ring_.size()); }
+    const AudioFormat& Format() const { return format_; }
+
+    // Direct access to a region of the ring for writing. Fails (null) when
+    // the region does not lie inside the ring.
+    uint8_t* Lock(uint32_t offset, uint32_t bytes);
+    void Unlock(uint8_t* region) {}
+
+    bool Play(bool looping);
+    bool Stop();
+    bool SetPosition(uint32_t byteOffset);
+    uint32_t Position() const;  // play cursor in bytes (a multiple of the block alignment)
+    bool IsPlaying() const { return playing_.load(std::memory_order_acquire); }
+    bool SetVolume(int32_t hundredthsOfDb);  // false outside -10000..0
+    int32_t Volume() const { return volume_.load(std::memory_order_relaxed); }
+
+    // Notification offsets (each below the ring size); reaching one raises
+    // bit on signal. Replaces earlier ones; only while stopped.
+    bool SetNotifications(const std::vector<uint32_t>& offsets, AudioSignal* signal, uint32_t bit);
+
+private:
+    friend class AudioDevice;
+    AudioBuffer(AudioDevice* device, const AudioFormat& format, uint32_t bytes);
+    // Mixer side: adds frames of this buffer into out (stereo int32 sums).
+    void MixInto(int32_t* out, size_t frames);
+
+    AudioDevice* device_;
+    AudioFormat format_;
+    std::vector<uint8_t> ring_;
+    uint32_t frames_;  // ring size in frames
+    std::vector<uint32_t> notifyFrames_;
+    AudioSignal* signal_ = nullptr;
+    uint32_t signalBit_ = 0;
+
+    std::atomic<bool> playing_{false};
+    std::atomic<bool> looping_{false};
+    std::atomic<uint32_t> cursor_{0};   // frame in the ring
+    std::atomic<uint32_t> fraction_{0}; // position between two frames, 1/2^32 steps
+    std::atomic<int32_t> volume_{0};
+    std::atomic<int32_t> gain_{65536};  // linear gain in 1/65536
+    uint64_t step_;                     // source frames per device frame, 32.32
+};
+
+class AudioDevice {
+public:
+    // Opens the output device; null when there is none. Headless: a device
+    // that PullAudio drives, unless SetHeadlessAudioAvailable(false).
+    static AudioDevice* Open();
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // A buffer of the given size in bytes (a multiple of the format's block
+    // alignment, at least one frame). Null for a format the mixer does not
+    // take. The buffer must be deleted before its device.
+    AudioBuffer* CreateBuffer(const AudioFormat& format, uint32_t bytes);
+
+    // Mixes frames of device output (stereo, 16-bit) from every playing
+    // buffer. The SDL callback calls this; so does PullAudio.
+    void Mix(int16_t* out, size_t frames);
+
+    size_t BufferCount();
+
+private:
+    friend class AudioBuffer;
+    AudioDevice() = default;
+    void Remove(AudioBuffer* buffer);
+
+    struct Impl;
+    Impl* impl_ = nullptr;
+};
+
+// Headless back-end: whether AudioDevice::Open finds a device (default yes).
+void SetHeadlessAudioAvailable(bool available);
+// Headless back-end: the device opened last, or null.
+AudioDevice* HeadlessAudioDevice();
+// Headless back-end: mixes frames of output of the headless device into out
+// (2 x frames samples); silence when there is no device.
+void PullAudio(int16_t* out, size_t frames);
+
+// Hundredths of a decibel to a linear gain in 1/65536 (-10000 gives 0).
+int32_t VolumeToGain(int32_t hundredthsOfDb);
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "sound/SoundStreamPlayer.h"
+
+#include "sound/SoundDevice.h"
+
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+
+#include <cmath>
+#include <cstdio>
+
+bool PercentToHundredthsOfDb(int32_t percent, int32_t* out) {
+    if (percent < 0) return false;
+    if (percent == 0) {
+        *out = -10000;
+        return true;
+    }
+    *out = static_cast<int32_t>(2000.0 * std::log10(percent / 100.0));
+    return true;
+}
+
+SoundStreamPlayer::SoundStreamPlayer() : decoder(new OggVorbisDecoder()) {}
+
+SoundStreamPlayer::~SoundStreamPlayer() {
+    if (buffer && buffer->IsValid() && buffer->IsPlaying()) buffer->Stop();
+    // The buffer goes first: its feeder thread reads from the decoder.
+    delete buffer;
+    buffer = nullptr;
+    delete decoder;
+    decoder = nullptr;
+}
+
+bool SoundStreamPlayer::Stop() {
+    if (buffer && buffer->IsValid() && buffer->IsPlaying()) return buffer->Stop();
+    return true;
+}
+
+bool SoundStreamPlayer::Play(int32_t loopCount) {
+    if (!buffer || !buffer->IsValid() || !decoder->IsOpen()) return false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->lock);
+        decoder->SetLoopCount(loopCount);
+    }
+    return buffer->Start();
+}
+
+bool SoundStreamPlayer::SetVolume(int32_t percent) {
+    int32_t level;
+    if (buffer && buffer->IsValid() && PercentToHundredthsOfDb(percent, &level)) buffer->SetVolume(level);
+    return true;
+}
+
+bool SoundStreamPlayer::AfterOpen() { return true; }
+
+bool SoundStreamPlayer::OggOpen(const std::string& path) {
+    if (!decoder->Open(path)) return false;
+    if (!gSoundDevice.directSound) return false;
+    if (!buffer) buffer = new StreamSoundBuffer();
+    if (buffer->Create(&gSoundDevice.directSound, decoder)) return true;
+    char text[256];
+    std::snprintf(text, sizeof text, "\"%s\"%s", path.c_str(), platform::Utf8ToCp932("のSoundBufferを作れなかった").c_str());
+    platform::ShowMessageBox(text, "Error:OggOpen", platform::kMbOk);
+    return false;
+}
+
+bool SoundStreamPlayer::Reserved(int32_t, int32_t) { return false; }
+
+double SoundStreamPlayer::TotalTime() {
+    if (!buffer) return decoder->TotalTime();
+    std::lock_guard<std::recursive_mutex> guard(buffer->lock);
+    return decoder->TotalTime();
+}
+
+double SoundStreamPlayer::CurrentTime() {
+    if (!buffer) return decoder->CurrentTime();
+    std::lock_guard<std::recursive_mutex> guard(buffer->lock);
+    return decoder->CurrentTime();
+}

@@ -1,0 +1,182 @@
+// The Ogg Vorbis decoder over a loose file and over a byte range inside a
+// larger file, with sounds encoded by our own writer.
+
+#include "SoundTestUtil.h"
+
+#include "sound/OggVorbisDecoder.h"
+#include "tools/lib/FileIo.h"
+#include "tools/lib/OggWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+using soundtest::TempDir;
+
+namespace {
+
+std::vector<int16_t> DecodeAll(OggVorbisDecoder& d) {
+    std::vector<int16_t> pcm;
+    std::vector<int16_t> chunk(4096);
+    while (!d.AtEnd()) {
+        uint32_t got = 0;
+        EXPECT_TRUE(d.Read(chunk.data(), chunk.size() * 2, &got));
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + got / 2);
+    }
+    return pcm;
+}
+
+struct DecoderTest : ::testing::Test {
+    TempDir dir;
+    std::vector<uint8_t> ogg = tooling::EncodeOggVorbis(tooling::MakeTone(30000, 2, 44100, 440, 12000), 2, 44100);
+    std::string loose = (dir.path() / "a.ogg").string();
+    void SetUp() override { ASSERT_TRUE(tooling::WriteWholeFile(loose, ogg)); }
+};
+
+}  // namespace
+
+TEST_F(DecoderTest, LooseFileFormatLengthAndEnd) {
+    OggVorbisDecoder d;
+    EXPECT_FALSE(d.IsOpen());
+    ASSERT_TRUE(d.Open(loose));
+    EXPECT_FALSE(d.Open(loose));  // never reopened
+    PcmWaveFormat f;
+    d.GetFormat(&f);
+    EXPECT_EQ(f.formatTag, 1);
+    EXPECT_EQ(f.channels, 2);
+    EXPECT_EQ(f.samplesPerSec, 44100u);
+    EXPECT_EQ(f.avgBytesPerSec, 176400u);
+    EXPECT_EQ(f.blockAlign, 4);
+    EXPECT_EQ(f.bitsPerSample, 16);
+    EXPECT_EQ(d.TotalSamples(), 30000);
+    EXPECT_NEAR(d.TotalTime(), 30000.0 / 44100, 1e-6);
+    uint32_t got = 1;
+    EXPECT_TRUE(d.Read(nullptr, 0, &got));  // 0 bytes: nothing changes
+    EXPECT_EQ(got, 0u);
+    EXPECT_FALSE(d.AtEnd());
+    std::vector<int16_t> pcm = DecodeAll(d);
+    EXPECT_EQ(pcm.size(), 60000u);
+    EXPECT_TRUE(d.AtEnd());
+    ASSERT_TRUE(d.Seek(0));
+    EXPECT_FALSE(d.AtEnd());
+    EXPECT_EQ(d.Tell(), 0u);
+    EXPECT_EQ(DecodeAll(d), pcm);
+    d.Close();
+    EXPECT_FALSE(d.IsOpen());
+    EXPECT_FALSE(d.Read(pcm.data(), 4, &got));
+    EXPECT_FALSE(d.Seek(0));
+    EXPECT_EQ(d.Tell(), 0u);
+    EXPECT_EQ(d.TotalTime(), 0.0);
+}
+
+TEST_F(DecoderTest, MonoHalfRateFormatAndLengthThresholds) {
+    struct Case {
+        uint32_t frames;
+        int channels;
+        int rate;
+        bool isLong;
+    };
+    for (Case c : {Case{44100, 2, 44100, false}, Case{44101, 2, 44100, true}, Case{2000, 1, 22050, false}}) {
+        auto bytes = tooling::EncodeOggVorbis(tooling::MakeTone(c.frames, c.channels, c.rate, 300, 8000),
+                                              c.channels, c.rate);
+        std::string path = (dir.path() / ("t" + std::to_string(c.frames) + ".ogg")).string();
+        ASSERT_TRUE(tooling::WriteWholeFile(path, bytes));
+        OggVorbisDecoder d;
+        ASSERT_TRUE(d.Open(path));
+        EXPECT_EQ(d.TotalSamples(), static_cast<int32_t>(c.frames));
+        EXPECT_EQ(d.IsLong(), c.isLong);
+        if (c.channels == 1) {
+            PcmWaveFormat f;
+            d.GetFormat(&f);
+            EXPECT_EQ(f.channels, 1);
+            EXPECT_EQ(f.samplesPerSec, 22050u);
+            EXPECT_EQ(f.avgBytesPerSec, 44100u);
+            EXPECT_EQ(f.blockAlign, 2);
+            EXPECT_EQ(f.bitsPerSample, 16);
+        }
+    }
+}
+
+TEST_F(DecoderTest, LoopCountRules) {
+    OggVorbisDecoder d;
+    EXPECT_EQ(d.LoopCount(), 0);
+    EXPECT_TRUE(d.SetLoopCount(-1));
+    EXPECT_FALSE(d.SetLoopCount(-2));
+    EXPECT_EQ(d.LoopCount(), -1);
+    EXPECT_TRUE(d.SetLoopCount(0));
+    ASSERT_TRUE(d.Open(loose));
+    EXPECT_EQ(d.LoopStart(), 0);
+    EXPECT_EQ(d.LoopEnd(), d.TotalSamples());
+}
+
+TEST_F(DecoderTest, MissingOrNotVorbisFailsAndLeavesNothingOpen) {
+    std::string junk = (dir.path() / "junk.ogg").string();
+    ASSERT_TRUE(tooling::WriteWholeFile(junk, std::string(5000, 'x')));
+    for (const std::string& path : {(dir.path() / "none.ogg").string(), junk, std::string()}) {
+        OggVorbisDecoder d;
+        EXPECT_FALSE(d.Open(path));
+        EXPECT_FALSE(d.IsOpen());
+        EXPECT_EQ(d.stream.handle, -1);
+    }
+}
+
+TEST_F(DecoderTest, ByteRangeInsideALargerFileDecodesLikeTheLooseFile) {
+    // The sound between two runs of another valid Ogg stream: the range's
+    // neighbours must never reach vorbisfile.
+    auto other = tooling::EncodeOggVorbis(tooling::MakeTone(9000, 2, 44100, 1000, 9000), 2, 44100);
+    std::vector<uint8_t> container(other);
+    uint32_t start = static_cast<uint32_t>(container.size());
+    container.insert(container.end(), ogg.begin(), ogg.end());
+    container.insert(container.end(), other.begin(), other.end());
+    std::string path = (dir.path() / "pack.bin").string();
+    ASSERT_TRUE(tooling::WriteWholeFile(path, container));
+
+    OggVorbisDecoder ref;
+    ASSERT_TRUE(ref.Open(loose));
+    std::vector<int16_t> expected = DecodeAll(ref);
+
+    OggVorbisDecoder d;
+    d.stream.handle = ::open(path.c_str(), O_RDONLY);
+    d.stream.start = start;
+    d.stream.size = static_cast<uint32_t>(ogg.size());
+    ASSERT_TRUE(d.OpenStream());
+    EXPECT_EQ(d.TotalSamples(), 30000);
+    EXPECT_EQ(DecodeAll(d), expected);
+    EXPECT_LE(d.stream.position, d.stream.size);
+}
+
+TEST(PackStreamTest, ReadsAndSeeksStayInsideTheRange) {
+    TempDir dir;
+    std::string path = (dir.path() / "r.bin").string();
+    std::string bytes = "AAAAAmemberBBBBB";
+    ASSERT_TRUE(tooling::WriteWholeFile(path, bytes));
+    PackStream s;
+    s.handle = ::open(path.c_str(), O_RDONLY);
+    s.start = 5;
+    s.size = 6;
+    char buf[16] = {};
+    EXPECT_EQ(PackStreamRead(buf, 1, 4, &s), 4u);
+    EXPECT_EQ(std::string(buf, 4), "memb");
+    EXPECT_EQ(PackStreamRead(buf, 1, 10, &s), 2u);  // cut at the range's end
+    EXPECT_EQ(std::string(buf, 2), "er");
+    EXPECT_EQ(PackStreamRead(buf, 1, 10, &s), 0u);
+    EXPECT_EQ(PackStreamSeek(&s, 0, 2), 0);
+    EXPECT_EQ(PackStreamTell(&s), 6);
+    EXPECT_EQ(PackStreamSeek(&s, -2, 1), 0);
+    EXPECT_EQ(PackStreamTell(&s), 4);
+    EXPECT_EQ(PackStreamSeek(&s, 3, 0), 0);
+    EXPECT_EQ(PackStreamTell(&s), 3);
+    EXPECT_EQ(PackStreamSeek(&s, 1, 7), -1);  // unknown origin: no move
+    EXPECT_EQ(PackStreamTell(&s), 3);
+    // Seeks outside the range are held at its ends.
+    EXPECT_EQ(PackStreamSeek(&s, 100, 0), 0);
+    EXPECT_EQ(PackStreamTell(&s), 6);
+    EXPECT_EQ(PackStreamRead(buf, 1, 4, &s), 0u);
+    EXPECT_EQ(PackStreamSeek(&s, -100, 1), 0);
+    EXPECT_EQ(PackStreamTell(&s), 0);
+    EXPECT_EQ(PackStreamClose(&s), 0);
+    EXPECT_EQ(s.handle, -1);
+    EXPECT_EQ(s.start, 0u);
+    EXPECT_EQ(s.size, 0u);
+}
