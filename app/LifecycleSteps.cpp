@@ -1,5 +1,8 @@
 #include "app/LifecycleSteps.h"
 
+#include "resource/ResourceFolders.h"
+#include "resource/SystemData.h"
+
 // Image slots (graphics).
 void CreateImageSlots(platform::Window* hwnd) {}
 void DeleteImageSlots() {}
@@ -8,8 +11,14 @@ Image* BackSurfaceImage() { return nullptr; }
 void TakeScreenSnapshot(platform::Window* hwnd) {}
 
 // Resource folders (resource).
-void CreateResourceFolders() {}
-void DeleteResourceFolders() {}
+void CreateResourceFolders() {
+    if (gResourceFolders == nullptr) gResourceFolders = new ResourceFolders;
+    ResourceFolders::Init();
+}
+void DeleteResourceFolders() {
+    delete gResourceFolders;
+    gResourceFolders = nullptr;
+}
 
 // Glyph renderer (graphics).
 void CreateGlyphRenderer(platform::Window* hwnd) {}
@@ -22,12 +31,12 @@ void DeleteMusicPlayer() {}
 void DeleteVoicePlayers() {}
 void DeleteSoundEffectPlayers() {}
 
-// SystemData (resource). Until it exists the settings live here.
-namespace {
-bool gFullScreenSetting = false;
+// SystemData (resource).
+void LoadSystemData() { gSystemData.Load(); }
+void SaveSystemData() { gSystemData.Save(); }
+bool SystemDataFullScreen() { return gSystemData.fullScreen == 1; }
+void SetSystemDataFullScreen(bool on) { gSystemData.fullScreen = on ? 1 : 0; }
+bool IsMessageRead(int32_t messageId) {
+    return messageId >= 0 && messageId < static_cast<int32_t>(sizeof gSystemData.readFlags) &&
+           gSystemData.readFlags[messageId] != 0;
 }
-void LoadSystemData() {}
-void SaveSystemData() {}
-bool SystemDataFullScreen() { return gFullScreenSetting; }
-void SetSystemDataFullScreen(bool on) { gFullScreenSetting = on; }
-bool IsMessageRead(int32_t messageId) { return false; }

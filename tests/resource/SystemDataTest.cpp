@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "resource/SystemData.h"
+#include "tests/resource/TempGame.h"
+
+namespace {
+
+std::vector<uint8_t> ExpectedDefaults() {
+    std::vector<uint8_t> d(62082, 0);
+    d[0x01] = 50;  // text speed
+    d[0x04] = 50;  // music
+    d[0x05] = 50;  // effects
+    for (int i = 0x08; i <= 0x23; ++i) d[i] = 50;  // 27 voices and the others
+    d[0x2C] = 50;  // auto speed
+    d[0x2E] = 1;   // right click hides the window
+    d[0x2F] = 1;   // voice stops on advance
+    d[0x30] = 40;  // window transparency
+    return d;
+}
+
+std::vector<uint8_t> Bytes(const SystemData& s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&s);
+    return std::vector<uint8_t>(p, p + sizeof s);
+}
+
+TEST(SystemData, WithoutConfigTheDefaultsAreSavedByteForByte) {
+    TempGame game;
+    std::filesystem::create_directories(game.Game() / "save");
+    auto data = std::make_unique<SystemData>();
+    std::memset(data.get(), 0xAB, sizeof *data);
+    data->Load();
+    EXPECT_EQ(Bytes(*data), ExpectedDefaults());
+    data->Save();
+    auto file = tooling::ReadWholeFile(game.Game() / "save" / "Config.dat");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, ExpectedDefaults());
+    // Only the one file is left in the save folder.
+    size_t entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(game.Game() / "save")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(SystemData, ShortAndLongFilesOverlayTheRecordFromItsStart) {
+    TempGame game;
+    auto data = std::make_unique<SystemData>();
+    std::vector<uint8_t> shortFile(100, 7);
+    game.Write("Save/CONFIG.DAT", shortFile);  // matched without regard to case
+    data->Load();
+    std::vector<uint8_t> expected = ExpectedDefaults();
+    std::fill(expected.begin(), expected.begin() + 100, 7);
+    EXPECT_EQ(Bytes(*data), expected);
+
+    std::vector<uint8_t> longFile(62082 + 50);
+    for (size_t i = 0; i < longFile.size(); ++i) longFile[i] = static_cast<uint8_t>(i * 31 + 3);
+    game.Write("Save/CONFIG.DAT", longFile);
+    data->Load();
+    EXPECT_EQ(Bytes(*data), std::vector<uint8_t>(longFile.begin(), longFile.begin() + 62082));
+    // Saving replaces the file it was read from with exactly the record.
+    data->textSpeed = 99;
+    data->Save();
+    auto file = tooling::ReadWholeFile(game.Game() / "Save" / "CONFIG.DAT");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->size(), 62082u);
+    EXPECT_EQ((*file)[1], 99);
+    EXPECT_EQ(std::vector<uint8_t>(file->begin() + 2, file->end()),
+              std::vector<uint8_t>(longFile.begin() + 2, longFile.begin() + 62082));
+}
+
+TEST(SystemData, MissingSaveFolderSkipsTheSave) {
+    TempGame game;
+    auto data = std::make_unique<SystemData>();
+    data->SetDefaults();
+    data->Save();
+    EXPECT_FALSE(std::filesystem::exists(game.Game() / "save"));
+}
+
+}  // namespace
