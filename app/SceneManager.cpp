@@ -106,8 +106,14 @@ void UpdateObject(T* object, platform::Window* hwnd) {
     if (object) object->Update(hwnd);
 }
 
+ModeHandlerOverride gHandlerOverrides[256] = {};
+
 // The handler of the current mode, once.
 void Dispatch(SceneManager& sm) {
+    if (ModeHandlerOverride handler = gHandlerOverrides[ModeByte(sm.mode)]) {
+        handler(sm);
+        return;
+    }
     SceneEngine* e = gSceneEngine;
     platform::Window* w = sm.hwnd;
     switch (sm.mode) {
@@ -236,55 +242,68 @@ void SceneManager::DeleteOtherModeObjects() { DeleteModeObjects(mode, false); }
 
 void SceneManager::DeleteAllModeObjects() { DeleteModeObjects(mode, true); }
 
-bool SceneManager::PaceFrame() {
-    SceneEngine* e = gSceneEngine;
-    if (!gSceneManager || !e) return true;
+void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler) {
+    gHandlerOverrides[ModeByte(mode)] = handler;
+}
 
-    uint32_t sleep = 8;
-    switch (mode) {
+PacePlan PlanPace(const PaceInputs& in) {
+    PacePlan plan;
+    switch (in.mode) {
         case GameMode::Message:
         case GameMode::PageWait: {
-            e->OnWindowButtonClick(e->windowButtonHover, 0);
-            e->ComposeScene();
-            e->DrawMessageWindow();
-            bool ctrl = gInputState && gInputState->ctrlHeld;
-            bool skipping = ctrl || e->skipAll || (e->skipMode && IsMessageRead(e->messageId));
-            sleep = skipping ? 0 : 8;
+            plan.windowButtonClick = plan.composeScene = plan.drawMessageWindow = true;
+            bool skipping = in.ctrlHeld || in.skipAll || (in.skipMode && in.messageRead);
+            plan.sleepMs = skipping ? 0 : 8;
             break;
         }
         case GameMode::Transition:
-            e->DrawMessageWindow();
-            if (e->windowDuringTransition == 1) e->RunWindowButton(e->windowButtonHover);
-            sleep = 0;
+            plan.drawMessageWindow = true;
+            plan.runWindowButton = in.windowDuringTransition;
+            plan.sleepMs = 0;
             break;
         case GameMode::PicturePan:
         case GameMode::CrossfadeUnderWindow:
         case GameMode::Hold:
-            e->DrawMessageWindow();
-            sleep = 0;
+            plan.drawMessageWindow = true;
+            plan.sleepMs = 0;
             break;
         case GameMode::TimedWait:
-            e->OnWindowButtonClick(e->windowButtonHover, 0);
-            e->DrawMessageWindow();
-            sleep = 0;
+            plan.windowButtonClick = plan.drawMessageWindow = true;
+            plan.sleepMs = 0;
             break;
         case GameMode::WaitForSprites:
-            e->OnWindowButtonClick(e->windowButtonHover, 0);
-            e->ComposeScene();
-            sleep = 0;
+            plan.windowButtonClick = plan.composeScene = true;
+            plan.sleepMs = 0;
             break;
         case GameMode::RunScript:
-        case GameMode::LogMessage:
-            sleep = 0;
-            break;
+        case GameMode::LogMessage: plan.sleepMs = 0; break;
         case GameMode::OpeningMovie:
-        case GameMode::StaffRollMovie:
-            sleep = 1;
-            break;
-        default:
-            break;
+        case GameMode::StaffRollMovie: plan.sleepMs = 1; break;
+        default: break;
     }
-    if (sleep) platform::SleepMs(sleep);
+    return plan;
+}
+
+bool SceneManager::PaceFrame() {
+    SceneEngine* e = gSceneEngine;
+    if (!gSceneManager || !e) return true;
+
+    PaceInputs in;
+    in.mode = mode;
+    in.ctrlHeld = gInputState && gInputState->ctrlHeld;
+    in.skipAll = e->skipAll != 0;
+    in.skipMode = e->skipMode != 0;
+    in.messageRead = (mode == GameMode::Message || mode == GameMode::PageWait) && e->skipMode &&
+                     IsMessageRead(e->messageId);
+    in.windowDuringTransition = e->windowDuringTransition == 1;
+    PacePlan plan = PlanPace(in);
+
+    // Each drawing call reads the engine afresh: none of them deletes it.
+    if (plan.windowButtonClick) e->OnWindowButtonClick(e->windowButtonHover, 0);
+    if (plan.composeScene) e->ComposeScene();
+    if (plan.drawMessageWindow) e->DrawMessageWindow();
+    if (plan.runWindowButton) e->RunWindowButton(e->windowButtonHover);
+    if (plan.sleepMs) platform::SleepMs(plan.sleepMs);
     if (hwnd) {
         platform::WindowRect r{dirtyRect.left, dirtyRect.top, dirtyRect.right, dirtyRect.bottom};
         platform::InvalidateRect(hwnd, &r);

@@ -87,6 +87,31 @@ public:
 
 extern SceneManager* gSceneManager;
 
+// What SceneManager::PaceFrame does for a mode: the drawing calls in order,
+// then the sleep.
+struct PacePlan {
+    bool windowButtonClick = false;  // SceneEngine::OnWindowButtonClick(hover, 0)
+    bool composeScene = false;       // SceneEngine::ComposeScene
+    bool drawMessageWindow = false;  // SceneEngine::DrawMessageWindow
+    bool runWindowButton = false;    // SceneEngine::RunWindowButton(hover)
+    uint32_t sleepMs = 8;
+    friend bool operator==(const PacePlan&, const PacePlan&) = default;
+};
+struct PaceInputs {
+    GameMode mode = GameMode::TitleIntro;
+    bool ctrlHeld = false;
+    bool skipAll = false;
+    bool skipMode = false;
+    bool messageRead = false;             // the read flag of the current message
+    bool windowDuringTransition = false;  // SceneEngine::windowDuringTransition is 1
+};
+PacePlan PlanPace(const PaceInputs& in);
+
+// Tests replace the handler of one mode value with this (null: the normal
+// handler).
+using ModeHandlerOverride = void (*)(SceneManager& manager);
+void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler);
+
 // The mode objects: one pointer per mode that has an object, null while the
 // mode is not current. SceneManager creates and deletes them.
 class TitleIntroScene;

@@ -1,0 +1,217 @@
+#include "RuntimeFixture.h"
+
+#include "app/InputState.h"
+#include "script/SceneEngine.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using FrameTest = RuntimeTest;
+
+TEST_F(FrameTest, StartUpLeavesTheLogoIntroCurrentWithEveryRecord) {
+    EXPECT_EQ(gSceneManager->mode, GameMode::TitleIntro);
+    EXPECT_NE(gSceneEngine, nullptr);
+    EXPECT_NE(gInputState, nullptr);
+    EXPECT_NE(gKeyState, nullptr);
+    EXPECT_EQ(gSceneManager->hwnd, window());
+    EXPECT_EQ(gSceneManager->dirtyRect, (Rect32{0, 0, 800, 600}));
+    EXPECT_EQ(gSceneManager->backlogCount, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "save"));
+}
+
+TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameThatLeftIt) {
+    // Frame 1: the intro object is made, its update switches to the title,
+    // and the same frame deletes it; the title's object is not made yet.
+    EXPECT_EQ(gTitleIntroScene, nullptr);
+    gSceneManager->Frame();
+    EXPECT_EQ(gSceneManager->mode, GameMode::Title);
+    EXPECT_EQ(gTitleIntroScene, nullptr);
+    EXPECT_EQ(gTitleScreen, nullptr);
+
+    // A mode whose object stays current keeps the same object frame after frame.
+    gSceneManager->mode = GameMode::Settings;
+    gSceneManager->Frame();
+    SettingsScreen* settings = gSettingsScreen;
+    ASSERT_NE(settings, nullptr);
+    gSceneManager->Frame();
+    EXPECT_EQ(gSettingsScreen, settings);
+
+    // Leaving the mode from outside a handler: the object goes at the end of
+    // the next frame, the new mode's object is made at its start.
+    gSceneManager->mode = GameMode::Backlog;
+    gSceneManager->Frame();
+    EXPECT_EQ(gSettingsScreen, nullptr);
+    EXPECT_NE(gBacklogScreen, nullptr);
+
+    // Both movie modes get a player; the destroy message deletes whatever is left.
+    gSceneManager->mode = GameMode::StaffRollMovie;
+    gSceneManager->Frame();
+    EXPECT_EQ(gBacklogScreen, nullptr);
+    EXPECT_NE(gStaffRollMoviePlayer, nullptr);
+    platform::DestroyWindow(window());
+    int code = -1;
+    EXPECT_FALSE(Pump(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(gStaffRollMoviePlayer, nullptr);
+    EXPECT_EQ(gSceneManager, nullptr);
+    EXPECT_EQ(gSceneEngine, nullptr);
+    EXPECT_EQ(gInputState, nullptr);
+}
+
+TEST_F(FrameTest, TitleStandInStartsTheStory) {
+    gSceneManager->Frame();  // intro -> title
+    gSceneManager->Frame();  // title -> script
+    EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
+    EXPECT_EQ(gTitleScreen, nullptr);
+}
+
+TEST_F(FrameTest, EveryModeWithoutAHandlerOnlyPacesAndStays) {
+    const uint8_t unhandled[] = {7, 12, 13, 20, 21, 22, 34, 43, 45, 47, 48, 49, 61, 200, 255};
+    for (uint8_t value : unhandled) {
+        ASSERT_TRUE(Pump());
+        gSceneManager->dirtyRect = Rect32{10, 20, 30, 40};
+        gSceneManager->mode = static_cast<GameMode>(value);
+        gSceneManager->Frame();
+        EXPECT_EQ(ModeByte(gSceneManager->mode), value);
+        // The pacing still invalidated the dirty rectangle: a paint waits.
+        platform::Message m;
+        ASSERT_TRUE(platform::PeekMessage(m)) << int(value);
+        EXPECT_EQ(m.id, platform::kMsgPaint);
+        platform::DispatchMessage(m);
+    }
+    // The window still answers: closing works.
+    platform::SetMessageBoxAnswer([](const platform::RecordedMessageBox&) { return int(platform::kIdOk); });
+    platform::InjectCloseRequest();
+    int code = -1;
+    EXPECT_FALSE(Pump(&code));
+    EXPECT_EQ(code, 0);
+}
+
+SettingsScreen* gSettingsSeenByQuitHandler = nullptr;
+void QuitHandler(SceneManager& manager) {
+    gSettingsSeenByQuitHandler = gSettingsScreen;
+    platform::DestroyWindow(manager.hwnd);
+}
+
+TEST_F(FrameTest, HandlerThatDestroysTheWindowEndsTheFrameAndTheLoopTearsDown) {
+    gSceneManager->mode = GameMode::Settings;
+    gSceneManager->Frame();
+    ASSERT_NE(gSettingsScreen, nullptr);
+    ASSERT_TRUE(Pump());
+
+    // The quit happens in a mode whose handler is replaced; the settings
+    // object of the previous mode would be deleted by the rest of the frame.
+    SetModeHandlerOverride(GameMode::Unused7, QuitHandler);
+    gSceneManager->mode = GameMode::Unused7;
+    gSceneManager->Frame();
+    SetModeHandlerOverride(GameMode::Unused7, nullptr);
+    EXPECT_NE(gSettingsSeenByQuitHandler, nullptr);
+    // The frame ended at once: nothing was deleted and nothing invalidated.
+    ASSERT_NE(gSceneManager, nullptr);
+    EXPECT_NE(gSettingsScreen, nullptr);
+    // The loop then runs the destroy message, which deletes everything, and ends.
+    int code = -1;
+    EXPECT_FALSE(RunFrameStep(code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(gSceneManager, nullptr);
+    EXPECT_EQ(gSettingsScreen, nullptr);
+    EXPECT_EQ(platform::MainWindow(), nullptr);
+}
+
+TEST(PaceFrameTable, DrawingCallsAndSleepByModeAndSkipState) {
+    struct Row {
+        GameMode mode;
+        bool ctrl, skipAll, skipMode, read, windowDuringTransition;
+        PacePlan plan;  // click, compose, window, button, sleep
+    };
+    const PacePlan messagePass{true, true, true, false, 8};
+    const PacePlan messageSkip{true, true, true, false, 0};
+    const Row rows[] = {
+        {GameMode::Message, false, false, false, false, false, messagePass},
+        {GameMode::Message, true, false, false, false, false, messageSkip},
+        {GameMode::Message, false, true, false, false, false, messageSkip},
+        {GameMode::Message, false, false, true, true, false, messageSkip},
+        {GameMode::Message, false, false, true, false, false, messagePass},   // skip mode, unread
+        {GameMode::Message, false, false, false, true, false, messagePass},   // read, no skip
+        {GameMode::PageWait, false, false, false, false, false, messagePass},
+        {GameMode::PageWait, true, false, false, false, false, messageSkip},
+        {GameMode::Transition, false, false, false, false, false, {false, false, true, false, 0}},
+        {GameMode::Transition, false, false, false, false, true, {false, false, true, true, 0}},
+        {GameMode::PicturePan, false, false, false, false, true, {false, false, true, false, 0}},
+        {GameMode::CrossfadeUnderWindow, false, false, false, false, false, {false, false, true, false, 0}},
+        {GameMode::Hold, false, false, false, false, false, {false, false, true, false, 0}},
+        {GameMode::TimedWait, true, false, false, false, false, {true, false, true, false, 0}},
+        {GameMode::WaitForSprites, false, false, false, false, false, {true, true, false, false, 0}},
+        {GameMode::RunScript, false, false, false, false, false, {false, false, false, false, 0}},
+        {GameMode::LogMessage, false, false, false, false, false, {false, false, false, false, 0}},
+        {GameMode::OpeningMovie, true, false, false, false, false, {false, false, false, false, 1}},
+        {GameMode::StaffRollMovie, false, false, false, false, false, {false, false, false, false, 1}},
+        {GameMode::Title, true, true, true, true, false, {false, false, false, false, 8}},
+        {GameMode::Choice, false, false, false, false, false, {false, false, false, false, 8}},
+        {GameMode::Unused7, false, false, false, false, false, {false, false, false, false, 8}},
+        {static_cast<GameMode>(99), false, false, false, false, false, {false, false, false, false, 8}},
+    };
+    for (const Row& r : rows) {
+        PaceInputs in{r.mode, r.ctrl, r.skipAll, r.skipMode, r.read, r.windowDuringTransition};
+        PacePlan got = PlanPace(in);
+        EXPECT_EQ(got, r.plan) << "mode " << int(ModeByte(r.mode)) << " ctrl " << r.ctrl << " skipAll " << r.skipAll
+                               << " skipMode " << r.skipMode << " read " << r.read;
+    }
+}
+
+void FillRow(char* row, const char* text) {
+    std::memset(row, 0, kBacklogRowBytes);
+    std::snprintf(row, kBacklogRowBytes, "%s", text);
+}
+
+// A writer as the message modes are: make room, fill the row, commit.
+void Commit(SceneManager& sm, int n) {
+    sm.PrepareBacklogRow();
+    char text[64];
+    std::snprintf(text, sizeof text, "text %d", n);
+    FillRow(sm.backlogText[sm.backlogCount], text);
+    std::snprintf(text, sizeof text, "speaker %d", n);
+    FillRow(sm.backlogSpeaker[sm.backlogCount], text);
+    std::snprintf(text, sizeof text, "voice %d", n);
+    FillRow(sm.backlogVoice[sm.backlogCount], text);
+    sm.backlogCount += 1;
+}
+
+TEST(Backlog, The251stEntryShiftsTheHistoryByOneRow) {
+    auto sm = std::make_unique<SceneManager>(nullptr, nullptr);
+    for (int n = 0; n < 250; ++n) Commit(*sm, n);
+    EXPECT_EQ(sm->backlogCount, 250);
+    EXPECT_STREQ(sm->backlogText[0], "text 0");
+    EXPECT_STREQ(sm->backlogText[249], "text 249");
+
+    Commit(*sm, 250);
+    EXPECT_EQ(sm->backlogCount, 250);
+    EXPECT_STREQ(sm->backlogText[0], "text 1");
+    EXPECT_STREQ(sm->backlogSpeaker[0], "speaker 1");
+    EXPECT_STREQ(sm->backlogVoice[0], "voice 1");
+    EXPECT_STREQ(sm->backlogText[248], "text 249");
+    EXPECT_STREQ(sm->backlogText[249], "text 250");
+    EXPECT_STREQ(sm->backlogVoice[249], "voice 250");
+    // Rows past the kept 250 are never touched.
+    EXPECT_EQ(sm->backlogText[250][0], 0);
+
+    // A count above the limit (a damaged save) is brought back the same way.
+    sm->backlogCount = 253;
+    sm->PrepareBacklogRow();
+    EXPECT_EQ(sm->backlogCount, 249);
+    EXPECT_STREQ(sm->backlogText[0], "text 2");
+}
+
+TEST(Backlog, ShortRowsAreShiftedWithoutLeftoverBytes) {
+    auto sm = std::make_unique<SceneManager>(nullptr, nullptr);
+    for (int n = 0; n < 250; ++n) Commit(*sm, n);
+    FillRow(sm->backlogText[0], "a much longer text than the next row holds");
+    FillRow(sm->backlogText[1], "short");
+    sm->PrepareBacklogRow();
+    EXPECT_STREQ(sm->backlogText[0], "short");
+    for (int i = 6; i < kBacklogRowBytes; ++i) ASSERT_EQ(sm->backlogText[0][i], 0) << i;
+}
+
+}  // namespace
