@@ -1,14 +1,20 @@
 #include "app/LifecycleSteps.h"
 
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
 
 // Image slots (graphics).
-void CreateImageSlots(platform::Window* hwnd) {}
-void DeleteImageSlots() {}
-BackSurfacePixels GetBackSurfacePixels() { return {}; }
-Image* BackSurfaceImage() { return nullptr; }
-void TakeScreenSnapshot(platform::Window* hwnd) {}
+void CreateImageSlots(platform::Window* hwnd) { CreateWindowImageSlots(); }
+void DeleteImageSlots() { DestroyWindowImageSlots(); }
+BackSurfacePixels GetBackSurfacePixels() {
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    if (!back || !back->Pixels()) return {};
+    return {reinterpret_cast<const uint32_t*>(back->Pixels()), back->Width(), back->Height(), back->Pitch() / 4};
+}
+Image* BackSurfaceImage() { return gImageSlots[kBackSurfaceSlot]; }
+void TakeScreenSnapshot(platform::Window* hwnd) { TakeBackSurfaceSnapshot(); }
 
 // Resource folders (resource).
 void CreateResourceFolders() {

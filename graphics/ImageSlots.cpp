@@ -1,8 +1,10 @@
 #include "graphics/ImageSlots.h"
 
+#include "graphics/Blit.h"
 #include "graphics/Image.h"
 
 Image* gImageSlots[kImageSlotCount] = {};
+Image* gScreenSnapshot = nullptr;
 
 void DeleteImageSlot(int slot) {
     if (slot < 0 || slot >= kImageSlotCount) return;
@@ -37,11 +39,9 @@ void DestroyWindowImageSlots() {
     for (int i = 0; i < kBackSurfaceSlot; ++i) DeleteImageSlot(i);
 }
 
-const uint32_t* BackSurfacePixels(int* width, int* height, int* pitchInPixels) {
-    Image* back = gImageSlots[kBackSurfaceSlot];
-    if (!back || !back->Pixels()) return nullptr;
-    if (width) *width = back->Width();
-    if (height) *height = back->Height();
-    if (pitchInPixels) *pitchInPixels = back->Pitch() / 4;
-    return reinterpret_cast<const uint32_t*>(back->Pixels());
+void TakeBackSurfaceSnapshot() {
+    delete gScreenSnapshot;
+    gScreenSnapshot = new Image();
+    gScreenSnapshot->Create(nullptr, 800, 600, 24);
+    Blit(gScreenSnapshot, 0, 0, gImageSlots[kBackSurfaceSlot], 0, 0, 800, 600);
 }

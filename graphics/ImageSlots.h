@@ -29,6 +29,8 @@ void CreateWindowImageSlots();
 // The window's destroy order: slot 64, then slots 0-63.
 void DestroyWindowImageSlots();
 
-// The back surface's pixels for the window's paint: 800 x 600 32-bit pixels,
-// top row first, pitch in pixels; null when there is no back surface.
-const uint32_t* BackSurfacePixels(int* width, int* height, int* pitchInPixels);
+// The 800 x 600 copy of the back surface that overlay screens draw as their
+// backdrop; owned here, replaced by the screen that opens.
+extern Image* gScreenSnapshot;
+// Replaces gScreenSnapshot with a new 800 x 600 copy of the back surface.
+void TakeBackSurfaceSnapshot();

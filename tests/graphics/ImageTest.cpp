@@ -93,15 +93,17 @@ TEST(ImageSlots, WindowOrderCreatesAndDeletesSceneAndBackSurface) {
     for (int i = 1; i < 64; ++i) EXPECT_EQ(gImageSlots[i], nullptr);
     EXPECT_TRUE(gImageSlots[64]->TestFlags(kSurfaceBackBuffer));
     EXPECT_FALSE(gImageSlots[0]->TestFlags(kSurfaceBackBuffer));
-    int w = 0, h = 0, pitch = 0;
-    const uint32_t* px = BackSurfacePixels(&w, &h, &pitch);
-    ASSERT_NE(px, nullptr);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 600);
-    EXPECT_EQ(pitch, 800);
-    EXPECT_EQ(px[799 + 599 * 800], 0u);
+    Image* back = gImageSlots[64];
+    EXPECT_EQ(back->Width(), 800);
+    EXPECT_EQ(back->Height(), 600);
+    EXPECT_EQ(back->GetPixel(799, 599), 0u);
+    back->SetPixel(10, 20, 0x00ABCDEFu);
+    TakeBackSurfaceSnapshot();
+    ASSERT_NE(gScreenSnapshot, nullptr);
+    EXPECT_EQ(gScreenSnapshot->GetPixel(10, 20), 0x00ABCDEFu);
+    delete gScreenSnapshot;
+    gScreenSnapshot = nullptr;
     gImageSlots[5] = MakeImage(2, 2).release();
     DestroyWindowImageSlots();
     for (int i = 0; i <= 64; ++i) EXPECT_EQ(gImageSlots[i], nullptr);
-    EXPECT_EQ(BackSurfacePixels(&w, &h, &pitch), nullptr);
 }
