@@ -5,9 +5,6 @@
 #include "script/BacklogScreen.h"
 #include "script/SceneEngine.h"
 
-uint8_t* SceneEngine::LoadScript(const char* name) { return nullptr; }
-
-bool SceneEngine::StepScript() { return true; }
 bool SceneEngine::TypeMessageWindowed(const char* text) { return true; }
 bool SceneEngine::TypeMessageFullScreen(const char* text) { return true; }
 bool SceneEngine::TypeMessageLetterbox(const char* text) { return true; }
@@ -24,7 +21,6 @@ bool SceneEngine::WaitForSprites() { return true; }
 bool SceneEngine::RunCrossfadeUnderWindow() { return true; }
 bool SceneEngine::RunHold() { return true; }
 bool SceneEngine::HideMessageWindow() { return true; }
-bool SceneEngine::WaitForClick() { return true; }
 bool SceneEngine::WaitForVoice() { return true; }
 bool SceneEngine::StopVoice() { return true; }
 bool SceneEngine::RunPageWait() { return true; }
