@@ -1,6 +1,7 @@
 #include "script/SceneEngine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -8,6 +9,8 @@
 #include "app/InputState.h"
 #include "app/SceneManager.h"
 #include "platform/MessageBox.h"
+#include "resource/MemoryFile.h"
+#include "resource/ResourceFolders.h"
 
 SceneEngine* gSceneEngine = nullptr;
 
@@ -505,11 +508,13 @@ bool SceneEngine::WaitForClick() {
 // ---------------------------------------------------------------------------
 // Reading a script file
 
-#include <fstream>
-
 bool SceneEngine::ReadScriptFile(const char* name, std::vector<uint8_t>& bytes) {
-    std::ifstream in(std::string("script/") + name, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Relative names resolve in the script folder, then in its archive.
+    SetBaseDirectory(ResourceFolders::GetPath(ResourceKind::Script));
+    MemoryFile file;
+    if (file.Open(name) != kMemoryFileOk) return false;
+    const uint32_t size = std::min<uint32_t>(file.Size(), INT32_MAX - 1);
+    bytes.assign(file.Data(), file.Data() + size);
+    file.Close();
     return true;
 }
