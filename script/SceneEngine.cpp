@@ -40,7 +40,6 @@ Image* gSpriteWorkImage = nullptr;
 Image* gCharacterImages[kCharacterImageCount] = {};
 Image* gWindowCopyImage = nullptr;
 Image* gMotionSnapshot = nullptr;
-Image* gScreenSnapshot = nullptr;
 Image* gOverlayImage = nullptr;
 Image* gLayerShadeImage = nullptr;
 

@@ -624,7 +624,6 @@ extern Image* gSpriteWorkImage;
 extern Image* gCharacterImages[kCharacterImageCount];
 extern Image* gWindowCopyImage;
 extern Image* gMotionSnapshot;
-extern Image* gScreenSnapshot;
 extern Image* gOverlayImage;
 extern Image* gLayerShadeImage;
 
