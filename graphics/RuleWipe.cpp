@@ -1,0 +1,194 @@
+// Mask wipes over gRuleImage (32, 40-59, 69, 70) and the gradient wipes
+// (62-67).
+
+#include "graphics/RuleWipe.h"
+
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/TransitionInternal.h"
+
+#include <cstring>
+
+using transition::PixelRows;
+using transition::PixelsOf;
+using transition::Span;
+
+Image* gRuleImage = nullptr;
+
+namespace {
+
+const char* const kMaskFiles[] = {
+    "bmp\\mask01.bmp", "bmp\\mask02.bmp", "bmp\\mask03.bmp", "bmp\\mask04.bmp", "bmp\\mask05.bmp",
+    "bmp\\mask06.bmp", "bmp\\mask07.bmp", "bmp\\mask08.bmp", "bmp\\mask09.bmp", "bmp\\mask10.bmp",
+    "bmp\\mask11.bmp", "bmp\\mask12.bmp", "bmp\\mask13.bmp", "bmp\\mask14.bmp", "bmp\\mask15.bmp",
+    "bmp\\mask16.bmp", "bmp\\mask17.bmp", "bmp\\mask18.bmp", "bmp\\mask19.bmp", "bmp\\mask20.bmp",
+    "bmp\\mask30.bmp", "bmp\\mask31.bmp", "bmp\\mask32.bmp", "bmp\\mask33.bmp", "bmp\\mask34.bmp",
+    "bmp\\mask35.bmp", "bmp\\mask36.bmp", "bmp\\mask37.bmp",
+};
+
+// The pixels a mask wipe may touch: the rectangle cut to dst, next and
+// current. The rule image must cover all of it, or the wipe draws nothing.
+struct MaskArea {
+    PixelRows d, n, c, rule;
+    Span cols, rows;
+};
+
+bool PrepareMaskArea(Image* dst, Image* next, Image* current, int x, int y, int w, int h, MaskArea* area) {
+    area->d = PixelsOf(dst);
+    area->n = PixelsOf(next);
+    area->c = PixelsOf(current);
+    area->rule = PixelsOf(gRuleImage);
+    if (!area->d || !area->n || !area->c || !area->rule) return false;
+    area->cols = Span{0, w};
+    area->rows = Span{0, h};
+    area->cols.Within(x, area->d.width).Within(x, area->n.width).Within(x, area->c.width);
+    area->rows.Within(y, area->d.height).Within(y, area->n.height).Within(y, area->c.height);
+    if (area->cols.Empty() || area->rows.Empty()) return false;
+    // A rule image smaller than the area it must shape draws nothing.
+    Span ruleCols = area->cols, ruleRows = area->rows;
+    ruleCols.Within(x, area->rule.width);
+    ruleRows.Within(y, area->rule.height);
+    return ruleCols.lo == area->cols.lo && ruleCols.hi == area->cols.hi && ruleRows.lo == area->rows.lo &&
+           ruleRows.hi == area->rows.hi;
+}
+
+inline uint8_t Mix(uint8_t current, uint8_t next, int64_t m) {
+    return transition::ToByte(current + (((int64_t(next) - current) * m) >> 8));
+}
+
+}  // namespace
+
+const char* RuleMaskFileForTransition(int type) {
+    if (type >= 40 && type <= 59) return kMaskFiles[type - 40];
+    if (type == 69) return kMaskFiles[20];
+    if (type == 70) return kMaskFiles[21];
+    return nullptr;
+}
+
+const char* RuleMaskFileForSprite(int number) {
+    if (number >= 1 && number <= 28) return kMaskFiles[number - 1];
+    return nullptr;
+}
+
+int TransitionRuleWipe(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p, int) {
+    MaskArea a;
+    if (!PrepareMaskArea(dst, next, current, x, y, w, h, &a)) return 0;
+    const int64_t P = (320 * int64_t(p)) / 256;
+    int weight[256];
+    for (int k = 0; k < 256; ++k) {
+        const int64_t v = 256 - k;
+        weight[k] = P <= v ? 0 : (P >= v + 64 ? 255 : int(4 * (P - v)));
+    }
+    for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
+        uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
+        const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
+        const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
+        const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
+        for (int64_t i = a.cols.lo; i < a.cols.hi; ++i, dp += 4, np += 4, cp += 4, rp += 4) {
+            const int m = weight[rp[0]];
+            dp[0] = Mix(cp[0], np[0], m);
+            dp[1] = Mix(cp[1], np[1], m);
+            dp[2] = Mix(cp[2], np[2], m);
+        }
+    }
+    return 0;
+}
+
+int TransitionSoftRuleWipe(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
+                           int) {
+    MaskArea a;
+    if (!PrepareMaskArea(dst, next, current, x, y, w, h, &a)) return 0;
+    const int64_t K = (int64_t(p) * p) >> 8;
+    int64_t weight[256];
+    for (int v = 0; v < 256; ++v) weight[v] = ((v * int64_t(p)) >> 8) + K;
+    for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
+        uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
+        const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
+        const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
+        const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
+        for (int64_t i = a.cols.lo; i < a.cols.hi; ++i, dp += 4, np += 4, cp += 4, rp += 4) {
+            const int64_t m = weight[rp[0]];
+            if (m > 255) {
+                std::memcpy(dp, np, 4);
+            } else if (m > 0) {
+                dp[0] = Mix(cp[0], np[0], m);
+                dp[1] = Mix(cp[1], np[1], m);
+                dp[2] = Mix(cp[2], np[2], m);
+            }
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Blends next's column (or row) over dst's own at the same place; level 0
+// draws nothing.
+void BlendColumn(Image* dst, Image* next, int64_t c, int level) {
+    if (c < 0 || c >= 800 || level <= 0) return;
+    BlitFade(dst, int(c), 0, 1, 600, next, 0, int(c), 0, 1, 600, level);
+}
+
+void BlendRow(Image* dst, Image* next, int64_t r, int level) {
+    if (r < 0 || r >= 600 || level <= 0) return;
+    BlitFade(dst, 0, int(r), 800, 1, next, 0, 0, int(r), 800, 1, level);
+}
+
+bool GradientEnds(Image* dst, Image* next, int p) {
+    if (p <= 0) return true;
+    if (p >= 255) {
+        Blit(dst, 0, 0, next, 0, 0, 800, 600);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int TransitionGradientWipeRight(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    if (GradientEnds(dst, next, p)) return 0;
+    const int64_t n = (1056 * int64_t(p)) >> 8;
+    for (int i = 0; i < 256; ++i) BlendColumn(dst, next, n - i, i);
+    return 0;
+}
+
+int TransitionGradientWipeLeft(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    if (GradientEnds(dst, next, p)) return 0;
+    const int64_t m = ((1056 * int64_t(p)) >> 8) + 512;
+    for (int i = 0; i < 256; ++i) BlendColumn(dst, next, 1312 - m + i, i);
+    return 0;
+}
+
+int TransitionGradientWipeDown(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    if (GradientEnds(dst, next, p)) return 0;
+    const int64_t n = (856 * int64_t(p)) >> 8;
+    for (int i = 0; i < 256; ++i) BlendRow(dst, next, n - i, i);
+    return 0;
+}
+
+int TransitionGradientWipeUp(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    if (GradientEnds(dst, next, p)) return 0;
+    const int64_t m = ((856 * int64_t(p)) >> 8) + 512;
+    for (int i = 0; i < 256; ++i) BlendRow(dst, next, 1112 - m + i, i);
+    return 0;
+}
+
+int TransitionGradientSplitColumns(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    if (GradientEnds(dst, next, p)) return 0;
+    const int64_t s = (1056 * int64_t(p)) >> 9;
+    for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
+        BlendColumn(dst, next, 400 - s + i, int(i));
+        BlendColumn(dst, next, 400 + s - i, int(i));
+    }
+    return 0;
+}
+
+int TransitionGradientSplitRows(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    if (GradientEnds(dst, next, p)) return 0;
+    const int64_t s = (856 * int64_t(p)) >> 9;
+    for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
+        BlendRow(dst, next, 300 - s + i, int(i));
+        BlendRow(dst, next, 300 + s - i, int(i));
+    }
+    return 0;
+}

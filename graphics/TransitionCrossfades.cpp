@@ -1,0 +1,139 @@
+// Crossfade transitions: 0, 4, 37, 68 and 73.
+
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/Transition.h"
+#include "graphics/TransitionInternal.h"
+
+using transition::PixelRows;
+using transition::PixelsOf;
+using transition::Span;
+using transition::ToByte;
+
+int TransitionCrossfade(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w, int h,
+                        int p, int) {
+    if (p < 0) return 1;
+    if (p >= 256) {
+        Blit(dst, x, y, next, sx, sy, w, h);
+        return 1;
+    }
+    dst->CrossFade(current, x, y, next, sx, sy, w, h, p, 0);
+    return 0;
+}
+
+namespace {
+
+// Rows q, q + 2, ... of the rectangle, q being next's interlace phase; each
+// pixel's colour bytes go through `blend`. The phase flips afterwards.
+template <typename Blend>
+void BlendInterlacedRows(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w, int h,
+                         Blend blend) {
+    int phase = next->interlacePhase & 1;
+    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    if (d && n && (current == nullptr || c)) {
+        Span cols{0, w};
+        cols.Within(x, d.width).Within(sx, n.width);
+        if (current != nullptr) cols.Within(x, c.width);
+        Span rows{0, h};
+        rows.Within(y, d.height).Within(sy, n.height);
+        if (current != nullptr) rows.Within(y, c.height);
+        int64_t first = rows.lo + ((rows.lo - phase) & 1);
+        for (int64_t r = first; r < rows.hi && !cols.Empty(); r += 2) {
+            uint8_t* dp = d.At(x + cols.lo, y + r);
+            const uint8_t* np = n.At(sx + cols.lo, sy + r);
+            const uint8_t* cp = current != nullptr ? c.At(x + cols.lo, y + r) : nullptr;
+            for (int64_t i = cols.lo; i < cols.hi; ++i, dp += 4, np += 4) {
+                for (int k = 0; k < 3; ++k) dp[k] = blend(dp[k], np[k], cp != nullptr ? cp[k] : 0);
+                if (cp != nullptr) cp += 4;
+            }
+        }
+    }
+    next->interlacePhase = phase ^ 1;
+}
+
+}  // namespace
+
+int TransitionInterlaceBlend(Image* dst, Image* next, Image*, int x, int y, int sx, int sy, int w, int h, int p,
+                             int) {
+    if (p <= 0) return 0;
+    if (p >= 256) {
+        Blit(dst, x, y, next, sx, sy, w, h);
+        return 0;
+    }
+    uint8_t t[256];
+    for (int v = 0; v < 256; ++v) t[v] = ToByte((v * p) >> 8);
+    BlendInterlacedRows(dst, next, nullptr, x, y, sx, sy, w, h,
+                        [&](uint8_t d, uint8_t n, uint8_t) { return ToByte(d + t[n] - t[d]); });
+    return 0;
+}
+
+int TransitionNegativeInterlace(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w,
+                                int h, int p, int) {
+    if (p <= 0) return 0;
+    if (p >= 256) {
+        Blit(dst, x, y, next, sx, sy, w, h);
+        return 0;
+    }
+    uint8_t tn[256], tc[256];
+    for (int v = 0; v < 256; ++v) {
+        tn[v] = ToByte((v * p) >> 8);
+        tc[v] = ToByte((v * (256 - p)) >> 8);
+    }
+    BlendInterlacedRows(dst, next, current, x, y, sx, sy, w, h,
+                        [&](uint8_t, uint8_t n, uint8_t c) { return ToByte(tn[255 - n] + tc[c]); });
+    return 0;
+}
+
+int TransitionTableCrossfade(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w, int h,
+                             int p, int) {
+    if (p <= 0) return 0;
+    // 256 reproduces next exactly; larger progress values stay there.
+    if (p > 256) p = 256;
+    uint8_t tn[256], tc[256];
+    for (int v = 0; v < 256; ++v) {
+        tn[v] = ToByte((v * p) >> 8);
+        tc[v] = ToByte((v * (256 - p)) >> 8);
+    }
+    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    if (!d || !n || (current != nullptr && !c)) return 0;
+    Span cols{0, w}, rows{0, h};
+    cols.Within(x, d.width).Within(sx, n.width);
+    rows.Within(y, d.height).Within(sy, n.height);
+    if (current != nullptr) {
+        cols.Within(x, c.width);
+        rows.Within(y, c.height);
+    }
+    if (cols.Empty()) return 0;
+    for (int64_t j = rows.lo; j < rows.hi; ++j) {
+        uint8_t* dp = d.At(x + cols.lo, y + j);
+        const uint8_t* np = n.At(sx + cols.lo, sy + j);
+        const uint8_t* op = current != nullptr ? c.At(x + cols.lo, y + j) : dp;
+        for (int64_t i = cols.lo; i < cols.hi; ++i, dp += 4, np += 4, op += 4) {
+            for (int k = 0; k < 3; ++k) dp[k] = ToByte(tn[np[k]] + tc[op[k]]);
+        }
+    }
+    return 0;
+}
+
+int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
+                              int) {
+    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    if (!d || !n || !c) return 0;
+    const int64_t r = (2 * int64_t(p)) % 256;
+    Span cols{0, w}, rows{0, h};
+    cols.Within(x, d.width).Within(x, n.width).Within(x, c.width);
+    rows.Within(y, d.height).Within(y, n.height).Within(y, c.height);
+    if (cols.Empty()) return 0;
+    for (int64_t j = rows.lo; j < rows.hi; ++j) {
+        uint8_t* dp = d.At(x + cols.lo, y + j);
+        const uint8_t* np = n.At(x + cols.lo, y + j);
+        const uint8_t* cp = c.At(x + cols.lo, y + j);
+        for (int64_t i = cols.lo; i < cols.hi; ++i, dp += 4, np += 4, cp += 4) {
+            const int64_t g = (int64_t(np[0]) + np[1] + np[2]) / 3;
+            for (int k = 0; k < 3; ++k) {
+                dp[k] = p < 128 ? ToByte(cp[k] + ((g - cp[k]) * r >> 8)) : ToByte(g + ((np[k] - g) * r >> 8));
+            }
+        }
+    }
+    return 0;
+}

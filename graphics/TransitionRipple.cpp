@@ -1,0 +1,55 @@
+// The water ripple (36): a circular wave from the centre of the 800 x 600
+// frame displaces next while current crossfades to it.
+
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/Transition.h"
+#include "graphics/TransitionInternal.h"
+#include "graphics/TransitionTable.h"
+
+using transition::PixelRows;
+using transition::PixelsOf;
+
+int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
+                          int) {
+    if (p >= 256) {
+        Blit(dst, x, y, next, x, y, w, h);
+        return 0;
+    }
+    if (p <= 0) return 0;
+    const TransitionTable* table = EnsureTransitionTable();
+    if (table == nullptr) return 0;
+    const TransitionTable& t = *table;
+    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    if (!d || !n || !c) return 0;
+    int tn[256], tc[256];
+    for (int v = 0; v < 256; ++v) {
+        tn[v] = (v * p) >> 8;
+        tc[v] = (v * (256 - p)) >> 8;
+    }
+    // Samples of next stay within 0 ... 792 and 0 ... 592, and inside next.
+    const int64_t maxX = std::min(792, n.width - 1), maxY = std::min(592, n.height - 1);
+    const int64_t width = std::min({800, d.width, c.width});
+    const int64_t height = std::min({600, d.height, c.height});
+    for (int64_t r = 0; r < height; ++r) {
+        const int64_t dy = r - 300;
+        uint8_t* dp = d.At(0, r);
+        const uint8_t* cp = c.At(0, r);
+        for (int64_t col = 0; col < width; ++col, dp += 4, cp += 4) {
+            const int64_t dx = col - 400;
+            // floor(sqrt(dx^2 + dy^2)) + 1, from the 16.16 distance table.
+            const int64_t dist = (t.distance[dy < 0 ? -dy : dy][dx < 0 ? -dx : dx] >> 16) + 1;
+            const int64_t wave = t.Cos(8 * (dist - 8 * int64_t(p) - 16)) >> 13;
+            const int64_t limited = std::min<int64_t>(dist, 512);
+            const int64_t amp = ((512 - limited) * wave) / 512;
+            const int64_t ox = (dx * amp) / dist, oy = (dy * amp) / dist;
+            const int64_t sx = transition::Clamp64(col + ox, 0, maxX);
+            const int64_t sy = transition::Clamp64(r + oy, 0, maxY);
+            const uint8_t* np = n.At(sx, sy);
+            for (int k = 0; k < 3; ++k) {
+                dp[k] = uint8_t(transition::Clamp64(tn[np[k]] + tc[cp[k]] + 2 * oy, 0, 255));
+            }
+        }
+    }
+    return 0;
+}

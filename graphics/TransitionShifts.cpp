@@ -1,0 +1,173 @@
+// Row and column displacements: 2, 3, 22-29, 60 and 61. All but 28 and 29
+// are incremental.
+
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/Transition.h"
+#include "graphics/TransitionInternal.h"
+#include "graphics/TransitionTable.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+
+#include <vector>
+
+using transition::PixelRows;
+using transition::PixelsOf;
+using transition::Span;
+
+namespace {
+
+// Rows i of the rectangle whose destination row y + i lies inside dst; the
+// others cannot show anything.
+Span DstRows(Image* dst, int y, int h) {
+    Span rows{0, h};
+    rows.Within(y, PixelsOf(dst).height);
+    return rows;
+}
+
+// Jittered rows of next: each row draws one generator value, also the rows
+// that land outside dst, so the sequence does not depend on the rectangle.
+void JitterRows(Image* dst, Image* next, int x, int y, int w, int h, int64_t range) {
+    Span rows = DstRows(dst, y, h);
+    for (int64_t i = 0; i < h; ++i) {
+        const int64_t off = platform::NextRandom() % range - (range >> 1);
+        if (i < rows.lo || i >= rows.hi) continue;
+        Blit(dst, int(x + off), int(y + i), next, 0, int(y + i), w, 1);
+    }
+}
+
+}  // namespace
+
+int TransitionRowJitterSettle(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
+    if (p <= 0) return 0;
+    if (p >= 256) {
+        Blit(dst, x, y, next, x, y, w, h);
+        return 0;
+    }
+    // Building the table restarts the shared generator the first time.
+    if (EnsureTransitionTable() == nullptr) return 0;
+    JitterRows(dst, next, x, y, w, h, 256 - p);
+    return 0;
+}
+
+int TransitionRowJitterGrow(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
+    if (p <= 0) return 0;
+    if (p >= 256) {
+        Blit(dst, x, y, next, x, y, w, h);
+        return 0;
+    }
+    JitterRows(dst, next, x, y, w, h, p);
+    return 0;
+}
+
+namespace {
+
+// One period of a cosine over 512 rows with an amplitude of 2 * (255 - p).
+void WaveRows(Image* dst, Image* next, int x, int y, int w, int h, int p, int phase) {
+    const TransitionTable* table = EnsureTransitionTable();
+    if (table == nullptr) return;
+    Span rows = DstRows(dst, y, h);
+    for (int64_t i = rows.lo; i < rows.hi; ++i) {
+        const int64_t off = ((int64_t(table->Cos(i + phase)) * (255 - p)) * 2) >> 16;
+        Blit(dst, int(x + off), int(y + i), next, 0, int(i), w, 1);
+    }
+}
+
+}  // namespace
+
+int TransitionRowWave(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
+    WaveRows(dst, next, x, y, w, h, p, 0);
+    return 0;
+}
+
+int TransitionRowWaveInverted(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
+    WaveRows(dst, next, x, y, w, h, p, -256);
+    return 0;
+}
+
+int TransitionWaveFadeIn(Image* dst, Image* next, Image* current, int x, int y, int, int, int, int h, int p, int) {
+    const TransitionTable* table = EnsureTransitionTable();
+    if (table == nullptr) return 0;
+    Span rows = DstRows(dst, y, h);
+    for (int64_t i = rows.lo; i < rows.hi; ++i) {
+        const int64_t off = (int64_t(table->Cos(8 * (i % 64))) * (255 - p)) >> 16;
+        transition::CrossFadeWithBase(dst, int(x + off), int(y + i), next, current, 0, int(i), 800, 1, p);
+    }
+    return 0;
+}
+
+int TransitionWaveFadeOut(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
+                          int) {
+    const TransitionTable* table = EnsureTransitionTable();
+    if (table == nullptr) return 0;
+    const int64_t level = 255 - (int64_t(p) * p) / 256;
+    Span rows = DstRows(dst, y, h);
+    for (int64_t i = rows.lo; i < rows.hi; ++i) {
+        const int64_t s = (int64_t(table->Cos(8 * (i % 64))) * p) >> 16;
+        Blit(dst, x, int(y + i), next, 0, int(i), s >= 0 ? int(s) : w, 1);
+        transition::CrossFadeWithBase(dst, int(x + s), int(y + i), current, next, 0, int(i), 800, 1, int(level));
+    }
+    return 0;
+}
+
+namespace {
+
+// The random streak lengths of one frame: count values 16 ... 25, each from
+// one generator value times a clock read, as an unsigned 32-bit product.
+std::vector<int64_t> StreakLengths(int count, int p) {
+    std::vector<int64_t> lengths(count);
+    const int64_t k = ((40 * int64_t(p)) >> 8) + 1;
+    for (int i = 0; i < count; ++i) {
+        uint32_t product = uint32_t(platform::NextRandom()) * platform::TimeGetTime();
+        lengths[i] = int64_t(product % 10 + 16) * k;
+    }
+    return lengths;
+}
+
+int Limit(int64_t v) { return int(transition::Clamp64(v, -(int64_t(1) << 24), int64_t(1) << 24)); }
+
+}  // namespace
+
+int TransitionStreaksFromLeft(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    std::vector<int64_t> len = StreakLengths(600, p);
+    for (int i = 0; i < 600; ++i) Blit(dst, 0, i, next, 0, i, Limit(len[i]), 1);
+    return 0;
+}
+
+int TransitionStreaksFromTop(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    std::vector<int64_t> len = StreakLengths(800, p);
+    for (int i = 0; i < 800; ++i) Blit(dst, i, 0, next, i, 0, 1, Limit(len[i]));
+    return 0;
+}
+
+int TransitionStreaksFromRight(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    std::vector<int64_t> len = StreakLengths(600, p);
+    for (int i = 0; i < 600; ++i) {
+        const int64_t b = std::min<int64_t>(len[i], int64_t(1) << 24);
+        Blit(dst, int(800 - b), i, next, int(800 - b), i, int(b), 1);
+    }
+    return 0;
+}
+
+int TransitionStreaksFromBottom(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    std::vector<int64_t> len = StreakLengths(800, p);
+    for (int i = 0; i < 800; ++i) {
+        const int64_t b = len[i];
+        const int64_t top = std::max<int64_t>(600 - b, 0);
+        const int64_t height = 600 - b > 0 ? b : 600;
+        Blit(dst, i, int(top), next, i, int(top), 1, int(height));
+    }
+    return 0;
+}
+
+int TransitionRowSmear(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    const int64_t n = (599 * int64_t(p)) >> 8;
+    for (int i = 0; i < 600; ++i) Blit(dst, 0, i, next, 0, Limit(std::max<int64_t>(i, n)), 800, 1);
+    return 0;
+}
+
+int TransitionColumnSmear(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    const int64_t n = (799 * int64_t(p)) >> 8;
+    for (int i = 0; i < 800; ++i) Blit(dst, i, 0, next, Limit(std::max<int64_t>(i, n)), 0, 1, 600);
+    return 0;
+}

@@ -1,0 +1,120 @@
+// Swirls: 16, 17 and 18. Each pixel of the rectangle samples the moving
+// picture at a point turned around the centre by an angle that grows toward
+// the centre.
+
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/Transition.h"
+#include "graphics/TransitionInternal.h"
+#include "graphics/TransitionTable.h"
+
+using transition::PixelRows;
+using transition::PixelsOf;
+using transition::Span;
+
+namespace {
+
+enum class SwirlMix {
+    Replace,   // dst takes S's colour
+    FadeOver,  // dst = (dst * p + S * (256 - p)) >> 8
+    FadeIn,    // dst = (S * p + dst * (256 - p)) >> 8
+};
+
+// The sampling of one swirl frame over the w x h rectangle at (x, y) of dst;
+// S is read at (x + X, y + Y). K is the turn factor; q the scale divisor (0
+// for no scaling). Pixels whose distance lies beyond the table are skipped.
+void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, int w, int h, int64_t cx, int64_t cy,
+           int64_t K, int64_t q, SwirlMix mix, int64_t p) {
+    PixelRows d = PixelsOf(dst), s = PixelsOf(moving);
+    if (!d || !s) return;
+    if (!TransitionTable::CoversDistance(cy, cx)) return;
+    const int64_t D0 = t.distance[cy][cx];
+    Span cols{0, w}, rows{0, h};
+    cols.Within(x, d.width);
+    rows.Within(y, d.height);
+    for (int64_t i = rows.lo; i < rows.hi; ++i) {
+        const int64_t dy = i - cy;
+        const int64_t ady = dy < 0 ? -dy : dy;
+        if (ady >= TransitionTable::kDistanceRows) continue;
+        uint8_t* dp = d.At(x + cols.lo, y + i);
+        for (int64_t j = cols.lo; j < cols.hi; ++j, dp += 4) {
+            const int64_t dx = j - cx;
+            const int64_t adx = dx < 0 ? -dx : dx;
+            if (adx >= TransitionTable::kDistanceColumns) continue;
+            const int64_t rad = t.distance[ady][adx];
+            const int64_t a = (((D0 - rad) >> 16) * K) >> 7;
+            const int64_t turn = 512 - (a % 512);
+            const int64_t C = t.Cos(turn), Sn = t.Cos(turn - 128);
+            const int64_t u = q != 0 ? (dx * 256) / q : dx;
+            const int64_t v = q != 0 ? (dy * 256) / q : dy;
+            const int64_t X = x + cx + ((C * u) >> 16) - ((Sn * v) >> 16);
+            const int64_t Y = y + cy + ((Sn * u) >> 16) + ((C * v) >> 16);
+            if (X < 0 || Y < 0 || X >= s.width || Y >= s.height) continue;
+            const uint8_t* sp = s.At(X, Y);
+            for (int k = 0; k < 3; ++k) {
+                switch (mix) {
+                case SwirlMix::Replace: dp[k] = sp[k]; break;
+                case SwirlMix::FadeOver: dp[k] = transition::ToByte((dp[k] * p + sp[k] * (256 - p)) >> 8); break;
+                case SwirlMix::FadeIn: dp[k] = transition::ToByte((sp[k] * p + dp[k] * (256 - p)) >> 8); break;
+                }
+            }
+        }
+    }
+}
+
+int SwirlAway(Image* dst, Image* next, Image* current, int x, int y, int w, int h, int p, int flag, bool zoom) {
+    if (p <= 0) return 0;
+    if (p >= 256) {
+        Blit(dst, x, y, next, x, y, w, h);
+        return 0;
+    }
+    const TransitionTable* table = EnsureTransitionTable();
+    if (table == nullptr) return 0;
+    Image* moving;
+    int64_t K, q;
+    SwirlMix mix;
+    if (flag == 0) {
+        Blit(dst, x, y, next, x, y, w, h);
+        moving = current;
+        K = 2 * int64_t(p);
+        q = 256 - p;
+        mix = SwirlMix::FadeOver;
+    } else {
+        Blit(dst, x, y, current, x, y, w, h);
+        moving = next;
+        K = 2 * (256 - int64_t(p));
+        q = p;
+        mix = SwirlMix::FadeIn;
+    }
+    if (zoom) {
+        mix = SwirlMix::Replace;
+    } else {
+        q = 0;
+    }
+    Swirl(*table, dst, moving, x, y, w, h, w / 2, h / 2, K, q, mix, p);
+    return 0;
+}
+
+}  // namespace
+
+int TransitionSwirlZoom(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
+                        int flag) {
+    return SwirlAway(dst, next, current, x, y, w, h, p, flag & 0xFF, true);
+}
+
+int TransitionSwirlFade(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
+                        int flag) {
+    return SwirlAway(dst, next, current, x, y, w, h, p, flag & 0xFF, false);
+}
+
+int TransitionSwirlBlendIn(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
+    if (p <= 0) return 0;
+    if (p >= 255) {
+        Blit(dst, x, y, next, x, y, w, h);
+        return 0;
+    }
+    const TransitionTable* table = EnsureTransitionTable();
+    if (table == nullptr) return 0;
+    Swirl(*table, dst, next, x, y, w, h, w >> 1, h >> 1, 2 * (255 - int64_t(p)), 0, SwirlMix::FadeIn, p);
+    return 0;
+}
