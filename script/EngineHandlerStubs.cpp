@@ -40,7 +40,6 @@ bool SceneEngine::ComposeScene() { return true; }
 bool SceneEngine::DrawMessageWindow() { return true; }
 bool SceneEngine::RunWindowButton(uint8_t hover) { return true; }
 
-int16_t SceneEngine::QuakeOffset(int line) { return 0; }
 
 BacklogScreen::BacklogScreen() {}
 BacklogScreen::~BacklogScreen() {}

@@ -1,0 +1,158 @@
+// The FreeType glyph source on the installed Japanese font.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Glyph.h"
+
+namespace {
+
+using platform::GlyphFormat;
+using platform::GlyphMetrics;
+using platform::GlyphResult;
+
+struct Rendered {
+    GlyphResult result;
+    GlyphMetrics m;
+    std::vector<uint8_t> bitmap;
+    int maxLevel = 0;
+};
+
+Rendered Render(platform::GlyphFont& font, uint32_t code, GlyphFormat format = GlyphFormat::Gray8,
+                size_t size = 65536) {
+    Rendered r;
+    r.bitmap.assign(size, 0xEE);
+    r.result = font.Render(code, format, r.bitmap.data(), size, r.m);
+    if (r.result == GlyphResult::Ok) {
+        int pitch = platform::GlyphPitch(r.m.blackBoxWidth);
+        for (int y = 0; y < r.m.blackBoxHeight; ++y)
+            for (int x = 0; x < r.m.blackBoxWidth; ++x)
+                r.maxLevel = std::max<int>(r.maxLevel, r.bitmap[static_cast<size_t>(y) * pitch + x]);
+    }
+    return r;
+}
+
+TEST(GlyphSource, CoverageLevels) {
+    struct Case {
+        uint8_t coverage;
+        int gray8, gray4;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {7, 2, 0}, {8, 2, 1}, {128, 32, 8}, {254, 64, 16}, {255, 64, 16}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::CoverageToLevel(c.coverage, GlyphFormat::Gray8), c.gray8) << int(c.coverage);
+        EXPECT_EQ(platform::CoverageToLevel(c.coverage, GlyphFormat::Gray4), c.gray4) << int(c.coverage);
+    }
+    EXPECT_EQ(platform::GlyphPitch(1), 4);
+    EXPECT_EQ(platform::GlyphPitch(8), 8);
+    EXPECT_EQ(platform::GlyphPitch(9), 12);
+}
+
+TEST(GlyphSource, HorizontalAdvancesAndInk) {
+    int error = -1;
+    auto font = platform::GetGlyphSource().CreateFont(24, false, &error);
+    ASSERT_TRUE(font) << "error " << error;
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(font->Height(), 24);
+    EXPECT_GT(font->Ascent(), 12);
+    EXPECT_LT(font->Ascent(), 24);
+
+    Rendered a = Render(*font, 0x82A0);  // あ
+    ASSERT_EQ(a.result, GlyphResult::Ok);
+    EXPECT_EQ(a.m.cellIncX, 24);
+    EXPECT_GT(a.m.blackBoxWidth, 10);
+    EXPECT_GT(a.m.blackBoxHeight, 10);
+    EXPECT_LE(a.m.blackBoxWidth, 24);
+    EXPECT_EQ(a.maxLevel, 64);
+    // The black box lies inside the cell.
+    EXPECT_GE(a.m.originX, 0);
+    EXPECT_LE(a.m.originY, font->Ascent());
+    EXPECT_GE(font->Ascent() - a.m.originY + a.m.blackBoxHeight, 12);
+    EXPECT_LE(font->Ascent() - a.m.originY + a.m.blackBoxHeight, 24);
+
+    Rendered latin = Render(*font, 'A');
+    ASSERT_EQ(latin.result, GlyphResult::Ok);
+    EXPECT_EQ(latin.m.cellIncX, 12);
+    EXPECT_GT(latin.m.blackBoxWidth, 0);
+
+    Rendered gray4 = Render(*font, 0x82A0, GlyphFormat::Gray4);
+    ASSERT_EQ(gray4.result, GlyphResult::Ok);
+    EXPECT_EQ(gray4.maxLevel, 16);
+
+    // Half-width katakana ア (0xB1) is single-byte and half-width.
+    EXPECT_EQ(Render(*font, 0xB1).m.cellIncX, 12);
+
+    // The space has no ink and still advances.
+    Rendered space = Render(*font, ' ');
+    EXPECT_EQ(space.result, GlyphResult::Ok);
+    EXPECT_EQ(space.m.blackBoxWidth, 0);
+    EXPECT_EQ(space.m.cellIncX, 12);
+}
+
+TEST(GlyphSource, OddHeightsHaveHalfHeightCharacterWidth) {
+    auto font = platform::GetGlyphSource().CreateFont(13, false, nullptr);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(Render(*font, 'A').m.cellIncX, 6);
+    EXPECT_EQ(Render(*font, 0x82A0).m.cellIncX, 12);
+}
+
+TEST(GlyphSource, VerticalAlternatesAndTurnedHalfWidth) {
+    auto horizontal = platform::GetGlyphSource().CreateFont(24, false, nullptr);
+    auto vertical = platform::GetGlyphSource().CreateFont(24, true, nullptr);
+    ASSERT_TRUE(horizontal && vertical);
+
+    // The ideographic full stop sits at the bottom left of a horizontal cell
+    // and at the top right of a vertical one.
+    Rendered h = Render(*horizontal, 0x8142);  // 。
+    Rendered v = Render(*vertical, 0x8142);
+    ASSERT_EQ(h.result, GlyphResult::Ok);
+    ASSERT_EQ(v.result, GlyphResult::Ok);
+    EXPECT_LT(h.m.originX, 8);
+    EXPECT_LT(h.m.originY, 8);
+    EXPECT_GT(v.m.originX, 10);
+    EXPECT_GT(v.m.originY, 12);
+
+    // The long vowel mark turns into a vertical bar: taller than wide.
+    Rendered hb = Render(*horizontal, 0x815B);  // ー
+    Rendered vb = Render(*vertical, 0x815B);
+    EXPECT_GT(hb.m.blackBoxWidth, hb.m.blackBoxHeight);
+    EXPECT_GT(vb.m.blackBoxHeight, vb.m.blackBoxWidth);
+
+    // あ has no vertical form and stays as it is.
+    Rendered ha = Render(*horizontal, 0x82A0), va = Render(*vertical, 0x82A0);
+    EXPECT_EQ(ha.m.blackBoxWidth, va.m.blackBoxWidth);
+    EXPECT_EQ(ha.m.blackBoxHeight, va.m.blackBoxHeight);
+    EXPECT_EQ(ha.bitmap, va.bitmap);
+
+    // A half-width letter lies on its side: its box turns, and it stays
+    // inside the 24-pixel-wide column, below the cell's top.
+    Rendered hl = Render(*horizontal, 'L'), vl = Render(*vertical, 'L');
+    ASSERT_EQ(vl.result, GlyphResult::Ok);
+    EXPECT_NEAR(vl.m.blackBoxWidth, hl.m.blackBoxHeight, 1);
+    EXPECT_NEAR(vl.m.blackBoxHeight, hl.m.blackBoxWidth, 1);
+    EXPECT_GE(vl.m.originX, 0);
+    EXPECT_LE(vl.m.originX + vl.m.blackBoxWidth, 24);
+    EXPECT_GE(vertical->Ascent() - vl.m.originY, 0);
+    EXPECT_EQ(vl.m.cellIncX, 12);
+}
+
+TEST(GlyphSource, TooLargeAndUnrenderable) {
+    auto huge = platform::GetGlyphSource().CreateFont(400, false, nullptr);
+    ASSERT_TRUE(huge);
+    Rendered big = Render(*huge, 0x82A0);
+    EXPECT_EQ(big.result, GlyphResult::TooLarge);
+    EXPECT_EQ(big.m.cellIncX, 400);
+    EXPECT_GT(big.m.blackBoxWidth * big.m.blackBoxHeight, 65536);
+    for (size_t i = 0; i < 65536; ++i) ASSERT_EQ(big.bitmap[i], 0xEE);
+
+    auto font = platform::GetGlyphSource().CreateFont(24, false, nullptr);
+    // 0x8540 is not a character of code page 932.
+    Rendered none = Render(*font, 0x8540);
+    EXPECT_EQ(none.result, GlyphResult::Failed);
+    EXPECT_EQ(none.m.cellIncX, 24);
+
+    int error = 0;
+    EXPECT_FALSE(platform::GetGlyphSource().CreateFont(0, false, &error));
+    EXPECT_NE(error, 0);
+}
+
+}  // namespace
