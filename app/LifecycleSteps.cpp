@@ -4,11 +4,13 @@
 #include "graphics/ImageSlots.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundPlayers.h"
 
 // Image slots (graphics).
 void CreateImageSlots(platform::Window* hwnd) { CreateWindowImageSlots(); }
 void DeleteImageSlots() { DestroyWindowImageSlots(); }
-BackSurfacePixels GetBackSurfacePixels() {
+BackSurfaceView GetBackSurfaceView() {
     Image* back = gImageSlots[kBackSurfaceSlot];
     if (!back || !back->Pixels()) return {};
     return {reinterpret_cast<const uint32_t*>(back->Pixels()), back->Width(), back->Height(), back->Pitch() / 4};
@@ -31,11 +33,33 @@ void CreateGlyphRenderer(platform::Window* hwnd) {}
 void DeleteGlyphRenderer() {}
 
 // Sound device and players (sound).
-void InitSoundDevice(platform::Window* hwnd) {}
-void ClearSoundPlayerSlots() {}
-void DeleteMusicPlayer() {}
-void DeleteVoicePlayers() {}
-void DeleteSoundEffectPlayers() {}
+void InitSoundDevice(platform::Window* hwnd) { InitSound(hwnd); }
+void ClearSoundPlayerSlots() {
+    for (SePlayer*& p : gSePlayers) p = nullptr;
+    for (VoicePlayer*& p : gVoicePlayers) p = nullptr;
+}
+void DeleteMusicPlayer() {
+    if (!gBgmPlayer) return;
+    gBgmPlayer->StopFade();
+    delete gBgmPlayer;
+    gBgmPlayer = nullptr;
+}
+void DeleteVoicePlayers() {
+    for (VoicePlayer*& p : gVoicePlayers) {
+        if (!p) continue;
+        p->Stop();
+        delete p;
+        p = nullptr;
+    }
+}
+void DeleteSoundEffectPlayers() {
+    for (SePlayer*& p : gSePlayers) {
+        if (!p) continue;
+        p->StopFade();
+        delete p;
+        p = nullptr;
+    }
+}
 
 // SystemData (resource).
 void LoadSystemData() { gSystemData.Load(); }

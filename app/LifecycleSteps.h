@@ -35,13 +35,13 @@ bool IsMessageRead(int32_t messageId);              // the read flag of a messag
 
 // The back surface (image slot 64) as 32-bit pixels, top row first, or
 // null while there is none.
-struct BackSurfacePixels {
+struct BackSurfaceView {
     const uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;  // in pixels
 };
-BackSurfacePixels GetBackSurfacePixels();
+BackSurfaceView GetBackSurfaceView();
 Image* BackSurfaceImage();
 // Replaces gScreenSnapshot with an 800x600 copy of the back surface.
 void TakeScreenSnapshot(platform::Window* hwnd);

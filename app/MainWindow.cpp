@@ -17,7 +17,7 @@ uint32_t gWheelMessage = 0;
 
 namespace {
 
-void CopyBlock(platform::Window* hwnd, const BackSurfacePixels& back, int dstX, int dstY, int srcX, int srcY,
+void CopyBlock(platform::Window* hwnd, const BackSurfaceView& back, int dstX, int dstY, int srcX, int srcY,
                int width, int height) {
     platform::CopyToWindow(hwnd, back.pixels, back.pitch, back.width, back.height, dstX, dstY, srcX, srcY, width,
                            height);
@@ -72,7 +72,7 @@ void OnPaint(platform::Window* hwnd) {
         quake.phase = &e->quakePhase;
         quake.offset = [](int line) { return gSceneEngine ? gSceneEngine->QuakeOffset(line) : int16_t{0}; };
     }
-    ComposePaint(hwnd, update, GetBackSurfacePixels(), quake);
+    ComposePaint(hwnd, update, GetBackSurfaceView(), quake);
     platform::EndPaint(hwnd);
 }
 
@@ -156,7 +156,7 @@ bool IsPolledKey(uintptr_t key) {
 
 }  // namespace
 
-void ComposePaint(platform::Window* hwnd, const platform::WindowRect& update, const BackSurfacePixels& back,
+void ComposePaint(platform::Window* hwnd, const platform::WindowRect& update, const BackSurfaceView& back,
                   const QuakeView& quake) {
     if (!back.pixels) return;
     const int left = update.left, top = update.top, right = update.right, bottom = update.bottom;

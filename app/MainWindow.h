@@ -32,5 +32,5 @@ struct QuakeView {
 // Copies the back surface into the window over the update rectangle, shifted
 // as the quake mode says. Must run between BeginPaint and EndPaint; pixels
 // that no copy reaches keep the window's previous contents.
-void ComposePaint(platform::Window* hwnd, const platform::WindowRect& update, const BackSurfacePixels& back,
+void ComposePaint(platform::Window* hwnd, const platform::WindowRect& update, const BackSurfaceView& back,
                   const QuakeView& quake);

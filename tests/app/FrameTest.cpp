@@ -1,6 +1,8 @@
 #include "RuntimeFixture.h"
 
 #include "app/InputState.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "script/SceneEngine.h"
 
 #include <cstdio>
@@ -19,6 +21,21 @@ TEST_F(FrameTest, StartUpLeavesTheLogoIntroCurrentWithEveryRecord) {
     EXPECT_EQ(gSceneManager->dirtyRect, (Rect32{0, 0, 800, 600}));
     EXPECT_EQ(gSceneManager->backlogCount, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "save"));
+    EXPECT_NE(gImageSlots[kBackSurfaceSlot], nullptr);
+    EXPECT_NE(gImageSlots[kSceneSlot], nullptr);
+}
+
+TEST_F(FrameTest, PaintPresentsTheBackSurface) {
+    ASSERT_NE(gImageSlots[kBackSurfaceSlot], nullptr);
+    gImageSlots[kBackSurfaceSlot]->FillRect(0, 0, 800, 600, 0x123456);
+    gImageSlots[kBackSurfaceSlot]->FillRect(10, 20, 5, 5, 0x00FF00);
+    gSceneManager->mode = GameMode::Unused7;
+    gSceneManager->Frame();  // invalidates the dirty rectangle
+    ASSERT_TRUE(Pump());
+    const uint32_t* c = platform::WindowContents(window());
+    EXPECT_EQ(c[0] & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(c[20 * 800 + 10] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(c[599 * 800 + 799] & 0xFFFFFF, 0x123456u);
 }
 
 TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameThatLeftIt) {
@@ -58,6 +75,7 @@ TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameTha
     EXPECT_EQ(gSceneManager, nullptr);
     EXPECT_EQ(gSceneEngine, nullptr);
     EXPECT_EQ(gInputState, nullptr);
+    EXPECT_EQ(gImageSlots[kBackSurfaceSlot], nullptr);
 }
 
 TEST_F(FrameTest, TitleStandInStartsTheStory) {

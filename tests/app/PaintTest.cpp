@@ -39,7 +39,7 @@ protected:
         platform::WindowRect got = platform::BeginPaint(window_);
         ASSERT_EQ(got.left, update.left);
         ASSERT_EQ(got.bottom, update.bottom);
-        ComposePaint(window_, got, BackSurfacePixels{back_.data(), 800, 600, 800}, quake);
+        ComposePaint(window_, got, BackSurfaceView{back_.data(), 800, 600, 800}, quake);
         platform::EndPaint(window_);
     }
     uint32_t At(int x, int y) { return platform::WindowContents(window_)[y * 800 + x]; }
@@ -218,7 +218,7 @@ TEST_F(PaintTest, NoBackSurfaceLeavesTheContents) {
     std::fill(c, c + 800 * 600, kStale);
     platform::InvalidateRect(window_, nullptr);
     platform::WindowRect r = platform::BeginPaint(window_);
-    ComposePaint(window_, r, BackSurfacePixels{}, QuakeView{});
+    ComposePaint(window_, r, BackSurfaceView{}, QuakeView{});
     platform::EndPaint(window_);
     EXPECT_EQ(At(0, 0), kStale);
 }

@@ -42,6 +42,7 @@ protected:
         int code = -1;
         ASSERT_TRUE(StartRuntime(nullptr, 1, code));
         ASSERT_NE(gSceneManager, nullptr);
+        platform::ClearRecordedMessageBoxes();
     }
 
     void TearDown() override {
