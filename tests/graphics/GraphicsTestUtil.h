@@ -34,7 +34,8 @@ private:
 inline std::unique_ptr<Image> MakeImage(int w, int h, uint32_t fill = 0) {
     auto image = std::make_unique<Image>();
     image->Create(nullptr, w, h, 24);
-    image->FillRect(0, 0, w, h, int(fill));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image->SetPixel(x, y, fill);
     return image;
 }
 
