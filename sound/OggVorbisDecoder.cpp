@@ -1,14 +1,12 @@
 #include "sound/OggVorbisDecoder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "resource/PackArchive.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 void ResetStream(PackStream& stream) {
-    stream.handle = -1;
+    stream.handle.reset();
     stream.start = 0;
     stream.size = 0;
     stream.position = 0;
@@ -17,30 +15,29 @@ void ResetStream(PackStream& stream) {
 
 bool OpenPackStream(PackStream& stream, const std::string& path) {
     ResetStream(stream);
-    if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    off_t end = ::lseek(fd, 0, SEEK_END);
-    if (end < 0 || end > 0xFFFFFFFFll) {
-        ::close(fd);
+    PackEntry entry{};
+    std::unique_ptr<PackMemberHandle> member = OpenPackMember(path, entry);
+    if (!member) return false;
+    // A sound is played straight from its stored bytes: a member that went
+    // through coding stages (or claims an impossible size) is no sound.
+    if ((entry.flags & PackCoding::AllStages) != 0 || entry.unpackedSize == kInvalidUnpackedSize) {
+        member->Close();
         return false;
     }
-    stream.handle = fd;
-    stream.start = 0;
-    stream.size = static_cast<uint32_t>(end);
+    stream.start = member->Start();
+    stream.size = std::min(entry.unpackedSize, member->Size());
+    stream.handle = std::move(member);
     return true;
 }
 
 size_t PackStreamRead(void* buffer, size_t itemSize, size_t itemCount, void* source) {
     PackStream& stream = *static_cast<PackStream*>(source);
-    if (stream.handle < 0 || itemSize == 0) return 0;
+    if (!stream.handle || itemSize == 0) return 0;
     if (stream.position >= stream.size) return 0;
     size_t want = std::min<uint64_t>(static_cast<uint64_t>(itemSize) * itemCount, stream.size - stream.position);
     size_t done = 0;
     while (done < want) {
-        ssize_t n = ::pread(stream.handle, static_cast<char*>(buffer) + done, want - done,
-                            static_cast<off_t>(stream.start) + stream.position + done);
-        if (n < 0 && errno == EINTR) continue;
+        int64_t n = stream.handle->ReadAt(stream.position + done, static_cast<char*>(buffer) + done, want - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
@@ -50,7 +47,7 @@ size_t PackStreamRead(void* buffer, size_t itemSize, size_t itemCount, void* sou
 
 int PackStreamSeek(void* source, int64_t offset, int origin) {
     PackStream& stream = *static_cast<PackStream*>(source);
-    if (stream.handle < 0) return -1;
+    if (!stream.handle) return -1;
     // Only the low 32 bits of the offset take part, as a signed number.
     int64_t delta = static_cast<int32_t>(static_cast<uint32_t>(offset));
     int64_t target;
@@ -68,14 +65,14 @@ int PackStreamSeek(void* source, int64_t offset, int origin) {
 int PackStreamClose(void* source) {
     PackStream& stream = *static_cast<PackStream*>(source);
     int result = 0;
-    if (stream.handle >= 0 && ::close(stream.handle) != 0) result = -1;
+    if (stream.handle && !stream.handle->Close()) result = -1;
     ResetStream(stream);
     return result;
 }
 
 long PackStreamTell(void* source) {
     PackStream& stream = *static_cast<PackStream*>(source);
-    if (stream.handle < 0) return -1;
+    if (!stream.handle) return -1;
     return static_cast<long>(stream.position);
 }
 
@@ -94,7 +91,7 @@ bool OggVorbisDecoder::Open(const std::string& path) {
 }
 
 bool OggVorbisDecoder::OpenStream() {
-    if (vorbisFile.IsOpen() || stream.handle < 0) return false;
+    if (vorbisFile.IsOpen() || !stream.handle) return false;
     if (vorbisFile.Open(&stream, PackStreamCallbackTable) < 0) {
         PackStreamClose(&stream);
         return false;
@@ -125,10 +122,10 @@ bool OggVorbisDecoder::OpenStream() {
 
 void OggVorbisDecoder::Close() {
     if (IsOpen()) vorbisFile.Clear();
-    if (stream.handle >= 0) PackStreamClose(&stream);
+    if (stream.handle) PackStreamClose(&stream);
 }
 
-bool OggVorbisDecoder::IsOpen() { return stream.handle >= 0; }
+bool OggVorbisDecoder::IsOpen() { return stream.handle != nullptr; }
 
 bool OggVorbisDecoder::Read(void* buffer, uint32_t bytes, uint32_t* bytesRead) {
     if (!IsOpen()) return false;

@@ -7,13 +7,16 @@
 #include "platform/AudioVorbis.h"
 #include "sound/AudioDecoder.h"
 
+#include <memory>
 #include <string>
+
+class PackMemberHandle;
 
 // The data source handed to vorbisfile: the byte range [start, start + size)
 // of an open file. Positions given to and returned to vorbisfile are relative
 // to start; reads and seeks never leave the range.
 struct PackStream {
-    int handle = -1;  // file descriptor, -1: invalid; read positionally
+    std::shared_ptr<PackMemberHandle> handle;  // null: invalid; reads are positional
     uint32_t start = 0;
     uint32_t size = 0;
     uint32_t position = 0;  // relative to start

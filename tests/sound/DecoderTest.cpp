@@ -3,16 +3,15 @@
 
 #include "SoundTestUtil.h"
 
+#include "resource/PackArchive.h"
 #include "sound/OggVorbisDecoder.h"
+#include "tests/resource/TempGame.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <vector>
 
-using soundtest::TempDir;
+using soundtest::MakeArchive;
 
 namespace {
 
@@ -28,10 +27,16 @@ std::vector<int16_t> DecodeAll(OggVorbisDecoder& d) {
 }
 
 struct DecoderTest : ::testing::Test {
-    TempDir dir;
+    TempGame game;
     std::vector<uint8_t> ogg = tooling::EncodeOggVorbis(tooling::MakeTone(30000, 2, 44100, 440, 12000), 2, 44100);
-    std::string loose = (dir.path() / "a.ogg").string();
-    void SetUp() override { ASSERT_TRUE(tooling::WriteWholeFile(loose, ogg)); }
+    std::string folder;
+    std::string loose;
+    void SetUp() override {
+        ResourceFolders::Init();
+        folder = ResourceFolders::GetPath(ResourceKind::Voice);
+        loose = folder + "a.ogg";
+        game.Write("voice/a.ogg", ogg);
+    }
 };
 
 }  // namespace
@@ -80,8 +85,9 @@ TEST_F(DecoderTest, MonoHalfRateFormatAndLengthThresholds) {
     for (Case c : {Case{44100, 2, 44100, false}, Case{44101, 2, 44100, true}, Case{2000, 1, 22050, false}}) {
         auto bytes = tooling::EncodeOggVorbis(tooling::MakeTone(c.frames, c.channels, c.rate, 300, 8000),
                                               c.channels, c.rate);
-        std::string path = (dir.path() / ("t" + std::to_string(c.frames) + ".ogg")).string();
-        ASSERT_TRUE(tooling::WriteWholeFile(path, bytes));
+        std::string name = "t" + std::to_string(c.frames) + ".ogg";
+        game.Write("voice/" + name, bytes);
+        std::string path = folder + name;
         OggVorbisDecoder d;
         ASSERT_TRUE(d.Open(path));
         EXPECT_EQ(d.TotalSamples(), static_cast<int32_t>(c.frames));
@@ -111,54 +117,51 @@ TEST_F(DecoderTest, LoopCountRules) {
 }
 
 TEST_F(DecoderTest, MissingOrNotVorbisFailsAndLeavesNothingOpen) {
-    std::string junk = (dir.path() / "junk.ogg").string();
-    ASSERT_TRUE(tooling::WriteWholeFile(junk, std::string(5000, 'x')));
-    for (const std::string& path : {(dir.path() / "none.ogg").string(), junk, std::string()}) {
+    game.Write("voice/junk.ogg", std::string(5000, 'x'));
+    // The same sound as an archive member with a coding stage: refused.
+    std::string coded(ogg.begin(), ogg.end());
+    game.Write("voice.dat", MakeArchive({{"coded.ogg", coded, PackCoding::Lzss}}));
+    for (const std::string& path : {folder + "none.ogg", folder + "junk.ogg", folder + "coded.ogg", std::string()}) {
+        SCOPED_TRACE(path);
         OggVorbisDecoder d;
         EXPECT_FALSE(d.Open(path));
         EXPECT_FALSE(d.IsOpen());
-        EXPECT_EQ(d.stream.handle, -1);
+        EXPECT_EQ(d.stream.handle, nullptr);
     }
 }
 
-TEST_F(DecoderTest, ByteRangeInsideALargerFileDecodesLikeTheLooseFile) {
-    // The sound between two runs of another valid Ogg stream: the range's
-    // neighbours must never reach vorbisfile.
+TEST_F(DecoderTest, ArchiveMemberInTheMiddleDecodesLikeTheLooseFile) {
+    // The sound between two other valid Ogg members: their bytes must never
+    // reach vorbisfile, or the decoded length and samples would differ.
     auto other = tooling::EncodeOggVorbis(tooling::MakeTone(9000, 2, 44100, 1000, 9000), 2, 44100);
-    std::vector<uint8_t> container(other);
-    uint32_t start = static_cast<uint32_t>(container.size());
-    container.insert(container.end(), ogg.begin(), ogg.end());
-    container.insert(container.end(), other.begin(), other.end());
-    std::string path = (dir.path() / "pack.bin").string();
-    ASSERT_TRUE(tooling::WriteWholeFile(path, container));
+    std::string o(other.begin(), other.end()), s(ogg.begin(), ogg.end());
+    game.Write("voice.dat", MakeArchive({{"first.ogg", o}, {"B.OGG", s}, {"last.ogg", o}}));
 
     OggVorbisDecoder ref;
     ASSERT_TRUE(ref.Open(loose));
     std::vector<int16_t> expected = DecodeAll(ref);
 
     OggVorbisDecoder d;
-    d.stream.handle = ::open(path.c_str(), O_RDONLY);
-    d.stream.start = start;
-    d.stream.size = static_cast<uint32_t>(ogg.size());
-    ASSERT_TRUE(d.OpenStream());
+    ASSERT_TRUE(d.Open(folder + "b.ogg"));
+    EXPECT_GT(d.stream.start, other.size());
+    EXPECT_EQ(d.stream.size, ogg.size());
     EXPECT_EQ(d.TotalSamples(), 30000);
     EXPECT_EQ(DecodeAll(d), expected);
     EXPECT_LE(d.stream.position, d.stream.size);
+    ASSERT_TRUE(d.Seek(12345));
+    std::vector<int16_t> tail = DecodeAll(d);
+    EXPECT_EQ(tail.size(), (30000u - 12345u) * 2);
 }
 
-TEST(PackStreamTest, ReadsAndSeeksStayInsideTheRange) {
-    TempDir dir;
-    std::string path = (dir.path() / "r.bin").string();
-    std::string bytes = "AAAAAmemberBBBBB";
-    ASSERT_TRUE(tooling::WriteWholeFile(path, bytes));
+TEST_F(DecoderTest, StreamCallbacksStayInsideTheMembersRange) {
+    game.Write("voice.dat", MakeArchive({{"x.bin", "AAAAA"}, {"m.bin", "member"}, {"y.bin", "BBBBB"}}));
     PackStream s;
-    s.handle = ::open(path.c_str(), O_RDONLY);
-    s.start = 5;
-    s.size = 6;
+    ASSERT_TRUE(OpenPackStream(s, folder + "m.bin"));
+    EXPECT_EQ(s.size, 6u);
     char buf[16] = {};
     EXPECT_EQ(PackStreamRead(buf, 1, 4, &s), 4u);
     EXPECT_EQ(std::string(buf, 4), "memb");
-    EXPECT_EQ(PackStreamRead(buf, 1, 10, &s), 2u);  // cut at the range's end
+    EXPECT_EQ(PackStreamRead(buf, 1, 10, &s), 2u);  // cut at the member's end
     EXPECT_EQ(std::string(buf, 2), "er");
     EXPECT_EQ(PackStreamRead(buf, 1, 10, &s), 0u);
     EXPECT_EQ(PackStreamSeek(&s, 0, 2), 0);
@@ -176,7 +179,7 @@ TEST(PackStreamTest, ReadsAndSeeksStayInsideTheRange) {
     EXPECT_EQ(PackStreamSeek(&s, -100, 1), 0);
     EXPECT_EQ(PackStreamTell(&s), 0);
     EXPECT_EQ(PackStreamClose(&s), 0);
-    EXPECT_EQ(s.handle, -1);
+    EXPECT_EQ(s.handle, nullptr);
     EXPECT_EQ(s.start, 0u);
     EXPECT_EQ(s.size, 0u);
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace soundtest {
@@ -105,6 +106,32 @@ public:
     int32_t loops = 0;
     std::atomic<int> reads{0};
 };
+
+// A "PACKDAT." archive of the given members (name, stored bytes, flags),
+// written byte by byte from the format.
+struct RawMember {
+    std::string name;
+    std::string bytes;
+    uint32_t flags = 0;
+};
+inline std::vector<uint8_t> MakeArchive(const std::vector<RawMember>& members) {
+    auto le32 = [](std::vector<uint8_t>& out, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    std::vector<uint8_t> out(16 + 48 * members.size(), 0);
+    std::memcpy(out.data(), "PACKDAT.", 8);
+    le32(out, 12, static_cast<uint32_t>(members.size()));
+    for (size_t i = 0; i < members.size(); ++i) {
+        size_t e = 16 + 48 * i;
+        std::memcpy(out.data() + e, members[i].name.data(), std::min<size_t>(32, members[i].name.size()));
+        le32(out, e + 32, static_cast<uint32_t>(out.size()));
+        le32(out, e + 36, members[i].flags);
+        le32(out, e + 40, static_cast<uint32_t>(members[i].bytes.size()));
+        le32(out, e + 44, static_cast<uint32_t>(members[i].bytes.size()));
+        out.insert(out.end(), members[i].bytes.begin(), members[i].bytes.end());
+    }
+    return out;
+}
 
 // Waits (without a time limit of its own; ctest's limit applies) until the
 // feeder has handled count notifications.
