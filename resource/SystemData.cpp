@@ -6,6 +6,7 @@
 #include "platform/HostFile.h"
 #include "platform/HostPath.h"
 #include "script/SceneEngine.h"
+#include "sound/SoundPlayers.h"
 
 SystemData gSystemData;
 
@@ -33,6 +34,9 @@ void SystemData::SetDefaults() {
     rightClickAction = 1;
     stopVoiceOnAdvance = 1;
     windowTransparency = 40;
+    BgmPlayer::SetVolumeSetting(50);
+    SePlayer::SetVolumeSetting(bgmVolume);
+    VoicePlayer::SetVolumeSetting(bgmVolume);
 }
 
 void SystemData::Load() {
@@ -46,6 +50,7 @@ void SystemData::Load() {
             file.Close();
         }
     }
+    BgmPlayer::SetVolumeSetting(bgmVolume);
     if (gSceneEngine != nullptr) {
         gSceneEngine->skipEffects = skipEffects;
         gSceneEngine->autoMode = autoMode;

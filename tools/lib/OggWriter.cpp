@@ -18,7 +18,7 @@ void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
 
 std::vector<uint8_t> EncodeOggVorbis(const int16_t* pcm, size_t frames, int channels, int rate, float quality) {
     std::vector<uint8_t> out;
-    if (channels < 1 || channels > 2 || rate <= 0) return out;
+    if (channels < 1 || channels > 8 || rate <= 0) return out;
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
