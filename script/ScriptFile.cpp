@@ -56,7 +56,9 @@ InstructionExtent MeasureInstruction(const uint8_t* script, size_t size, size_t 
         e.fault = InstructionFault::LengthBelow2;
         return e;
     }
-    if (offset + std::max<uint32_t>(length, e.layout->operandEnd) > size) {
+    // The jump reads only its operands; every other instruction also moves on by its length byte.
+    const uint32_t extent = e.layout->usesLengthByte ? std::max<uint32_t>(length, e.layout->operandEnd) : e.layout->operandEnd;
+    if (offset + extent > size) {
         e.fault = InstructionFault::PastEnd;
         return e;
     }

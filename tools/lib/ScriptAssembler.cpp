@@ -437,8 +437,8 @@ std::string DisassembleScript(const std::vector<uint8_t>& bytes) {
         uint32_t length = e.next - static_cast<uint32_t>(offset);
         if (!IsCanonical(p, *e.layout, e.stringLength)) {
             // Not written the way the assembler writes it: keep its bytes. A
-            // jump's length byte may be below 2; it is then as long as its operands.
-            uint32_t n = length >= 2 ? length : static_cast<uint32_t>(std::min<size_t>(e.layout->operandEnd, size - offset));
+            // jump's length byte means nothing; it is as long as its operands.
+            uint32_t n = e.layout->usesLengthByte ? length : e.layout->operandEnd;
             items.push_back({static_cast<uint32_t>(offset), n, nullptr, 0,
                              std::string(e.layout->name) + ", length byte " + std::to_string(p[1])});
             offset += n;
