@@ -5,6 +5,8 @@
 
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/RuleWipe.h"
+#include "graphics/Trig.h"
 #include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"
 
@@ -86,6 +88,7 @@ void SceneEngine::DeletePictures() {
     DeletePicture(gMotionSnapshot);
     DeleteImageSlot(65);
     DeleteImageSlot(66);
+    DeletePicture(gRuleImage);
     for (Image*& sprite : gSpriteImages) DeletePicture(sprite);
     DeletePicture(gSpriteWorkImage);
     for (Image*& character : gCharacterImages) DeletePicture(character);
@@ -93,7 +96,7 @@ void SceneEngine::DeletePictures() {
     DeletePicture(gLayerShadeImage);
 }
 
-void SceneEngine::BuildTrigonometry() {}
+void SceneEngine::BuildTrigonometry() { BuildTrigTables(); }
 void SceneEngine::CreateBlendOps() {}
 
 void SceneEngine::ClearLayerSlots() {
