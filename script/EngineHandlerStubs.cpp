@@ -5,22 +5,17 @@
 #include "script/BacklogScreen.h"
 #include "script/SceneEngine.h"
 
-bool SceneEngine::TypeMessageWindowed(const char* text) { return true; }
 bool SceneEngine::TypeMessageFullScreen(const char* text) { return true; }
 bool SceneEngine::TypeMessageLetterbox(const char* text) { return true; }
 bool SceneEngine::RunTransitionMode(uint8_t type, uint32_t duration) { return true; }
 bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) { return true; }
 bool SceneEngine::RunChoiceMenu() { return true; }
 bool SceneEngine::RunTimedWait() { return true; }
-bool SceneEngine::RunAutoAdvance() { return true; }
 bool SceneEngine::RunPicturePan() { return true; }
 bool SceneEngine::RunColourFade() { return true; }
-bool SceneEngine::LogMessageOnly(const char* text) { return true; }
-bool SceneEngine::ShowMessageWindow() { return true; }
 bool SceneEngine::WaitForSprites() { return true; }
 bool SceneEngine::RunCrossfadeUnderWindow() { return true; }
 bool SceneEngine::RunHold() { return true; }
-bool SceneEngine::HideMessageWindow() { return true; }
 bool SceneEngine::WaitForVoice() { return true; }
 bool SceneEngine::StopVoice() { return true; }
 bool SceneEngine::RunPageWait() { return true; }
@@ -35,10 +30,7 @@ void SceneEngine::RunSearch() {}
 void SceneEngine::RunInferenceChoice() {}
 void SceneEngine::RunInferenceBoard() {}
 
-bool SceneEngine::OnWindowButtonClick(uint8_t hover, int unused) { return true; }
 bool SceneEngine::ComposeScene() { return true; }
-bool SceneEngine::DrawMessageWindow() { return true; }
-bool SceneEngine::RunWindowButton(uint8_t hover) { return true; }
 
 
 BacklogScreen::BacklogScreen() {}

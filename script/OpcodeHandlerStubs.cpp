@@ -5,7 +5,6 @@
 
 #include "script/SceneEngine.h"
 
-uint8_t* SceneEngine::ShowMessage(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetMessageId(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::Wait(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::LoadEventPicture(uint8_t* ip) { return NextInstruction(ip); }
@@ -50,7 +49,6 @@ uint8_t* SceneEngine::SetSavedFlag(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::JumpIfEndingFlag(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::LoadSprite(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetSpriteMotion(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::ShowPositionedText(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetParticleKind(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::RefreshWindow(uint8_t* ip) { return NextInstruction(ip); }

@@ -323,6 +323,40 @@ public:
     const uint8_t* OperandCopy(Opcode code) const { return operandCopies[static_cast<uint8_t>(code)]; }
     int32_t ScriptOffset(const uint8_t* p) const { return static_cast<int32_t>(p - scriptBase); }
 
+
+    // ---- Message road: text markup, typing, window buttons and right click.
+    // Shift-JIS rules and marks; p points into a NUL-terminated text.
+    bool IsLeadByte(const char* p);
+    bool IsSpeakerLineMark(const char* p);
+    bool IsLineBreakMark(const char* p);
+    bool IsPageBreakMark(const char* p);
+    bool IsLineStartForbidden(const char* p);
+    // Runs the inline command at p (a number sign) at index of the text;
+    // returns the index after it.
+    uint8_t RunTextCommand(const char* p, uint8_t index);
+    // Draws the ruby reading at p (the second less-than sign); returns the
+    // index after the closing greater-than sign.
+    uint8_t DrawRuby(Image* target, const char* p, uint8_t index);
+    // The bounded forms the typers use: the text, its length and a
+    // full-width index that never passes the length.
+    int RunTextCommandAt(const char* text, int len, int index, bool* paused);
+    int DrawRubyAt(Image* target, const char* text, int len, int index);
+    // The skip rule of the current message, and its read flag.
+    bool IsSkippingMessage() const;
+    bool IsCurrentMessageRead() const;
+    void MarkCurrentMessageRead();
+    uint8_t HitTestWindowButton();
+    void DrawWindowButtonHover(uint8_t newHover, uint8_t oldHover);
+    bool StopSkipAndAuto();
+    bool OnMessageRightClick();
+    void ClearButtonPress();
+    void DrawClickWaitIcon(int x, int y);
+    void RestartClickWaitIcon();
+    // The typing position of the current message as a full-width index;
+    // textIndex keeps its stored byte.
+    int32_t textPos = 0;
+    // ---- end of the message road block.
+
     // ---- Inference page
     char* inferenceTextPage = nullptr;  // owned
 

@@ -1,0 +1,208 @@
+// The message instructions (show a message, log a positioned line), the
+// log-only line and the inline voice pause.
+
+#include "app/InputState.h"
+#include "app/SceneManager.h"
+#include "platform/Clock.h"
+#include "resource/SystemData.h"
+#include "script/MessageRules.h"
+#include "script/MessageSound.h"
+#include "script/MessageInternal.h"
+#include "script/SceneEngine.h"
+#include "script/ScriptFile.h"
+#include "script/ShiftJis.h"
+#include "sound/SoundPlayers.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kAreaBytes = 256;
+
+// The double-byte characters of a text (its len bytes, or up to a zero byte)
+// into a cleared 256-byte area. With dropRuby, a ruby group gives only its
+// base: the reading from the second less-than sign to the greater-than sign
+// is left out.
+void ExtractDoubleByte(char* out, const char* text, int len, bool dropRuby) {
+    std::memset(out, 0, kAreaBytes);
+    int n = 0;
+    bool inGroup = false;
+    bool inReading = false;
+    for (int i = 0; i < len && text[i] != '\0';) {
+        uint8_t b = static_cast<uint8_t>(text[i]);
+        if (dropRuby && inReading) {
+            if (b == '>') {
+                inReading = false;
+                inGroup = false;
+            }
+            ++i;
+            continue;
+        }
+        if (dropRuby && b == '<') {
+            if (!inGroup) {
+                inGroup = true;
+            } else {
+                inReading = true;
+            }
+            ++i;
+            continue;
+        }
+        if (b > 0x80) {
+            if (i + 1 < len && n + 2 <= kAreaBytes - 1) {
+                out[n++] = text[i];
+                out[n++] = text[i + 1];
+            }
+            i += 2;
+            continue;
+        }
+        ++i;
+    }
+}
+
+void ReplaceMessage(SceneEngine& e, const char* text, int len) {
+    delete[] e.currentMessage;
+    e.currentMessage = new char[len + 1];
+    std::memset(e.currentMessage, 0, len + 1);
+    std::memcpy(e.currentMessage, text, len);
+}
+
+void CopyRow(char* row, const char* text, int max) {
+    std::memset(row, 0, kBacklogRowBytes);
+    if (text) std::strncpy(row, text, max);
+}
+
+// Fills row backlogCount with the message, the speaker and the voice; the
+// count is raised by the typer when the message starts.
+void PrepareBacklogEntry(SceneEngine& e, int voiceMax) {
+    if (!gSceneManager) return;
+    gSceneManager->PrepareBacklogRow();
+    int row = gSceneManager->backlogCount;
+    if (row < 0 || row >= kBacklogRows) return;
+    CopyRow(gSceneManager->backlogText[row], e.currentMessage, kBacklogRowBytes - 1);
+    CopyRow(gSceneManager->backlogSpeaker[row], e.speakerName, kBacklogRowBytes - 1);
+    CopyRow(gSceneManager->backlogVoice[row], e.voiceName, voiceMax);
+    std::memset(e.voiceName, 0, sizeof e.voiceName);
+}
+
+}  // namespace
+
+uint8_t* SceneEngine::ShowMessage(uint8_t* ins) {
+    int fixed = ins[1];
+    int len = ins[3];
+    const char* text = reinterpret_cast<const char*>(ins + fixed);
+    ReplaceMessage(*this, text, len);
+    ExtractDoubleByte(previewLine, currentMessage, len, true);
+    std::memset(lastMessageText, 0, sizeof lastMessageText);
+    std::strncpy(lastMessageText, currentMessage, sizeof lastMessageText - 1);
+    uint8_t* next = ins + fixed + len;
+    resumePoint = next;
+    if (windowStyle != 2) PrepareBacklogEntry(*this, 254);
+    modeStep = 0;
+    if (gSceneManager) gSceneManager->mode = GameMode::Message;
+    return next;
+}
+
+uint8_t* SceneEngine::ShowPositionedText(uint8_t* ins) {
+    ScriptInstruction in{ins};
+    positionedTextX = in.S16(4);
+    positionedTextY = in.S16(6);
+    int fixed = ins[1];
+    int len = ins[8];
+    const char* text = reinterpret_cast<const char*>(ins + fixed);
+    ReplaceMessage(*this, text, len);
+    ExtractDoubleByte(previewLine, currentMessage, len, false);
+    ExtractDoubleByte(lastMessageText, currentMessage, len, false);
+    PrepareBacklogEntry(*this, kBacklogRowBytes - 1);
+    if (gSceneManager) gSceneManager->mode = GameMode::LogMessage;
+    return ins + fixed + len;
+}
+
+bool SceneEngine::IsCurrentMessageRead() const {
+    return messageId >= 0 && messageId < static_cast<int32_t>(sizeof gSystemData.readFlags) &&
+           gSystemData.readFlags[messageId] != 0;
+}
+
+void SceneEngine::MarkCurrentMessageRead() {
+    // A message id outside the read flags marks nothing.
+    if (messageId >= 0 && messageId < static_cast<int32_t>(sizeof gSystemData.readFlags))
+        gSystemData.readFlags[messageId] = 1;
+}
+
+bool SceneEngine::IsSkippingMessage() const {
+    return IsMessageSkipped(gInputState && gInputState->ctrlHeld, skipMode != 0, skipAll != 0,
+                            IsCurrentMessageRead(), gSystemData.skipUnread == 1);
+}
+
+// Replaces the speaker name with the bytes of the text after the speaker mark.
+void SetSpeakerFromLine(SceneEngine& e, const char* text) {
+    int len = sjis::BoundedLength(text, 255);
+    delete[] e.speakerName;
+    e.speakerName = new char[len + 1];
+    std::memset(e.speakerName, 0, len + 1);
+    if (len > 2) std::memcpy(e.speakerName, text + 2, len - 2);
+}
+
+bool SceneEngine::LogMessageOnly(const char* text) {
+    if (!gSceneManager) return true;
+    switch (modeStep) {
+    case 0:
+        if (text && sjis::MarkAt(text, sjis::BoundedLength(text, 255), 0, sjis::kSpeakerMark)) {
+            SetSpeakerFromLine(*this, text);
+            if (gInputState) gInputState->click = 0;
+            gSceneManager->mode = GameMode::RunScript;
+            return true;
+        }
+        modeStep = 1;
+        break;
+    case 1:
+        if (gSceneManager->backlogCount < kBacklogLimit) gSceneManager->backlogCount += 1;
+        modeStep = 2;
+        break;
+    default:
+        modeStep = 0;
+        delete[] speakerName;
+        speakerName = nullptr;
+        MarkCurrentMessageRead();
+        gSceneManager->mode = GameMode::RunScript;
+        break;
+    }
+    return true;
+}
+
+bool SceneEngine::RunAutoAdvance() {
+    if (!gSceneManager) return true;
+    uint32_t now = platform::TimeGetTime();
+    switch (modeStep) {
+    case 0:
+        if (gInputState && gInputState->click) {
+            gInputState->click = 0;
+            StopAndDeleteVoice(0);
+            modeStep = 1;
+        }
+        if (gVoicePlayers[0]) {
+            if (!gVoicePlayers[0]->IsStopped()) return true;
+            StopAndDeleteVoice(0);
+            if (gInputState) gInputState->click = 0;
+            modeStep = 1;
+        } else if (modeStep == 0) {
+            // Both sides unsigned: from an auto speed of 3 on the limit wraps
+            // to a huge number and only a click ends the wait.
+            uint32_t limit = static_cast<uint32_t>(5000 - 2000 * static_cast<int>(gSystemData.autoSpeed));
+            if (now - textShownTime > limit) {
+                if (gInputState) gInputState->click = 0;
+                modeStep = 1;
+            }
+        }
+        break;
+    case 1:
+        PlayMessageVoice(inlineVoiceName, -1);
+        modeStep = 2;
+        break;
+    default:
+        if (gInputState) gInputState->click = 0;
+        gSceneManager->mode = GameMode::Message;
+        modeStep = 2;
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,249 @@
+// The message-window pass: composes the window onto the back surface once
+// per frame, and the two window crossfades of the full-screen style.
+
+#include "app/InputState.h"
+#include "app/SceneManager.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "graphics/Transition.h"
+#include "platform/Clock.h"
+#include "resource/SystemData.h"
+#include "script/ClickWaitIcon.h"
+#include "script/MessageDrawOps.h"
+#include "script/MessageRules.h"
+#include "script/SceneEngine.h"
+
+#include <algorithm>
+
+int16_t gClickIconLevels[kClickIconParts] = {};
+uint8_t gClickIconFading = 0;
+
+namespace {
+
+constexpr CellRect kNotebookPlainCell{472, 0, 64, 62};
+constexpr CellRect kNotebookLitCell{536, 0, 64, 62};
+
+Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
+Image* Scene() { return gImageSlots[kSceneSlot]; }
+int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
+
+void Whole(Image* dst, int x, int y, Image* src) {
+    if (src) BlitAlpha(dst, x, y, src, 0, 0, src->Width(), src->Height());
+}
+void WholeFaded(Image* dst, int x, int y, Image* src, int level) {
+    if (src) BlitAlphaFade(dst, x, y, src, 0, 0, src->Width(), src->Height(), level);
+}
+
+ClickIconState IconState(SceneEngine& e) {
+    return {&e.clickIconTime, &e.clickIconFrame, gClickIconLevels, &gClickIconFading};
+}
+
+class BackSurfaceIconDrawer : public ClickIconDrawer {
+public:
+    void AddPart(int part, int level, bool stretched) override {
+        if (stretched) {
+            AddAlphaStretchedCell(Back(), 658, 540, 60, 60, gClickWaitIconImage, part * 60, 0, 60, 60, level);
+        } else {
+            AddAlphaCell(Back(), 658, 540, gClickWaitIconImage, part * 60, 0, 60, 60, level);
+        }
+    }
+};
+
+void DrawNotebookPulse(SceneEngine& e) {
+    if (!e.notebookFlashActive) return;
+    int level = NotebookPulseLevel(platform::TimeGetTime() - e.notebookFlashStart);
+    if (level < 0) {
+        e.notebookFlashActive = 0;
+        return;
+    }
+    const CellRect& c = kNotebookLitCell;
+    AddAlphaCell(Back(), 728, 400, gWindowPartsImage, c.x, c.y, c.width, c.height, level);
+    AddAlphaCell(Back(), 728, 400, gWindowPartsImage, c.x, c.y, c.width, c.height, level);
+}
+
+// Steps 1 to 7 of the bottom window: scene, window, notebook button,
+// plates, name plate and button bar.
+void DrawBottomWindowBody(SceneEngine& e) {
+    Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+    WholeFaded(Back(), 0, 480, gWindowBaseImage, Opacity());
+    Whole(Back(), 0, 480, gWindowFrameImage);
+    Whole(Back(), 0, 480, gTextLayerImage);
+    CellRect book = kNotebookPlainCell;
+    if (e.windowStyle == 10) book.x = 408;
+    BlitAlpha(Back(), 728, 400, gWindowPartsImage, book.x, book.y, book.width, book.height);
+    if (e.backgroundShown > 0 && e.platesVisible > 0 && e.windowStyle != 5 && e.day != 0) {
+        WholeFaded(Back(), 0, 0, gAreaPlateBaseImage, Opacity());
+        Whole(Back(), 0, 0, gAreaPlateFrameImage);
+        Whole(Back(), 10, 42, gAreaPlateMarkImage);
+        CellOrigin area = AreaCell(e.areaIndex);
+        BlitAlpha(Back(), 10, 44, gAreaCellsImage, area.x, area.y, 190, 16);
+        if (e.day > 0) {
+            CellOrigin day = DayCell(e.day);
+            BlitAlpha(Back(), 36, 10, gDayCellsImage, day.x, day.y, 144, 28);
+        }
+    }
+    if (e.speakerIndex != 0) {
+        WholeFaded(Back(), 3, 442, gNamePlateBaseImage, Opacity());
+        Whole(Back(), 3, 442, gNamePlateFrameImage);
+        CellOrigin name = NamePlateCell(e.speakerIndex);
+        BlitAlpha(Back(), 20, 448, gSpeakerNameCellsImage, name.x, name.y, 128, 26);
+    }
+    Whole(Back(), 720, 442, gButtonBarImage);
+}
+
+bool AnyCharacterMotion(const SceneEngine& e) {
+    for (int i = 0; i < kCharacterMotionCount; ++i)
+        if (e.characterMotions.active[i]) return true;
+    return false;
+}
+
+// A new 800 x 600 picture holding a copy of src.
+Image* CopyOf(Image* src) {
+    Image* img = new Image();
+    img->Create(nullptr, 800, 600, 32);
+    Blit(img, 0, 0, src, 0, 0, 800, 600);
+    return img;
+}
+
+}  // namespace
+
+void SceneEngine::RestartClickWaitIcon() { RestartClickIcon(IconState(*this), platform::TimeGetTime()); }
+
+void SceneEngine::DrawClickWaitIcon(int x, int y) {
+    if (modeStep != 3 || autoMode != 0 || !gSceneManager) return;
+    uint32_t now = platform::TimeGetTime();
+    if (windowStyle == 1 && gSceneManager->mode == GameMode::Message) {
+        if (now - clickIconTime > 80) {
+            clickIconFrame = (clickIconFrame + 1) % 5;
+            clickIconTime = now;
+        }
+        BlitAlpha(Back(), x + 16, y + 18, gClickWaitCellsImage, static_cast<int>(clickIconFrame % 5) * 28, 0, 28, 18);
+        return;
+    }
+    if (windowHidden) return;
+    BackSurfaceIconDrawer drawer;
+    StepClickWaitIcon(IconState(*this), now, drawer);
+}
+
+bool SceneEngine::DrawMessageWindow() {
+    if (!gSceneManager) return true;
+    const GameMode mode = gSceneManager->mode;
+    if (mode == GameMode::Transition || mode == GameMode::CrossfadeUnderWindow || mode == GameMode::Hold) {
+        if (windowStyle == 0) DrawNotebookPulse(*this);
+        return true;
+    }
+    const bool messageModes = mode == GameMode::Message || mode == GameMode::PageWait || mode == GameMode::TimedWait;
+    if (!messageModes) return true;
+
+    if (messageWindowShown) {
+        if (windowStyle == 2) {
+            if (Back()) Back()->FillRect(740, 544, 60, 56, 0);
+            DrawClickWaitIcon(740, 552);
+            return true;
+        }
+        if (windowStyle == 1) {
+            if (windowHidden) return true;
+            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            Whole(Back(), 0, 0, gTextLayerImage);
+            DrawWindowButtonHover(windowButtonHover, 0);
+            if (mode == GameMode::Message) DrawClickWaitIcon(penX + 20, penY + 8);
+            if (mode == GameMode::PageWait) DrawClickWaitIcon(penX - 22, penY + 8);
+            if (buttonPressed) RunWindowButton(windowButtonHover);
+            return true;
+        }
+        DrawBottomWindowBody(*this);
+        DrawWindowButtonHover(windowButtonHover, 0);
+        if (buttonPressed) RunWindowButton(windowButtonHover);
+        if (mode != GameMode::TimedWait) DrawClickWaitIcon(667, 560);
+        DrawNotebookPulse(*this);
+        return true;
+    }
+    if (mode == GameMode::TimedWait && AnyCharacterMotion(*this)) {
+        DrawBottomWindowBody(*this);
+        return true;
+    }
+    if (mode == GameMode::Message && windowStyle == 0 && windowHidden) {
+        Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+    }
+    return true;
+}
+
+bool SceneEngine::ShowMessageWindow() {
+    if (!gSceneManager) return true;
+    const uint32_t now = platform::TimeGetTime();
+    switch (modeStep) {
+    case 0:
+        gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+        delete gWindowCopyImage;
+        gWindowCopyImage = CopyOf(Back());
+        ReplaceImageSlot(1, CopyOf(Back()));
+        WholeFaded(gImageSlots[1], 0, 0, gWindowBaseImage, Opacity());
+        Whole(gImageSlots[1], 0, 0, gTextLayerImage);
+        particleKind = 0;
+        effectStartTime = now;
+        modeStep = 1;
+        break;
+    case 1: {
+        int level = ProgressLevel(now - effectStartTime, 400);
+        fadeLevel = static_cast<int16_t>(level);
+        bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects;
+        if (level < 255 && !skip) {
+            RunTransition(0, Back(), gImageSlots[1], gWindowCopyImage, 0, 0, 0, 0, 800, 600, level, 0);
+        } else {
+            fadeLevel = 255;
+            Blit(Scene(), 0, 0, gWindowCopyImage, 0, 0, 800, 600);
+            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            WholeFaded(Back(), 0, 0, gWindowBaseImage, Opacity());
+            Whole(Back(), 0, 0, gTextLayerImage);
+            modeStep = 2;
+        }
+        break;
+    }
+    default:
+        WholeFaded(Scene(), 0, 0, gWindowBaseImage, Opacity());
+        Blit(Back(), 0, 0, gImageSlots[1], 0, 0, 800, 600);
+        DeleteImageSlot(1);
+        messageWindowShown = 1;
+        modeStep = 0;
+        gSceneManager->mode = GameMode::RunScript;
+        break;
+    }
+    return true;
+}
+
+bool SceneEngine::HideMessageWindow() {
+    if (!gSceneManager) return true;
+    const uint32_t now = platform::TimeGetTime();
+    switch (modeStep) {
+    case 0:
+        messageWindowShown = 0;
+        Blit(Scene(), 0, 0, gWindowCopyImage, 0, 0, 800, 600);
+        ReplaceImageSlot(1, CopyOf(gWindowCopyImage));
+        WholeFaded(gImageSlots[1], 0, 0, gWindowBaseImage, Opacity());
+        Whole(gImageSlots[1], 0, 0, gTextLayerTemplate);
+        effectStartTime = now;
+        gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+        modeStep = 1;
+        break;
+    case 1: {
+        // A duration of 0 finishes at once.
+        int level = ProgressLevel(now - effectStartTime, static_cast<uint32_t>(std::max(effectDuration, 0)));
+        bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects || skipMode;
+        if (level < 255 && !skip) {
+            RunTransition(0, Back(), Scene(), gImageSlots[1], 0, 0, 0, 0, 800, 600, level, 0);
+        } else {
+            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            fadeLevel = 255;
+            modeStep = 2;
+        }
+        break;
+    }
+    default:
+        DeleteImageSlot(1);
+        modeStep = 0;
+        gSceneManager->mode = GameMode::RunScript;
+        break;
+    }
+    return true;
+}

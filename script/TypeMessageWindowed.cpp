@@ -1,0 +1,252 @@
+// The bottom-window typer: the handler of the message mode in every window
+// style but the full-screen pages and the letterbox.
+
+#include "app/InputState.h"
+#include "app/SceneManager.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
+#include "resource/SystemData.h"
+#include "script/MessageDrawOps.h"
+#include "script/MessageInternal.h"
+#include "script/MessageSound.h"
+#include "script/SceneEngine.h"
+#include "script/ShiftJis.h"
+#include "script/SpeakerNameTable.h"
+#include "script/TypingLayout.h"
+#include "sound/SoundPlayers.h"
+
+#include <algorithm>
+
+namespace {
+
+// Draws into the text layer and runs the inline commands through the engine.
+class LayerSink : public TypingSink {
+public:
+    LayerSink(SceneEngine& e, const char* text, int len) : e_(e), text_(text), len_(len) {}
+    int DrawChar(int x, int y, const char* ch) override {
+        return DrawMessageGlyph(gTextLayerImage, x, y, ch, 0xFFFFFF);
+    }
+    void DrawIcon(int cell, int x, int y) override {
+        AlphaOverCell(gTextLayerImage, x, y, gInlineIconImage, cell * kIconCell, 0, kIconCell, kIconCell);
+    }
+    int RunCommand(int index, bool* paused) override { return e_.RunTextCommandAt(text_, len_, index, paused); }
+    int DrawRuby(const TypingCursor& c, int index) override {
+        e_.rubyBaseX = c.rubyBaseX;
+        e_.rubyY = c.rubyY;
+        e_.rubyBaseEndX = c.rubyBaseEndX;
+        return e_.DrawRubyAt(gTextLayerImage, text_, len_, index);
+    }
+
+private:
+    SceneEngine& e_;
+    const char* text_;
+    int len_;
+};
+
+TypingCursor LoadCursor(const SceneEngine& e, int len) {
+    TypingCursor c;
+    c.index = std::clamp<int32_t>(e.textPos, 0, len);
+    c.lineBytes = e.lineBytes;
+    c.lineCount = e.lineCount;
+    c.penX = e.penX;
+    c.penY = e.penY;
+    c.rubyBaseX = e.rubyBaseX;
+    c.rubyY = e.rubyY;
+    c.inRuby = e.inRuby;
+    c.rubyBaseEndX = e.rubyBaseEndX;
+    return c;
+}
+
+void StoreCursor(SceneEngine& e, const TypingCursor& c) {
+    e.textPos = c.index;
+    e.textIndex = static_cast<uint8_t>(std::min(c.index, 255));
+    e.lineBytes = c.lineBytes;
+    e.lineCount = c.lineCount;
+    e.penX = c.penX;
+    e.penY = c.penY;
+    e.rubyBaseX = c.rubyBaseX;
+    e.rubyY = c.rubyY;
+    e.inRuby = c.inRuby;
+    e.rubyBaseEndX = c.rubyBaseEndX;
+}
+
+void ClearInput(bool click, bool cancel, bool ctrl) {
+    if (!gInputState) return;
+    if (click) gInputState->click = 0;
+    if (cancel) gInputState->cancel = 0;
+    if (ctrl) gInputState->ctrlHeld = 0;
+}
+
+void EndMessage(SceneEngine& e) {
+    e.modeStep = 0;
+    delete[] e.speakerName;
+    e.speakerName = nullptr;
+    e.MarkCurrentMessageRead();
+    gSceneManager->mode = GameMode::RunScript;
+}
+
+Image* BackSurface() { return gImageSlots[kBackSurfaceSlot]; }
+
+}  // namespace
+
+bool SceneEngine::TypeMessageWindowed(const char* text) {
+    if (!gSceneManager || !gInputState) return true;
+    if (!text) text = "";
+    const int len = sjis::BoundedLength(text, 255);
+    const uint32_t now = platform::TimeGetTime();
+
+    OnMessageRightClick();
+    windowButtonPrevHover = windowButtonHover;
+    windowButtonHover = HitTestWindowButton();
+    if (windowButtonHover != windowButtonPrevHover) {
+        DrawWindowButtonHover(windowButtonHover, windowButtonPrevHover);
+        return true;
+    }
+    if (buttonIndex >= 3 && buttonPhase != 0) {
+        ClearInput(true, true, true);
+        return true;
+    }
+
+    switch (modeStep) {
+    case 0: {
+        if (skipMode && gSystemData.skipUnread == 0 && !IsCurrentMessageRead()) {
+            skipMode = 0;
+            ClearButtonPress();
+            windowButtonHover = 0;
+            ClearInput(true, true, true);
+        }
+        if (sjis::MarkAt(text, len, 0, sjis::kSpeakerMark)) {
+            SetSpeakerFromLine(*this, text);
+            ClearInput(true, false, false);
+            gSceneManager->mode = GameMode::RunScript;
+            return true;
+        }
+        if (gTextLayerTemplate && gTextLayerImage)
+            gTextLayerTemplate->CopyTo(gTextLayerImage, 0, 0, 0, 0, gTextLayerTemplate->Width(),
+                                       gTextLayerTemplate->Height());
+        speakerIndex = FindSpeakerIndex(speakerName);
+        messageWindowShown = 1;
+        modeStep = 1;
+        break;
+    }
+    case 1:
+        textPos = 0;
+        textIndex = 0;
+        lineBytes = 0;
+        lineCount = 0;
+        penX = kPenStartX;
+        penY = kPenStartY;
+        inRuby = 0;
+        if (gSceneManager->backlogCount < kBacklogLimit) gSceneManager->backlogCount += 1;
+        modeStep = 2;
+        break;
+    case 2: {
+        LayerSink sink(*this, text, len);
+        TypingCursor cursor = LoadCursor(*this, len);
+        bool skipping = IsSkippingMessage();
+        if (skipping || (gInputState->click && !buttonPressed) || gSystemData.textSpeed == 100) {
+            bool finished = TypeRest(text, len, cursor, sink, true);
+            StoreCursor(*this, cursor);
+            if (!finished) {
+                inlineVoiceWait = 0;
+                return true;
+            }
+            if (!skipping) textShownTime = now;
+            ClearInput(true, false, false);
+            modeStep = 3;
+            RestartClickWaitIcon();
+            break;
+        }
+        bool typed = TypeOne(text, len, cursor, sink);
+        StoreCursor(*this, cursor);
+        if (!typed) {
+            inlineVoiceWait = 0;
+            return true;
+        }
+        if (cursor.index < len) {
+            int8_t speed = static_cast<int8_t>(gSystemData.textSpeed);
+            if (speed >= 0 && speed <= 99) {
+                lastCharTime = now;
+                modeStep = 4;
+            }
+        } else {
+            modeStep = 3;
+            textShownTime = now;
+            RestartClickWaitIcon();
+        }
+        break;
+    }
+    case 4:
+        if (now - lastCharTime > static_cast<uint32_t>(100 - gSystemData.textSpeed) || gInputState->click ||
+            gInputState->ctrlHeld)
+            modeStep = 2;
+        break;
+    case 3: {
+        KeyState* keys = gKeyState;
+        if (windowHidden) {
+            if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
+                ClearInput(true, true, false);
+                if (keys) keys->space = 0;
+                if (gScreenSnapshot) Blit(BackSurface(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
+                delete gScreenSnapshot;
+                gScreenSnapshot = nullptr;
+                gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+                windowHidden = 0;
+                messageWindowShown = 1;
+            }
+            return true;
+        }
+        if (keys && keys->space) {
+            Image* snapshot = NewScreenSnapshot();
+            RedrawWindowArea(687, 492, 16, 11);
+            Blit(snapshot, 0, 0, BackSurface(), 0, 0, 800, 600);
+            Blit(BackSurface(), 0, 0, gImageSlots[kSceneSlot], 0, 0, 800, 600);
+            gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+            windowHidden = 1;
+            messageWindowShown = 0;
+            keys->space = 0;
+            windowButtonHover = 0;
+            windowButtonPrevHover = 0;
+            return true;
+        }
+        if (keys && keys->pageUp) {
+            StopAndDeleteVoice(0);
+            StopAndDeleteSe(1);
+            TakeBackSurfaceSnapshot();
+            gSceneManager->returnMode = GameMode::Message;
+            gSceneManager->mode = GameMode::Backlog;
+            keys->pageUp = 0;
+            return true;
+        }
+        if ((gInputState->click && !buttonPressed && windowButtonHover == 0) || IsSkippingMessage()) {
+            ClearInput(true, false, false);
+            if (gSystemData.stopVoiceOnAdvance) StopAndDeleteVoice(0);
+            StopAndDeleteSe(1);
+            EndMessage(*this);
+            return true;
+        }
+        if (autoMode) {
+            bool advance = false;
+            if (gVoicePlayers[0]) {
+                if (gVoicePlayers[0]->IsStopped()) {
+                    StopAndDeleteVoice(0);
+                    advance = true;
+                }
+            } else {
+                uint32_t limit = static_cast<uint32_t>(3000 - 30 * static_cast<int>(gSystemData.autoSpeed));
+                advance = now - textShownTime > limit;
+            }
+            if (advance) {
+                ClearInput(true, false, false);
+                EndMessage(*this);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
