@@ -122,17 +122,57 @@ int TransitionSoftRuleWipe(Image* dst, Image* next, Image* current, int x, int y
 
 namespace {
 
-// Blends next's column (or row) over dst's own at the same place; level 0
-// draws nothing.
-void BlendColumn(Image* dst, Image* next, int64_t c, int level) {
-    if (c < 0 || c >= 800 || level <= 0) return;
-    BlitFade(dst, int(c), 0, 1, 600, next, 0, int(c), 0, 1, 600, level);
-}
-
+// Blends next's row r over dst's own at level 1-255, as a weighted blit of
+// the 800 x 1 row; level 0 draws nothing.
 void BlendRow(Image* dst, Image* next, int64_t r, int level) {
     if (r < 0 || r >= 600 || level <= 0) return;
     BlitFade(dst, 0, int(r), 800, 1, next, 0, 0, int(r), 800, 1, level);
 }
+
+// The soft edge of the column wipes: columns (c, level) blended in order,
+// each as a weighted blit of next's 1 x 600 column over dst's at the same
+// place would: c = min(255, (d x (255 - level) >> 8) + (s x level >> 8)) per
+// colour byte, alpha 0. Done row by row over all the columns at once, as one
+// blit per column costs a kernel call per pixel.
+class ColumnBlend {
+public:
+    ColumnBlend(Image* dst, Image* next) : d_(PixelsOf(dst)), n_(PixelsOf(next)) {
+        // The column's rows cut to dst; a column whose cut source reaches
+        // outside next draws nothing, as the blit would.
+        rows_ = d_ ? std::min(600, d_.height) : 0;
+        if (!n_ || rows_ > n_.height) rows_ = 0;
+    }
+    void Add(int64_t c, int level) {
+        if (c < 0 || c >= 800 || level <= 0 || c >= d_.width || c >= n_.width) return;
+        columns_[count_++] = Column{int(c), level};
+    }
+    void Draw() const {
+        for (int r = 0; r < rows_; ++r) {
+            uint8_t* drow = d_.At(0, r);
+            const uint8_t* nrow = n_.At(0, r);
+            for (int i = 0; i < count_; ++i) {
+                uint8_t* dp = drow + columns_[i].c * 4;
+                const uint8_t* np = nrow + columns_[i].c * 4;
+                const int level = columns_[i].level;
+                for (int k = 0; k < 3; ++k) {
+                    const int v = ((dp[k] * (255 - level)) >> 8) + ((np[k] * level) >> 8);
+                    dp[k] = uint8_t(v > 255 ? 255 : v);
+                }
+                dp[3] = 0;
+            }
+        }
+    }
+
+private:
+    struct Column {
+        int c;
+        int level;
+    };
+    PixelRows d_, n_;
+    int rows_ = 0;
+    Column columns_[512];
+    int count_ = 0;
+};
 
 bool GradientEnds(Image* dst, Image* next, int p) {
     if (p <= 0) return true;
@@ -148,14 +188,18 @@ bool GradientEnds(Image* dst, Image* next, int p) {
 int TransitionGradientWipeRight(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     if (GradientEnds(dst, next, p)) return 0;
     const int64_t n = (1056 * int64_t(p)) >> 8;
-    for (int i = 0; i < 256; ++i) BlendColumn(dst, next, n - i, i);
+    ColumnBlend blend(dst, next);
+    for (int i = 0; i < 256; ++i) blend.Add(n - i, i);
+    blend.Draw();
     return 0;
 }
 
 int TransitionGradientWipeLeft(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     if (GradientEnds(dst, next, p)) return 0;
     const int64_t m = ((1056 * int64_t(p)) >> 8) + 512;
-    for (int i = 0; i < 256; ++i) BlendColumn(dst, next, 1312 - m + i, i);
+    ColumnBlend blend(dst, next);
+    for (int i = 0; i < 256; ++i) blend.Add(1312 - m + i, i);
+    blend.Draw();
     return 0;
 }
 
@@ -176,10 +220,12 @@ int TransitionGradientWipeUp(Image* dst, Image* next, Image*, int, int, int, int
 int TransitionGradientSplitColumns(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     if (GradientEnds(dst, next, p)) return 0;
     const int64_t s = (1056 * int64_t(p)) >> 9;
+    ColumnBlend blend(dst, next);
     for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
-        BlendColumn(dst, next, 400 - s + i, int(i));
-        BlendColumn(dst, next, 400 + s - i, int(i));
+        blend.Add(400 - s + i, int(i));
+        blend.Add(400 + s - i, int(i));
     }
+    blend.Draw();
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
 
+#include <vector>
+
 using transition::PixelRows;
 using transition::PixelsOf;
 using transition::Span;
@@ -32,21 +34,28 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
     Span cols{0, w}, rows{0, h};
     cols.Within(x, d.width);
     rows.Within(y, d.height);
+    // Columns and rows beyond the distance table are skipped.
+    cols.lo = std::max<int64_t>(cols.lo, cx - (TransitionTable::kDistanceColumns - 1));
+    cols.hi = std::min<int64_t>(cols.hi, cx + TransitionTable::kDistanceColumns);
+    rows.lo = std::max<int64_t>(rows.lo, cy - (TransitionTable::kDistanceRows - 1));
+    rows.hi = std::min<int64_t>(rows.hi, cy + TransitionTable::kDistanceRows);
+    if (cols.Empty() || rows.Empty()) return;
+    // The spread u = dx * 256 / q depends on the column only.
+    std::vector<int64_t> spread(static_cast<size_t>(cols.hi - cols.lo));
+    for (int64_t j = cols.lo; j < cols.hi; ++j) spread[j - cols.lo] = q != 0 ? ((j - cx) * 256) / q : j - cx;
     for (int64_t i = rows.lo; i < rows.hi; ++i) {
         const int64_t dy = i - cy;
         const int64_t ady = dy < 0 ? -dy : dy;
-        if (ady >= TransitionTable::kDistanceRows) continue;
+        const int64_t v = q != 0 ? (dy * 256) / q : dy;
+        const int32_t* distRow = t.distance[ady];
         uint8_t* dp = d.At(x + cols.lo, y + i);
         for (int64_t j = cols.lo; j < cols.hi; ++j, dp += 4) {
             const int64_t dx = j - cx;
-            const int64_t adx = dx < 0 ? -dx : dx;
-            if (adx >= TransitionTable::kDistanceColumns) continue;
-            const int64_t rad = t.distance[ady][adx];
+            const int64_t rad = distRow[dx < 0 ? -dx : dx];
             const int64_t a = (((D0 - rad) >> 16) * K) >> 7;
             const int64_t turn = 512 - (a % 512);
             const int64_t C = t.Cos(turn), Sn = t.Cos(turn - 128);
-            const int64_t u = q != 0 ? (dx * 256) / q : dx;
-            const int64_t v = q != 0 ? (dy * 256) / q : dy;
+            const int64_t u = spread[j - cols.lo];
             const int64_t X = x + cx + ((C * u) >> 16) - ((Sn * v) >> 16);
             const int64_t Y = y + cy + ((Sn * u) >> 16) + ((C * v) >> 16);
             if (X < 0 || Y < 0 || X >= s.width || Y >= s.height) continue;

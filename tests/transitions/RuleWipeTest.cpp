@@ -1,6 +1,7 @@
 // The mask wipes over a horizontal ramp and constant masks, the gradient
 // wipes' soft edges, and the mask file names.
 
+#include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/RuleWipe.h"
 #include "graphics/Transition.h"
@@ -182,4 +183,47 @@ TEST(RuleWipe, MaskFilesOfTransitionsAndSprites) {
     EXPECT_STREQ(RuleMaskFileForSprite(21), "bmp\\mask30.bmp");
     EXPECT_STREQ(RuleMaskFileForSprite(28), "bmp\\mask37.bmp");
     for (int n : {0, 29, -5}) EXPECT_EQ(RuleMaskFileForSprite(n), nullptr) << n;
+}
+
+TEST(GradientWipe, ColumnEdgesMatchOneWeightedBlitPerColumn) {
+    // The column wipes blend next's 1 x 600 column c over dst's at level L,
+    // in the order of the edge: the frame equals those blits made one by one.
+    for (int level : {2, 4}) {
+        LevelScope scope(level);
+        for (int index : {62, 63, 66}) {
+            for (int p : {1, 64, 128, 200, 254}) {
+                SCOPED_TRACE(std::to_string(index) + " at " + std::to_string(p) + " level " + std::to_string(level));
+                auto dst = MakeCoded(kDst);
+                auto ref = MakeCoded(kDst);
+                auto next = MakeCoded(kNext);
+                auto current = MakeCoded(kCurrent);
+                RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, p, 0);
+                auto column = [&](int64_t c, int L) {
+                    if (c >= 0 && c < 800 && L > 0) BlitFade(ref.get(), int(c), 0, 1, 600, next.get(), 0, int(c), 0, 1, 600, L);
+                };
+                if (index == 62) {
+                    const int64_t n = (1056 * p) >> 8;
+                    for (int i = 0; i < 256; ++i) column(n - i, i);
+                } else if (index == 63) {
+                    const int64_t m = ((1056 * p) >> 8) + 512;
+                    for (int i = 0; i < 256; ++i) column(1312 - m + i, i);
+                } else {
+                    const int64_t s = (1056 * p) >> 9;
+                    for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
+                        column(400 - s + i, int(i));
+                        column(400 + s - i, int(i));
+                    }
+                }
+                EXPECT_EQ(CountDifferent(dst.get(), ref.get()), 0);
+            }
+        }
+    }
+    // A next picture shorter than the frame gives no column at all, as a
+    // blit whose source reaches outside its picture draws nothing.
+    auto dst = MakeCoded(kDst);
+    auto start = CopyOf(dst.get());
+    auto shortNext = MakeCoded(kNext, 800, 599);
+    auto current = MakeCoded(kCurrent);
+    RunTransition(62, dst.get(), shortNext.get(), current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
+    EXPECT_EQ(CountDifferent(dst.get(), start.get()), 0);
 }
