@@ -1,0 +1,257 @@
+#include "platform/Movie.h"
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// One demuxer and decoder for one stream kind. The picture and the sound
+// read the file through separate demuxers, so neither has to queue the
+// other's packets.
+struct Track {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    int stream = -1;
+    bool ended = false;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+
+    bool Open(const std::filesystem::path& path, AVMediaType type) {
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder) return false;
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) return false;
+        if (avcodec_open2(codec, decoder, nullptr) < 0) return false;
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        return packet && frame;
+    }
+
+    // The next decoded frame into `frame`; false at the end or on an error.
+    bool Next() {
+        while (!ended) {
+            int r = avcodec_receive_frame(codec, frame);
+            if (r == 0) return true;
+            if (r == AVERROR_EOF) {
+                ended = true;
+                break;
+            }
+            if (r != AVERROR(EAGAIN)) {
+                ended = true;
+                break;
+            }
+            int read = av_read_frame(format, packet);
+            if (read < 0) {
+                avcodec_send_packet(codec, nullptr);  // flush the decoder
+                continue;
+            }
+            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+        return false;
+    }
+
+    int64_t FrameMs() const {
+        int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) return 0;
+        AVStream* s = format->streams[stream];
+        int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+        return av_rescale_q(pts - start, s->time_base, AVRational{1, 1000});
+    }
+
+    ~Track() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        if (format) avformat_close_input(&format);
+    }
+};
+
+constexpr uint32_t kRingFrames = 44100;     // one second of sound
+constexpr uint32_t kAheadFrames = 22050;    // kept decoded ahead of the cursor
+constexpr uint32_t kMixSpan = 4096;         // never written this close behind the cursor
+
+}  // namespace
+
+struct Movie::Impl {
+    Track video;
+    Track audio;
+    bool open = false;
+    bool hasAudio = false;
+    int width = 0;
+    int height = 0;
+    uint32_t length = 0;
+
+    SwsContext* scale = nullptr;
+    std::vector<uint32_t> picture;
+    bool havePicture = false;
+    bool pendingFrame = false;  // video.frame holds a decoded frame not yet shown
+
+    bool playing = false;
+    uint32_t startClock = 0;
+    uint32_t startPosition = 0;
+
+    SwrContext* resample = nullptr;
+    AudioBuffer* ring = nullptr;
+    uint64_t written = 0;  // frames written into the ring
+    uint64_t played = 0;   // frames the cursor has passed
+    uint32_t lastCursor = 0;
+    std::vector<int16_t> pending;  // resampled sound not yet written
+
+    ~Impl() {
+        delete ring;
+        sws_freeContext(scale);
+        swr_free(&resample);
+    }
+
+    void ShowFrame() {
+        AVFrame* f = video.frame;
+        if (f->width != width || f->height != height) return;
+        scale = sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
+                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scale) return;
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.data()), nullptr, nullptr, nullptr};
+        int pitch[4] = {width * 4, 0, 0, 0};
+        sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
+        for (uint32_t& p : picture) p &= 0x00FFFFFF;
+        havePicture = true;
+    }
+
+    void DecodeVideoTo(uint32_t position) {
+        for (;;) {
+            if (!pendingFrame) {
+                if (!video.Next()) return;
+                pendingFrame = true;
+            }
+            if (havePicture && video.FrameMs() > position) return;
+            ShowFrame();
+            pendingFrame = false;
+        }
+    }
+
+    // Resamples the next piece of the sound track into `pending`.
+    bool DecodeAudio() {
+        if (!audio.Next()) return false;
+        AVFrame* f = audio.frame;
+        if (!resample) {
+            AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+            if (swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, 44100, &f->ch_layout,
+                                    static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
+                swr_init(resample) < 0) {
+                hasAudio = false;
+                return false;
+            }
+        }
+        int room = swr_get_out_samples(resample, f->nb_samples);
+        if (room <= 0) return true;
+        std::vector<int16_t> out(static_cast<size_t>(room) * 2);
+        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data())};
+        int got = swr_convert(resample, dst, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+        if (got > 0) pending.insert(pending.end(), out.begin(), out.begin() + static_cast<size_t>(got) * 2);
+        return true;
+    }
+
+    void PumpAudio() {
+        if (!ring) return;
+        uint32_t cursor = ring->Position() / 4;
+        played += (cursor + kRingFrames - lastCursor) % kRingFrames;
+        lastCursor = cursor;
+        if (written < played) written = played;  // the cursor overtook the sound: skip ahead
+        while (written < played + kAheadFrames && written + kMixSpan < played + kRingFrames) {
+            if (pending.empty() && !(hasAudio && !audio.ended && DecodeAudio())) {
+                if (pending.empty()) {
+                    // No more sound: silence behind what was written.
+                    pending.assign(2048 * 2, 0);
+                }
+            }
+            uint32_t at = static_cast<uint32_t>(written % kRingFrames);
+            uint32_t n = std::min<uint64_t>(pending.size() / 2, kRingFrames - at);
+            n = static_cast<uint32_t>(std::min<uint64_t>(n, played + kAheadFrames - written));
+            if (n == 0) break;
+            uint8_t* region = ring->Lock(at * 4, n * 4);
+            if (!region) break;
+            std::copy(reinterpret_cast<const uint8_t*>(pending.data()),
+                      reinterpret_cast<const uint8_t*>(pending.data()) + n * 4, region);
+            pending.erase(pending.begin(), pending.begin() + n * 2);
+            written += n;
+        }
+    }
+};
+
+Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Impl>()) {
+    if (hostPath.empty()) return;
+    if (!impl_->video.Open(hostPath, AVMEDIA_TYPE_VIDEO)) return;
+    AVCodecContext* c = impl_->video.codec;
+    if (c->width <= 0 || c->height <= 0 || c->width > 4096 || c->height > 4096) return;
+    impl_->width = c->width;
+    impl_->height = c->height;
+    impl_->picture.assign(static_cast<size_t>(c->width) * c->height, 0);
+    int64_t duration = impl_->video.format->duration;
+    if (duration == AV_NOPTS_VALUE || duration <= 0) {
+        AVStream* s = impl_->video.format->streams[impl_->video.stream];
+        if (s->duration != AV_NOPTS_VALUE) duration = av_rescale_q(s->duration, s->time_base, AVRational{1, AV_TIME_BASE});
+    }
+    if (duration == AV_NOPTS_VALUE || duration <= 0) return;
+    impl_->length = static_cast<uint32_t>(std::min<int64_t>(duration / 1000, INT32_MAX));
+    impl_->hasAudio = impl_->audio.Open(hostPath, AVMEDIA_TYPE_AUDIO);
+    impl_->open = true;
+}
+
+Movie::~Movie() = default;
+
+bool Movie::IsOpen() const { return impl_->open; }
+int Movie::Width() const { return impl_->width; }
+int Movie::Height() const { return impl_->height; }
+uint32_t Movie::LengthMs() const { return impl_->length; }
+bool Movie::IsPlaying() const { return impl_->playing; }
+
+void Movie::Play(uint32_t fromMs, AudioDevice* device) {
+    if (!impl_->open) return;
+    impl_->startClock = TimeGetTime();
+    impl_->startPosition = fromMs;
+    impl_->playing = true;
+    if (device && impl_->hasAudio && !impl_->ring) {
+        impl_->ring = device->CreateBuffer(AudioFormat{2, 44100, 16}, kRingFrames * 4);
+        if (impl_->ring) {
+            impl_->PumpAudio();
+            impl_->ring->Play(true);
+        }
+    }
+}
+
+void Movie::Stop() {
+    impl_->playing = false;
+    if (impl_->ring) impl_->ring->Stop();
+}
+
+uint32_t Movie::PositionMs() const {
+    if (!impl_->open) return 0;
+    if (!impl_->playing) return impl_->startPosition;
+    uint32_t position = impl_->startPosition + (TimeGetTime() - impl_->startClock);
+    return std::min(position, impl_->length);
+}
+
+const uint32_t* Movie::Update() {
+    if (!impl_->open) return nullptr;
+    impl_->DecodeVideoTo(PositionMs());
+    if (impl_->playing) impl_->PumpAudio();
+    return impl_->havePicture ? impl_->picture.data() : nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+// The movie mode object with a generated MPEG-1 movie: the picture at the top
+// left of the window, its sound through the mixer, its end and cancel.
+
+#include "app/GameMode.h"
+#include "app/InputState.h"
+#include "app/SceneManager.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Movie.h"
+#include "platform/Window.h"
+#include "sound/MoviePlayer.h"
+#include "sound/SoundDevice.h"
+#include "tests/resource/TempGame.h"
+#include "tools/lib/MovieWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+intptr_t NoopProc(platform::Window*, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+// Frames 0-4 red, 5-9 blue.
+uint32_t RedThenBlue(int frame) { return frame < 5 ? 0x00C02020 : 0x002020C0; }
+
+bool Near(uint32_t got, uint32_t want) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 16)
+            return false;
+    return (got >> 24) == 0;
+}
+
+class MovieTest : public ::testing::Test {
+protected:
+    TempGame game;
+    platform::Window* window = nullptr;
+
+    void SetUp() override {
+        platform::ResetWindowSystemForTests();
+        platform::WindowDesc desc;
+        desc.proc = NoopProc;
+        window = platform::CreateMainWindow(desc);
+        ASSERT_NE(window, nullptr);
+        uint32_t* c = platform::WindowContents(window);
+        std::fill(c, c + 800 * 600, 0x00ABCDEF);
+        gSceneManager = new SceneManager(window, nullptr);
+        gSceneManager->mode = GameMode::OpeningMovie;
+        gInputState = new InputState();
+        platform::ClearRecordedMessageBoxes();
+        platform::SetClock(10000);
+        tooling::MovieSpec spec;
+        spec.colour = RedThenBlue;
+        ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "opening.mpg").string(), spec));
+    }
+    void TearDown() override {
+        delete gSceneManager;
+        gSceneManager = nullptr;
+        delete gInputState;
+        gInputState = nullptr;
+        platform::ResetWindowSystemForTests();
+    }
+    uint32_t At(int x, int y) { return platform::WindowContents(window)[y * 800 + x]; }
+};
+
+}  // namespace
+
+TEST_F(MovieTest, GeneratedMovieHasItsLength) {
+    platform::Movie movie(game.Game() / "opening.mpg");
+    ASSERT_TRUE(movie.IsOpen());
+    EXPECT_EQ(movie.Width(), 160);
+    EXPECT_EQ(movie.Height(), 120);
+    EXPECT_NEAR(static_cast<int>(movie.LengthMs()), 400, 60);
+    platform::Movie missing(game.Game() / "none.mpg");
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(missing.LengthMs(), 0u);
+}
+
+TEST_F(MovieTest, PlaysAtTheTopLeftWithItsSoundAndEndsNearItsEnd) {
+    ASSERT_TRUE(InitSound(window));
+    MoviePlayer player(window, nullptr, "opening.mpg", 0);
+    EXPECT_EQ(player.path, platform::VirtualCurrentDirectory() + "\\opening.mpg");
+    player.Update(window);  // open, start and first check in one frame
+    EXPECT_EQ(player.state, 2);
+    ASSERT_NE(player.movieWindow, nullptr);
+    EXPECT_GT(player.length, 300);
+    EXPECT_EQ(gSceneManager->dirtyRect, (Rect32{0, 0, 0, 0}));
+    EXPECT_TRUE(Near(At(10, 10), 0x00C02020)) << std::hex << At(10, 10);
+    EXPECT_TRUE(Near(At(159, 119), 0x00C02020));
+    EXPECT_EQ(At(160, 10), 0x00ABCDEFu);  // outside the movie: untouched
+    EXPECT_EQ(At(10, 120), 0x00ABCDEFu);
+
+    // The sound goes through the mixer.
+    std::vector<int16_t> out(4410 * 2);
+    gSoundDevice.directSound->Mix(out.data(), 4410);
+    int peak = 0;
+    for (int16_t s : out) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 2000);
+
+    platform::AdvanceClock(300);
+    player.Update(window);
+    EXPECT_EQ(player.state, 2);
+    EXPECT_TRUE(Near(At(10, 10), 0x002020C0)) << std::hex << At(10, 10);
+
+    platform::AdvanceClock(static_cast<uint32_t>(player.length - 16 - 300));
+    player.Update(window);  // at length - 16: finished
+    EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
+    EXPECT_EQ(player.state, 0);
+    EXPECT_EQ(player.movieWindow, nullptr);
+    EXPECT_TRUE(player.path.empty());
+    EXPECT_EQ(gSceneManager->dirtyRect, (Rect32{0, 0, 800, 600}));
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+}
+
+TEST_F(MovieTest, CancelEndsEarlyAndClearsTheInput) {
+    MoviePlayer player(window, nullptr, "opening.mpg", 0);
+    player.Update(window);
+    platform::AdvanceClock(100);
+    gInputState->cancel = 1;
+    gInputState->click = 1;
+    player.Update(window);
+    EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
+    EXPECT_EQ(player.movieWindow, nullptr);
+    EXPECT_EQ(gInputState->cancel, 0);
+    EXPECT_EQ(gInputState->click, 0);
+}
+
+TEST_F(MovieTest, CtrlAtTheStartEndsWithoutOpeningTheMovie) {
+    MoviePlayer player(window, nullptr, "opening.mpg", 0);
+    gInputState->ctrlHeld = 1;
+    player.Update(window);
+    EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
+    EXPECT_EQ(gInputState->ctrlHeld, 0);
+    EXPECT_EQ(At(10, 10), 0x00ABCDEFu);
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+}
+
+TEST_F(MovieTest, MissingOrUndecodableFileEndsAtTheFirstCheckWithoutABox) {
+    game.Write("broken.mpg", std::string(4000, '\x47'));
+    for (const char* name : {"none.mpg", "broken.mpg"}) {
+        SCOPED_TRACE(name);
+        gSceneManager->mode = GameMode::StaffRollMovie;
+        MoviePlayer player(window, nullptr, name, 0);
+        player.Update(window);
+        EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
+        EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+    }
+}
+
+TEST_F(MovieTest, DeletingWhilePlayingClosesTheMovie) {
+    auto* player = new MoviePlayer(window, nullptr, "opening.mpg", 0);
+    player->Update(window);
+    ASSERT_NE(player->movieWindow, nullptr);
+    delete player;  // nothing left running
+    EXPECT_EQ(gSceneManager->mode, GameMode::OpeningMovie);
+}
