@@ -62,11 +62,13 @@ TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameTha
     EXPECT_EQ(gSettingsScreen, nullptr);
     EXPECT_NE(gBacklogScreen, nullptr);
 
-    // Both movie modes get a player; the destroy message deletes whatever is left.
+    // A movie mode whose file is missing gets a player that ends the mode in
+    // its first frame, and the same frame deletes it.
     gSceneManager->mode = GameMode::StaffRollMovie;
     gSceneManager->Frame();
     EXPECT_EQ(gBacklogScreen, nullptr);
-    EXPECT_NE(gStaffRollMoviePlayer, nullptr);
+    EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
+    EXPECT_EQ(gStaffRollMoviePlayer, nullptr);
     platform::DestroyWindow(window());
     int code = -1;
     EXPECT_FALSE(Pump(&code));
