@@ -52,9 +52,8 @@ bool PrepareMaskArea(Image* dst, Image* next, Image* current, int x, int y, int 
            ruleRows.hi == area->rows.hi;
 }
 
-inline uint8_t Mix(uint8_t current, uint8_t next, int64_t m) {
-    return transition::ToByte(current + (((int64_t(next) - current) * m) >> 8));
-}
+// m is 0 ... 255 here, so the product fits an int; >> is arithmetic.
+inline uint8_t Mix(int current, int next, int m) { return uint8_t(current + (((next - current) * m) >> 8)); }
 
 }  // namespace
 
@@ -85,10 +84,16 @@ int TransitionRuleWipe(Image* dst, Image* next, Image* current, int x, int y, in
         const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
         const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
         for (int64_t i = a.cols.lo; i < a.cols.hi; ++i, dp += 4, np += 4, cp += 4, rp += 4) {
+            // Whole pixels are read and written at once; dst keeps its alpha.
+            uint32_t d, n, c;
+            std::memcpy(&d, dp, 4);
+            std::memcpy(&n, np, 4);
+            std::memcpy(&c, cp, 4);
             const int m = weight[rp[0]];
-            dp[0] = Mix(cp[0], np[0], m);
-            dp[1] = Mix(cp[1], np[1], m);
-            dp[2] = Mix(cp[2], np[2], m);
+            const uint32_t out = (d & 0xFF000000u) | Mix(int(c & 0xFF), int(n & 0xFF), m) |
+                                 uint32_t(Mix(int((c >> 8) & 0xFF), int((n >> 8) & 0xFF), m)) << 8 |
+                                 uint32_t(Mix(int((c >> 16) & 0xFF), int((n >> 16) & 0xFF), m)) << 16;
+            std::memcpy(dp, &out, 4);
         }
     }
     return 0;
@@ -111,9 +116,9 @@ int TransitionSoftRuleWipe(Image* dst, Image* next, Image* current, int x, int y
             if (m > 255) {
                 std::memcpy(dp, np, 4);
             } else if (m > 0) {
-                dp[0] = Mix(cp[0], np[0], m);
-                dp[1] = Mix(cp[1], np[1], m);
-                dp[2] = Mix(cp[2], np[2], m);
+                dp[0] = Mix(cp[0], np[0], int(m));
+                dp[1] = Mix(cp[1], np[1], int(m));
+                dp[2] = Mix(cp[2], np[2], int(m));
             }
         }
     }
