@@ -7,6 +7,8 @@
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
 
+#include <cstring>
+
 using transition::PixelRows;
 using transition::PixelsOf;
 
@@ -29,26 +31,32 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     }
     // Samples of next stay within 0 ... 792 and 0 ... 592, and inside next.
     const int64_t maxX = std::min(792, n.width - 1), maxY = std::min(592, n.height - 1);
-    const int64_t width = std::min({800, d.width, c.width});
-    const int64_t height = std::min({600, d.height, c.height});
-    for (int64_t r = 0; r < height; ++r) {
-        const int64_t dy = r - 300;
+    const int width = std::min({800, d.width, c.width});
+    const int height = std::min({600, d.height, c.height});
+    for (int r = 0; r < height; ++r) {
+        const int dy = r - 300;
+        const int32_t* distRow = t.distance[dy < 0 ? -dy : dy];
         uint8_t* dp = d.At(0, r);
         const uint8_t* cp = c.At(0, r);
-        for (int64_t col = 0; col < width; ++col, dp += 4, cp += 4) {
-            const int64_t dx = col - 400;
+        for (int col = 0; col < width; ++col, dp += 4, cp += 4) {
+            const int dx = col - 400;
             // floor(sqrt(dx^2 + dy^2)) + 1, from the 16.16 distance table.
-            const int64_t dist = (t.distance[dy < 0 ? -dy : dy][dx < 0 ? -dx : dx] >> 16) + 1;
-            const int64_t wave = t.Cos(8 * (dist - 8 * int64_t(p) - 16)) >> 13;
-            const int64_t limited = std::min<int64_t>(dist, 512);
-            const int64_t amp = ((512 - limited) * wave) / 512;
-            const int64_t ox = (dx * amp) / dist, oy = (dy * amp) / dist;
+            const int dist = (distRow[dx < 0 ? -dx : dx] >> 16) + 1;
+            const int wave = t.Cos(8 * (int64_t(dist) - 8 * int64_t(p) - 16)) >> 13;
+            const int limited = dist < 512 ? dist : 512;
+            const int amp = ((512 - limited) * wave) / 512;
+            const int ox = (dx * amp) / dist, oy = (dy * amp) / dist;
             const int64_t sx = transition::Clamp64(col + ox, 0, maxX);
             const int64_t sy = transition::Clamp64(r + oy, 0, maxY);
             const uint8_t* np = n.At(sx, sy);
+            uint32_t out;
+            std::memcpy(&out, dp, 4);
+            out &= 0xFF000000u;
             for (int k = 0; k < 3; ++k) {
-                dp[k] = uint8_t(transition::Clamp64(tn[np[k]] + tc[cp[k]] + 2 * oy, 0, 255));
+                const int v = tn[np[k]] + tc[cp[k]] + 2 * oy;
+                out |= uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * k);
             }
+            std::memcpy(dp, &out, 4);
         }
     }
     return 0;

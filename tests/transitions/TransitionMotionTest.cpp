@@ -122,6 +122,11 @@ TEST(TransitionShifts, StreaksGrowFromTheirEdges) {
             if (index == 61) shows = r >= 600 - len[c];
             return Coded(shows ? kNext : kDst, c, r);
         });
+        // The next frame at the same progress draws new lengths.
+        auto first = CopyOf(f.dst.get());
+        auto fresh = MakeCoded(kDst);
+        RunTransition(index, fresh.get(), f.next.get(), f.current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
+        EXPECT_GT(CountDifferent(first.get(), fresh.get()), 0);
     }
 }
 
