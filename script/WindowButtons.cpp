@@ -265,9 +265,13 @@ bool SceneEngine::RunWindowButton(uint8_t hover) {
         }
         int f = cursorFrame;
         if (FullScreenStyle(*this)) {
+            // The button's area and 15 pixels around it, without the marker.
             const Rect32& r = gFullScreenButtonCellRects[n];
-            Blit(Back(), r.left - 15, r.top - 15, gImageSlots[kSceneSlot], r.left - 15, r.top - 15, 46 + 30, 40 + 30);
-            BlitAlpha(Back(), r.left - 15, r.top - 15, gTextLayerImage, r.left - 15, r.top - 15, 46 + 30, 40 + 30);
+            const CellRect& b = gFullScreenButtonCells[n];
+            Blit(Back(), r.left - 15, r.top - 15, gImageSlots[kSceneSlot], r.left - 15, r.top - 15, b.width + 30,
+                 b.height + 30);
+            BlitAlpha(Back(), r.left - 15, r.top - 15, gTextLayerImage, r.left - 15, r.top - 15, b.width + 30,
+                      b.height + 30);
             const CellRect& c = kFullScreenMarkerCell;
             if (n == 1) {
                 AddAlphaCell(Back(), cursorPathX[f] + 237, cursorPathY[f] - 51, gWindowPartsImage, c.x, c.y, c.width,

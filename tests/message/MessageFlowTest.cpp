@@ -127,15 +127,18 @@ TEST_F(Flow, SkipModeStopsAtTheFirstUnreadMessage) {
 // The skip rule through the typer: in the typing step a skipped message is
 // typed whole and waits no click; in the waiting step it advances.
 TEST_F(Flow, SkipRuleTruthTable) {
+    // skipped: the typer's rule; paceSleeps: the frame pacing of the message
+    // mode, which drops its sleep for Ctrl, skip-all, or skip mode on a read
+    // message, whatever the skip-unread option says.
     struct Row {
-        bool ctrl, skipMode, skipAll, read, skipUnread, skipped;
+        bool ctrl, skipMode, skipAll, read, skipUnread, skipped, paceSleeps;
     };
     const Row rows[] = {
-        {false, false, false, false, false, false}, {false, false, false, true, true, false},
-        {true, false, false, false, false, false},  {true, false, false, true, false, true},
-        {true, false, false, false, true, true},    {false, true, false, true, false, true},
-        {false, true, false, false, true, true},    {false, false, true, false, false, true},
-        {true, true, false, false, false, false},   {false, false, true, true, true, true},
+        {false, false, false, false, false, false, true}, {false, false, false, true, true, false, true},
+        {true, false, false, false, false, false, false}, {true, false, false, true, false, true, false},
+        {true, false, false, false, true, true, false},   {false, true, false, true, false, true, false},
+        {false, true, false, false, true, true, true},    {false, false, true, false, false, true, false},
+        {true, true, false, false, false, false, false},  {false, false, true, true, true, true, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.ctrl << r.skipMode << r.skipAll << r.read << r.skipUnread);
@@ -152,6 +155,13 @@ TEST_F(Flow, SkipRuleTruthTable) {
         Frame();
         EXPECT_EQ(engine->modeStep == 3, r.skipped);
         EXPECT_EQ(engine->IsSkippingMessage(), r.skipped);
+        PaceInputs pace;
+        pace.mode = GameMode::Message;
+        pace.ctrlHeld = r.ctrl;
+        pace.skipAll = r.skipAll;
+        pace.skipMode = r.skipMode;
+        pace.messageRead = r.skipMode && r.read;
+        EXPECT_EQ(PlanPace(pace).sleepMs != 0, r.paceSleeps);
         if (r.skipped) {
             Frame();
             EXPECT_EQ(manager->mode, GameMode::RunScript);
