@@ -178,30 +178,42 @@ uint8_t* SceneEngine::LoadScript(const char* name) {
         scriptStopped = 1;
         return nullptr;
     }
-    delete[] scriptBuffer;
-    scriptBuffer = scriptBase = scriptIp = resumePoint = nullptr;
-    scriptSize = 0;
     if (gSceneManager) {
         std::memset(gSceneManager->scriptName, 0, sizeof gSceneManager->scriptName);
         std::memcpy(gSceneManager->scriptName, name, nameLength);
     }
-
     std::vector<uint8_t> bytes;
-    bool found = ReadScriptFile(name, bytes);
-    scriptSize = static_cast<int32_t>(bytes.size());
-    scriptBuffer = new uint8_t[bytes.size() + 1]();
-    std::copy(bytes.begin(), bytes.end(), scriptBuffer);
-    ScriptFile::Complement(scriptBuffer, bytes.size());
-    scriptBase = scriptIp = resumePoint = scriptBuffer;
-    scriptStopped = 0;
-    if (!found || bytes.empty()) {
+    if (!ReadScriptFile(name, bytes)) {
+        ResetScriptBuffer(nullptr, 0);
         char text[200];
-        std::snprintf(text, sizeof text, "%s\n%s", found ? "Empty script" : "Script not found", name);
+        std::snprintf(text, sizeof text, "Script not found\n%s", name);
         ShowScriptError(text);
-        scriptStopped = 1;
         return nullptr;
     }
-    return scriptBase;
+    return InstallScript(name, bytes.data(), bytes.size()) ? scriptBase : nullptr;
+}
+
+bool SceneEngine::InstallScript(const char* name, const uint8_t* stored, size_t size) {
+    ResetScriptBuffer(stored, size);
+    if (scriptSize == 0) {
+        char text[200];
+        std::snprintf(text, sizeof text, "Empty script\n%.127s", name);
+        ShowScriptError(text);
+        return false;
+    }
+    return true;
+}
+
+void SceneEngine::ResetScriptBuffer(const uint8_t* stored, size_t size) {
+    size = std::min<size_t>(size, INT32_MAX - 1);
+    delete[] scriptBuffer;
+    scriptSize = static_cast<int32_t>(size);
+    scriptBuffer = new uint8_t[size + 1]();
+    if (size) std::memcpy(scriptBuffer, stored, size);
+    ScriptFile::Complement(scriptBuffer, size);  // the extra byte stays 0
+    scriptBase = scriptIp = resumePoint = scriptBuffer;
+    // A script without bytes cannot run: the interpreter stays stopped on it.
+    scriptStopped = size == 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // handler may read each operand its layout names; a malformed script stops
 // the interpreter where it is, with one error box.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -142,6 +143,11 @@ public:
     // its start; returns the start of the loaded script (null on failure:
     // the interpreter is then stopped and one error box named the script).
     uint8_t* LoadScript(const char* name);
+
+    // Makes the stored (complemented) bytes the loaded script, as LoadScript
+    // does with the bytes of a file; false, with the interpreter stopped and
+    // one error box, when there are none.
+    bool InstallScript(const char* name, const uint8_t* stored, size_t size);
 
     void SetCurrentMessage(const char* text);
     void SetModeStep(uint8_t step) { modeStep = step; }
@@ -616,6 +622,9 @@ private:
     // Reads the named member of the script folder (loose file or archive
     // member); false when it cannot be found.
     bool ReadScriptFile(const char* name, std::vector<uint8_t>& bytes);
+    // Replaces the loaded script by the stored bytes, complemented back, with
+    // the pointers at its start.
+    void ResetScriptBuffer(const uint8_t* stored, size_t size);
     // The construction and destruction steps of the pictures, the tables
     // of the graphics layer and the blend object.
     void BuildPictures();
