@@ -1,5 +1,6 @@
 #include "app/LifecycleSteps.h"
 
+#include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "resource/ResourceFolders.h"
@@ -29,8 +30,14 @@ void DeleteResourceFolders() {
 }
 
 // Glyph renderer (graphics).
-void CreateGlyphRenderer(platform::Window* hwnd) {}
-void DeleteGlyphRenderer() {}
+void CreateGlyphRenderer(platform::Window* hwnd) {
+    gGlyphRenderer = new GlyphRenderer(hwnd);
+    gGlyphRenderer->SetFont(24, 0);
+}
+void DeleteGlyphRenderer() {
+    delete gGlyphRenderer;
+    gGlyphRenderer = nullptr;
+}
 
 // Sound device and players (sound).
 void InitSoundDevice(platform::Window* hwnd) { InitSound(hwnd); }

@@ -8,6 +8,7 @@
 
 #include "app/InputState.h"
 #include "app/SceneManager.h"
+#include "graphics/BlendOps.h"
 #include "platform/MessageBox.h"
 #include "resource/MemoryFile.h"
 #include "resource/ResourceFolders.h"
@@ -153,6 +154,8 @@ SceneEngine::~SceneEngine() {
     FreeText(bgmName);
     for (char*& text : choiceTexts) FreeText(text);
     DeletePictures();
+    delete gBlendOps;
+    gBlendOps = nullptr;
 }
 
 void SceneEngine::SetCurrentMessage(const char* text) {

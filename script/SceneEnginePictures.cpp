@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "graphics/BlendOps.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/RuleWipe.h"
@@ -97,7 +98,10 @@ void SceneEngine::DeletePictures() {
 }
 
 void SceneEngine::BuildTrigonometry() { BuildTrigTables(); }
-void SceneEngine::CreateBlendOps() {}
+void SceneEngine::CreateBlendOps() {
+    delete gBlendOps;
+    gBlendOps = new BlendOps;
+}
 
 void SceneEngine::ClearLayerSlots() {
     for (int slot = 2; slot <= 9; ++slot) DeleteImageSlot(slot);

@@ -1,0 +1,492 @@
+#include "graphics/BlendOps.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+
+BlendOps* gBlendOps = nullptr;
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// Raw rows of an image.
+struct Pixels {
+    uint8_t* base = nullptr;
+    int64_t width = 0, height = 0, pitch = 0;
+    explicit Pixels(Image* image) {
+        if (!image) return;
+        base = image->PixelAddress(0, 0);
+        if (!base) return;
+        width = image->Width();
+        height = image->Height();
+        pitch = image->Pitch();
+    }
+    uint8_t* At(int64_t x, int64_t y) const { return base + y * pitch + x * 4; }
+    explicit operator bool() const { return base != nullptr; }
+};
+
+// A block of w x h pixels from (sx, sy) of the source to (dx, dy) of the
+// destination, cut to what lies inside both (extra: a limit on the
+// destination's right and bottom). False when nothing is left.
+struct Block {
+    int64_t dx, dy, sx, sy, w, h;
+};
+bool ClipBlock(Block& b, int64_t dstW, int64_t dstH, int64_t srcW, int64_t srcH) {
+    if (b.dx < 0) {
+        b.sx -= b.dx;
+        b.w += b.dx;
+        b.dx = 0;
+    }
+    if (b.dy < 0) {
+        b.sy -= b.dy;
+        b.h += b.dy;
+        b.dy = 0;
+    }
+    if (b.sx < 0) {
+        b.dx -= b.sx;
+        b.w += b.sx;
+        b.sx = 0;
+    }
+    if (b.sy < 0) {
+        b.dy -= b.sy;
+        b.h += b.sy;
+        b.sy = 0;
+    }
+    b.w = std::min({b.w, dstW - b.dx, srcW - b.sx});
+    b.h = std::min({b.h, dstH - b.dy, srcH - b.sy});
+    return b.w > 0 && b.h > 0;
+}
+
+Block MakeBlock(int dx, int dy, int sx, int sy, int w, int h) {
+    return {static_cast<int16_t>(dx), static_cast<int16_t>(dy), static_cast<int16_t>(sx),
+            static_cast<int16_t>(sy), static_cast<int16_t>(w), static_cast<int16_t>(h)};
+}
+
+inline uint8_t Sat(uint32_t v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
+
+// Runs f(d, s) on the four-byte pixels of a block clipped to both images.
+template <class F>
+bool ForEachPixel(Image* dst, Image* src, Block b, F f) {
+    Pixels d(dst), s(src);
+    if (!d || !s) return false;
+    if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
+    for (int64_t j = 0; j < b.h; ++j) {
+        uint8_t* dp = d.At(b.dx, b.dy + j);
+        uint8_t* sp = s.At(b.sx, b.sy + j);
+        for (int64_t i = 0; i < b.w; ++i, dp += 4, sp += 4) f(dp, sp);
+    }
+    return true;
+}
+
+// The copy case: an opaque copy of the same block.
+bool CopyBlock(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
+    Blit(dst, static_cast<int16_t>(dx), static_cast<int16_t>(dy), src, static_cast<int16_t>(sx),
+         static_cast<int16_t>(sy), static_cast<int16_t>(w), static_cast<int16_t>(h));
+    return true;
+}
+
+// Source positions of a stretched block, stepped with the integer error
+// terms of the stretched blits, after clipping the destination to the screen
+// and to the destination image. Each destination column and row maps to a
+// source column and row, or to -1 where that lies outside the source image.
+struct Stretch {
+    int64_t dx = 0, dy = 0;  // first destination pixel drawn
+    std::vector<int64_t> columns, rows;
+    std::vector<int64_t> columnError, rowError;  // the error term at each position
+};
+
+void StepAxis(int64_t d, int64_t dstN, int64_t s, int64_t srcN, int64_t limit, int64_t srcImageN, int64_t& first,
+              std::vector<int64_t>& out, std::vector<int64_t>& errors) {
+    int64_t error = -dstN;
+    int64_t pos = s;
+    int64_t count = dstN;
+    if (d < 0) {
+        int64_t n = -d;
+        error = -dstN + srcN * n;
+        if (error > 0) {
+            int64_t k = error / dstN + 1;
+            pos += k;
+            error -= dstN * k;
+        }
+        count -= n;
+        d = 0;
+    }
+    count = std::min(count, limit - d);
+    first = d;
+    out.clear();
+    errors.clear();
+    if (count <= 0) return;
+    int64_t step = srcN / dstN, remainder = srcN % dstN;
+    error -= 1;
+    out.reserve(static_cast<size_t>(count));
+    errors.reserve(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) {
+        out.push_back(pos >= 0 && pos < srcImageN ? pos : -1);
+        errors.push_back(error);
+        pos += step;
+        error += remainder;
+        if (error >= 0) {
+            pos += 1;
+            error -= dstN;
+        }
+    }
+}
+
+bool PrepareStretch(Stretch& st, const Pixels& d, const Pixels& s, int dx, int dy, int dstW, int dstH, int sx,
+                    int sy, int srcW, int srcH) {
+    int64_t dw = static_cast<int16_t>(dstW), dh = static_cast<int16_t>(dstH);
+    int64_t sw = static_cast<int16_t>(srcW), sh = static_cast<int16_t>(srcH);
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !d || !s) return false;
+    int64_t limitX = std::min<int64_t>(kScreenWidth, d.width);
+    int64_t limitY = std::min<int64_t>(kScreenHeight, d.height);
+    StepAxis(static_cast<int16_t>(dx), dw, static_cast<int16_t>(sx), sw, limitX, s.width, st.dx, st.columns,
+             st.columnError);
+    StepAxis(static_cast<int16_t>(dy), dh, static_cast<int16_t>(sy), sh, limitY, s.height, st.dy, st.rows,
+             st.rowError);
+    return !st.columns.empty() && !st.rows.empty();
+}
+
+template <class F>
+bool ForEachStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
+                      int srcH, F f) {
+    Pixels d(dst), s(src);
+    if (!d || !s) return false;
+    Stretch st;
+    if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
+    for (size_t j = 0; j < st.rows.size(); ++j) {
+        if (st.rows[j] < 0) continue;
+        uint8_t* dp = d.At(st.dx, st.dy + static_cast<int64_t>(j));
+        for (size_t i = 0; i < st.columns.size(); ++i, dp += 4) {
+            if (st.columns[i] < 0) continue;
+            f(dp, s.At(st.columns[i], st.rows[j]));
+        }
+    }
+    return true;
+}
+
+inline void AddAlphaPixel(uint8_t* d, uint8_t* s, uint32_t level) {
+    uint32_t a = s[3];
+    if (a == 0) return;
+    for (int c = 0; c < 3; ++c) {
+        uint32_t t = (s[c] * a) >> 8;
+        t = (t * level) >> 8;
+        d[c] = Sat(d[c] + t);
+    }
+    d[3] = 0;
+}
+
+inline uint8_t ScreenChannel(uint32_t d, uint32_t s) { return static_cast<uint8_t>(255 - (((255 - d) * (255 - s)) >> 8)); }
+inline uint8_t DodgeChannel(uint32_t d, uint32_t s) { return s == 255 ? 255 : Sat(d * 255 / (255 - s)); }
+
+// A box blur along one axis: axis 0 rows, 1 columns.
+bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, uint32_t level, int axis,
+          bool symmetric) {
+    Pixels d(dst), s(src);
+    if (!d || !s) return false;
+    Block b = MakeBlock(dx, dy, sx, sy, w, h);
+    // The block as given bounds the samples; clipping moves only what is drawn.
+    Block whole = b;
+    if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
+    int64_t lo = axis == 0 ? std::max<int64_t>(whole.sx, 0) : std::max<int64_t>(whole.sy, 0);
+    int64_t hi = axis == 0 ? std::min<int64_t>(whole.sx + whole.w, s.width) : std::min<int64_t>(whole.sy + whole.h, s.height);
+    // The source rows are read while the destination is written: when both
+    // are one image, blur from a copy.
+    std::vector<uint8_t> copy;
+    const uint8_t* sbase = s.base;
+    if (dst == src) {
+        copy.assign(s.base, s.base + s.pitch * s.height);
+        sbase = copy.data();
+    }
+    auto sample = [&](int64_t x, int64_t y) { return sbase + y * s.pitch + x * 4; };
+    for (int64_t j = 0; j < b.h; ++j) {
+        for (int64_t i = 0; i < b.w; ++i) {
+            int64_t x = b.sx + i, y = b.sy + j;
+            uint32_t sum[3] = {0, 0, 0};
+            for (uint32_t k = 0; k < level; ++k) {
+                if (symmetric) {
+                    for (int side = -1; side <= 1; side += 2) {
+                        int64_t p = (axis == 0 ? x : y) + side * static_cast<int64_t>(k);
+                        if (p < lo || p >= hi) p = axis == 0 ? x : y;
+                        const uint8_t* q = axis == 0 ? sample(p, y) : sample(x, p);
+                        for (int c = 0; c < 3; ++c) sum[c] += 2u * q[c];
+                    }
+                } else {
+                    int64_t offset = static_cast<int64_t>(k / 2) * ((k % 2) ? 1 : -1);
+                    int64_t p = (axis == 0 ? x : y) + offset;
+                    if (p < lo || p >= hi) p = axis == 0 ? x : y;
+                    const uint8_t* q = axis == 0 ? sample(p, y) : sample(x, p);
+                    for (int c = 0; c < 3; ++c) sum[c] += q[c];
+                }
+            }
+            uint32_t divisor = symmetric ? 4 * level : level;
+            uint8_t* dp = d.At(b.dx + i, b.dy + j);
+            for (int c = 0; c < 3; ++c) dp[c] = Sat(sum[c] / divisor);
+            dp[3] = 0;
+        }
+    }
+    // The source's alpha is cleared over the block as well.
+    for (int64_t j = 0; j < b.h; ++j)
+        for (int64_t i = 0; i < b.w; ++i) s.At(b.sx + i, b.sy + j)[3] = 0;
+    return true;
+}
+
+}  // namespace
+
+bool BlendOps::AddAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, uint8_t* s) { AddAlphaPixel(d, s, L); });
+}
+
+bool BlendOps::AddStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
+                            int srcH, int level) {
+    if (static_cast<uint16_t>(level) == 0 || static_cast<int16_t>(dstW) <= 0 || static_cast<int16_t>(dstH) <= 0)
+        return false;
+    return ForEachStretched(dst, dx, dy, dstW, dstH, src, sx, sy, srcW, srcH, [](uint8_t* d, uint8_t* s) {
+        for (int c = 0; c < 3; ++c) d[c] = Sat(d[c] + s[c]);
+        d[3] = 0;
+        s[3] = 0;
+    });
+}
+
+bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy,
+                                 int srcW, int srcH, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0 || static_cast<int16_t>(dstW) <= 0 || static_cast<int16_t>(dstH) <= 0) return false;
+    return ForEachStretched(dst, dx, dy, dstW, dstH, src, sx, sy, srcW, srcH,
+                            [L](uint8_t* d, uint8_t* s) { AddAlphaPixel(d, s, L); });
+}
+
+bool BlendOps::Multiply(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, uint8_t* s) {
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(((((s[c] * d[c]) >> 8) * L) >> 8) + ((d[c] * (255 - L)) >> 8));
+    });
+}
+
+bool BlendOps::AddTwoScaled(Image* dst, int dx, int dy, Image* a, Image* b, int sx, int sy, int w, int h,
+                            int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, a, sx, sy, w, h);
+    Pixels d(dst), pa(a), pb(b);
+    if (!d || !pa || !pb) return false;
+    Block blk = MakeBlock(dx, dy, sx, sy, w, h);
+    if (!ClipBlock(blk, d.width, d.height, std::min(pa.width, pb.width), std::min(pa.height, pb.height))) return true;
+    for (int64_t j = 0; j < blk.h; ++j) {
+        uint8_t* dp = d.At(blk.dx, blk.dy + j);
+        const uint8_t* ap = pa.At(blk.sx, blk.sy + j);
+        const uint8_t* bp = pb.At(blk.sx, blk.sy + j);
+        for (int64_t i = 0; i < blk.w; ++i, dp += 4, ap += 4, bp += 4)
+            for (int c = 0; c < 3; ++c) dp[c] = Sat(dp[c] + ((ap[c] * L) >> 8) + ((bp[c] * L) >> 8));
+    }
+    return true;
+}
+
+bool BlendOps::ScreenMasked(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+        if (s[3] == 0) return;
+        for (int c = 0; c < 3; ++c) d[c] = ScreenChannel(d[c], s[c]);
+        d[3] = 0;
+    });
+}
+
+bool BlendOps::AlphaOver(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int ignored) {
+    Block b = MakeBlock(dx, dy, sx, sy, w, h);
+    if (b.dx < 0) {
+        b.sx -= b.dx;
+        b.w += b.dx;
+        b.dx = 0;
+    }
+    if (b.dx + b.w >= kScreenWidth) b.w = kScreenWidth - b.dx;
+    ForEachPixel(dst, src, b, [](uint8_t* d, uint8_t* s) {
+        uint32_t a = s[3];
+        if (a == 0) return;
+        if (d[0] == 0 || d[1] == 0 || d[2] == 0) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = static_cast<uint8_t>(a);
+            return;
+        }
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((d[c] * (256 - a) + s[c] * a) >> 8);
+        d[3] = 255;
+    });
+    return true;
+}
+
+bool BlendOps::AddScaled(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, uint8_t* s) {
+        for (int c = 0; c < 3; ++c) d[c] = Sat(d[c] + ((s[c] * L) >> 8));
+        d[3] = 0;
+        s[3] = 0;
+    });
+}
+
+bool BlendOps::Add(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+        for (int c = 0; c < 3; ++c) d[c] = Sat(d[c] + s[c]);
+        d[3] = 0;
+        s[3] = 0;
+    });
+}
+
+bool BlendOps::MultiplyAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    int32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, uint8_t* s) {
+        int32_t a = s[3];
+        if (a == 0) return;
+        for (int c = 0; c < 3; ++c) {
+            int32_t dc = d[c];
+            int32_t m = ((((s[c] * a) >> 8) * dc) >> 8) + (((255 - a) * dc) >> 8);
+            d[c] = static_cast<uint8_t>(((m * L) >> 8) + ((dc * (255 - L)) >> 8));
+        }
+    });
+}
+
+bool BlendOps::Dodge(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+        for (int c = 0; c < 3; ++c) d[c] = DodgeChannel(d[c], s[c]);
+        d[3] = 0;
+        s[3] = 0;
+    });
+}
+
+bool BlendOps::DodgeMasked(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+        if (s[3] == 0) return;
+        for (int c = 0; c < 3; ++c) d[c] = DodgeChannel(d[c], s[c]);
+        d[3] = 0;
+    });
+}
+
+bool BlendOps::Screen(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+        for (int c = 0; c < 3; ++c) d[c] = ScreenChannel(d[c], s[c]);
+        d[3] = 0;
+        s[3] = 0;
+    });
+}
+
+bool BlendOps::Overlay(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+        for (int c = 0; c < 3; ++c) {
+            uint32_t dc = d[c], sc = s[c];
+            d[c] = static_cast<uint8_t>(dc < 128 ? (2 * dc * sc) / 255 : 255 - (2 * (255 - dc) * (255 - sc)) / 255);
+        }
+    });
+}
+
+bool BlendOps::Copy(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
+    Pixels d(dst), s(src);
+    if (!d || !s) return false;
+    Block b = MakeBlock(dx, dy, sx, sy, w, h);
+    if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
+    // Rows move whole, in the order that keeps an overlapping block intact.
+    bool upward = dst == src && b.dy > b.sy;
+    for (int64_t n = 0; n < b.h; ++n) {
+        int64_t j = upward ? b.h - 1 - n : n;
+        std::memmove(d.At(b.dx, b.dy + j), s.At(b.sx, b.sy + j), static_cast<size_t>(b.w) * 4);
+    }
+    return true;
+}
+
+bool BlendOps::BlurHorizontal(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return Blur(dst, dx, dy, src, sx, sy, w, h, L, 0, false);
+}
+
+bool BlendOps::BlurVertical(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return Blur(dst, dx, dy, src, sx, sy, w, h, L, 1, false);
+}
+
+bool BlendOps::BlurVerticalSymmetric(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h,
+                                     int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    if (L == 0) return false;
+    if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
+    return Blur(dst, dx, dy, src, sx, sy, w, h, L, 1, true);
+}
+
+bool BlendOps::BlendStretchedSmooth(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy,
+                                    int srcW, int srcH, int level) {
+    uint32_t L = static_cast<uint16_t>(level);
+    int64_t dw = static_cast<int16_t>(dstW), dh = static_cast<int16_t>(dstH);
+    if (L == 0 || dw <= 0 || dh <= 0) return false;
+    Pixels d(dst), s(src);
+    if (!d || !s) return false;
+    Stretch st;
+    if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
+    // The neighbour of a position is the next column (row) of the source
+    // block, held inside the block and the image. The error term, running
+    // from -dstN to -1, gives the weight of the neighbour.
+    int64_t lastColumn = std::min<int64_t>(static_cast<int16_t>(sx) + static_cast<int16_t>(srcW), s.width) - 1;
+    int64_t lastRow = std::min<int64_t>(static_cast<int16_t>(sy) + static_cast<int16_t>(srcH), s.height) - 1;
+    std::vector<uint32_t> wx(st.columns.size()), wy(st.rows.size());
+    for (size_t i = 0; i < wx.size(); ++i)
+        wx[i] = static_cast<uint32_t>(((st.columnError[i] + dw + 1) * 256) / dw) & 0x1FF;
+    for (size_t j = 0; j < wy.size(); ++j)
+        wy[j] = static_cast<uint32_t>(((st.rowError[j] + dh + 1) * 256) / dh) & 0x1FF;
+    for (size_t j = 0; j < st.rows.size(); ++j) {
+        int64_t r0 = st.rows[j];
+        if (r0 < 0) continue;
+        int64_t r1 = std::min(r0 + 1, lastRow);
+        if (r1 < r0) r1 = r0;
+        uint8_t* dp = d.At(st.dx, st.dy + static_cast<int64_t>(j));
+        for (size_t i = 0; i < st.columns.size(); ++i, dp += 4) {
+            int64_t c0 = st.columns[i];
+            if (c0 < 0) continue;
+            int64_t c1 = std::min(c0 + 1, lastColumn);
+            if (c1 < c0) c1 = c0;
+            const uint8_t* p00 = s.At(c0, r0);
+            const uint8_t* p01 = s.At(c1, r0);
+            const uint8_t* p10 = s.At(c0, r1);
+            const uint8_t* p11 = s.At(c1, r1);
+            uint32_t fx = std::min<uint32_t>(wx[i], 256), fy = std::min<uint32_t>(wy[j], 256);
+            uint32_t v[4];
+            for (int c = 0; c < 4; ++c) {
+                uint32_t top = (p00[c] * (256 - fx) + p01[c] * fx) >> 8;
+                uint32_t bottom = (p10[c] * (256 - fx) + p11[c] * fx) >> 8;
+                v[c] = (top * (256 - fy) + bottom * fy) >> 8;
+            }
+            uint32_t weight = std::min<uint32_t>((v[3] * L) >> 8, 256);
+            for (int c = 0; c < 3; ++c) dp[c] = static_cast<uint8_t>((v[c] * weight + dp[c] * (256 - weight)) >> 8);
+        }
+    }
+    return true;
+}
