@@ -24,11 +24,11 @@ int TransitionCrossfade(Image* dst, Image* next, Image* current, int x, int y, i
 namespace {
 
 // Rows q, q + 2, ... of the rectangle, q being next's interlace phase; each
-// pixel's colour bytes go through `blend`. The phase flips afterwards.
+// pixel's colour bytes go through `blend`.
 template <typename Blend>
 void BlendInterlacedRows(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w, int h,
                          Blend blend) {
-    int phase = next->interlacePhase & 1;
+    const int phase = next->interlacePhase & 1;
     PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
     if (d && n && (current == nullptr || c)) {
         Span cols{0, w};
@@ -48,30 +48,42 @@ void BlendInterlacedRows(Image* dst, Image* next, Image* current, int x, int y, 
             }
         }
     }
-    next->interlacePhase = phase ^ 1;
 }
+
+// The interlaced effects flip next's phase after every call, so successive
+// frames alternate the rows they draw.
+void FlipPhase(Image* next) { next->interlacePhase = (next->interlacePhase & 1) ^ 1; }
 
 }  // namespace
 
 int TransitionInterlaceBlend(Image* dst, Image* next, Image*, int x, int y, int sx, int sy, int w, int h, int p,
                              int) {
-    if (p <= 0) return 0;
+    if (p <= 0) {
+        FlipPhase(next);
+        return 0;
+    }
     if (p >= 256) {
         Blit(dst, x, y, next, sx, sy, w, h);
+        FlipPhase(next);
         return 0;
     }
     uint8_t t[256];
     for (int v = 0; v < 256; ++v) t[v] = ToByte((v * p) >> 8);
     BlendInterlacedRows(dst, next, nullptr, x, y, sx, sy, w, h,
                         [&](uint8_t d, uint8_t n, uint8_t) { return ToByte(d + t[n] - t[d]); });
+    FlipPhase(next);
     return 0;
 }
 
 int TransitionNegativeInterlace(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w,
                                 int h, int p, int) {
-    if (p <= 0) return 0;
+    if (p <= 0) {
+        FlipPhase(next);
+        return 0;
+    }
     if (p >= 256) {
         Blit(dst, x, y, next, sx, sy, w, h);
+        FlipPhase(next);
         return 0;
     }
     uint8_t tn[256], tc[256];
@@ -81,6 +93,7 @@ int TransitionNegativeInterlace(Image* dst, Image* next, Image* current, int x, 
     }
     BlendInterlacedRows(dst, next, current, x, y, sx, sy, w, h,
                         [&](uint8_t, uint8_t n, uint8_t c) { return ToByte(tn[255 - n] + tc[c]); });
+    FlipPhase(next);
     return 0;
 }
 

@@ -78,6 +78,11 @@ TEST(TransitionCrossfade, InterlacedRowsAlternateWithThePhase) {
     EXPECT_EQ(Pixel(dst.get(), 7, 0) & 0xFF, 77u + 100u);
     EXPECT_EQ(Pixel(dst.get(), 7, 1) & 0xFF, 150u);
     EXPECT_EQ(next->interlacePhase, 1);
+    // Every call flips the phase, also at the ends where nothing is blended.
+    RunTransition(4, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 0, 0);
+    EXPECT_EQ(next->interlacePhase, 0);
+    RunTransition(37, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 256, 0);
+    EXPECT_EQ(next->interlacePhase, 1);
 }
 
 TEST(TransitionCrossfade, TableCrossfadeOverDstWithSourceOffset) {
