@@ -28,6 +28,13 @@ public:
     int64_t ReadAt(uint64_t offset, void* destination, size_t n) const;
     // Closes the descriptor; false when close reported an error.
     bool Close();
+    // Gives up ownership: returns the descriptor (-1 when closed), which the
+    // caller must close.
+    int Release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_ = -1;

@@ -80,6 +80,8 @@ public:
     int64_t ReadAt(uint64_t pos, void* destination, size_t n) const;
     // Closes the file; false when closing failed.
     bool Close() { return file_.Close(); }
+    // Hands the descriptor to the caller, who then owns and closes it.
+    int ReleaseDescriptor() { return file_.Release(); }
 
 private:
     platform::HostFile file_;
