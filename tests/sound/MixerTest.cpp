@@ -1,9 +1,11 @@
 // The mixer of streaming buffers, pulled sample by sample.
 
 #include "platform/Audio.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -151,4 +153,25 @@ TEST(AudioSignalTest, LowestBitIsTakenFirstAndWaitWakes) {
     std::thread t([&] { s.Raise(2); });
     EXPECT_EQ(s.WaitAny(3), 2u);
     t.join();
+}
+
+TEST(RealAudioDeviceTest, SdlCallbackDrivesTheCursor) {
+    // The real back-end on SDL's dummy driver (set by the test environment):
+    // its callback runs the same mixer, so the cursor moves by itself.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    platform::SetHeadless(false);
+    std::unique_ptr<AudioDevice> device(AudioDevice::Open());
+    if (!device) {
+        platform::SetHeadless(true);
+        GTEST_SKIP() << "no SDL audio driver";
+    }
+    AudioBuffer* b = device->CreateBuffer({2, 44100, 16}, 44100 * 4);
+    AudioSignal signal;
+    ASSERT_TRUE(b->SetNotifications({4410 * 4}, &signal, 1));
+    ASSERT_TRUE(b->Play(true));
+    EXPECT_EQ(signal.WaitAny(1), 1u);  // a tenth of a second of output
+    EXPECT_TRUE(b->Stop());
+    delete b;
+    device.reset();
+    platform::SetHeadless(true);
 }
