@@ -1,0 +1,328 @@
+// Reading BMP pictures of every depth, and bad files that must fail cleanly.
+// Expected pixels follow from the file format: bottom-up rows, palette
+// entries B, G, R, reserved, 5-5-5 at 16 bits, alpha 0 below 32 bits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "GraphicsTestUtil.h"
+#include "graphics/Bmp.h"
+#include "platform/HostPath.h"
+#include "resource/ResourceFolders.h"
+#include "tools/lib/BmpWriter.h"
+#include "tools/lib/FileIo.h"
+
+namespace fs = std::filesystem;
+using tooling::BmpSpec;
+using tooling::EncodeBmp;
+
+namespace {
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// Loads the bytes through ReadBmpBytes and SetFromDib into an image that
+// held a 2 x 2 white picture before.
+struct Loaded {
+    std::unique_ptr<Image> image;
+    int result = 0;
+};
+Loaded LoadBytes(const std::vector<uint8_t>& bytes) {
+    Loaded l;
+    l.image = MakeImage(2, 2, 0x00FFFFFFu);
+    DibHandle dib = ReadBmpBytes(bytes.data(), bytes.size(), &l.image->sourceBitDepth);
+    l.result = dib ? l.image->SetFromDib(std::move(dib), 0) : -1;
+    return l;
+}
+
+BmpSpec Spec(int w, int h, int bpp, std::vector<uint32_t> pixels, std::vector<uint32_t> palette = {}) {
+    BmpSpec s;
+    s.width = w;
+    s.height = h;
+    s.bitCount = bpp;
+    s.pixels = std::move(pixels);
+    s.palette = std::move(palette);
+    return s;
+}
+
+struct Check {
+    int x, y;
+    uint32_t value;
+};
+
+struct Case {
+    const char* what;
+    std::function<std::vector<uint8_t>()> bytes;
+    int result;  // of SetFromDib; -1 when no DIB block is made
+    int width, height;
+    std::vector<Check> checks;
+    int depth = -1;  // the sourceBitDepth recorded (-1: not checked)
+};
+
+std::vector<Case> Cases() {
+    std::vector<Case> c;
+    c.push_back({"24-bit 3x2, rows of 12 bytes",
+                 [] {
+                     // Stored bottom-up: the file's second row is the top one.
+                     std::vector<uint8_t> b = EncodeBmp(Spec(3, 2, 24, {}));
+                     const uint8_t rows[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
+                                               11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
+                     std::copy(rows, rows + 24, b.begin() + 54);
+                     return b;
+                 },
+                 0, 3, 2, {{0, 0, 0x000D0C0B}, {2, 0, 0x00131211}, {0, 1, 0x00030201}, {2, 1, 0x00090807}}, 24});
+    c.push_back({"1-bit 40 wide",
+                 [] {
+                     std::vector<uint32_t> px(80, 0);
+                     px[0] = px[9] = px[39] = px[40 + 17] = 1;
+                     return EncodeBmp(Spec(40, 2, 1, px, {0x112233, 0x445566}));
+                 },
+                 0, 40, 2,
+                 {{0, 0, 0x00445566}, {1, 0, 0x00112233}, {9, 0, 0x00445566}, {39, 0, 0x00445566},
+                  {17, 1, 0x00445566}, {16, 1, 0x00112233}}});
+    c.push_back({"4-bit 5 wide, last pixel from the high nibble",
+                 [] {
+                     std::vector<uint8_t> b = EncodeBmp(Spec(5, 1, 4, {}, std::vector<uint32_t>(16, 0)));
+                     for (uint32_t i = 0; i < 16; ++i) Put32(b, 54 + i * 4, i * 0x010101u);
+                     // The one row: nibbles 1 2 | 3 4 | 5 (15 in the unused low nibble).
+                     b[54 + 64] = 0x12;
+                     b[54 + 65] = 0x34;
+                     b[54 + 66] = 0x5F;
+                     return b;
+                 },
+                 0, 5, 1, {{0, 0, 0x00010101}, {3, 0, 0x00040404}, {4, 0, 0x00050505}}});
+    c.push_back({"8-bit with two colours used",
+                 [] { return EncodeBmp(Spec(4, 1, 8, {0, 1, 2, 255}, {0x00AABBCC, 0x00102030})); }, 0, 4, 1,
+                 {{0, 0, 0x00AABBCC}, {1, 0, 0x00102030}, {2, 0, 0}, {3, 0, 0}}});
+    c.push_back({"8-bit full palette, reserved byte ignored",
+                 [] {
+                     std::vector<uint32_t> pal(256);
+                     for (uint32_t i = 0; i < 256; ++i) pal[i] = (255 - i) << 16 | i;
+                     std::vector<uint8_t> b = EncodeBmp(Spec(3, 1, 8, {0, 7, 255}, pal));
+                     b[54 + 7 * 4 + 3] = 0x99;
+                     return b;
+                 },
+                 0, 3, 1, {{0, 0, 0x00FF0000}, {1, 0, 0x00F80007}, {2, 0, 0x000000FF}}});
+    c.push_back({"16-bit 5-5-5",
+                 [] { return EncodeBmp(Spec(5, 1, 16, {0x7FFF, 0x8000, 0x001F, 0x03E0, 0xFC00})); }, 0, 5, 1,
+                 {{0, 0, 0x00F8F8F8}, {1, 0, 0}, {2, 0, 0x000000F8}, {3, 0, 0x0000F800}, {4, 0, 0x00F80000}}, 16});
+    c.push_back({"16-bit bit fields: masks skipped, not consulted",
+                 [] {
+                     BmpSpec s = Spec(2, 1, 16, {0x7C00, 0x001F});
+                     s.compression = 3;
+                     s.writeMasks = true;
+                     return EncodeBmp(s);
+                 },
+                 0, 2, 1, {{0, 0, 0x00F80000}, {1, 0, 0x000000F8}}});
+    c.push_back({"32-bit keeps alpha", [] { return EncodeBmp(Spec(2, 2, 32, {0x80112233, 0xFF000000, 0, 0x01FFFFFF})); },
+                 0, 2, 2, {{0, 0, 0x80112233}, {1, 0, 0xFF000000}, {1, 1, 0x01FFFFFF}}, 32});
+    c.push_back({"32-bit bit fields after a 108-byte header",
+                 [] {
+                     BmpSpec s = Spec(2, 1, 32, {0x40ABCDEF, 0x00010203});
+                     s.compression = 3;
+                     s.infoHeaderSize = 108;
+                     s.writeMasks = true;
+                     return EncodeBmp(s);
+                 },
+                 0, 2, 1, {{0, 0, 0x40ABCDEF}, {1, 0, 0x00010203}}});
+    c.push_back({"8-bit palette after a 124-byte header",
+                 [] {
+                     BmpSpec s = Spec(2, 1, 8, {1, 0}, {0x00FF0000, 0x000000FF});
+                     s.infoHeaderSize = 124;
+                     return EncodeBmp(s);
+                 },
+                 0, 2, 1, {{0, 0, 0x000000FF}, {1, 0, 0x00FF0000}}});
+    c.push_back({"RLE flag: bytes taken as plain rows",
+                 [] {
+                     BmpSpec s = Spec(4, 1, 8, {1, 1, 0, 1}, {0x000000, 0x00FFFFFF});
+                     s.compression = 1;
+                     return EncodeBmp(s);
+                 },
+                 0, 4, 1, {{0, 0, 0x00FFFFFF}, {2, 0, 0}, {3, 0, 0x00FFFFFF}}});
+    c.push_back({"unsupported depth 2: resized and cleared",
+                 [] { return EncodeBmp(Spec(3, 3, 2, {1, 2, 3}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF})); }, 2, 3,
+                 3, {{0, 0, 0}, {2, 2, 0}}, 2});
+    c.push_back({"unsupported depth 64", [] { return EncodeBmp(Spec(4, 1, 64, {})); }, 2, 4, 1, {{3, 0, 0}}, 64});
+    c.push_back({"negative height: not read, old pixels kept",
+                 [] {
+                     auto b = EncodeBmp(Spec(2, 2, 24, {}));
+                     Put32(b, 22, uint32_t(-2));
+                     return b;
+                 },
+                 -1, 2, 2, {{0, 0, 0x00FFFFFF}}, 24});
+    c.push_back({"zero width", [] { return EncodeBmp(Spec(0, 2, 24, {})); }, -1, 2, 2, {{1, 1, 0x00FFFFFF}}});
+    c.push_back({"truncated file: missing rows stay zero",
+                 [] {
+                     auto b = EncodeBmp(Spec(2, 3, 32, {1, 2, 3, 4, 5, 6}));
+                     b.resize(54 + 8 + 4);  // the bottom row and half of the middle one
+                     return b;
+                 },
+                 0, 2, 3, {{0, 2, 5}, {1, 2, 6}, {0, 1, 3}, {1, 1, 0}, {0, 0, 0}}});
+    c.push_back({"pixel offset beyond the file",
+                 [] {
+                     auto b = EncodeBmp(Spec(2, 1, 24, {0x123456, 0x123456}));
+                     Put32(b, 10, 0x7FFFFFF0);
+                     return b;
+                 },
+                 0, 2, 1, {{0, 0, 0}, {1, 0, 0}}});
+    c.push_back({"colour table read bounded to the depth",
+                 [] {
+                     BmpSpec s = Spec(2, 1, 1, {0, 1}, {0x00ABCDEF, 0x00FEDCBA});
+                     s.clrUsed = 0xFFFFFFFF;
+                     return EncodeBmp(s);
+                 },
+                 0, 2, 1, {{0, 0, 0x00ABCDEF}, {1, 0, 0x00FEDCBA}}});
+    c.push_back({"side above the limit",
+                 [] {
+                     auto b = EncodeBmp(Spec(1, 1, 8, {0}, {0}));
+                     Put32(b, 18, 16385);
+                     return b;
+                 },
+                 -1, 2, 2, {}});
+    c.push_back({"total above the limit",
+                 [] {
+                     auto b = EncodeBmp(Spec(1, 1, 32, {0}));
+                     Put32(b, 18, 16384);
+                     Put32(b, 22, 16384);
+                     return b;
+                 },
+                 -1, 2, 2, {}});
+    c.push_back({"huge width", [] {
+                     auto b = EncodeBmp(Spec(1, 1, 24, {0}));
+                     Put32(b, 18, 0x7FFFFFFF);
+                     return b;
+                 },
+                 -1, 2, 2, {}});
+    c.push_back({"not BM", [] {
+                     auto b = EncodeBmp(Spec(1, 1, 24, {0}));
+                     b[0] = 'M';
+                     b[1] = 'B';
+                     return b;
+                 },
+                 -1, 2, 2, {}, 0});
+    c.push_back({"only the signature", [] { return std::vector<uint8_t>{'B', 'M'}; }, -1, 2, 2, {}, 0});
+    c.push_back({"empty file", [] { return std::vector<uint8_t>{}; }, -1, 2, 2, {}, 0});
+    return c;
+}
+
+std::vector<uint8_t> Fixture(const char* name) {
+    auto bytes = tooling::ReadWholeFile(fs::path(SORVANE_SOURCE_DIR) / "tests/graphics/data" / name);
+    EXPECT_TRUE(bytes.has_value()) << name;
+    return bytes.value_or(std::vector<uint8_t>{});
+}
+
+}  // namespace
+
+TEST(Bmp, TableOfFiles) {
+    for (const Case& c : Cases()) {
+        Loaded l = LoadBytes(c.bytes());
+        EXPECT_EQ(l.result, c.result) << c.what;
+        EXPECT_EQ(l.image->Width(), c.width) << c.what;
+        EXPECT_EQ(l.image->Height(), c.height) << c.what;
+        for (const Check& k : c.checks)
+            EXPECT_EQ(l.image->GetPixel(k.x, k.y), k.value) << c.what << " at " << k.x << "," << k.y;
+        if (c.depth >= 0) {
+            EXPECT_EQ(l.image->SourceBitDepth(), c.depth) << c.what;
+        }
+    }
+}
+
+TEST(Bmp, PicturesWrittenBySdl) {
+    // Written by SDL's own BMP writer (SDL_SaveBMP): a 24-bit picture with
+    // the 40-byte header, an 8-bit one with a four-entry palette whose
+    // reserved bytes are 255, and a 32-bit ARGB one with a 108-byte header
+    // and bit fields.
+    {
+        Loaded l = LoadBytes(Fixture("sdl_rgb24.bmp"));
+        ASSERT_EQ(l.result, 0);
+        ASSERT_EQ(l.image->Width(), 5);
+        ASSERT_EQ(l.image->Height(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(l.image->GetPixel(x, y), uint32_t(200 - x * 10 - y) << 16 | uint32_t(y * 100) << 8 |
+                                                       uint32_t(x * 40));
+    }
+    {
+        Loaded l = LoadBytes(Fixture("sdl_index8.bmp"));
+        ASSERT_EQ(l.result, 0);
+        const uint32_t palette[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00090807};
+        const int index[2][4] = {{0, 1, 2, 3}, {3, 3, 1, 0}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(l.image->GetPixel(x, y), palette[index[y][x]]);
+    }
+    {
+        Loaded l = LoadBytes(Fixture("sdl_argb32.bmp"));
+        ASSERT_EQ(l.result, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(l.image->GetPixel(x, y), uint32_t(x * 100 + y * 20) << 24 | uint32_t(10 + x) << 16 |
+                                                       uint32_t(20 + y) << 8 | uint32_t(30 + x + y));
+    }
+}
+
+class BmpFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("sorvane-bmp-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "bmp");
+        platform::SetGameFolder(dir_);
+        SetBaseDirectoryFromCurrent();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(BmpFiles, LoadFileSetsTheStateAndKeepsPixelsOnFailure) {
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "pic.bmp", EncodeBmp(Spec(2, 1, 24, {0x010203, 0x040506}))));
+    auto img = MakeImage(3, 3, 0x00777777u);
+    EXPECT_TRUE(img->LoadFile(nullptr, "bmp\\pic.bmp"));
+    EXPECT_EQ(img->State(), 3);
+    EXPECT_EQ(img->Width(), 2);
+    EXPECT_EQ(img->GetPixel(1, 0), 0x00040506u);
+
+    EXPECT_FALSE(img->LoadFile(nullptr, "bmp\\missing.bmp"));
+    EXPECT_EQ(img->State(), 4);
+    EXPECT_EQ(img->GetPixel(1, 0), 0x00040506u);
+    EXPECT_EQ(img->Load("", 0), 1);
+
+    // The depth is recorded even when the load then fails.
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "two.bmp", EncodeBmp(Spec(4, 4, 2, {}, {0, 0, 0, 0}))));
+    EXPECT_FALSE(img->LoadFile(nullptr, "bmp\\two.bmp"));
+    EXPECT_EQ(img->SourceBitDepth(), 2);
+    EXPECT_EQ(img->Width(), 4);
+    EXPECT_EQ(img->GetPixel(3, 3), 0u);
+}
+
+TEST_F(BmpFiles, ToolWritesTheLoadedImageAs32Bits) {
+    BmpSpec s = Spec(3, 2, 8, {0, 1, 2, 2, 1, 0}, {0x00102030, 0x00405060, 0x00708090});
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "in.bmp", EncodeBmp(s)));
+    const fs::path out = dir_ / "out.bmp";
+    const std::string cmd = std::string(SORVANE_TOOL_PATH) + " bmp " + (dir_ / "in.bmp").string() + " " +
+                            out.string() + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto bytes = tooling::ReadWholeFile(out);
+    ASSERT_TRUE(bytes.has_value());
+    // 32-bit, 40-byte header, rows bottom-up, bytes B G R A with alpha 0.
+    const std::vector<uint8_t> want = EncodeBmp(
+        Spec(3, 2, 32, {0x00102030, 0x00405060, 0x00708090, 0x00708090, 0x00405060, 0x00102030}));
+    EXPECT_EQ(*bytes, want);
+    EXPECT_EQ((*bytes)[28], 32);
+    EXPECT_EQ((*bytes)[54], 0x90);  // bottom row first: its first pixel is entry 2
+
+    // Our own 32-bit writer's output loads back to the same pixels.
+    Loaded l = LoadBytes(*bytes);
+    ASSERT_EQ(l.result, 0);
+    EXPECT_EQ(l.image->GetPixel(0, 1), 0x00708090u);
+
+    const std::string bad = std::string(SORVANE_TOOL_PATH) + " bmp " + (dir_ / "none.bmp").string() + " " +
+                            out.string() + " 2> /dev/null";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+}
