@@ -4,10 +4,12 @@
 
 #include "DemoStep.h"
 
+#include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
 #include "tools/lib/ScriptAssembler.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,7 +27,50 @@ bool WriteTone(const fs::path& path, double seconds, double frequency) {
     return tooling::WriteWholeFile(path, ogg);
 }
 
+// The detective's office on a rainy afternoon: a dim wall, a tall window
+// with rain streaks, a desk in front.
+bool WriteOfficeBackground(const fs::path& path) {
+    const int w = 800, h = 600;
+    std::vector<uint32_t> px(size_t(w) * h);
+    auto put = [&](int x, int y, uint32_t c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * w + x] = c;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int shade = 70 + (y * 40) / h - std::abs(x - 400) / 20;
+            put(x, y, 0xFF000000u | uint32_t(shade) << 16 | uint32_t(shade - 10) << 8 | uint32_t(shade - 20));
+        }
+    }
+    // Window: grey-blue sky with slanted rain streaks, a cross frame.
+    for (int y = 60; y < 360; ++y) {
+        for (int x = 470; x < 730; ++x) {
+            int sky = 110 + (y - 60) / 6;
+            bool streak = ((x + y / 3) % 23 == 0) && ((y * 7 + x) % 11 < 7);
+            uint32_t c = streak ? 0xFFD0D8E0u : (0xFF000000u | uint32_t(sky - 30) << 16 | uint32_t(sky - 10) << 8 | sky);
+            put(x, y, c);
+        }
+    }
+    for (int y = 52; y < 368; ++y)
+        for (int t = 0; t < 8; ++t) {
+            put(462 + t, y, 0xFF3A2A1Au);
+            put(730 + t, y, 0xFF3A2A1Au);
+            put(596 + t / 2, y, 0xFF3A2A1Au);
+        }
+    for (int x = 462; x < 738; ++x)
+        for (int t = 0; t < 8; ++t) {
+            put(x, 52 + t, 0xFF3A2A1Au);
+            put(x, 360 + t, 0xFF3A2A1Au);
+            put(x, 206 + t / 2, 0xFF3A2A1Au);
+        }
+    // Desk.
+    for (int y = 400; y < 600; ++y)
+        for (int x = 60; x < 740; ++x) put(x, y, y < 412 ? 0xFF6A4A30u : 0xFF4A3220u);
+    fs::create_directories(path.parent_path());
+    return tooling::WriteWholeFile(path, tooling::EncodeBmp32(px.data(), w, h, w));
+}
+
 bool Run(const DemoContext& c) {
+    if (!WriteOfficeBackground(c.out / "bmp" / "bg_office.bmp")) return false;
     fs::path scripts = c.source / "scripts";
     fs::create_directories(c.out / "script");
     for (const auto& entry : fs::directory_iterator(scripts)) {
