@@ -103,14 +103,43 @@ void WeightedRowSse2(uint32_t* d, const uint32_t* s, int n, const RowParams& p) 
     const __m128i wd = Weights16Sse2(p.dstWeights), ws = Weights16Sse2(p.srcWeights);
     ForRowSse2(d, s, n, [&](__m128i vd, __m128i vs) { return WeightedSse2(vd, vs, wd, ws); });
 }
+// All four alpha bytes 255 (1), all 0 (2), or mixed (0).
+inline int AlphaClassSse2(__m128i s) {
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i a = _mm_and_si128(s, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) return 1;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) return 2;
+    return 0;
+}
+
 void AlphaRowSse2(uint32_t* d, const uint32_t* s, int n, const RowParams&) {
-    ForRowSse2(d, s, n, [](__m128i vd, __m128i vs) { return AlphaSse2(vd, vs); });
+    // Groups that are wholly opaque or wholly transparent give s or d
+    // untouched, as the formula does for them.
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i vs = Sse2::Load(s + i);
+        const int k = AlphaClassSse2(vs);
+        if (k == 1)
+            Sse2::Store(d + i, vs);
+        else if (k == 0)
+            Sse2::Store(d + i, AlphaSse2(Sse2::Load(d + i), vs));
+    }
+    if (i < n) ForRowSse2(d + i, s + i, n - i, [](__m128i vd, __m128i vs) { return AlphaSse2(vd, vs); });
 }
 void AlphaWeightedRowSse2(uint32_t* d, const uint32_t* s, int n, const RowParams& p) {
     const __m128i ws = Weights16Sse2(p.srcWeights);
     const __m128i inv = Weights16Sse2(0xFFFFFFu - (p.dstWeights & 0xFFFFFFu));
-    if (p.oneToOne)
-        ForRowSse2(d, s, n, [&](__m128i vd, __m128i vs) { return AlphaWeightedSse2(vd, vs, ws, inv, true); });
+    if (p.oneToOne) {
+        // Wholly transparent groups are left as they are.
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i vs = Sse2::Load(s + i);
+            if (AlphaClassSse2(vs) != 2) Sse2::Store(d + i, AlphaWeightedSse2(Sse2::Load(d + i), vs, ws, inv, true));
+        }
+        if (i < n)
+            ForRowSse2(d + i, s + i, n - i,
+                       [&](__m128i vd, __m128i vs) { return AlphaWeightedSse2(vd, vs, ws, inv, true); });
+    }
     else
         ForRowSse2(d, s, n, [&](__m128i vd, __m128i vs) { return AlphaWeightedSse2(vd, vs, ws, inv, false); });
 }
@@ -221,13 +250,30 @@ SORVANE_AVX2 void WeightedRowAvx2(uint32_t* d, const uint32_t* s, int n, const R
     ForRowAvx2(d, s, n, WeightedOp8{Weights16Avx2(p.dstWeights), Weights16Avx2(p.srcWeights)});
 }
 SORVANE_AVX2 void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int n, const RowParams&) {
-    ForRowAvx2(d, s, n, AlphaOp8{});
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vs = Load8(s + i);
+        if (_mm256_testc_si256(vs, alphaMask))
+            Store8(d + i, vs);  // all opaque
+        else if (!_mm256_testz_si256(vs, alphaMask))
+            Store8(d + i, AlphaAvx2(Load8(d + i), vs));  // else all transparent: d stays
+    }
+    if (i < n) ForRowAvx2(d + i, s + i, n - i, AlphaOp8{});
 }
 SORVANE_AVX2 void AlphaWeightedRowAvx2(uint32_t* d, const uint32_t* s, int n, const RowParams& p) {
     const __m256i ws = Weights16Avx2(p.srcWeights);
     const __m256i inv = Weights16Avx2(0xFFFFFFu - (p.dstWeights & 0xFFFFFFu));
-    if (p.oneToOne)
-        ForRowAvx2(d, s, n, AlphaWeightedOp8<true>{ws, inv});
+    if (p.oneToOne) {
+        const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+        const AlphaWeightedOp8<true> op{ws, inv};
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i vs = Load8(s + i);
+            if (!_mm256_testz_si256(vs, alphaMask)) Store8(d + i, op(Load8(d + i), vs));
+        }
+        if (i < n) ForRowAvx2(d + i, s + i, n - i, op);
+    }
     else
         ForRowAvx2(d, s, n, AlphaWeightedOp8<false>{ws, inv});
 }

@@ -262,20 +262,31 @@ int Surface::RunKernel(KernelColumn column, int kernelSlot, Image* src, int dx, 
         }
     }
     const int srcWidth = from->bounds.right, srcHeight = from->bounds.bottom;
-    std::vector<uint32_t> line(static_cast<size_t>(width));
+    // The columns rise, so the ones inside the source are a prefix.
+    int valid = 0;
+    while (valid < width && columns[size_t(valid)] < srcWidth) ++valid;
     std::vector<uint32_t> selfCopy;
     if (from == this) selfCopy.assign(reinterpret_cast<const uint32_t*>(pixels),
                                       reinterpret_cast<const uint32_t*>(pixels) + size_t(srcWidth) * srcHeight);
-    int64_t sy = blitSrc.top, yerr = yError;
+    // An opaque stretch gathers straight into the destination row, and a
+    // destination row that takes the same source row as the one above is a
+    // copy of it.
+    const bool direct = kernel == BlitKernel::Opaque && selfCopy.empty();
+    std::vector<uint32_t> line(direct ? 0 : static_cast<size_t>(width));
+    int64_t sy = blitSrc.top, yerr = yError, previousRow = -1;
     for (int i = 0; i < height; ++i) {
         if (sy < 0 || sy >= srcHeight) break;
-        const uint32_t* s = selfCopy.empty() ? from->Row(int(sy)) : selfCopy.data() + size_t(sy) * srcWidth;
-        int n = 0;
-        while (n < width && columns[size_t(n)] < srcWidth) {
-            line[size_t(n)] = s[columns[size_t(n)]];
-            ++n;
+        uint32_t* out = Row(blitDst.top + i) + blitDst.left;
+        if (direct && sy == previousRow) {
+            std::memcpy(out, Row(blitDst.top + i - 1) + blitDst.left, size_t(valid) * 4);
+        } else {
+            const uint32_t* s = selfCopy.empty() ? from->Row(int(sy)) : selfCopy.data() + size_t(sy) * srcWidth;
+            uint32_t* gather = direct ? out : line.data();
+            const int32_t* col = columns.data();
+            for (int j = 0; j < valid; ++j) gather[j] = s[col[j]];
+            if (!direct) row(out, line.data(), valid, params);
         }
-        row(Row(blitDst.top + i) + blitDst.left, line.data(), n, params);
+        previousRow = sy;
         sy += yStep;
         yerr += yRemainder;
         if (yerr >= 0) {

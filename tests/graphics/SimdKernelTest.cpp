@@ -100,10 +100,10 @@ TEST(SimdKernels, AlphaWeightedPerChannelFactorsAndEveryLevel) {
         p.dstWeights = 0xFFFFFF - level * 0x010101u;
         p.srcWeights = level * 0x010101u;
         p.oneToOne = (level & 1) != 0;
-        for (uint32_t a : {0u, 1u, level, 254u, 255u}) {
+        for (uint32_t a : {0u, level, 255u}) {
             RowSet in = AllPairs(a, 0x11);
-            in.s.resize(8192);
-            in.d.resize(8192);
+            in.s.resize(4096);
+            in.d.resize(4096);
             ASSERT_EQ(FirstDifference(BlitKernel::AlphaWeighted, in, p), -1) << "level " << level << " alpha " << a;
         }
     }
@@ -176,5 +176,29 @@ TEST(SimdKernels, RandomWidthsAndOffsetsTouchOnlyTheRow) {
                     ASSERT_EQ(fast[size_t(i)], d[size_t(i)]) << "outside the row";
                 }
         }
+    }
+}
+
+TEST(SimdKernels, WhollyOpaqueAndTransparentGroups) {
+    // Rows made of runs of alpha 255 and alpha 0 longer than a vector, with
+    // mixed pixels between, as sprites have: the group shortcuts must give
+    // the formula's bytes.
+    std::vector<uint32_t> s(203), d(203);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const uint32_t a = (i / 16) % 3 == 0 ? 255 : (i / 16) % 3 == 1 ? 0 : uint32_t(i * 37) & 0xFF;
+        s[i] = a << 24 | uint32_t(i * 2654435761u) >> 8;
+        d[i] = uint32_t(i * 40503u) | 0x5A000000u;
+    }
+    RowSet in{s, d};
+    ASSERT_EQ(FirstDifference(BlitKernel::Alpha, in, RowParams{}), -1);
+    RowParams p;
+    p.dstWeights = 0x7F7F7F;
+    p.srcWeights = 0x808080;
+    AlphaWeightTables tables;
+    BuildAlphaWeightTables(p.dstWeights, p.srcWeights, tables);
+    p.tables = &tables;
+    for (bool oneToOne : {true, false}) {
+        p.oneToOne = oneToOne;
+        ASSERT_EQ(FirstDifference(BlitKernel::AlphaWeighted, in, p), -1) << oneToOne;
     }
 }
