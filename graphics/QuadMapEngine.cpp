@@ -62,6 +62,37 @@ inline uint32_t Load(const uint8_t* p) {
 }
 inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+// Draws count destination pixels from out, sampling the source at (u, v)
+// and stepping by (du, dv) after each one.
+template <bool kKeyed, bool kWeighted>
+void DrawSpan(uint8_t* out, int64_t count, int64_t u, int64_t v, int64_t du, int64_t dv, const QuadPixels& src,
+              const Channels& dw, const Channels& sw) {
+    const uint64_t width = static_cast<uint64_t>(src.width), height = static_cast<uint64_t>(src.height);
+    const uint32_t key = src.colourKey;
+    for (int64_t i = 0; i < count; ++i, out += 4, u -= du, v -= dv) {
+        const uint64_t sx = static_cast<uint64_t>(IntPart(u)), sy = static_cast<uint64_t>(IntPart(v));
+        if (sx >= width || sy >= height) continue;  // also catches negative positions
+        const uint32_t sp = Load(src.pixels + static_cast<ptrdiff_t>(sy) * src.pitch + static_cast<ptrdiff_t>(sx) * 4);
+        if (kKeyed && sp == key) continue;
+        Store(out, kWeighted ? Blend(Load(out), sp, dw, sw) : sp);
+    }
+}
+
+struct SpanFn {
+    void (*fn)(uint8_t*, int64_t, int64_t, int64_t, int64_t, int64_t, const QuadPixels&, const Channels&,
+               const Channels&) = nullptr;
+    const QuadPixels* src = nullptr;
+    Channels dw{}, sw{};
+    void operator()(uint8_t* out, int64_t count, int64_t u, int64_t v, int64_t du, int64_t dv) const {
+        if (src->pixels) fn(out, count, u, v, du, dv, *src, dw, sw);
+    }
+};
+
+template <bool kKeyed, bool kWeighted>
+SpanFn MakeSpan(const QuadPixels& src, const Channels& dw, const Channels& sw) {
+    return SpanFn{&DrawSpan<kKeyed, kWeighted>, &src, dw, sw};
+}
+
 }  // namespace
 
 void QuadCornersOfRect(const QuadRect& r, QuadPoint out[4]) {
@@ -111,9 +142,13 @@ int MapQuadEngine(const QuadPixels& dst, const QuadPixels& src, const QuadPoint 
     if (bands[0] == 0) re.x = Fix(dstQuad[right].x);
 
     const Channels dw = Split(dstWeights), sw = Split(srcWeights);
-    const bool keyed = op == QuadOp::Keyed || op == QuadOp::WeightedKeyed;
-    const bool weighted = op == QuadOp::Weighted || op == QuadOp::WeightedKeyed;
-    const uint32_t key = src.colourKey;
+    SpanFn span;
+    switch (op) {
+        case QuadOp::Keyed: span = MakeSpan<true, false>(src, dw, sw); break;
+        case QuadOp::Opaque: span = MakeSpan<false, false>(src, dw, sw); break;
+        case QuadOp::WeightedKeyed: span = MakeSpan<true, true>(src, dw, sw); break;
+        default: span = MakeSpan<false, true>(src, dw, sw); break;
+    }
 
     int64_t y = static_cast<int64_t>(t.y) - 1;  // the row last drawn
     for (int band = 0; band < 3; ++band) {
@@ -161,15 +196,9 @@ int MapQuadEngine(const QuadPixels& dst, const QuadPixels& src, const QuadPoint 
                 v -= dv * skipped;
                 x = c.left;
             }
-            uint8_t* row = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch;
-            for (; x < xEnd; ++x, u -= du, v -= dv) {
-                int64_t sx = IntPart(u), sy = IntPart(v);
-                if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height || !src.pixels) continue;
-                uint32_t sp = Load(src.pixels + static_cast<ptrdiff_t>(sy) * src.pitch + sx * 4);
-                if (keyed && sp == key) continue;
-                uint8_t* dp = row + x * 4;
-                Store(dp, weighted ? Blend(Load(dp), sp, dw, sw) : sp);
-            }
+            if (x >= xEnd) continue;
+            uint8_t* row = dst.pixels + static_cast<ptrdiff_t>(y) * dst.pitch + x * 4;
+            span(row, xEnd - x, u, v, du, dv);
         }
     }
     return 0;
