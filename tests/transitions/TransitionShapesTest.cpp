@@ -157,6 +157,26 @@ TEST(TransitionShapes, DiagonalWedgesFollowTheirRows) {
     });
 }
 
+TEST(TransitionShapes, QuadrantWedgesUseBothDiagonals) {
+    // 76 at p = 128: four 400 x 300 quadrants, G = 200; the main diagonal's
+    // wedges top-left and bottom-right, the other's in the other two.
+    auto wedge = [](int c, int i, bool anti) {
+        int left, right;
+        if (!anti) {
+            const int D = 400 * i / 300;
+            right = std::min(400, std::max(D, D - i + 200));
+            left = std::min(D, std::max(0, D - i - 200 + 300));
+        } else {
+            const int D = 400 - 400 * i / 300;
+            left = std::min(D, std::max(0, D + i - 200));
+            right = std::min(400, std::max(D, D + i + 200 - 300));
+        }
+        return In(c, left, right);
+    };
+    ExpectRegions(76, 128, kDst, [&](int c, int r) { return wedge(c % 400, r % 300, (c / 400) != (r / 300)); });
+    ExpectRegions(77, 128, kDst, [&](int c, int r) { return wedge(c % 400, r % 300, (c / 400) == (r / 300)); });
+}
+
 TEST(TransitionShapes, ZoomAndWedgeSqueezeNext) {
     auto dst = MakeCoded(kDst);
     auto next = MakeCoded(kNext);
@@ -179,6 +199,23 @@ TEST(TransitionShapes, ZoomAndWedgeSqueezeNext) {
     EXPECT_EQ(Pixel(wedge.get(), 199, 300), Coded(kDst, 199, 300));
     EXPECT_EQ(Pixel(wedge.get(), 600, 300), Coded(kDst, 600, 300));
     EXPECT_EQ(Pixel(wedge.get(), 400, 500), Coded(kDst, 400, 500));
+    // 72 counts its rows from the bottom edge.
+    auto up = MakeCoded(kDst);
+    RunTransition(72, up.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
+    EXPECT_EQ(Pixel(up.get(), 799, 599), Coded(kNext, 799, 599));
+    EXPECT_EQ(Pixel(up.get(), 200, 299), Coded(kNext, 0, 299));
+    EXPECT_EQ(Pixel(up.get(), 201, 299), Coded(kNext, 2, 299));
+    EXPECT_EQ(Pixel(up.get(), 199, 299), Coded(kDst, 199, 299));
+    EXPECT_EQ(Pixel(up.get(), 400, 99), Coded(kDst, 400, 99));
+    // 35 at 128: next whole, then current squeezed to 396 x 297 around the
+    // centre, at (202, 152).
+    auto out = MakeCoded(kDst);
+    RunTransition(35, out.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
+    EXPECT_EQ(Pixel(out.get(), 202, 152), Coded(kCurrent, 0, 0));
+    EXPECT_EQ(Pixel(out.get(), 201, 152), Coded(kNext, 201, 152));
+    EXPECT_EQ(Pixel(out.get(), 202, 151), Coded(kNext, 202, 151));
+    EXPECT_EQ(Pixel(out.get(), 597, 448), Coded(kCurrent, (395 * 800 - 1) / 396, (296 * 600 - 1) / 297));
+    EXPECT_EQ(Pixel(out.get(), 598, 449), Coded(kNext, 598, 449));
 }
 
 TEST(TransitionBlinds, StripsOpenInTurn) {
