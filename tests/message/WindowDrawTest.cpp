@@ -154,3 +154,40 @@ TEST_F(WindowDraw, NamePlateAndDayCellsLandAtTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowDraw, FullScreenWindowCrossfades) {
+    // Show: 400 ms, then the window is on and the script runs on.
+    engine->windowStyle = 1;
+    manager->mode = GameMode::ShowMessageWindow;
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->modeStep, 1);
+    ASSERT_NE(gWindowCopyImage, nullptr);
+    ASSERT_NE(gImageSlots[1], nullptr);
+    Advance(200);
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->fadeLevel, 127);
+    EXPECT_EQ(engine->modeStep, 1);
+    Advance(200);
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->modeStep, 2);
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->messageWindowShown, 1);
+    EXPECT_EQ(gImageSlots[1], nullptr);
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+
+    // Hide with a duration of 0: finishes at once instead of dividing by zero.
+    engine->effectDuration = 0;
+    manager->mode = GameMode::HideMessageWindow;
+    engine->HideMessageWindow();
+    EXPECT_EQ(engine->messageWindowShown, 0);
+    engine->HideMessageWindow();
+    EXPECT_EQ(engine->fadeLevel, 255);
+    EXPECT_EQ(engine->modeStep, 2);
+    engine->HideMessageWindow();
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(gImageSlots[1], nullptr);
+}
+
+}  // namespace
