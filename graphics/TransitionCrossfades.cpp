@@ -5,6 +5,8 @@
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 
+#include <cstring>
+
 using transition::PixelRows;
 using transition::PixelsOf;
 using transition::Span;
@@ -142,10 +144,15 @@ int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, in
         const uint8_t* np = n.At(x + cols.lo, y + j);
         const uint8_t* cp = c.At(x + cols.lo, y + j);
         for (int64_t i = cols.lo; i < cols.hi; ++i, dp += 4, np += 4, cp += 4) {
-            const int64_t g = (int64_t(np[0]) + np[1] + np[2]) / 3;
+            const int g = (int(np[0]) + np[1] + np[2]) / 3;
+            uint32_t out;
+            std::memcpy(&out, dp, 4);
+            out &= 0xFF000000u;
             for (int k = 0; k < 3; ++k) {
-                dp[k] = p < 128 ? ToByte(cp[k] + ((g - cp[k]) * r >> 8)) : ToByte(g + ((np[k] - g) * r >> 8));
+                const int v = p < 128 ? cp[k] + (((g - cp[k]) * int(r)) >> 8) : g + (((np[k] - g) * int(r)) >> 8);
+                out |= uint32_t(v & 0xFF) << (8 * k);
             }
+            std::memcpy(dp, &out, 4);
         }
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
 
+#include <cstring>
 #include <vector>
 
 using transition::PixelRows;
@@ -60,13 +61,18 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
             const int64_t Y = y + cy + ((Sn * u) >> 16) + ((C * v) >> 16);
             if (X < 0 || Y < 0 || X >= s.width || Y >= s.height) continue;
             const uint8_t* sp = s.At(X, Y);
+            // Whole pixels are read and written at once; dst keeps its alpha.
+            uint32_t out;
+            std::memcpy(&out, dp, 4);
+            uint32_t mixed = out & 0xFF000000u;
             for (int k = 0; k < 3; ++k) {
-                switch (mix) {
-                case SwirlMix::Replace: dp[k] = sp[k]; break;
-                case SwirlMix::FadeOver: dp[k] = transition::ToByte((dp[k] * p + sp[k] * (256 - p)) >> 8); break;
-                case SwirlMix::FadeIn: dp[k] = transition::ToByte((sp[k] * p + dp[k] * (256 - p)) >> 8); break;
-                }
+                const int dc = int((out >> (8 * k)) & 0xFF), sc = sp[k];
+                int v = sc;
+                if (mix == SwirlMix::FadeOver) v = int((dc * p + sc * (256 - p)) >> 8);
+                if (mix == SwirlMix::FadeIn) v = int((sc * p + dc * (256 - p)) >> 8);
+                mixed |= uint32_t(v & 0xFF) << (8 * k);
             }
+            std::memcpy(dp, &mixed, 4);
         }
     }
 }
