@@ -1,0 +1,186 @@
+// The message-window pictures of the system folder, drawn by code with the
+// sizes and cells the message window, its buttons, the plates, the choice
+// menu and the icon slots cut them at. Every picture is a 32-bit BMP: the
+// window draws them by their alpha.
+
+#include "DemoStep.h"
+
+#include "tools/lib/FileIo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Canvas {
+    int width, height;
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
+
+    Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+
+    void Put(int x, int y, uint32_t c) {
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * width + x] = c;
+    }
+    void Fill(int x, int y, int w, int h, uint32_t c) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) Put(i, j, c);
+    }
+    void Frame(int x, int y, int w, int h, uint32_t c, int t = 2) {
+        Fill(x, y, w, t, c);
+        Fill(x, y + h - t, w, t, c);
+        Fill(x, y, t, h, c);
+        Fill(x + w - t, y, t, h, c);
+    }
+    // A disc (or a ring when inner > 0) centred in the cell.
+    void Disc(int x, int y, int w, int h, uint32_t c, double inner = 0) {
+        const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0 - 1;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                double dx = i + 0.5 - cx, dy = j + 0.5 - cy, d2 = dx * dx + dy * dy;
+                if (d2 <= r * r && d2 >= inner * inner * r * r) Put(i, j, c);
+            }
+    }
+    // A row of n marks, a small readable pattern that tells cells apart.
+    void Marks(int x, int y, int n, uint32_t c) {
+        for (int k = 0; k < n; ++k) Fill(x + 2 + (k % 10) * 5, y + 2 + (k / 10) * 5, 3, 3, c);
+    }
+};
+
+// 32-bit bottom-up BMP with a 40-byte info header.
+std::vector<uint8_t> EncodeBmp(const Canvas& c) {
+    const uint32_t imageSize = uint32_t(c.width) * c.height * 4;
+    std::vector<uint8_t> out(54 + imageSize, 0);
+    auto le32 = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) out[at + k] = uint8_t(v >> (8 * k));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    le32(2, uint32_t(out.size()));
+    le32(10, 54);
+    le32(14, 40);
+    le32(18, uint32_t(c.width));
+    le32(22, uint32_t(c.height));
+    out[26] = 1;
+    out[28] = 32;
+    le32(34, imageSize);
+    size_t at = 54;
+    for (int y = c.height - 1; y >= 0; --y)
+        for (int x = 0; x < c.width; ++x) {
+            le32(at, c.pixels[size_t(y) * c.width + x]);
+            at += 4;
+        }
+    return out;
+}
+
+constexpr uint32_t kNavy = 0xFF14203C;
+constexpr uint32_t kLine = 0xFFB8C8E8;
+constexpr uint32_t kGold = 0xFFE8C070;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kPlate = 0xFF283858;
+
+bool Write(const fs::path& folder, const char* name, const Canvas& c) {
+    return tooling::WriteWholeFile(folder / name, EncodeBmp(c));
+}
+
+bool Run(const DemoContext& context) {
+    const fs::path sys = context.out / "system";
+    bool ok = true;
+
+    // The window: base, empty text layer and frame, 800 x 120 at (0, 480).
+    Canvas base(800, 120, kNavy);
+    for (int y = 0; y < 120; ++y) base.Fill(0, y, 800, 1, 0xFF000000u | uint32_t(0x14 + y / 8) << 16 | 0x2040);
+    ok &= Write(sys, "window.bmp", base);
+    ok &= Write(sys, "window_w.bmp", Canvas(800, 120, 0));
+    Canvas frame(800, 120, 0);
+    frame.Fill(0, 2, 800, 2, kLine);
+    frame.Fill(0, 117, 800, 1, kLine);
+    ok &= Write(sys, "window_l.bmp", frame);
+
+    // The name plate at (3, 442) and its 49 name cells of 128 x 26 (ten per column).
+    ok &= Write(sys, "win_name.bmp", Canvas(160, 38, kPlate));
+    Canvas nameFrame(160, 38, 0);
+    nameFrame.Frame(0, 0, 160, 38, kLine);
+    ok &= Write(sys, "win_name_w.bmp", nameFrame);
+    Canvas names(5 * 128, 10 * 26, 0);
+    for (int s = 0; s < 49; ++s) names.Marks((s / 10) * 128 + 4, (s % 10) * 26 + 4, s + 1, kWhite);
+    ok &= Write(sys, "w_name.bmp", names);
+
+    // The area and day plate in the top left corner: day cell at (36, 10),
+    // mark at (10, 42), area cell at (10, 44).
+    ok &= Write(sys, "win_area.bmp", Canvas(220, 66, kPlate));
+    Canvas areaFrame(220, 66, 0);
+    areaFrame.Frame(0, 0, 220, 66, kLine);
+    ok &= Write(sys, "win_area_w.bmp", areaFrame);
+    Canvas areaMark(200, 2, kGold);
+    ok &= Write(sys, "win_area_l.bmp", areaMark);
+    Canvas days(4 * 144, 10 * 28, 0);  // day d at ((d - 1) / 10 x 144, (d - 1) mod 10 x 28)
+    for (int d = 1; d <= 40; ++d) days.Marks(((d - 1) / 10) * 144 + 8, ((d - 1) % 10) * 28 + 6, d, kGold);
+    ok &= Write(sys, "w_day.bmp", days);
+    Canvas areas(8 * 190, 10 * 16, 0);  // area a at (a / 10 x 190, a mod 10 x 16)
+    for (int a = 0; a < 80; ++a) areas.Fill((a / 10) * 190 + 2, (a % 10) * 16 + 6, 4 + (a % 37) * 5, 4, kWhite);
+    ok &= Write(sys, "w_area.bmp", areas);
+
+    // The button bar at (720, 442) and the parts: highlight cells, press
+    // markers and the notebook button's three cells.
+    Canvas bar(80, 158, 0);
+    for (int n = 0; n < 6; ++n) bar.Frame(12, 20 + n * 23, 60, 18, kLine, 1);
+    bar.Frame(17, 0, 50, 12, kGold, 1);
+    ok &= Write(sys, "win_menu.bmp", bar);
+    Canvas parts(600, 62, 0);
+    for (int n = 0; n < 6; ++n) parts.Frame(n * 68, 0, 68, 30, kGold);
+    for (int n = 0; n < 3; ++n) parts.Fill(76 + n * 16, 30, 16, 11, kGold);
+    parts.Disc(0, 30, 32, 32, kWhite);
+    parts.Disc(408, 0, 64, 62, 0xFF6080A0);  // notebook, scene replay
+    parts.Disc(472, 0, 64, 62, kPlate);      // notebook
+    parts.Disc(536, 0, 64, 62, kGold);       // notebook, highlighted
+    ok &= Write(sys, "window_p.bmp", parts);
+
+    // The click-wait icon (eight 60 x 60 parts) and the full-screen cells (five 28 x 18).
+    Canvas wait(480, 60, 0);
+    for (int i = 0; i < 8; ++i) wait.Disc(i * 60 + 10, 10, 40, 40, 0xFF000000u | uint32_t(0x40 + i * 24) << 8 | 0xFF, 0.3);
+    ok &= Write(sys, "c_wait.bmp", wait);
+    Canvas waitCells(140, 18, 0);
+    for (int i = 0; i < 5; ++i) waitCells.Fill(i * 28 + 4, 4 + i, 20, 10 - i, kWhite);
+    ok &= Write(sys, "click_wait01.bmp", waitCells);
+
+    // The choice menu: a dimming overlay and three 507 x 72 cells.
+    ok &= Write(sys, "select_base.bmp", Canvas(800, 600, 0x80000000));
+    Canvas choice(507, 216, 0);
+    choice.Frame(0, 0, 507, 72, kLine);
+    choice.Fill(4, 76, 499, 64, 0xC0405880);
+    choice.Fill(4, 148, 499, 64, 0xA0202840);
+    ok &= Write(sys, "select_p.bmp", choice);
+
+    // The icon sheet: badges, rings with symbols, banner, frames.
+    Canvas icons(348, 522, 0);
+    icons.Disc(0, 0, 58, 58, kGold);
+    icons.Disc(58, 0, 58, 58, 0xFF80C0FF);
+    icons.Disc(58, 58, 58, 58, 0xFFFF8080);
+    icons.Disc(0, 116, 116, 116, kGold, 0.8);
+    icons.Disc(116, 116, 116, 116, 0xFF80C0FF, 0.8);
+    icons.Disc(232, 116, 116, 116, kWhite, 0.6);
+    for (int k = 0; k < 4; ++k) icons.Disc(116 + k * 58, 0, 58, 58, 0xFFFFFFFF - uint32_t(k) * 0x202000, 0.5);
+    icons.Disc(116, 58, 58, 58, kWhite, 0.5);
+    for (int k = 0; k < 3; ++k) {
+        icons.Frame(0, 232 + 80 * k, 224, 80, kGold, 3 + k);
+        icons.Fill(284, 232 + 56 * k + 8 * k, 50, 56 - 8 * k, kWhite);
+        icons.Disc(224, 232 + 66 * k, 60, 66, 0xFF80C0FF, 0.2 * k);
+        icons.Disc(60 * k, 472, 60, 50, kGold);
+    }
+    icons.Fill(224, 430, 50, 26, kWhite);
+    ok &= Write(sys, "t_icon.bmp", icons);
+
+    // The inline icons: 100 cells of 24 x 24 side by side.
+    Canvas glyphs(2400, 24, 0);
+    for (int n = 0; n < 100; ++n) glyphs.Disc(n * 24 + 2, 2, 20, 20, 0xFF000000u | uint32_t(n * 2) << 16 | 0xC0C0, n % 2 ? 0.5 : 0);
+    ok &= Write(sys, "gaiji.bmp", glyphs);
+    return ok;
+}
+
+const DemoStepRegistrar kStep({"window-pictures", 10, Run});
+
+}  // namespace
