@@ -200,6 +200,10 @@ TEST(TransitionSwirls, SwirlFadeMixesWithTheCopiedPicture) {
     auto current = MakeFlat(0x00282828);
     RunTransition(17, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 64, 1);
     EXPECT_EQ(Pixel(dst.get(), 400, 300) & 0xFF, uint32_t((200 * 64 + 40 * 192) >> 8));
+    // 18 has no first copy: next is mixed over what dst holds.
+    auto held = MakeFlat(0x00F0F0F0);
+    RunTransition(18, held.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 64, 0);
+    EXPECT_EQ(Pixel(held.get(), 400, 300) & 0xFF, uint32_t((200 * 64 + 240 * 192) >> 8));
 }
 
 TEST(TransitionBlocks, OneBlockFliesByItsRandomShare) {

@@ -188,6 +188,14 @@ TEST(TransitionShapes, ZoomAndWedgeSqueezeNext) {
     EXPECT_EQ(Pixel(dst.get(), 599, 449), Coded(kNext, 798, 598));
     EXPECT_EQ(Pixel(dst.get(), 199, 150), Coded(kDst, 199, 150));
     EXPECT_EQ(Pixel(dst.get(), 600, 300), Coded(kDst, 600, 300));
+    // 34 at 64: the box (300, 225, 200, 150) blended at level 64.
+    auto faded = MakeFlat(0x00C8C8C8);
+    auto grey = MakeFlat(0x00646464);
+    RunTransition(34, faded.get(), grey.get(), current.get(), 0, 0, 0, 0, 800, 600, 64, 0);
+    EXPECT_EQ(Pixel(faded.get(), 300, 225), uint32_t((200 * 191 >> 8) + (100 * 64 >> 8)) * 0x010101u);
+    EXPECT_EQ(Pixel(faded.get(), 499, 374), Pixel(faded.get(), 300, 225));
+    EXPECT_EQ(Pixel(faded.get(), 299, 225), 0x00C8C8C8u);
+    EXPECT_EQ(Pixel(faded.get(), 500, 374), 0x00C8C8C8u);
     // 71 at 128: K = 500; row k is next's row squeezed to 1000 - 2k pixels
     // (at most 800) from max(0, k - 100).
     auto wedge = MakeCoded(kDst);
