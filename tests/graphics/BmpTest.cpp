@@ -12,6 +12,7 @@
 
 #include "GraphicsTestUtil.h"
 #include "graphics/Bmp.h"
+#include "graphics/ImageLoaderThread.h"
 #include "platform/HostPath.h"
 #include "resource/ResourceFolders.h"
 #include "tools/lib/BmpWriter.h"
@@ -325,4 +326,23 @@ TEST_F(BmpFiles, ToolWritesTheLoadedImageAs32Bits) {
     const std::string bad = std::string(SORVANE_TOOL_PATH) + " bmp " + (dir_ / "none.bmp").string() + " " +
                             out.string() + " 2> /dev/null";
     EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+TEST_F(BmpFiles, LoaderThreadLoadsQueuedPictures) {
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "a.bmp", EncodeBmp(Spec(3, 1, 24, {1, 2, 3}))));
+    Image a, b, c;
+    {
+        ImageLoaderThread loader;
+        loader.Request(&a, "bmp\\a.bmp", 0);
+        loader.Request(&b, "bmp\\none.bmp", 0);
+        loader.Request(&c, "bmp\\a.bmp", 7);
+        loader.WaitIdle();
+        EXPECT_EQ(a.State(), 3);
+        EXPECT_EQ(b.State(), 4);
+        EXPECT_EQ(c.State(), 3);
+        EXPECT_EQ(c.GetPixel(2, 0), 3u);
+        // Requests still queued when the loader goes are dropped.
+        for (int i = 0; i < 50; ++i) loader.Request(&b, "bmp\\a.bmp", 0);
+    }
+    EXPECT_TRUE(b.State() == 3 || b.State() == 4);
 }
