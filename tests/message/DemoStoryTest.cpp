@@ -3,10 +3,12 @@
 
 #include "MessageFixture.h"
 
+#include "graphics/Image.h"
 #include "platform/HostPath.h"
 #include "resource/ResourceFolders.h"
 #include "script/SpeakerNameTable.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -55,6 +57,53 @@ TEST_F(DemoStory, TypesEveryPageWithPlates) {
     EXPECT_EQ(manager->backlogCount, 8);
     EXPECT_EQ(std::string(manager->backlogSpeaker[1]), Sj("千早"));
     EXPECT_EQ(std::string(manager->backlogSpeaker[0]), "");
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t BackPixel(int x, int y) {
+    return *reinterpret_cast<uint32_t*>(gImageSlots[kBackSurfaceSlot]->PixelAddress(x, y)) & 0xFFFFFF;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2) return false;
+    return true;
+}
+
+// The window pass over the demo's own system pictures: the window frame at
+// (0, 480), the name plate at (3, 442), the button bar at (720, 442), the day
+// plate, and the scene everywhere else.
+TEST_F(DemoStory, WindowPassComposesTheDemoPictures) {
+    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
+    if (!std::filesystem::exists(game / "system" / "window_p.bmp")) GTEST_SKIP() << "demo pictures not generated";
+    platform::SetGameFolder(game);
+    ResourceFolders::SetPath(ResourceKind::System, platform::VirtualCurrentDirectory());
+    delete gSceneEngine;
+    gSceneEngine = engine = new SceneEngine(nullptr);
+    ASSERT_NE(gTextLayerImage, nullptr);
+    ASSERT_EQ(gTextLayerImage->Width(), 800);
+
+    gImageSlots[kSceneSlot]->FillRect(0, 0, 800, 600, 0x204010);
+    manager->mode = GameMode::Message;
+    engine->messageWindowShown = 1;
+    engine->speakerIndex = 2;
+    engine->backgroundShown = 1;
+    engine->day = 3;
+    engine->DrawMessageWindow();
+    const uint32_t line = 0xB8C8E8;  // the frame colour of the demo's window pictures
+    EXPECT_TRUE(Near(BackPixel(400, 480 + 2), line));   // window frame
+    EXPECT_TRUE(Near(BackPixel(3, 442 + 10), line));    // name plate frame, left edge
+    EXPECT_TRUE(Near(BackPixel(720 + 12, 442 + 20), line));  // first button outline of the bar
+    EXPECT_TRUE(Near(BackPixel(0, 30), line));           // area plate frame
+    EXPECT_EQ(BackPixel(400, 200), 0x204010u);           // the scene above the window
+
+    // Without a speaker the name plate is not drawn: the scene shows there.
+    engine->speakerIndex = 0;
+    engine->DrawMessageWindow();
+    EXPECT_EQ(BackPixel(3, 442 + 10), 0x204010u);
 }
 
 }  // namespace
