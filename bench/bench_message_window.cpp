@@ -1,0 +1,89 @@
+// The message window's per-frame cost: composing the bottom window over the
+// 800 x 600 scene (the whole window is recomposed every frame), and typing a
+// full 255-byte message into the text layer at once.
+
+#include "app/InputState.h"
+#include "app/SceneManager.h"
+#include "graphics/BlendOps.h"
+#include "graphics/GlyphRenderer.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/Platform.h"
+#include "platform/TextCodec.h"
+#include "resource/SystemData.h"
+#include "script/SceneEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+Image* Solid(int w, int h, int colour, uint8_t alpha) {
+    Image* img = new Image();
+    img->Create(nullptr, w, h, 32);
+    img->FillRect(0, 0, w, h, colour);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img->PixelAddress(x, y)[3] = alpha;
+    return img;
+}
+
+struct World {
+    World() {
+        platform::SetHeadless(true);
+        gSystemData.SetDefaults();
+        CreateWindowImageSlots();
+        gInputState = new InputState();
+        gKeyState = new KeyState();
+        gSceneManager = new SceneManager(nullptr, nullptr);
+        gSceneEngine = new SceneEngine(nullptr);
+        gGlyphRenderer = new GlyphRenderer(nullptr);
+        gGlyphRenderer->SetFont(24, 0);
+        auto replace = [](Image*& slot, Image* img) {
+            delete slot;
+            slot = img;
+        };
+        replace(gWindowBaseImage, Solid(800, 120, 0x142040, 255));
+        replace(gWindowFrameImage, Solid(800, 120, 0xB8C8E8, 40));
+        replace(gTextLayerTemplate, Solid(800, 120, 0, 0));
+        replace(gTextLayerImage, Solid(800, 120, 0, 0));
+        replace(gButtonBarImage, Solid(80, 158, 0xB8C8E8, 128));
+        replace(gNamePlateBaseImage, Solid(160, 38, 0x283858, 255));
+        replace(gSpeakerNameCellsImage, Solid(640, 260, 0xFFFFFF, 200));
+        replace(gWindowPartsImage, Solid(600, 62, 0xE8C070, 200));
+        replace(gClickWaitIconImage, Solid(480, 60, 0x4080FF, 180));
+        gImageSlots[kSceneSlot]->FillRect(0, 0, 800, 600, 0x305070);
+        gSceneManager->mode = GameMode::Message;
+        gSceneEngine->messageWindowShown = 1;
+        gSceneEngine->speakerIndex = 2;
+        gSceneEngine->modeStep = 3;
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void BM_DrawMessageWindow(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) gSceneEngine->DrawMessageWindow();
+}
+BENCHMARK(BM_DrawMessageWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeFullMessage(benchmark::State& state) {
+    TheWorld();
+    std::string text;
+    const std::string a = platform::Utf8ToCp932("雨");
+    while (text.size() + a.size() <= 255) text += a;
+    gSystemData.textSpeed = 100;
+    for (auto _ : state) {
+        gSceneEngine->SetCurrentMessage(text.c_str());
+        gSceneEngine->modeStep = 0;
+        for (int i = 0; i < 3; ++i) gSceneEngine->TypeMessageWindowed(gSceneEngine->currentMessage);
+    }
+}
+BENCHMARK(BM_TypeFullMessage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
