@@ -174,16 +174,21 @@ SORVANE_AVX2 inline __m256i WeightedAvx2(__m256i d, __m256i s, __m256i wd16, __m
 }
 
 SORVANE_AVX2 inline __m256i AlphaAvx2(__m256i d, __m256i s) {
+    // (x * a) >> 8 is the high word of x * (a << 8); a << 8 is made by moving
+    // each pixel's alpha byte into the high byte of its four words. Alpha 0
+    // (whose 256 << 8 would not fit) and 255 are replaced below.
     const __m256i z = _mm256_setzero_si256();
-    const __m256i k256 = _mm256_set1_epi16(256);
     const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i toLo = _mm256_setr_epi8(-1, 3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7,  //
+                                          -1, 3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7);
+    const __m256i toHi = _mm256_setr_epi8(-1, 11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15,  //
+                                          -1, 11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15);
+    const __m256i al = _mm256_shuffle_epi8(s, toLo), ah = _mm256_shuffle_epi8(s, toHi);
+    const __m256i il = _mm256_sub_epi16(z, al), ih = _mm256_sub_epi16(z, ah);  // (256 - a) << 8
     __m256i sl = _mm256_unpacklo_epi8(s, z), sh = _mm256_unpackhi_epi8(s, z);
     __m256i dl = _mm256_unpacklo_epi8(d, z), dh = _mm256_unpackhi_epi8(d, z);
-    __m256i al = AlphaWords8(sl), ah = AlphaWords8(sh);
-    __m256i rl = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sl, al), 8),
-                                  _mm256_srli_epi16(_mm256_mullo_epi16(dl, _mm256_sub_epi16(k256, al)), 8));
-    __m256i rh = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sh, ah), 8),
-                                  _mm256_srli_epi16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(k256, ah)), 8));
+    __m256i rl = _mm256_add_epi16(_mm256_mulhi_epu16(sl, al), _mm256_mulhi_epu16(dl, il));
+    __m256i rh = _mm256_add_epi16(_mm256_mulhi_epu16(sh, ah), _mm256_mulhi_epu16(dh, ih));
     __m256i r = _mm256_andnot_si256(alphaMask, _mm256_packus_epi16(rl, rh));
     __m256i a = _mm256_and_si256(s, alphaMask);
     r = Select8(_mm256_cmpeq_epi32(a, alphaMask), s, r);
