@@ -9,6 +9,7 @@
 #include "app/InputState.h"
 #include "app/SceneManager.h"
 #include "graphics/BlendOps.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "resource/MemoryFile.h"
 #include "resource/ResourceFolders.h"
@@ -352,7 +353,12 @@ const HandlerTable kHandlerTable;
 }  // namespace
 
 bool SceneEngine::StepScript() {
-    if (scriptStopped || !scriptBase) return true;
+    if (scriptStopped || !scriptBase) {
+        // The script mode is not paced; a stopped interpreter idles like a
+        // paced frame so that the window stays responsive and cheap.
+        platform::SleepMs(8);
+        return true;
+    }
     const size_t offset = static_cast<size_t>(scriptIp - scriptBase);
     const size_t size = static_cast<size_t>(scriptSize);
     InstructionExtent extent = MeasureInstruction(scriptBase, size, offset);

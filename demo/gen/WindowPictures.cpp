@@ -5,6 +5,7 @@
 
 #include "DemoStep.h"
 
+#include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
 
 #include <algorithm>
@@ -50,32 +51,6 @@ struct Canvas {
     }
 };
 
-// 32-bit bottom-up BMP with a 40-byte info header.
-std::vector<uint8_t> EncodeBmp(const Canvas& c) {
-    const uint32_t imageSize = uint32_t(c.width) * c.height * 4;
-    std::vector<uint8_t> out(54 + imageSize, 0);
-    auto le32 = [&](size_t at, uint32_t v) {
-        for (int k = 0; k < 4; ++k) out[at + k] = uint8_t(v >> (8 * k));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    le32(2, uint32_t(out.size()));
-    le32(10, 54);
-    le32(14, 40);
-    le32(18, uint32_t(c.width));
-    le32(22, uint32_t(c.height));
-    out[26] = 1;
-    out[28] = 32;
-    le32(34, imageSize);
-    size_t at = 54;
-    for (int y = c.height - 1; y >= 0; --y)
-        for (int x = 0; x < c.width; ++x) {
-            le32(at, c.pixels[size_t(y) * c.width + x]);
-            at += 4;
-        }
-    return out;
-}
-
 constexpr uint32_t kNavy = 0xFF14203C;
 constexpr uint32_t kLine = 0xFFB8C8E8;
 constexpr uint32_t kGold = 0xFFE8C070;
@@ -83,7 +58,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kPlate = 0xFF283858;
 
 bool Write(const fs::path& folder, const char* name, const Canvas& c) {
-    return tooling::WriteWholeFile(folder / name, EncodeBmp(c));
+    return tooling::WriteWholeFile(folder / name, tooling::EncodeBmp32(c.pixels.data(), c.width, c.height, c.width));
 }
 
 bool Run(const DemoContext& context) {
