@@ -47,7 +47,11 @@ private:
 
 TypingCursor LoadCursor(const SceneEngine& e, int len) {
     TypingCursor c;
-    c.index = std::clamp<int32_t>(e.textPos, 0, len);
+    // textIndex is the stored byte of textPos; when something else set it
+    // (a restored save), it wins.
+    int32_t pos = e.textPos;
+    if (static_cast<uint8_t>(std::clamp<int32_t>(pos, 0, 255)) != e.textIndex) pos = e.textIndex;
+    c.index = std::clamp<int32_t>(pos, 0, len);
     c.lineBytes = e.lineBytes;
     c.lineCount = e.lineCount;
     c.penX = e.penX;
