@@ -49,8 +49,8 @@ public:
     int16_t DrawGlyphEdges(Image* dst, int x, int y, const char* ch, int colour);
     // One blend, after pulling the pixel one down and right toward grey 31.
     int16_t DrawGlyphShadow(Image* dst, int x, int y, const char* ch, int colour);
-    // Blue, green and red only, into rows read as packed 3-byte pixels;
-    // levels 0 and 1 are skipped.
+    // Blue, green and red only, into rows read as packed 3-byte pixels, with
+    // the gray-8 weights of DrawGlyph; levels 0 and 1 are skipped.
     int16_t DrawGlyph24(Image* dst, int x, int y, const char* ch, int colour);
 
     // The current font's ascent (cell top to baseline), 0 without a font.
