@@ -16,8 +16,6 @@ bool SceneEngine::RunColourFade() { return true; }
 bool SceneEngine::WaitForSprites() { return true; }
 bool SceneEngine::RunCrossfadeUnderWindow() { return true; }
 bool SceneEngine::RunHold() { return true; }
-bool SceneEngine::WaitForVoice() { return true; }
-bool SceneEngine::StopVoice() { return true; }
 bool SceneEngine::RunPageWait() { return true; }
 
 void SceneEngine::RunEyecatch() {}

@@ -1,0 +1,267 @@
+// The picture instructions: event pictures and backgrounds into the layer
+// slots, the clean background copies in slots 65 and 66, restore, fill,
+// tint, rebuild, copy, create, the crossfade picture and the window strip.
+//
+// Slot numbers come from the script. Each instruction touches only the slots
+// it may: the named loads and the fill take slots 0 to 9 (the slots with a
+// layer name), create and rebuild the script's slots 0 to 63, the copy draws
+// into slots 0 to 63 from any slot; the back surface (64) and the engine's
+// work images (65, 66) are never replaced or freed by an operand. An
+// instruction whose slot is outside its range does nothing but continue.
+
+#include <cstring>
+#include <string>
+
+#include "app/GameMode.h"
+#include "app/SceneManager.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+#include "resource/ResourceFolders.h"
+#include "resource/SystemData.h"
+#include "script/InstructionTables.h"
+#include "script/SceneEngine.h"
+#include "script/ShiftJis.h"
+
+namespace {
+
+constexpr int kScriptSlotLimit = 64;  // slots 0-63 belong to the script
+constexpr int kCleanBackgroundSlot = 65;
+constexpr int kSceneCopySlot = 66;
+
+Image* NewPicture(platform::Window* hwnd, int w, int h) {
+    Image* image = new Image();
+    image->Create(hwnd, w, h, 32);
+    return image;
+}
+
+// Replaces the slot with a new 800x600 picture holding (0, 0, 800, 600) of source.
+void ReplaceWithScreenCopy(platform::Window* hwnd, int slot, Image* source) {
+    Image* copy = NewPicture(hwnd, 800, 600);
+    Blit(copy, 0, 0, source, 0, 0, 800, 600);
+    ReplaceImageSlot(slot, copy);
+}
+
+// Copies the file part of a name into a layer-name field, cut at a character
+// boundary so that a double-byte character is never split.
+void SetLayerName(int slot, std::string_view name) {
+    if (!gSceneManager || slot < 0 || slot >= kLayerCount) return;
+    const std::string file = PathFileName(name);
+    sjis::CopyBounded(gSceneManager->layerNames[slot], kNameBytes, file.c_str(), 0, static_cast<int>(file.size()));
+}
+
+void ClearStage(bool deleteSprites) {
+    if (gSceneManager) {
+        SceneManager& m = *gSceneManager;
+        std::memset(m.characterCentreX, 0, sizeof m.characterCentreX);
+        std::memset(m.characterVisible, 0, sizeof m.characterVisible);
+        std::memset(m.characterDrawArgs, 0, sizeof m.characterDrawArgs);
+        std::memset(m.spritePlacement, 0, sizeof m.spritePlacement);
+        std::memset(m.spriteReservedA, 0, sizeof m.spriteReservedA);
+        std::memset(m.spriteReservedB, 0, sizeof m.spriteReservedB);
+        std::memset(m.spriteNames, 0, sizeof m.spriteNames);
+    }
+    if (deleteSprites) {
+        for (Image*& sprite : gSpriteImages) {
+            delete sprite;
+            sprite = nullptr;
+        }
+    }
+}
+
+enum class PictureKind { Event, Background, FixedArea };
+
+uint8_t* LoadPicture(SceneEngine& e, uint8_t* ip, PictureKind kind) {
+    ScriptInstruction in{ip};
+    const int slot = in.S8(2);
+    if (slot < 0 || slot >= kLayerCount) return e.NextInstruction(ip);
+    const std::string name(in.String());
+
+    ClearStage(kind != PictureKind::Event);
+    e.layerFilter = 0;
+    e.windowDuringTransition = 0;
+    e.areaIndex = 0;
+    e.backgroundShown = kind == PictureKind::Event ? 0 : 1;
+    SetLayerName(slot, name);
+
+    if (kind == PictureKind::Event) {
+        // The flag index always lies inside the seen flags: the table has
+        // 101 x 10 cells and the flags 1100 bytes.
+        const int flag = EventPictureFlagIndex(name.c_str());
+        if (flag >= 0 && flag < static_cast<int>(sizeof gSystemData.cgSeenFlags)) gSystemData.cgSeenFlags[flag] = 1;
+    }
+
+    Image* picture = new Image();
+    picture->LoadFile(e.hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str());
+    ReplaceImageSlot(slot, picture);
+
+    if (slot == 1) {
+        ReplaceWithScreenCopy(e.hwnd, kCleanBackgroundSlot, gImageSlots[1]);
+        ReplaceWithScreenCopy(e.hwnd, kSceneCopySlot, gImageSlots[1]);
+    }
+
+    if (kind == PictureKind::Background && gSceneManager) {
+        const char* stem = gSceneManager->layerNames[slot];
+        const int area = BackgroundAreaIndex(stem);
+        if (area >= 0) e.areaIndex = area;
+        const int row = PlaceBackgroundRow(stem);
+        if (row == 19)
+            e.placeSeen[4] = 2;
+        else if (row >= 0 && row < kPlaceCount)
+            e.placeSeen[row] = 1;
+    } else if (kind == PictureKind::FixedArea) {
+        e.areaIndex = 77;
+    }
+    e.layerTintColour = 0;
+    e.layerGradient = 0;
+    return e.NextInstruction(ip);
+}
+
+}  // namespace
+
+uint8_t* SceneEngine::LoadEventPicture(uint8_t* ip) { return LoadPicture(*this, ip, PictureKind::Event); }
+uint8_t* SceneEngine::LoadBackground(uint8_t* ip) { return LoadPicture(*this, ip, PictureKind::Background); }
+uint8_t* SceneEngine::LoadBackgroundFixedArea(uint8_t* ip) { return LoadPicture(*this, ip, PictureKind::FixedArea); }
+
+uint8_t* SceneEngine::RestoreLayers(uint8_t* ip) {
+    ScriptInstruction in{ip};
+    if (gImageSlots[kCleanBackgroundSlot]) {
+        if (in.U16(6) == 1) {
+            Image* picture = new Image();
+            const std::string file = gSceneManager ? PathFileName(gSceneManager->layerNames[1]) : std::string();
+            picture->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + file).c_str());
+            ReplaceImageSlot(kCleanBackgroundSlot, picture);
+            Blit(gImageSlots[kSceneSlot], 0, 0, picture, 0, 0, 800, 600);
+            Blit(gImageSlots[kBackSurfaceSlot], 0, 0, picture, 0, 0, 800, 600);
+        } else {
+            ReplaceWithScreenCopy(hwnd, 1, gImageSlots[kCleanBackgroundSlot]);
+        }
+    }
+    if (gSceneManager) {
+        for (int i = 0; i < 10; ++i) {
+            gSceneManager->characterCentreX[i] = 0;
+            gSceneManager->characterVisible[i] = 0;
+            gSceneManager->characterDrawArgs[i] = 0;
+        }
+    }
+    for (Image*& sprite : gSpriteImages) {
+        delete sprite;
+        sprite = nullptr;
+    }
+    layerFilter = 0;
+    windowDuringTransition = 1;
+    layerGradient = 0;
+    layerTintColour = 0;
+    return NextInstruction(ip);
+}
+
+uint8_t* SceneEngine::FillLayer(uint8_t* ip) {
+    ScriptInstruction in{ip};
+    const int slot = in.U8(2);
+    if (slot >= kLayerCount) return NextInstruction(ip);
+    const uint32_t colour = static_cast<uint32_t>(in.S32(4));
+    Image* picture = NewPicture(hwnd, 800, 600);
+    layerFillColour = colour;
+    picture->FillRect(0, 0, 800, 600, static_cast<int>(colour));
+    ReplaceImageSlot(slot, picture);
+    if (slot == 1) ReplaceWithScreenCopy(hwnd, kCleanBackgroundSlot, picture);
+    ClearStage(false);
+    layerFilter = 0;
+    backgroundShown = 0;
+    windowDuringTransition = 0;
+    areaIndex = 0;
+    if (gSceneManager) {
+        std::memset(gSceneManager->layerNames[slot], 0, kNameBytes);
+        gSceneManager->layerNames[slot][0] = 0x01;
+    }
+    layerGradient = 0;
+    layerTintColour = 0;
+    sceneRect = {0, 0, 800, 600};
+    return NextInstruction(ip);
+}
+
+uint8_t* SceneEngine::TintLayer(uint8_t* ip) {
+    if (!gImageSlots[1]) return NextInstruction(ip);
+    ScriptInstruction in{ip};
+    const uint32_t a = in.U8(4), r = in.U8(5), g = in.U8(6), b = in.U8(7);
+    layerTintColour = (a << 24) | (r << 16) | (g << 8) | b;
+    Image* colour = NewPicture(hwnd, 800, 600);
+    colour->FillRect(0, 0, 800, 600, static_cast<int>((r << 16) | (g << 8) | b));
+    if (a != 0) BlitFade(gImageSlots[1], 0, 0, 800, 600, colour, 0, 0, 0, 800, 600, static_cast<int>(a));
+    layerGradient = 0;
+    windowDuringTransition = 0;
+    delete colour;
+    return NextInstruction(ip);
+}
+
+uint8_t* SceneEngine::RebuildLayer(uint8_t* ip) {
+    const int slot = ScriptInstruction{ip}.U8(2);
+    if (slot >= kScriptSlotLimit) return NextInstruction(ip);
+    ReplaceWithScreenCopy(hwnd, slot, gImageSlots[kCleanBackgroundSlot]);
+    windowDuringTransition = 0;
+    if (gLayerShadeImage) BlitAlpha(gImageSlots[slot], 0, 0, gLayerShadeImage, 0, 0, 800, 600);
+    layerGradient = 1;
+    layerTintColour = 0;
+    return NextInstruction(ip);
+}
+
+uint8_t* SceneEngine::CopyImageRect(uint8_t* ip) {
+    ScriptInstruction in{ip};
+    const int dst = in.U8(2);
+    const int src = in.U8(8);
+    if (dst >= kScriptSlotLimit || src >= kImageSlotCount) return NextInstruction(ip);
+    // Blit draws nothing for an empty slot on either side.
+    Blit(gImageSlots[dst], in.S16(4), in.S16(6), gImageSlots[src], in.S16(12), in.S16(14), in.S16(16), in.S16(18));
+    return NextInstruction(ip);
+}
+
+uint8_t* SceneEngine::CreateImage(uint8_t* ip) {
+    ScriptInstruction in{ip};
+    const int slot = in.U8(2);
+    if (slot >= kScriptSlotLimit) return NextInstruction(ip);
+    ReplaceImageSlot(slot, NewPicture(hwnd, in.U16(4), in.U16(6)));
+    return NextInstruction(ip);
+}
+
+uint8_t* SceneEngine::CrossfadeImage(uint8_t* ip) {
+    ScriptInstruction in{ip};
+    const int slot = in.U8(2);
+    // The slot doubles as a character slot index.
+    if (slot >= kCharacterSlotCount) return NextInstruction(ip);
+    currentSlot = static_cast<uint8_t>(slot);
+    effectType = in.U8(3);
+    effectDuration = in.S32(4);
+    Image* picture = gImageSlots[slot];
+    if (!picture) {
+        platform::ShowMessageBox("Not Frame", "Error:SetScrCharSet", platform::kMbOk);
+    } else {
+        const ScriptInstruction draw{OperandCopy(Opcode::DrawCharacter)};
+        const int x = draw.S16(4);
+        const int y = draw.S16(6);
+        if (gSceneManager) {
+            gSceneManager->characterCentreX[slot] = static_cast<int16_t>(x);
+            gSceneManager->characterVisible[slot] = 1;
+            gSceneManager->characterDrawArgs[slot] = in.U8(3);
+        }
+        BlitAlpha(gImageSlots[1], x - picture->Width() / 2, y, picture, 0, 0, picture->Width(), picture->Height());
+    }
+    if (gSceneManager) gSceneManager->mode = GameMode::CrossfadeUnderWindow;
+    return NextInstruction(ip);
+}
+
+uint8_t* SceneEngine::RestoreWindowStrip(uint8_t* ip) {
+    messageWindowShown = 0;
+    const int w = gTextLayerImage ? gTextLayerImage->Width() : 0;
+    const int h = gTextLayerImage ? gTextLayerImage->Height() : 0;
+    Blit(gImageSlots[kBackSurfaceSlot], 0, 480, gImageSlots[kSceneSlot], 0, 480, w, h);
+    if (gSceneManager) {
+        gSceneManager->dirtyRect = {0, 480, w, 480 + h};
+        if (hwnd) {
+            platform::WindowRect r{0, 480, w, 480 + h};
+            platform::InvalidateRect(hwnd, &r);
+        }
+    }
+    return NextInstruction(ip);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Helpers of the sound instructions shared with their tests.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// When set, every player call the sound instructions make is appended as one
+// line: the player ("bgm", "se1" to "se9", "voice0" to "voice19"), the call
+// and its argument, for example "bgm open bgm01.ogg ok", "se2 play loop",
+// "voice0 volume 80".
+extern std::vector<std::string>* gSoundCallLog;
+
+// The file a sound instruction opens and records: the name's file name
+// without directory and extension, followed by ".ogg", cut to at most max
+// bytes at a character boundary.
+std::string SoundFileName(std::string_view name, size_t max);
+
+// The voice skip tests (read: the current message's read flag; skipUnread:
+// SystemData::skipUnread). The sound skip of the music fade-in and the
+// effects is IsInlineSoundSkipped (script/MessageRules.h).
+constexpr bool VoiceSkipByCtrl(bool ctrl, bool read, bool skipUnread) { return ctrl && (skipUnread || read); }
+constexpr bool VoiceSkipBySkipMode(bool skipMode, bool read, bool skipUnread) {
+    return skipMode && (read || skipUnread);
+}
+constexpr bool VoiceSuppressed(bool ctrl, bool skipMode, bool voiceOff, bool read, bool skipUnread) {
+    return VoiceSkipByCtrl(ctrl, read, skipUnread) || voiceOff || VoiceSkipBySkipMode(skipMode, read, skipUnread);
+}
