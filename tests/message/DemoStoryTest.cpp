@@ -3,6 +3,7 @@
 
 #include "MessageFixture.h"
 
+#include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "platform/HostPath.h"
 #include "resource/ResourceFolders.h"
@@ -104,6 +105,53 @@ TEST_F(DemoStory, WindowPassComposesTheDemoPictures) {
     engine->speakerIndex = 0;
     engine->DrawMessageWindow();
     EXPECT_EQ(BackPixel(3, 442 + 10), 0x204010u);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole frame from the demo's start script: the interpreter, the typer
+// and the frame's pacing with the window pass, over the demo's pictures and
+// the real font, with a click every half second.
+TEST_F(DemoStory, FramesFromTheStartScriptShowTheTypedWindow) {
+    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
+    if (!std::filesystem::exists(game / "script" / "start.s")) GTEST_SKIP() << "demo game not generated";
+    platform::SetGameFolder(game);
+    for (ResourceKind k : {ResourceKind::Script, ResourceKind::System, ResourceKind::Bmp, ResourceKind::Voice,
+                           ResourceKind::Se})
+        ResourceFolders::SetPath(k, platform::VirtualCurrentDirectory());
+    delete gSceneEngine;
+    gSceneEngine = engine = new SceneEngine(nullptr);
+    gGlyphRenderer = new GlyphRenderer(nullptr);
+    gGlyphRenderer->SetFont(24, 0);
+    ASSERT_NE(engine->LoadScript("start.s"), nullptr);
+    manager->mode = GameMode::RunScript;
+    gSystemData.textSpeed = 100;
+
+    bool sawTypedWindow = false;
+    for (int frame = 0; frame < 6000 && manager->backlogCount < 9; ++frame) {
+        platform::AdvanceClock(16);
+        if (frame % 30 == 29) input->click = 1;
+        manager->Frame();
+        if (manager->mode == GameMode::Message && engine->modeStep == 3) {
+            // Glyph pixels (near white) in the first text line of the window.
+            Image* back = gImageSlots[kBackSurfaceSlot];
+            for (int y = 480 + 16; y < 480 + 16 + 24 && !sawTypedWindow; ++y)
+                for (int x = 52; x < 600; ++x) {
+                    const uint8_t* p = back->PixelAddress(x, y);
+                    if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                        sawTypedWindow = true;
+                        break;
+                    }
+                }
+        }
+    }
+    delete gGlyphRenderer;
+    gGlyphRenderer = nullptr;
+    EXPECT_GE(manager->backlogCount, 9);
+    EXPECT_TRUE(sawTypedWindow);
+    EXPECT_STREQ(manager->scriptName, "story01.s");
 }
 
 }  // namespace
