@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "resource/PackCoding.h"
+
 // The interface of a readable resource.
 class ResourceFile {
 public:
@@ -57,7 +59,7 @@ public:
     uint32_t Position() const { return position; }
 
 private:
-    std::unique_ptr<uint8_t[]> data;
+    StageBytes data;
     uint32_t size = 0;
     uint32_t position = 0;
     std::string path;

@@ -35,7 +35,7 @@ bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size) {
     buffer->bytes.reset();
     buffer->size = 0;
     if (size >= 0xFFFFFFFFull) return false;
-    uint8_t* p = new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]();
+    auto* p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
     if (p == nullptr) return false;
     buffer->bytes.reset(p);
     buffer->size = static_cast<uint32_t>(size);

@@ -12,14 +12,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+
+struct StageBufferFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using StageBytes = std::unique_ptr<uint8_t[], StageBufferFree>;
 
 // Decoded bytes: size bytes followed by one NUL not counted in size.
 struct StageBuffer {
-    std::unique_ptr<uint8_t[]> bytes;
+    StageBytes bytes;
     uint32_t size = 0;
 };
 // Allocates size + 1 zeroed bytes without throwing; false when that fails.
+// The bytes come from calloc, so a large buffer that is only partly filled
+// costs only the pages that are written.
 bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size);
 
 // The largest block of the Burrows-Wheeler stage.

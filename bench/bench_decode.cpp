@@ -1,0 +1,152 @@
+// Decoding throughput of each archive coding stage on one mixed 8 MiB corpus
+// (text, picture rows, script-like records and noise), with zlib's inflate
+// and bzip2's decompression of the same corpus as reference lines.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "resource/PackArchive.h"
+#include "resource/PackCoding.h"
+#include "tools/lib/PackEncoders.h"
+
+#if __has_include(<zlib.h>)
+#include <zlib.h>
+#define SORVANE_HAVE_ZLIB 1
+#endif
+#if __has_include(<bzlib.h>)
+#include <bzlib.h>
+#define SORVANE_HAVE_BZIP2 1
+#endif
+
+namespace {
+
+using tooling::Bytes;
+
+constexpr size_t kCorpusSize = 8u << 20;
+
+struct Lcg {
+    uint32_t state;
+    uint32_t Next() {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFF;
+    }
+};
+
+const Bytes& Corpus() {
+    static const Bytes corpus = [] {
+        Bytes out;
+        out.reserve(kCorpusSize);
+        Lcg rng{20261218};
+        const char* words[] = {"the ", "detective ", "looked ", "at ", "the ", "letter ", "again, ", "and ",
+                               "said ", "nothing. ", "\x82\xbb\x82\xea\x82\xcd ", "\x8e\x96\x8c\x8f ",
+                               "\r\n", "rain ", "station ", "clock "};
+        const size_t quarter = kCorpusSize / 4;
+        while (out.size() < quarter) {  // text
+            const char* w = words[rng.Next() % 16];
+            out.insert(out.end(), w, w + std::strlen(w));
+        }
+        out.resize(quarter);
+        for (size_t y = 0; out.size() < 2 * quarter; ++y)  // picture rows, 32-bit pixels
+            for (size_t x = 0; x < 800 && out.size() < 2 * quarter; ++x) {
+                uint32_t noise = rng.Next() & 3;
+                out.push_back(static_cast<uint8_t>(x * 255 / 800 + noise));
+                out.push_back(static_cast<uint8_t>(y * 3 + noise));
+                out.push_back(static_cast<uint8_t>((x + y) / 5));
+                out.push_back(0);
+            }
+        out.resize(2 * quarter);
+        while (out.size() < 3 * quarter) {  // script-like records
+            uint8_t record[12] = {static_cast<uint8_t>(rng.Next() % 124), 0, static_cast<uint8_t>(rng.Next() % 8), 0};
+            uint32_t operand = rng.Next() % 300;
+            std::memcpy(record + 4, &operand, 4);
+            record[8] = static_cast<uint8_t>(rng.Next() % 256 < 200 ? 0 : rng.Next());
+            out.insert(out.end(), record, record + sizeof record);
+        }
+        out.resize(3 * quarter);
+        while (out.size() < kCorpusSize) out.push_back(static_cast<uint8_t>(rng.Next() >> 3));  // noise
+        return out;
+    }();
+    return corpus;
+}
+
+const Bytes& Encoded(uint32_t stage) {
+    static std::vector<std::pair<uint32_t, Bytes>> cache;
+    for (const auto& [s, bytes] : cache)
+        if (s == stage) return bytes;
+    cache.emplace_back(stage, *tooling::ApplyCodingStages(Corpus(), stage));
+    return cache.back().second;
+}
+
+void RunStage(benchmark::State& state, bool (*decode)(const uint8_t*, uint32_t, StageBuffer*), uint32_t stage) {
+    const Bytes& in = Encoded(stage);
+    for (auto _ : state) {
+        StageBuffer out;
+        if (!decode(in.data(), static_cast<uint32_t>(in.size()), &out)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(out.bytes.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
+    state.counters["ratio"] = static_cast<double>(in.size()) / static_cast<double>(kCorpusSize);
+}
+
+void BM_Descramble(benchmark::State& state) {
+    Bytes buffer = Encoded(PackCoding::Scramble);
+    for (auto _ : state) {
+        DescrambleDwords(buffer.data(), static_cast<uint32_t>(buffer.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
+}
+void BM_RecencyDecode(benchmark::State& state) { RunStage(state, RecencyDecode, PackCoding::Recency); }
+void BM_RangeDecode(benchmark::State& state) { RunStage(state, RangeDecode, PackCoding::Range); }
+void BM_LzssDecode(benchmark::State& state) { RunStage(state, LzssDecode, PackCoding::Lzss); }
+void BM_InverseBwt(benchmark::State& state) { RunStage(state, InverseBwt, PackCoding::Bwt); }
+
+BENCHMARK(BM_Descramble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecencyDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InverseBwt)->Unit(benchmark::kMillisecond);
+
+#ifdef SORVANE_HAVE_ZLIB
+void BM_ZlibInflate(benchmark::State& state) {
+    const Bytes& corpus = Corpus();
+    uLongf packedSize = compressBound(corpus.size());
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, corpus.data(), corpus.size(), 6);
+    Bytes out(corpus.size());
+    for (auto _ : state) {
+        uLongf outSize = out.size();
+        if (uncompress(out.data(), &outSize, packed.data(), packedSize) != Z_OK) state.SkipWithError("inflate failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
+    state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
+}
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef SORVANE_HAVE_BZIP2
+void BM_Bzip2Decompress(benchmark::State& state) {
+    const Bytes& corpus = Corpus();
+    unsigned packedSize = static_cast<unsigned>(corpus.size() + corpus.size() / 100 + 600);
+    Bytes packed(packedSize);
+    BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &packedSize,
+                             reinterpret_cast<char*>(const_cast<uint8_t*>(corpus.data())),
+                             static_cast<unsigned>(corpus.size()), 9, 0, 0);
+    Bytes out(corpus.size());
+    for (auto _ : state) {
+        unsigned outSize = static_cast<unsigned>(out.size());
+        if (BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &outSize,
+                                       reinterpret_cast<char*>(packed.data()), packedSize, 0, 0) != BZ_OK)
+            state.SkipWithError("bzip2 failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
+    state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
+}
+BENCHMARK(BM_Bzip2Decompress)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
