@@ -1,5 +1,6 @@
 #include "app/Entry.h"
 
+#include "app/Diagnostics.h"
 #include "app/DisplayDevice.h"
 #include "app/MainWindow.h"
 #include "app/SceneManager.h"
@@ -61,6 +62,7 @@ std::string SaveFolderPath() {
 
 bool StartRuntime(void* instance, int showCommand, int& exitCode) {
     exitCode = 0;
+    (void)GetCpuInfo();  // identified during static initialisation
     // The recorder and the tests run headless, several at once: only a real
     // window takes the single-instance lock.
     if (!platform::IsHeadless() &&

@@ -1,0 +1,163 @@
+// The recorder and the runtime as real processes.
+
+#include "RuntimeFixture.h"
+
+#include "tools/lib/FileIo.h"
+#include "tools/lib/RecordInput.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+    auto bytes = tooling::ReadWholeFile(p);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+int RunTool(const std::string& args) {
+    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RecordTool, RunsTheFrameLoopAndWritesFramesAndStates) {
+    TempFolder tmp;
+    fs::path game = tmp.path() / "game", out = tmp.path() / "out";
+    fs::create_directories(game / "script");
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "input.txt",
+                                        std::string_view("# frame event\n1 move 10 20\n1 button down left\n")));
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 4 --step 20 --input " +
+                      (tmp.path() / "input.txt").string() + " --dump 0,3"),
+              0);
+    // Frame 0: the logo intro's stand-in hands over to the title; frame 1
+    // starts the story; frame 3 runs the script mode.
+    EXPECT_NE(ReadText(out / "state-000000.txt").find("mode 1\n"), std::string::npos);
+    std::string last = ReadText(out / "state-000003.txt");
+    EXPECT_NE(last.find("mode 2\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("backlog 0\n"), std::string::npos) << last;
+    EXPECT_FALSE(fs::exists(out / "state-000001.txt"));
+
+    auto bmp = tooling::ReadWholeFile(out / "frame-000003.bmp");
+    ASSERT_TRUE(bmp);
+    ASSERT_EQ(bmp->size(), 54u + 800 * 600 * 4);
+    EXPECT_EQ((*bmp)[0], 'B');
+    EXPECT_EQ((*bmp)[1], 'M');
+    EXPECT_EQ(Le32(*bmp, 10), 54u);
+    EXPECT_EQ(Le32(*bmp, 18), 800u);
+    EXPECT_EQ(Le32(*bmp, 22), 600u);
+    EXPECT_EQ((*bmp)[28], 32);
+    // Nothing draws yet: the back surface is black.
+    EXPECT_EQ(Le32(*bmp, 54) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Le32(*bmp, bmp->size() - 4) & 0xFFFFFF, 0u);
+    // The shutdown wrote the settings.
+    EXPECT_TRUE(fs::exists(game / "save" / "Config.dat"));
+}
+
+TEST(RecordTool, CloseQuestionInTheInputEndsTheRun) {
+    TempFolder tmp;
+    fs::path game = tmp.path() / "game", out = tmp.path() / "out";
+    fs::create_directories(game);
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "in.txt",
+                                        std::string_view("0 answer cancel\n0 close\n2 answer ok\n2 altkey down F4\n")));
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 6 --input " +
+                      (tmp.path() / "in.txt").string() + " --dump 1,5"),
+              0);
+    EXPECT_TRUE(fs::exists(out / "state-000001.txt"));   // Cancel kept it running
+    EXPECT_FALSE(fs::exists(out / "state-000005.txt"));  // OK ended it
+}
+
+TEST(RecordTool, RejectsBadArguments) {
+    TempFolder tmp;
+    EXPECT_EQ(RunTool("record " + tmp.path().string()), 2);
+    EXPECT_EQ(RunTool("record " + tmp.path().string() + " --out x --frames 0"), 2);
+    EXPECT_EQ(RunTool("record " + tmp.path().string() + " --out x --dump 1,a"), 2);
+}
+
+TEST(RecordInput, ParsesEveryEventAndNamesABadLine) {
+    std::vector<tooling::RecordEvent> events;
+    std::string error;
+    ASSERT_TRUE(tooling::ParseRecordInput(
+        "\n# comment\n3 key down Return\n3 altkey up F4\n4 move -5 700\n5 button up right\n6 wheel -2\n7 close\n"
+        "8 answer cancel\r\n",
+        events, error))
+        << error;
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[0].frame, 3);
+    EXPECT_EQ(events[0].key, platform::kKeyReturn);
+    EXPECT_TRUE(events[0].down);
+    EXPECT_TRUE(events[1].alt);
+    EXPECT_FALSE(events[1].down);
+    EXPECT_EQ(events[2].x, -5);
+    EXPECT_EQ(events[2].y, 700);
+    EXPECT_EQ(events[3].key, platform::kKeyRButton);
+    EXPECT_EQ(events[4].steps, -2);
+    EXPECT_EQ(events[5].kind, tooling::RecordEvent::Close);
+    EXPECT_FALSE(events[6].answerOk);
+
+    for (const char* bad : {"x key down Return", "1 key down Enter", "1 key sideways Return", "1 move 3",
+                            "1 button down thumb", "-1 close", "1 close now", "1 jump"}) {
+        events.clear();
+        EXPECT_FALSE(tooling::ParseRecordInput(std::string("2 close\n") + bad + "\n", events, error)) << bad;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+// Two real copies of the runtime (SDL's dummy video driver in the tests):
+// the second asks the first to come to the front and ends with 0.
+TEST(RuntimeProcess, SecondCopyExitsWithZeroAndTheFirstGoesOn) {
+    TempFolder tmp;
+    auto spawn = [&](pid_t& pid) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string cwd = tmp.path().string();
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        char* argv[] = {const_cast<char*>(SORVANE_RUNTIME_PATH), nullptr};
+        int rc = posix_spawn(&pid, SORVANE_RUNTIME_PATH, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0;
+    };
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    pid_t first = 0, second = 0;
+    ASSERT_TRUE(spawn(first));
+    // The save folder appears once the first copy holds the lock and its window.
+    for (int i = 0; i < 3000 && !fs::exists(tmp.path() / "save"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(tmp.path() / "save"));
+
+    ASSERT_TRUE(spawn(second));
+    int status = -1;
+    pid_t done = 0;
+    for (int i = 0; i < 3000 && done == 0; ++i) {
+        done = waitpid(second, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(done, second);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);  // still running
+
+    // A termination request ends the first copy through its destroy message.
+    kill(first, SIGTERM);
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::exists(tmp.path() / "save" / "Config.dat"));
+}
+
+}  // namespace

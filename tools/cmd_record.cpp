@@ -1,0 +1,191 @@
+// sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS]
+//                     [--input FILE] [--dump F1,F2,...]
+// Runs the runtime on the headless back-end in GAMEDIR: frame after frame
+// the input events of that frame are fed in, waiting messages are handled,
+// one frame runs, and the settable clock advances by MS milliseconds. At each
+// listed frame (after it ran) the back surface is written as
+// DIR/frame-NNNNNN.bmp and the state as DIR/state-NNNNNN.txt. Without --dump
+// the last frame is written.
+
+#include "app/Entry.h"
+#include "app/LifecycleSteps.h"
+#include "app/SceneManager.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+#include "script/SceneEngine.h"
+#include "tools/ToolCommand.h"
+#include "tools/lib/FileIo.h"
+#include "tools/lib/FrameBmp.h"
+#include "tools/lib/RecordInput.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool ParseCount(const std::string& text, long& out, long minimum) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end != 0 || v < minimum) return false;
+    out = v;
+    return true;
+}
+
+std::string StateText() {
+    std::ostringstream s;
+    if (!gSceneManager) {
+        s << "mode none\n";
+        return s.str();
+    }
+    s << "mode " << int(ModeByte(gSceneManager->mode)) << "\n";
+    s << "script " << std::string(gSceneManager->scriptName, strnlen(gSceneManager->scriptName, kNameBytes))
+      << "\n";
+    long offset = -1;
+    if (SceneEngine* e = gSceneEngine; e && e->scriptBase && e->scriptIp) offset = e->scriptIp - e->scriptBase;
+    s << "offset " << offset << "\n";
+    s << "variables";
+    if (SceneEngine* e = gSceneEngine) {
+        for (int i = 0; i < kScriptVariableCount; ++i)
+            if (e->variables[i] != 0) s << " " << i << "=" << e->variables[i];
+    }
+    s << "\n";
+    s << "backlog " << gSceneManager->backlogCount << "\n";
+    return s.str();
+}
+
+bool Dump(const std::filesystem::path& out, long frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.bmp", frame);
+    BackSurfaceView back = GetBackSurfaceView();
+    std::vector<uint8_t> bmp;
+    if (back.pixels) {
+        bmp = tooling::EncodeFrameBmp32(back.pixels, back.width, back.height, back.pitch);
+    } else {
+        bmp = tooling::EncodeFrameBmp32(nullptr, 800, 600, 800);  // no back surface: black
+    }
+    if (!tooling::WriteWholeFile(out / name, bmp)) return false;
+    std::snprintf(name, sizeof name, "state-%06ld.txt", frame);
+    return tooling::WriteWholeFile(out / name, StateText());
+}
+
+void Feed(const tooling::RecordEvent& e) {
+    switch (e.kind) {
+        case tooling::RecordEvent::Key: platform::InjectKey(e.key, e.down, e.alt); break;
+        case tooling::RecordEvent::Move: platform::InjectMouseMove(e.x, e.y); break;
+        case tooling::RecordEvent::Button: platform::InjectButton(e.key, e.down); break;
+        case tooling::RecordEvent::Wheel: platform::InjectWheel(e.steps); break;
+        case tooling::RecordEvent::Close: platform::InjectCloseRequest(); break;
+        case tooling::RecordEvent::Answer: {
+            int answer = e.answerOk ? platform::kIdOk : platform::kIdCancel;
+            platform::SetMessageBoxAnswer([answer](const platform::RecordedMessageBox&) { return answer; });
+            break;
+        }
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] "
+                 "[--dump F1,F2,...]\n");
+    return 2;
+}
+
+int RunRecord(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage();
+    std::filesystem::path game = args[0], out;
+    long frames = 1, step = 16;
+    std::string inputFile;
+    std::set<long> dumps;
+    bool dumpGiven = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) return Usage();
+        const std::string& v = args[++i];
+        if (a == "--out") out = v;
+        else if (a == "--frames") {
+            if (!ParseCount(v, frames, 1)) return Usage();
+        } else if (a == "--step") {
+            if (!ParseCount(v, step, 0)) return Usage();
+        } else if (a == "--input") inputFile = v;
+        else if (a == "--dump") {
+            dumpGiven = true;
+            std::stringstream list(v);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                long f = 0;
+                if (!ParseCount(item, f, 0)) return Usage();
+                dumps.insert(f);
+            }
+        } else return Usage();
+    }
+    if (out.empty()) return Usage();
+    if (!dumpGiven) dumps.insert(frames - 1);
+
+    std::vector<tooling::RecordEvent> events;
+    if (!inputFile.empty()) {
+        auto text = tooling::ReadWholeFile(inputFile);
+        if (!text) {
+            std::fprintf(stderr, "record: cannot read %s\n", inputFile.c_str());
+            return 1;
+        }
+        std::string error;
+        if (!tooling::ParseRecordInput(std::string(text->begin(), text->end()), events, error)) {
+            std::fprintf(stderr, "record: %s: %s\n", inputFile.c_str(), error.c_str());
+            return 1;
+        }
+    }
+
+    std::error_code ec;
+    out = std::filesystem::absolute(out, ec);
+    std::filesystem::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "record: cannot create %s\n", out.string().c_str());
+        return 1;
+    }
+    std::filesystem::current_path(game, ec);
+    if (ec) {
+        std::fprintf(stderr, "record: cannot enter %s\n", game.string().c_str());
+        return 1;
+    }
+
+    platform::SetHeadless(true);
+    platform::SetClock(0);
+    int exitCode = 0;
+    if (!StartRuntime(nullptr, 1, exitCode)) {
+        std::fprintf(stderr, "record: the runtime did not start\n");
+        return exitCode ? exitCode : 1;
+    }
+    size_t next = 0;
+    for (long frame = 0; frame < frames; ++frame) {
+        for (; next < events.size() && events[next].frame <= frame; ++next) {
+            if (events[next].frame == frame) Feed(events[next]);
+        }
+        if (!RunFrameStep(exitCode)) {
+            std::printf("record: the program ended before frame %ld with code %d\n", frame, exitCode);
+            return 0;
+        }
+        if (dumps.count(frame) && !Dump(out, frame)) {
+            std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
+            return 1;
+        }
+        platform::AdvanceClock(static_cast<uint32_t>(step));
+    }
+    // Shut down as the window's destroy message does (writes Config.dat).
+    platform::DestroyWindow(platform::MainWindow());
+    while (RunFrameStep(exitCode)) {
+    }
+    return 0;
+}
+
+const ToolCommandRegistrar kRecord{ToolCommand{
+    "record", "GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] [--dump F1,F2,...]", RunRecord}};
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "tools/lib/RecordInput.h"
+
+#include "platform/Window.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace tooling {
+namespace {
+
+int KeyByName(const std::string& name) {
+    using namespace platform;
+    static const struct {
+        const char* name;
+        int key;
+    } kKeys[] = {
+        {"Return", kKeyReturn}, {"Escape", kKeyEscape},     {"Space", kKeySpace}, {"PageUp", kKeyPageUp},
+        {"PageDown", kKeyPageDown}, {"Left", kKeyLeft},    {"Up", kKeyUp},       {"Right", kKeyRight},
+        {"Down", kKeyDown},     {"F1", kKeyF1},             {"F2", kKeyF2},       {"F4", kKeyF4},
+        {"Ctrl", kKeyControl},  {"Pad0", kKeyNumpad0},      {"Pad1", kKeyNumpad1}, {"Pad2", kKeyNumpad2},
+        {"Pad3", kKeyNumpad3},  {"Pad4", kKeyNumpad4},      {"Pad5", kKeyNumpad5}, {"Pad6", kKeyNumpad6},
+        {"Pad7", kKeyNumpad7},  {"Pad8", kKeyNumpad8},      {"Pad9", kKeyNumpad9},
+    };
+    for (const auto& k : kKeys)
+        if (name == k.name) return k.key;
+    return 0;
+}
+
+bool ParseUpDown(const std::string& word, bool& down) {
+    if (word == "down") down = true;
+    else if (word == "up") down = false;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseRecordInput(const std::string& text, std::vector<RecordEvent>& events, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream in(line);
+        std::string first;
+        if (!(in >> first) || first[0] == '#') continue;
+        RecordEvent e;
+        char* end = nullptr;
+        e.frame = std::strtol(first.c_str(), &end, 10);
+        std::string kind, a, b;
+        bool ok = end && *end == 0 && e.frame >= 0 && static_cast<bool>(in >> kind);
+        if (ok && (kind == "key" || kind == "altkey")) {
+            e.kind = RecordEvent::Key;
+            e.alt = kind == "altkey";
+            ok = (in >> a >> b) && ParseUpDown(a, e.down) && (e.key = KeyByName(b)) != 0;
+        } else if (ok && kind == "move") {
+            e.kind = RecordEvent::Move;
+            ok = static_cast<bool>(in >> e.x >> e.y);
+        } else if (ok && kind == "button") {
+            e.kind = RecordEvent::Button;
+            ok = (in >> a >> b) && ParseUpDown(a, e.down);
+            if (ok) {
+                if (b == "left") e.key = platform::kKeyLButton;
+                else if (b == "right") e.key = platform::kKeyRButton;
+                else if (b == "middle") e.key = platform::kKeyMButton;
+                else ok = false;
+            }
+        } else if (ok && kind == "wheel") {
+            e.kind = RecordEvent::Wheel;
+            ok = static_cast<bool>(in >> e.steps);
+        } else if (ok && kind == "close") {
+            e.kind = RecordEvent::Close;
+        } else if (ok && kind == "answer") {
+            e.kind = RecordEvent::Answer;
+            ok = static_cast<bool>(in >> a) && (a == "ok" || a == "cancel");
+            e.answerOk = a == "ok";
+        } else {
+            ok = false;
+        }
+        std::string extra;
+        if (ok && (in >> extra)) ok = false;
+        if (!ok) {
+            error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+        events.push_back(e);
+    }
+    return true;
+}
+
+}  // namespace tooling

@@ -1,0 +1,34 @@
+#pragma once
+// The input file of `sorvane-tool record`: one event per line, "FRAME EVENT".
+// Events:
+//   key down|up NAME        a key (Return Escape Space PageUp PageDown Left Up
+//                           Right Down F1 F2 F4 Ctrl Pad0..Pad9)
+//   altkey down|up NAME     the same key with Alt held (Alt+Enter, Alt+F4)
+//   move X Y                the mouse to the client point
+//   button down|up left|right|middle
+//   wheel N                 N steps, positive away from the user
+//   close                   the window's close button
+//   answer ok|cancel        how the following message boxes are answered
+// Blank lines and lines starting with '#' are ignored.
+
+#include <string>
+#include <vector>
+
+namespace tooling {
+
+struct RecordEvent {
+    enum Kind { Key, Move, Button, Wheel, Close, Answer } kind = Key;
+    long frame = 0;
+    int key = 0;  // platform key, or the button for Button
+    bool down = false;
+    bool alt = false;
+    int x = 0;
+    int y = 0;
+    int steps = 0;
+    bool answerOk = true;
+};
+
+// False with a message naming the line on the first bad line.
+bool ParseRecordInput(const std::string& text, std::vector<RecordEvent>& events, std::string& error);
+
+}  // namespace tooling
