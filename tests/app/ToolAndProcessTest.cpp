@@ -9,12 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -118,46 +115,34 @@ TEST(RecordInput, ParsesEveryEventAndNamesABadLine) {
 }
 
 // Two real copies of the runtime (SDL's dummy video driver in the tests):
-// the second asks the first to come to the front and ends with 0.
+// the second asks the first to come to the front and ends with 0. The lock
+// is an abstract socket, which lives in the network namespace: the copies run
+// in a namespace of their own, so no other run of the game meets them.
 TEST(RuntimeProcess, SecondCopyExitsWithZeroAndTheFirstGoesOn) {
+    if (std::system("unshare -n true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no network namespaces here";
     TempFolder tmp;
-    auto spawn = [&](pid_t& pid) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string cwd = tmp.path().string();
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        char* argv[] = {const_cast<char*>(SORVANE_RUNTIME_PATH), nullptr};
-        int rc = posix_spawn(&pid, SORVANE_RUNTIME_PATH, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return rc == 0;
-    };
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    pid_t first = 0, second = 0;
-    ASSERT_TRUE(spawn(first));
-    // The save folder appears once the first copy holds the lock and its window.
-    for (int i = 0; i < 3000 && !fs::exists(tmp.path() / "save"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(tmp.path() / "save"));
-
-    ASSERT_TRUE(spawn(second));
-    int status = -1;
-    pid_t done = 0;
-    for (int i = 0; i < 3000 && done == 0; ++i) {
-        done = waitpid(second, &status, WNOHANG);
-        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_EQ(done, second);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);  // still running
-
-    // A termination request ends the first copy through its destroy message.
-    kill(first, SIGTERM);
-    ASSERT_EQ(waitpid(first, &status, 0), first);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_TRUE(fs::exists(tmp.path() / "save" / "Config.dat"));
+    const std::string script = R"(
+cd "$1" || exit 9
+"$2" >/dev/null 2>&1 & first=$!
+i=0
+while [ ! -d save ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done
+[ -d save ] || exit 10
+"$2" >/dev/null 2>&1; rc=$?
+[ $rc -eq 0 ] || exit 11
+kill -0 $first || exit 12
+kill -TERM $first; wait $first; rc=$?
+[ $rc -eq 0 ] || exit 13
+[ -f save/Config.dat ] || exit 14
+exit 0
+)";
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "two.sh", script));
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy unshare -n sh " + (tmp.path() / "two.sh").string() +
+                          " " + tmp.path().string() + " " + SORVANE_RUNTIME_PATH;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    // 10: the first copy never came up; 11: the second did not end with 0;
+    // 12: the first copy died; 13: it did not end with 0; 14: no Config.dat.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
