@@ -123,17 +123,22 @@ std::optional<fs::path> Translate(std::string_view virtualPath, bool allowMissin
 
 }  // namespace
 
-const fs::path& GameFolder() {
-    std::lock_guard<std::mutex> lock(gFolderMutex);
-    if (!gGameFolderSet) {
-        std::error_code ec;
-        gGameFolder = fs::current_path(ec).lexically_normal();
-        gGameFolderSet = true;
+fs::path GameFolder() {
+    {
+        std::lock_guard<std::mutex> lock(gFolderMutex);
+        if (gGameFolderSet) return gGameFolder;
     }
-    return gGameFolder;
+    std::error_code ec;
+    return fs::current_path(ec).lexically_normal();
 }
 
 void SetGameFolder(const fs::path& hostFolder) {
+    if (hostFolder.empty()) {
+        std::lock_guard<std::mutex> lock(gFolderMutex);
+        gGameFolderSet = false;
+        gGameFolder.clear();
+        return;
+    }
     std::error_code ec;
     fs::path absolute = fs::absolute(hostFolder, ec);
     std::lock_guard<std::mutex> lock(gFolderMutex);

@@ -18,9 +18,10 @@
 
 namespace platform {
 
-// The host game folder. It is the working directory read at the first call,
-// unless SetGameFolder chose another one (the tools and the tests do).
-const std::filesystem::path& GameFolder();
+// The host game folder: the working directory (the game never changes it
+// after start-up), unless SetGameFolder chose another folder (the tools and
+// the tests do; an empty path goes back to the working directory).
+std::filesystem::path GameFolder();
 void SetGameFolder(const std::filesystem::path& hostFolder);
 
 // The game folder in the virtual domain, without a trailing separator: what
