@@ -8,6 +8,7 @@
 // into slots 0 to 63 from any slot; the back surface (64) and the engine's
 // work images (65, 66) are never replaced or freed by an operand. An
 // instruction whose slot is outside its range does nothing but continue.
+// A created picture has at most 4096 x 4096 pixels.
 
 #include <cstring>
 #include <string>
@@ -30,6 +31,7 @@ namespace {
 constexpr int kScriptSlotLimit = 64;  // slots 0-63 belong to the script
 constexpr int kCleanBackgroundSlot = 65;
 constexpr int kSceneCopySlot = 66;
+constexpr uint64_t kCreatePixelLimit = 4096 * 4096;
 
 Image* NewPicture(platform::Window* hwnd, int w, int h) {
     Image* image = new Image();
@@ -220,7 +222,10 @@ uint8_t* SceneEngine::CopyImageRect(uint8_t* ip) {
 uint8_t* SceneEngine::CreateImage(uint8_t* ip) {
     ScriptInstruction in{ip};
     const int slot = in.U8(2);
-    if (slot >= kScriptSlotLimit) return NextInstruction(ip);
+    // A size from the script is bounded before anything is allocated: 16M
+    // pixels (64 MB) is far beyond any picture of the game.
+    const uint64_t pixels = uint64_t(in.U16(4)) * in.U16(6);
+    if (slot >= kScriptSlotLimit || pixels > kCreatePixelLimit) return NextInstruction(ip);
     ReplaceImageSlot(slot, NewPicture(hwnd, in.U16(4), in.U16(6)));
     return NextInstruction(ip);
 }

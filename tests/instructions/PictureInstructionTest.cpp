@@ -191,6 +191,7 @@ TEST_F(PictureInstructions, SlotOperandsOutsideTheirRangeDoNothing) {
         "LoadBackgroundFixedArea -128, \"bg71.bmp\"\n"
         "FillLayer 10, 0\n"
         "CreateImage 64, 8, 8\nCreateImage 65, 8, 8\nCreateImage 66, 8, 8\nCreateImage 200, 8, 8\n"
+        "CreateImage 1, 65535, 65535\nCreateImage 2, 4097, 4096\n"
         "RebuildLayer 64\nRebuildLayer 65\nRebuildLayer 66\nRebuildLayer 255\n"
         "CopyImageRect 64, 0, 0, 1, 0, 0, 800, 600\n"
         "CopyImageRect 65, 0, 0, 1, 0, 0, 800, 600\n"
