@@ -155,9 +155,17 @@ RangeModel::RangeModel() {
 
 int RangeModel::FindSymbol(uint32_t v) const {
     if (v >= Total()) return -1;
-    int s = 0;
-    while (cum_[s + 1] <= v) ++s;
-    return s;
+    // Every frequency is at least 1, so the cumulative counts rise strictly
+    // and the symbol is the last s with cum[s] <= v.
+    int lo = 0, hi = kSymbols - 1;
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (cum_[mid] <= v)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
 }
 
 void RangeModel::UpdateRangeModel(int s) {
