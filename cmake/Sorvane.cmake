@@ -26,6 +26,11 @@ function(sorvane_target_flags target)
     target_compile_options(${target} PRIVATE ${SORVANE_SANITIZE_FLAGS})
     target_link_options(${target} PRIVATE ${SORVANE_SANITIZE_FLAGS})
   endif()
+  if(SORVANE_FUZZ)
+    # Coverage instrumentation for everything the fuzz targets call; only the
+    # fuzz programs themselves link libFuzzer's driver.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # One static library per folder: every .cpp below the folder, except the

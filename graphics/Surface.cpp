@@ -6,6 +6,7 @@
 #include <new>
 
 #include "graphics/BlitKernels.h"
+#include "graphics/Bmp.h"
 #include "graphics/CpuFeatureLevel.h"
 #include "graphics/Image.h"
 
@@ -16,8 +17,11 @@ Surface::~Surface() { Release(); }
 bool Surface::Create(int width, int height) {
     Release();
     if (width <= 0 || height <= 0) return true;
+    // Sizes can come from scripts and picture files: the same limits as for
+    // BMP pictures keep a bad value from asking for gigabytes.
+    if (width > kBmpMaxSide || height > kBmpMaxSide) return false;
     const size_t count = size_t(width) * size_t(height);
-    if (count > std::numeric_limits<size_t>::max() / 4 - 8) return false;
+    if (count > size_t(kBmpMaxPixels)) return false;
     // The block is 7 bytes larger so that the pixels can start on an 8-byte
     // boundary inside it; new pixels are cleared to 0x00000000.
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count * 4 + 7]());

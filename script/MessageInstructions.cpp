@@ -68,7 +68,7 @@ void ReplaceMessage(SceneEngine& e, const char* text, int len) {
 
 void CopyRow(char* row, const char* text, int max) {
     std::memset(row, 0, kBacklogRowBytes);
-    if (text) std::strncpy(row, text, max);
+    if (text) std::memcpy(row, text, strnlen(text, size_t(max)));
 }
 
 // Fills row backlogCount with the message, the speaker and the voice; the

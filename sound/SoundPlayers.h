@@ -60,7 +60,7 @@ public:
 
     bool Open(const std::string& name);
     bool Play(bool loop);
-    bool SetVolume(int32_t percent);
+    bool SetVolume(int32_t percent) override;
     static void SetVolumeSetting(int32_t percent);
     static void Mute(bool mute);
     bool IsStopped();
@@ -78,7 +78,7 @@ public:
 
     bool Open(const std::string& name);
     bool Play(bool loop);
-    bool SetVolume(int32_t percent);
+    bool SetVolume(int32_t percent) override;
     static void SetVolumeSetting(int32_t percent);
     static void Mute(bool mute);
     bool IsStopped();
@@ -96,7 +96,7 @@ public:
 
     virtual bool Open(const std::string& name);
     bool Play(bool loop);
-    bool SetVolume(int32_t percent);
+    bool SetVolume(int32_t percent) override;
     static void SetVolumeSetting(int32_t percent);
     static void Mute(bool mute);
     bool IsStopped();

@@ -23,6 +23,22 @@ TEST(Image, CreateSizesAndEmptyImages) {
     EXPECT_EQ(wrapped.SourceBitDepth(), 0);
 }
 
+TEST(Image, CreateRefusesSizesBeyondThePictureLimits) {
+    // Script operands can ask for up to 65535 x 65535; such a size is refused
+    // instead of allocating 16 GiB, and the image is left without pixels.
+    struct Case {
+        int width, height;
+        bool allocated;
+    } cases[] = {{16384, 2, true}, {16385, 1, false}, {1, 16385, false},
+                 {8192, 4096, true}, {8192, 4097, false}, {65535, 65535, false}};
+    for (const Case& c : cases) {
+        Image image;
+        image.Create(nullptr, c.width, c.height, 24);
+        EXPECT_EQ(image.Pixels() != nullptr, c.allocated) << c.width << "x" << c.height;
+        EXPECT_EQ(image.Width(), c.allocated ? c.width : 0);
+    }
+}
+
 TEST(Image, PixelAddressBounds) {
     auto img = MakeImage(7, 5);
     EXPECT_EQ(img->PixelAddress(-1, 0), nullptr);

@@ -4,6 +4,7 @@
 // clock. Pictures are absent (the game folder is empty), so drawing draws
 // nothing and the flow can be checked on its own.
 
+#include "graphics/Image.h"
 #include "app/InputState.h"
 #include "app/SceneManager.h"
 #include "graphics/ImageSlots.h"

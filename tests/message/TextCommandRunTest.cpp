@@ -103,7 +103,9 @@ TEST_F(RunCommands, VoiceReplayVolumes) {
         gSystemData.muteVoiceGroup2 = r.mute2;
         int volume = -1;
         EXPECT_EQ(VoiceVolumeFor(r.name, &volume), r.plays);
-        if (r.plays) EXPECT_EQ(volume, r.volume);
+        if (r.plays) {
+            EXPECT_EQ(volume, r.volume);
+        }
     }
 }
 

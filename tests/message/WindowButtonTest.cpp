@@ -106,8 +106,12 @@ TEST_F(Buttons, ScreenButtonsOpenTheirModes) {
         EXPECT_EQ(engine->openedFromGame, r.openedFromGame);
         EXPECT_EQ(engine->buttonPressed, 0);
         EXPECT_EQ(engine->windowButtonHover, 0);
-        if (r.button == 10) EXPECT_EQ(engine->notebookFlashActive, 0);
-        if (r.button != 6) EXPECT_NE(gScreenSnapshot, nullptr);
+        if (r.button == 10) {
+            EXPECT_EQ(engine->notebookFlashActive, 0);
+        }
+        if (r.button != 6) {
+            EXPECT_NE(gScreenSnapshot, nullptr);
+        }
         EXPECT_EQ(engine->modeStep, 3) << "the message waits again when the screen returns";
     }
 }
@@ -222,7 +226,9 @@ TEST_F(Buttons, RightClickActions) {
         EXPECT_EQ(manager->mode, r.mode);
         EXPECT_EQ(engine->windowHidden, r.hidden);
         EXPECT_EQ(input->cancel, 0);
-        if (r.mode != GameMode::Message) EXPECT_EQ(manager->returnMode, GameMode::Message);
+        if (r.mode != GameMode::Message) {
+            EXPECT_EQ(manager->returnMode, GameMode::Message);
+        }
     }
     // Not before the typing step.
     Waiting();
