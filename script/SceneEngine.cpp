@@ -213,7 +213,7 @@ void SceneEngine::ResetScriptBuffer(const uint8_t* stored, size_t size) {
     delete[] scriptBuffer;
     scriptSize = static_cast<int32_t>(size);
     scriptBuffer = new uint8_t[size + 1]();
-    if (size) std::memcpy(scriptBuffer, stored, size);
+    if (size && stored) std::memcpy(scriptBuffer, stored, size);
     ScriptFile::Complement(scriptBuffer, size);  // the extra byte stays 0
     scriptBase = scriptIp = resumePoint = scriptBuffer;
     // A script without bytes cannot run: the interpreter stays stopped on it.

@@ -16,7 +16,7 @@ using DemoScene = InstructionFixture;
 
 TEST_F(DemoScene, StreetStationAndKey) {
     const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script" / "story02.s")) GTEST_SKIP() << "demo game not generated";
+    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
     StartSound({});
     platform::SetGameFolder(game);
     ResourceFolders::Init();

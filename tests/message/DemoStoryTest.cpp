@@ -19,7 +19,7 @@ using DemoStory = MessageFixture;
 
 TEST_F(DemoStory, TypesEveryPageWithPlates) {
     const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script" / "story01.s")) GTEST_SKIP() << "demo game not generated";
+    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
     platform::SetGameFolder(game);
     ResourceFolders::SetPath(ResourceKind::Script, platform::VirtualCurrentDirectory());
     ASSERT_NE(engine->LoadScript("story01.s"), nullptr);
@@ -79,7 +79,7 @@ bool Near(uint32_t a, uint32_t b) {
 // plate, and the scene everywhere else.
 TEST_F(DemoStory, WindowPassComposesTheDemoPictures) {
     const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "system" / "window_p.bmp")) GTEST_SKIP() << "demo pictures not generated";
+    if (!std::filesystem::exists(game / "system.dat")) GTEST_SKIP() << "demo pictures not generated";
     platform::SetGameFolder(game);
     ResourceFolders::SetPath(ResourceKind::System, platform::VirtualCurrentDirectory());
     delete gSceneEngine;
@@ -116,7 +116,7 @@ namespace {
 // the real font, with a click every half second.
 TEST_F(DemoStory, FramesFromTheStartScriptShowTheTypedWindow) {
     const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script" / "start.s")) GTEST_SKIP() << "demo game not generated";
+    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
     platform::SetGameFolder(game);
     for (ResourceKind k : {ResourceKind::Script, ResourceKind::System, ResourceKind::Bmp, ResourceKind::Voice,
                            ResourceKind::Se})

@@ -141,7 +141,7 @@ TEST_F(SceneEngineRecord, DemoStartScriptSetsItsVariablesAndChangesScript) {
 // sizes their cells need.
 TEST(DemoWindowPictures, AllNineteenLoadWithTheirCellSizes) {
     std::filesystem::path demo = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(demo / "system")) GTEST_SKIP() << "demo folder not generated";
+    if (!std::filesystem::exists(demo / "system.dat")) GTEST_SKIP() << "demo folder not generated";
     platform::SetGameFolder(demo);
     for (std::string& p : gResourceFolderPaths) p.clear();
     gBaseDirectory.clear();
