@@ -17,7 +17,7 @@
 #include "script/SceneEngine.h"
 #include "tools/ToolCommand.h"
 #include "tools/lib/FileIo.h"
-#include "tools/lib/FrameBmp.h"
+#include "tools/lib/BmpWriter.h"
 #include "tools/lib/RecordInput.h"
 
 #include <cstdio>
@@ -67,9 +67,9 @@ bool Dump(const std::filesystem::path& out, long frame) {
     BackSurfaceView back = GetBackSurfaceView();
     std::vector<uint8_t> bmp;
     if (back.pixels) {
-        bmp = tooling::EncodeFrameBmp32(back.pixels, back.width, back.height, back.pitch);
+        bmp = tooling::EncodeBmp32(back.pixels, back.width, back.height, back.pitch);
     } else {
-        bmp = tooling::EncodeFrameBmp32(nullptr, 800, 600, 800);  // no back surface: black
+        bmp = tooling::EncodeBmp32(nullptr, 800, 600, 800);  // no back surface: black
     }
     if (!tooling::WriteWholeFile(out / name, bmp)) return false;
     std::snprintf(name, sizeof name, "state-%06ld.txt", frame);

@@ -4,6 +4,7 @@
 // letterbox window styles, and the voices of the scene's speakers.
 
 #include "DemoStep.h"
+#include "DemoCanvas.h"
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
@@ -18,35 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Canvas {
-    int width, height;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
+using demo::Canvas;
+using demo::Rgb;
+using demo::WriteTone;
 
-    Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}
-    void Put(int x, int y, uint32_t c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * width + x] = c;
-    }
-    void Fill(int x, int y, int w, int h, uint32_t c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) Put(i, j, c);
-    }
-    void Frame(int x, int y, int w, int h, uint32_t c, int t = 2) {
-        Fill(x, y, w, t, c);
-        Fill(x, y + h - t, w, t, c);
-        Fill(x, y, t, h, c);
-        Fill(x + w - t, y, t, h, c);
-    }
-};
+bool Write(const fs::path& path, const Canvas& c) { return demo::WriteCanvas(path, c); }
 
-uint32_t Rgb(int r, int g, int b) {
-    auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
-}
 
-bool Write(const fs::path& path, const Canvas& c) {
-    fs::create_directories(path.parent_path());
-    return tooling::WriteWholeFile(path, tooling::EncodeBmp32(c.pixels.data(), c.width, c.height, c.width));
-}
+
 
 // Rain over a picture: short slanted light streaks.
 void Rain(Canvas& c, int density) {
@@ -102,14 +82,6 @@ Canvas KeyCloseUp() {
     return c;
 }
 
-bool WriteTone(const fs::path& path, double seconds, double frequency) {
-    const int rate = 22050;
-    auto pcm = tooling::MakeTone(static_cast<size_t>(seconds * rate), 1, rate, frequency, 6000);
-    auto ogg = tooling::EncodeOggVorbis(pcm, 1, rate);
-    if (ogg.empty()) return false;
-    fs::create_directories(path.parent_path());
-    return tooling::WriteWholeFile(path, ogg);
-}
 
 bool Run(const DemoContext& context) {
     const fs::path bmp = context.out / "bmp";

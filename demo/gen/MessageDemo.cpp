@@ -3,6 +3,7 @@
 // voice and effect files.
 
 #include "DemoStep.h"
+#include "DemoCanvas.h"
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
@@ -18,14 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WriteTone(const fs::path& path, double seconds, double frequency) {
-    const int rate = 22050;
-    auto pcm = tooling::MakeTone(static_cast<size_t>(seconds * rate), 1, rate, frequency, 6000);
-    auto ogg = tooling::EncodeOggVorbis(pcm, 1, rate);
-    if (ogg.empty()) return false;
-    fs::create_directories(path.parent_path());
-    return tooling::WriteWholeFile(path, ogg);
-}
+using demo::WriteTone;
+
 
 // The detective's office on a rainy afternoon: a dim wall, a tall window
 // with rain streaks, a desk in front.

@@ -4,6 +4,7 @@
 // window draws them by their alpha.
 
 #include "DemoStep.h"
+#include "DemoCanvas.h"
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
@@ -17,39 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Canvas {
-    int width, height;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
+using demo::Canvas;
 
-    Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * h, fill) {}
-
-    void Put(int x, int y, uint32_t c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * width + x] = c;
-    }
-    void Fill(int x, int y, int w, int h, uint32_t c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) Put(i, j, c);
-    }
-    void Frame(int x, int y, int w, int h, uint32_t c, int t = 2) {
-        Fill(x, y, w, t, c);
-        Fill(x, y + h - t, w, t, c);
-        Fill(x, y, t, h, c);
-        Fill(x + w - t, y, t, h, c);
-    }
-    // A disc (or a ring when inner > 0) centred in the cell.
-    void Disc(int x, int y, int w, int h, uint32_t c, double inner = 0) {
-        const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0 - 1;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                double dx = i + 0.5 - cx, dy = j + 0.5 - cy, d2 = dx * dx + dy * dy;
-                if (d2 <= r * r && d2 >= inner * inner * r * r) Put(i, j, c);
-            }
-    }
-    // A row of n marks, a small readable pattern that tells cells apart.
-    void Marks(int x, int y, int n, uint32_t c) {
-        for (int k = 0; k < n; ++k) Fill(x + 2 + (k % 10) * 5, y + 2 + (k / 10) * 5, 3, 3, c);
-    }
-};
 
 constexpr uint32_t kNavy = 0xFF14203C;
 constexpr uint32_t kLine = 0xFFB8C8E8;
@@ -57,9 +27,7 @@ constexpr uint32_t kGold = 0xFFE8C070;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kPlate = 0xFF283858;
 
-bool Write(const fs::path& folder, const char* name, const Canvas& c) {
-    return tooling::WriteWholeFile(folder / name, tooling::EncodeBmp32(c.pixels.data(), c.width, c.height, c.width));
-}
+bool Write(const fs::path& folder, const char* name, const Canvas& c) { return demo::WriteCanvas(folder / name, c); }
 
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system";

@@ -83,7 +83,8 @@ std::vector<uint8_t> EncodeBmp32(const uint32_t* pixels, int width, int height, 
     spec.bitCount = 32;
     spec.pixels.reserve(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) spec.pixels.push_back(pixels[size_t(y) * size_t(pitchInPixels) + size_t(x)]);
+        for (int x = 0; x < width; ++x)
+            spec.pixels.push_back(pixels ? pixels[size_t(y) * size_t(pitchInPixels) + size_t(x)] : 0);
     return EncodeBmp(spec);
 }
 

@@ -28,7 +28,8 @@ struct BmpSpec {
 
 std::vector<uint8_t> EncodeBmp(const BmpSpec& spec);
 
-// A 32-bit BMP of width x height pixels given top row first (bytes B, G, R, A).
+// A 32-bit BMP of width x height pixels given top row first (bytes B, G, R, A);
+// null pixels give a black picture.
 std::vector<uint8_t> EncodeBmp32(const uint32_t* pixels, int width, int height, int pitchInPixels);
 // The image's pixels as a 32-bit BMP; false when it cannot be written.
 bool WriteImageBmp32(const std::filesystem::path& path, const Image& image);
