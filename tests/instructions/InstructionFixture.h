@@ -26,6 +26,7 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
 #include "tests/resource/TempGame.h"
+#include "tests/support/EngineWorld.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/OggWriter.h"
 #include "tools/lib/ScriptAssembler.h"
@@ -39,41 +40,16 @@ protected:
 
     void SetUp() override {
         ResourceFolders::Init();
-        platform::SetClock(100000);
         platform::ClearRecordedMessageBoxes();
-        gSystemData.SetDefaults();
-        CreateWindowImageSlots();
-        gInputState = new InputState();
-        gKeyState = new KeyState();
-        manager = gSceneManager = new SceneManager(nullptr, nullptr);
-        engine = gSceneEngine = new SceneEngine(nullptr);
+        CreateEngineWorld();
+        manager = gSceneManager;
+        engine = gSceneEngine;
         manager->mode = GameMode::RunScript;
         gSoundCallLog = &calls;
     }
     void TearDown() override {
         gSoundCallLog = nullptr;
-        delete gBgmPlayer;
-        gBgmPlayer = nullptr;
-        for (auto*& p : gVoicePlayers) {
-            delete p;
-            p = nullptr;
-        }
-        for (auto*& p : gSePlayers) {
-            delete p;
-            p = nullptr;
-        }
-        delete gSceneManager;  // deletes the engine
-        gSceneManager = nullptr;
-        gSceneEngine = nullptr;
-        delete gInputState;
-        gInputState = nullptr;
-        delete gKeyState;
-        gKeyState = nullptr;
-        DestroyWindowImageSlots();
-        delete gSoundDevice.primaryBuffer;
-        gSoundDevice.primaryBuffer = nullptr;
-        delete gSoundDevice.directSound;
-        gSoundDevice.directSound = nullptr;
+        DestroyEngineWorld();
     }
 
     // A solid picture below the game folder: 24-bit, or 32-bit and opaque.

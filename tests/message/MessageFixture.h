@@ -14,6 +14,7 @@
 #include "script/OpcodeTable.h"
 #include "script/SceneEngine.h"
 #include "sound/SoundPlayers.h"
+#include "tests/support/EngineWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +24,13 @@
 class MessageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetClock(100000);
-        gSystemData.SetDefaults();
-        CreateWindowImageSlots();
-        gInputState = new InputState();
-        gKeyState = new KeyState();
-        gSceneManager = new SceneManager(nullptr, nullptr);
-        gSceneEngine = new SceneEngine(nullptr);
+        CreateEngineWorld();
         engine = gSceneEngine;
         manager = gSceneManager;
         input = gInputState;
         keys = gKeyState;
     }
-    void TearDown() override {
-        for (auto*& p : gVoicePlayers) {
-            delete p;
-            p = nullptr;
-        }
-        for (auto*& p : gSePlayers) {
-            delete p;
-            p = nullptr;
-        }
-        delete gSceneManager;  // deletes the engine
-        gSceneManager = nullptr;
-        gSceneEngine = nullptr;
-        delete gInputState;
-        gInputState = nullptr;
-        delete gKeyState;
-        gKeyState = nullptr;
-        delete gScreenSnapshot;
-        gScreenSnapshot = nullptr;
-        DestroyWindowImageSlots();
-    }
+    void TearDown() override { DestroyEngineWorld(); }
 
     // An instruction of opcode code with the fixed part of its layout, the
     // given operand bytes at their positions and a trailing text.
