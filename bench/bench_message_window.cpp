@@ -2,6 +2,7 @@
 // 800 x 600 scene (the whole window is recomposed every frame), and typing a
 // full 255-byte message into the text layer at once.
 
+#include "tools/lib/EngineWorld.h"
 #include "app/InputState.h"
 #include "app/SceneManager.h"
 #include "graphics/BlendOps.h"
@@ -32,12 +33,7 @@ Image* Solid(int w, int h, int colour, uint8_t alpha) {
 struct World {
     World() {
         platform::SetHeadless(true);
-        gSystemData.SetDefaults();
-        CreateWindowImageSlots();
-        gInputState = new InputState();
-        gKeyState = new KeyState();
-        gSceneManager = new SceneManager(nullptr, nullptr);
-        gSceneEngine = new SceneEngine(nullptr);
+        CreateEngineWorld();
         gGlyphRenderer = new GlyphRenderer(nullptr);
         gGlyphRenderer->SetFont(24, 0);
         auto replace = [](Image*& slot, Image* img) {

@@ -26,7 +26,7 @@
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
 #include "tests/resource/TempGame.h"
-#include "tests/support/EngineWorld.h"
+#include "tools/lib/EngineWorld.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/OggWriter.h"
 #include "tools/lib/ScriptAssembler.h"

@@ -14,7 +14,7 @@
 #include "script/OpcodeTable.h"
 #include "script/SceneEngine.h"
 #include "sound/SoundPlayers.h"
-#include "tests/support/EngineWorld.h"
+#include "tools/lib/EngineWorld.h"
 
 #include <gtest/gtest.h>
 

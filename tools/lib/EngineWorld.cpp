@@ -1,4 +1,4 @@
-#include "tests/support/EngineWorld.h"
+#include "tools/lib/EngineWorld.h"
 
 #include "app/InputState.h"
 #include "app/SceneManager.h"
