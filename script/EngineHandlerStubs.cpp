@@ -7,7 +7,6 @@
 
 bool SceneEngine::TypeMessageFullScreen(const char* text) { return true; }
 bool SceneEngine::TypeMessageLetterbox(const char* text) { return true; }
-bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) { return true; }
 bool SceneEngine::RunChoiceMenu() { return true; }
 bool SceneEngine::RunTimedWait() { return true; }
 bool SceneEngine::RunPicturePan() { return true; }

@@ -9,7 +9,6 @@ uint8_t* SceneEngine::SetMessageId(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::Wait(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::LoadCharacter(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::DrawCharacter(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::ScreenEffect(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::PanPicture(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ShowChoices(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::BeginChoices(uint8_t* ip) { return NextInstruction(ip); }
