@@ -10,9 +10,11 @@
 #include "app/Entry.h"
 #include "app/LifecycleSteps.h"
 #include "app/SceneManager.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 #include "script/SceneEngine.h"
 #include "tools/ToolCommand.h"
@@ -28,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -164,6 +167,7 @@ int RunRecord(const std::vector<std::string>& args) {
         return exitCode ? exitCode : 1;
     }
     size_t next = 0;
+    uint64_t audioDue = 0;  // output frames owed to the mixer, times 1000
     for (long frame = 0; frame < frames; ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next) {
             if (events[next].frame == frame) Feed(events[next]);
@@ -177,6 +181,14 @@ int RunRecord(const std::vector<std::string>& args) {
             return 1;
         }
         platform::AdvanceClock(static_cast<uint32_t>(step));
+        // Sound time follows the recorded clock: the fades' timers fall due
+        // and the mixer plays out what this frame's milliseconds hold, so
+        // voices end and the waits on them finish as in a real run.
+        platform::RunDueTimers();
+        audioDue += uint64_t(step) * 44100;
+        std::vector<int16_t> samples(size_t(audioDue / 1000) * 2);
+        platform::PullAudio(samples.data(), audioDue / 1000);
+        audioDue %= 1000;
     }
     // Shut down as the window's destroy message does (writes Config.dat).
     platform::DestroyWindow(platform::MainWindow());
