@@ -73,20 +73,20 @@ double MaskValue(int n, int x, int y) {
 }
 
 bool Run(const DemoContext& c) {
-    tooling::BmpSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.bitCount = 8;
-    for (uint32_t g = 0; g < 256; ++g) spec.palette.push_back(g << 16 | g << 8 | g);
-    spec.pixels.resize(size_t(kW) * kH);
+    tooling::BmpPicture picture;
+    picture.width = kW;
+    picture.height = kH;
+    picture.bitCount = 8;
+    for (uint32_t g = 0; g < 256; ++g) picture.palette.push_back(g << 16 | g << 8 | g);
+    picture.pixels.resize(size_t(kW) * kH);
     const int numbers[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                            15, 16, 17, 18, 19, 20, 30, 31, 32, 33, 34, 35, 36, 37};
     for (int n : numbers) {
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) spec.pixels[size_t(y) * kW + x] = uint32_t(Level(MaskValue(n, x, y)));
+            for (int x = 0; x < kW; ++x) picture.pixels[size_t(y) * kW + x] = uint32_t(Level(MaskValue(n, x, y)));
         char name[32];
         std::snprintf(name, sizeof name, "mask%02d.bmp", n);
-        if (!tooling::WriteWholeFile(c.out / "bmp" / name, tooling::EncodeBmp(spec))) return false;
+        if (!tooling::WriteWholeFile(c.out / "bmp" / name, tooling::EncodeBmp(picture))) return false;
     }
     return true;
 }

@@ -107,13 +107,13 @@ bool Run(const DemoContext& c) {
     }
     if (!WriteOgg(c.out / "voice" / "demo_0001.ogg", voice, 1, voiceRate)) return false;
 
-    tooling::MovieSpec opening;
+    tooling::MovieLayout opening;
     opening.width = 320;
     opening.height = 240;
     opening.frames = 50;
     opening.toneHz = 262;
     opening.colour = OpeningColour;
-    tooling::MovieSpec staff = opening;
+    tooling::MovieLayout staff = opening;
     staff.frames = 75;
     staff.toneHz = 196;
     staff.colour = StaffRollColour;

@@ -19,7 +19,7 @@
 #include "tools/lib/FileIo.h"
 
 namespace fs = std::filesystem;
-using tooling::BmpSpec;
+using tooling::BmpPicture;
 using tooling::EncodeBmp;
 
 namespace {
@@ -42,8 +42,8 @@ Loaded LoadBytes(const std::vector<uint8_t>& bytes) {
     return l;
 }
 
-BmpSpec Spec(int w, int h, int bpp, std::vector<uint32_t> pixels, std::vector<uint32_t> palette = {}) {
-    BmpSpec s;
+BmpPicture Picture(int w, int h, int bpp, std::vector<uint32_t> pixels, std::vector<uint32_t> palette = {}) {
+    BmpPicture s;
     s.width = w;
     s.height = h;
     s.bitCount = bpp;
@@ -71,7 +71,7 @@ std::vector<Case> Cases() {
     c.push_back({"24-bit 3x2, rows of 12 bytes",
                  [] {
                      // Stored bottom-up: the file's second row is the top one.
-                     std::vector<uint8_t> b = EncodeBmp(Spec(3, 2, 24, {}));
+                     std::vector<uint8_t> b = EncodeBmp(Picture(3, 2, 24, {}));
                      const uint8_t rows[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
                      std::copy(rows, rows + 24, b.begin() + 54);
@@ -82,14 +82,14 @@ std::vector<Case> Cases() {
                  [] {
                      std::vector<uint32_t> px(80, 0);
                      px[0] = px[9] = px[39] = px[40 + 17] = 1;
-                     return EncodeBmp(Spec(40, 2, 1, px, {0x112233, 0x445566}));
+                     return EncodeBmp(Picture(40, 2, 1, px, {0x112233, 0x445566}));
                  },
                  0, 40, 2,
                  {{0, 0, 0x00445566}, {1, 0, 0x00112233}, {9, 0, 0x00445566}, {39, 0, 0x00445566},
                   {17, 1, 0x00445566}, {16, 1, 0x00112233}}});
     c.push_back({"4-bit 5 wide, last pixel from the high nibble",
                  [] {
-                     std::vector<uint8_t> b = EncodeBmp(Spec(5, 1, 4, {}, std::vector<uint32_t>(16, 0)));
+                     std::vector<uint8_t> b = EncodeBmp(Picture(5, 1, 4, {}, std::vector<uint32_t>(16, 0)));
                      for (uint32_t i = 0; i < 16; ++i) Put32(b, 54 + i * 4, i * 0x010101u);
                      // The one row: nibbles 1 2 | 3 4 | 5 (15 in the unused low nibble).
                      b[54 + 64] = 0x12;
@@ -99,33 +99,33 @@ std::vector<Case> Cases() {
                  },
                  0, 5, 1, {{0, 0, 0x00010101}, {3, 0, 0x00040404}, {4, 0, 0x00050505}}});
     c.push_back({"8-bit with two colours used",
-                 [] { return EncodeBmp(Spec(4, 1, 8, {0, 1, 2, 255}, {0x00AABBCC, 0x00102030})); }, 0, 4, 1,
+                 [] { return EncodeBmp(Picture(4, 1, 8, {0, 1, 2, 255}, {0x00AABBCC, 0x00102030})); }, 0, 4, 1,
                  {{0, 0, 0x00AABBCC}, {1, 0, 0x00102030}, {2, 0, 0}, {3, 0, 0}}});
     c.push_back({"8-bit full palette, reserved byte ignored",
                  [] {
                      std::vector<uint32_t> pal(256);
                      for (uint32_t i = 0; i < 256; ++i) pal[i] = (255 - i) << 16 | i;
-                     std::vector<uint8_t> b = EncodeBmp(Spec(3, 1, 8, {0, 7, 255}, pal));
+                     std::vector<uint8_t> b = EncodeBmp(Picture(3, 1, 8, {0, 7, 255}, pal));
                      b[54 + 7 * 4 + 3] = 0x99;
                      return b;
                  },
                  0, 3, 1, {{0, 0, 0x00FF0000}, {1, 0, 0x00F80007}, {2, 0, 0x000000FF}}});
     c.push_back({"16-bit 5-5-5",
-                 [] { return EncodeBmp(Spec(5, 1, 16, {0x7FFF, 0x8000, 0x001F, 0x03E0, 0xFC00})); }, 0, 5, 1,
+                 [] { return EncodeBmp(Picture(5, 1, 16, {0x7FFF, 0x8000, 0x001F, 0x03E0, 0xFC00})); }, 0, 5, 1,
                  {{0, 0, 0x00F8F8F8}, {1, 0, 0}, {2, 0, 0x000000F8}, {3, 0, 0x0000F800}, {4, 0, 0x00F80000}}, 16});
     c.push_back({"16-bit bit fields: masks skipped, not consulted",
                  [] {
-                     BmpSpec s = Spec(2, 1, 16, {0x7C00, 0x001F});
+                     BmpPicture s = Picture(2, 1, 16, {0x7C00, 0x001F});
                      s.compression = 3;
                      s.writeMasks = true;
                      return EncodeBmp(s);
                  },
                  0, 2, 1, {{0, 0, 0x00F80000}, {1, 0, 0x000000F8}}});
-    c.push_back({"32-bit keeps alpha", [] { return EncodeBmp(Spec(2, 2, 32, {0x80112233, 0xFF000000, 0, 0x01FFFFFF})); },
+    c.push_back({"32-bit keeps alpha", [] { return EncodeBmp(Picture(2, 2, 32, {0x80112233, 0xFF000000, 0, 0x01FFFFFF})); },
                  0, 2, 2, {{0, 0, 0x80112233}, {1, 0, 0xFF000000}, {1, 1, 0x01FFFFFF}}, 32});
     c.push_back({"32-bit bit fields after a 108-byte header",
                  [] {
-                     BmpSpec s = Spec(2, 1, 32, {0x40ABCDEF, 0x00010203});
+                     BmpPicture s = Picture(2, 1, 32, {0x40ABCDEF, 0x00010203});
                      s.compression = 3;
                      s.infoHeaderSize = 108;
                      s.writeMasks = true;
@@ -134,74 +134,74 @@ std::vector<Case> Cases() {
                  0, 2, 1, {{0, 0, 0x40ABCDEF}, {1, 0, 0x00010203}}});
     c.push_back({"8-bit palette after a 124-byte header",
                  [] {
-                     BmpSpec s = Spec(2, 1, 8, {1, 0}, {0x00FF0000, 0x000000FF});
+                     BmpPicture s = Picture(2, 1, 8, {1, 0}, {0x00FF0000, 0x000000FF});
                      s.infoHeaderSize = 124;
                      return EncodeBmp(s);
                  },
                  0, 2, 1, {{0, 0, 0x000000FF}, {1, 0, 0x00FF0000}}});
     c.push_back({"RLE flag: bytes taken as plain rows",
                  [] {
-                     BmpSpec s = Spec(4, 1, 8, {1, 1, 0, 1}, {0x000000, 0x00FFFFFF});
+                     BmpPicture s = Picture(4, 1, 8, {1, 1, 0, 1}, {0x000000, 0x00FFFFFF});
                      s.compression = 1;
                      return EncodeBmp(s);
                  },
                  0, 4, 1, {{0, 0, 0x00FFFFFF}, {2, 0, 0}, {3, 0, 0x00FFFFFF}}});
     c.push_back({"unsupported depth 2: resized and cleared",
-                 [] { return EncodeBmp(Spec(3, 3, 2, {1, 2, 3}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF})); }, 2, 3,
+                 [] { return EncodeBmp(Picture(3, 3, 2, {1, 2, 3}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF})); }, 2, 3,
                  3, {{0, 0, 0}, {2, 2, 0}}, 2});
-    c.push_back({"unsupported depth 64", [] { return EncodeBmp(Spec(4, 1, 64, {})); }, 2, 4, 1, {{3, 0, 0}}, 64});
+    c.push_back({"unsupported depth 64", [] { return EncodeBmp(Picture(4, 1, 64, {})); }, 2, 4, 1, {{3, 0, 0}}, 64});
     c.push_back({"negative height: not read, old pixels kept",
                  [] {
-                     auto b = EncodeBmp(Spec(2, 2, 24, {}));
+                     auto b = EncodeBmp(Picture(2, 2, 24, {}));
                      Put32(b, 22, uint32_t(-2));
                      return b;
                  },
                  -1, 2, 2, {{0, 0, 0x00FFFFFF}}, 24});
-    c.push_back({"zero width", [] { return EncodeBmp(Spec(0, 2, 24, {})); }, -1, 2, 2, {{1, 1, 0x00FFFFFF}}});
+    c.push_back({"zero width", [] { return EncodeBmp(Picture(0, 2, 24, {})); }, -1, 2, 2, {{1, 1, 0x00FFFFFF}}});
     c.push_back({"truncated file: missing rows stay zero",
                  [] {
-                     auto b = EncodeBmp(Spec(2, 3, 32, {1, 2, 3, 4, 5, 6}));
+                     auto b = EncodeBmp(Picture(2, 3, 32, {1, 2, 3, 4, 5, 6}));
                      b.resize(54 + 8 + 4);  // the bottom row and half of the middle one
                      return b;
                  },
                  0, 2, 3, {{0, 2, 5}, {1, 2, 6}, {0, 1, 3}, {1, 1, 0}, {0, 0, 0}}});
     c.push_back({"pixel offset beyond the file",
                  [] {
-                     auto b = EncodeBmp(Spec(2, 1, 24, {0x123456, 0x123456}));
+                     auto b = EncodeBmp(Picture(2, 1, 24, {0x123456, 0x123456}));
                      Put32(b, 10, 0x7FFFFFF0);
                      return b;
                  },
                  0, 2, 1, {{0, 0, 0}, {1, 0, 0}}});
     c.push_back({"colour table read bounded to the depth",
                  [] {
-                     BmpSpec s = Spec(2, 1, 1, {0, 1}, {0x00ABCDEF, 0x00FEDCBA});
+                     BmpPicture s = Picture(2, 1, 1, {0, 1}, {0x00ABCDEF, 0x00FEDCBA});
                      s.clrUsed = 0xFFFFFFFF;
                      return EncodeBmp(s);
                  },
                  0, 2, 1, {{0, 0, 0x00ABCDEF}, {1, 0, 0x00FEDCBA}}});
     c.push_back({"side above the limit",
                  [] {
-                     auto b = EncodeBmp(Spec(1, 1, 8, {0}, {0}));
+                     auto b = EncodeBmp(Picture(1, 1, 8, {0}, {0}));
                      Put32(b, 18, 16385);
                      return b;
                  },
                  -1, 2, 2, {}});
     c.push_back({"total above the limit",
                  [] {
-                     auto b = EncodeBmp(Spec(1, 1, 32, {0}));
+                     auto b = EncodeBmp(Picture(1, 1, 32, {0}));
                      Put32(b, 18, 16384);
                      Put32(b, 22, 16384);
                      return b;
                  },
                  -1, 2, 2, {}});
     c.push_back({"huge width", [] {
-                     auto b = EncodeBmp(Spec(1, 1, 24, {0}));
+                     auto b = EncodeBmp(Picture(1, 1, 24, {0}));
                      Put32(b, 18, 0x7FFFFFFF);
                      return b;
                  },
                  -1, 2, 2, {}});
     c.push_back({"not BM", [] {
-                     auto b = EncodeBmp(Spec(1, 1, 24, {0}));
+                     auto b = EncodeBmp(Picture(1, 1, 24, {0}));
                      b[0] = 'M';
                      b[1] = 'B';
                      return b;
@@ -282,7 +282,7 @@ protected:
 };
 
 TEST_F(BmpFiles, LoadFileSetsTheStateAndKeepsPixelsOnFailure) {
-    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "pic.bmp", EncodeBmp(Spec(2, 1, 24, {0x010203, 0x040506}))));
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "pic.bmp", EncodeBmp(Picture(2, 1, 24, {0x010203, 0x040506}))));
     auto img = MakeImage(3, 3, 0x00777777u);
     EXPECT_TRUE(img->LoadFile(nullptr, "bmp\\pic.bmp"));
     EXPECT_EQ(img->State(), 3);
@@ -295,7 +295,7 @@ TEST_F(BmpFiles, LoadFileSetsTheStateAndKeepsPixelsOnFailure) {
     EXPECT_EQ(img->Load("", 0), 1);
 
     // The depth is recorded even when the load then fails.
-    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "two.bmp", EncodeBmp(Spec(4, 4, 2, {}, {0, 0, 0, 0}))));
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "two.bmp", EncodeBmp(Picture(4, 4, 2, {}, {0, 0, 0, 0}))));
     EXPECT_FALSE(img->LoadFile(nullptr, "bmp\\two.bmp"));
     EXPECT_EQ(img->SourceBitDepth(), 2);
     EXPECT_EQ(img->Width(), 4);
@@ -303,7 +303,7 @@ TEST_F(BmpFiles, LoadFileSetsTheStateAndKeepsPixelsOnFailure) {
 }
 
 TEST_F(BmpFiles, ToolWritesTheLoadedImageAs32Bits) {
-    BmpSpec s = Spec(3, 2, 8, {0, 1, 2, 2, 1, 0}, {0x00102030, 0x00405060, 0x00708090});
+    BmpPicture s = Picture(3, 2, 8, {0, 1, 2, 2, 1, 0}, {0x00102030, 0x00405060, 0x00708090});
     ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "in.bmp", EncodeBmp(s)));
     const fs::path out = dir_ / "out.bmp";
     const std::string cmd = std::string(SORVANE_TOOL_PATH) + " bmp " + (dir_ / "in.bmp").string() + " " +
@@ -313,7 +313,7 @@ TEST_F(BmpFiles, ToolWritesTheLoadedImageAs32Bits) {
     ASSERT_TRUE(bytes.has_value());
     // 32-bit, 40-byte header, rows bottom-up, bytes B G R A with alpha 0.
     const std::vector<uint8_t> want = EncodeBmp(
-        Spec(3, 2, 32, {0x00102030, 0x00405060, 0x00708090, 0x00708090, 0x00405060, 0x00102030}));
+        Picture(3, 2, 32, {0x00102030, 0x00405060, 0x00708090, 0x00708090, 0x00405060, 0x00102030}));
     EXPECT_EQ(*bytes, want);
     EXPECT_EQ((*bytes)[28], 32);
     EXPECT_EQ((*bytes)[54], 0x90);  // bottom row first: its first pixel is entry 2
@@ -329,7 +329,7 @@ TEST_F(BmpFiles, ToolWritesTheLoadedImageAs32Bits) {
 }
 
 TEST_F(BmpFiles, LoaderThreadLoadsQueuedPictures) {
-    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "a.bmp", EncodeBmp(Spec(3, 1, 24, {1, 2, 3}))));
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "a.bmp", EncodeBmp(Picture(3, 1, 24, {1, 2, 3}))));
     Image a, b, c;
     {
         ImageLoaderThread loader;

@@ -54,12 +54,12 @@ protected:
 
     // A solid picture below the game folder: 24-bit, or 32-bit and opaque.
     void WritePicture(const std::string& relative, int w, int h, uint32_t rgb, bool opaqueAlpha = false) {
-        tooling::BmpSpec spec;
-        spec.width = w;
-        spec.height = h;
-        spec.bitCount = opaqueAlpha ? 32 : 24;
-        spec.pixels.assign(size_t(w) * h, opaqueAlpha ? 0xFF000000u | rgb : rgb);
-        auto bytes = tooling::EncodeBmp(spec);
+        tooling::BmpPicture picture;
+        picture.width = w;
+        picture.height = h;
+        picture.bitCount = opaqueAlpha ? 32 : 24;
+        picture.pixels.assign(size_t(w) * h, opaqueAlpha ? 0xFF000000u | rgb : rgb);
+        auto bytes = tooling::EncodeBmp(picture);
         game.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     // The sound device on the headless audio sink and a short tone under each name.

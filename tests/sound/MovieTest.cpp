@@ -51,9 +51,9 @@ protected:
         gInputState = new InputState();
         platform::ClearRecordedMessageBoxes();
         platform::SetClock(10000);
-        tooling::MovieSpec spec;
-        spec.colour = RedThenBlue;
-        ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "opening.mpg").string(), spec));
+        tooling::MovieLayout layout;
+        layout.colour = RedThenBlue;
+        ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "opening.mpg").string(), layout));
     }
     void TearDown() override {
         delete gSceneManager;

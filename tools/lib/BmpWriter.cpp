@@ -15,32 +15,32 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp(const BmpSpec& spec) {
-    const int bpp = spec.bitCount;
-    const size_t stride = ((size_t(bpp) * size_t(spec.width) + 31) >> 5) * 4;
-    const size_t paletteBytes = bpp <= 8 ? spec.palette.size() * 4 : 0;
-    const size_t maskBytes = spec.writeMasks ? 12 : 0;
-    const size_t offBits = 14 + spec.infoHeaderSize + maskBytes + paletteBytes;
-    const size_t fileSize = offBits + stride * size_t(spec.height);
+std::vector<uint8_t> EncodeBmp(const BmpPicture& picture) {
+    const int bpp = picture.bitCount;
+    const size_t stride = ((size_t(bpp) * size_t(picture.width) + 31) >> 5) * 4;
+    const size_t paletteBytes = bpp <= 8 ? picture.palette.size() * 4 : 0;
+    const size_t maskBytes = picture.writeMasks ? 12 : 0;
+    const size_t offBits = 14 + picture.infoHeaderSize + maskBytes + paletteBytes;
+    const size_t fileSize = offBits + stride * size_t(picture.height);
     std::vector<uint8_t> b(fileSize, 0);
     b[0] = 'B';
     b[1] = 'M';
     Put32(b, 2, uint32_t(fileSize));
     Put32(b, 10, uint32_t(offBits));
-    Put32(b, 14, spec.infoHeaderSize);
-    Put32(b, 18, uint32_t(spec.width));
-    Put32(b, 22, uint32_t(spec.height));
+    Put32(b, 14, picture.infoHeaderSize);
+    Put32(b, 18, uint32_t(picture.width));
+    Put32(b, 22, uint32_t(picture.height));
     Put16(b, 26, 1);
     Put16(b, 28, uint32_t(bpp));
-    Put32(b, 30, spec.compression);
-    Put32(b, 34, uint32_t(stride * size_t(spec.height)));
+    Put32(b, 30, picture.compression);
+    Put32(b, 34, uint32_t(stride * size_t(picture.height)));
     Put32(b, 38, 2835);
     Put32(b, 42, 2835);
     uint32_t clrUsed = 0;
-    if (bpp <= 8 && spec.palette.size() < (size_t{1} << bpp)) clrUsed = uint32_t(spec.palette.size());
-    Put32(b, 46, spec.clrUsed.value_or(clrUsed));
-    size_t at = 14 + spec.infoHeaderSize;
-    if (spec.writeMasks) {
+    if (bpp <= 8 && picture.palette.size() < (size_t{1} << bpp)) clrUsed = uint32_t(picture.palette.size());
+    Put32(b, 46, picture.clrUsed.value_or(clrUsed));
+    size_t at = 14 + picture.infoHeaderSize;
+    if (picture.writeMasks) {
         const bool five = bpp == 16;
         Put32(b, at, five ? 0x7C00 : 0xFF0000);
         Put32(b, at + 4, five ? 0x03E0 : 0x00FF00);
@@ -48,15 +48,15 @@ std::vector<uint8_t> EncodeBmp(const BmpSpec& spec) {
         at += 12;
     }
     if (bpp <= 8)
-        for (uint32_t c : spec.palette) {
+        for (uint32_t c : picture.palette) {
             Put32(b, at, c & 0xFFFFFF);
             at += 4;
         }
-    for (int y = 0; y < spec.height; ++y) {
-        const size_t row = offBits + size_t(spec.height - 1 - y) * stride;
-        for (int x = 0; x < spec.width; ++x) {
-            const size_t i = size_t(y) * size_t(spec.width) + size_t(x);
-            const uint32_t v = i < spec.pixels.size() ? spec.pixels[i] : 0;
+    for (int y = 0; y < picture.height; ++y) {
+        const size_t row = offBits + size_t(picture.height - 1 - y) * stride;
+        for (int x = 0; x < picture.width; ++x) {
+            const size_t i = size_t(y) * size_t(picture.width) + size_t(x);
+            const uint32_t v = i < picture.pixels.size() ? picture.pixels[i] : 0;
             switch (bpp) {
                 case 1: b[row + size_t(x) / 8] |= uint8_t((v & 1) << (7 - x % 8)); break;
                 case 2: b[row + size_t(x) / 4] |= uint8_t((v & 3) << (6 - 2 * (x % 4))); break;
@@ -77,15 +77,15 @@ std::vector<uint8_t> EncodeBmp(const BmpSpec& spec) {
 }
 
 std::vector<uint8_t> EncodeBmp32(const uint32_t* pixels, int width, int height, int pitchInPixels) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = 32;
-    spec.pixels.reserve(size_t(width) * size_t(height));
+    BmpPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bitCount = 32;
+    picture.pixels.reserve(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            spec.pixels.push_back(pixels ? pixels[size_t(y) * size_t(pitchInPixels) + size_t(x)] : 0);
-    return EncodeBmp(spec);
+            picture.pixels.push_back(pixels ? pixels[size_t(y) * size_t(pitchInPixels) + size_t(x)] : 0);
+    return EncodeBmp(picture);
 }
 
 bool WriteImageBmp32(const std::filesystem::path& path, const Image& image) {

@@ -12,7 +12,7 @@ class Image;
 
 namespace tooling {
 
-struct BmpSpec {
+struct BmpPicture {
     int width = 0;
     int height = 0;     // positive: rows stored bottom-up as usual
     int bitCount = 32;  // 1, 4, 8, 16, 24, 32 (other values are written as given, rows sized by the formula)
@@ -26,7 +26,7 @@ struct BmpSpec {
     bool writeMasks = false;          // three 5-5-5 or 8-8-8 masks after the info header
 };
 
-std::vector<uint8_t> EncodeBmp(const BmpSpec& spec);
+std::vector<uint8_t> EncodeBmp(const BmpPicture& picture);
 
 // A 32-bit BMP of width x height pixels given top row first (bytes B, G, R, A);
 // null pixels give a black picture.

@@ -43,8 +43,8 @@ void RgbToYuv(uint32_t rgb, uint8_t& y, uint8_t& u, uint8_t& v) {
 
 }  // namespace
 
-bool WriteTestMovie(const std::string& hostPath, const MovieSpec& spec) {
-    uint32_t (*colour)(int) = spec.colour ? spec.colour : DefaultColour;
+bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
+    uint32_t (*colour)(int) = layout.colour ? layout.colour : DefaultColour;
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, "mpeg", hostPath.c_str()) < 0 || !format) return false;
     bool ok = true;
@@ -54,8 +54,8 @@ bool WriteTestMovie(const std::string& hostPath, const MovieSpec& spec) {
     AVStream* vstream = avformat_new_stream(format, nullptr);
     if (!video || !vstream) ok = false;
     if (ok) {
-        video->width = spec.width;
-        video->height = spec.height;
+        video->width = layout.width;
+        video->height = layout.height;
         video->time_base = AVRational{1, 25};
         video->framerate = AVRational{25, 1};
         video->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -69,7 +69,7 @@ bool WriteTestMovie(const std::string& hostPath, const MovieSpec& spec) {
 
     AVCodecContext* audio = nullptr;
     AVStream* astream = nullptr;
-    if (ok && spec.toneHz > 0) {
+    if (ok && layout.toneHz > 0) {
         const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_MP2);
         audio = acodec ? avcodec_alloc_context3(acodec) : nullptr;
         astream = avformat_new_stream(format, nullptr);
@@ -97,7 +97,7 @@ bool WriteTestMovie(const std::string& hostPath, const MovieSpec& spec) {
         frame->height = video->height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
     }
-    for (int i = 0; ok && i < spec.frames; ++i) {
+    for (int i = 0; ok && i < layout.frames; ++i) {
         ok = av_frame_make_writable(frame) >= 0;
         uint8_t y, u, v;
         RgbToYuv(colour(i), y, u, v);
@@ -120,12 +120,12 @@ bool WriteTestMovie(const std::string& hostPath, const MovieSpec& spec) {
         av_channel_layout_copy(&samples->ch_layout, &audio->ch_layout);
         samples->sample_rate = 44100;
         ok = av_frame_get_buffer(samples, 0) >= 0;
-        int64_t total = static_cast<int64_t>(spec.frames) * 44100 / 25;
+        int64_t total = static_cast<int64_t>(layout.frames) * 44100 / 25;
         for (int64_t t = 0; ok && t < total; t += audio->frame_size) {
             ok = av_frame_make_writable(samples) >= 0;
             auto* pcm = reinterpret_cast<int16_t*>(samples->data[0]);
             for (int i = 0; i < audio->frame_size; ++i) {
-                auto s = static_cast<int16_t>(8000 * std::sin(6.283185307179586 * spec.toneHz * (t + i) / 44100));
+                auto s = static_cast<int16_t>(8000 * std::sin(6.283185307179586 * layout.toneHz * (t + i) / 44100));
                 pcm[2 * i] = pcm[2 * i + 1] = s;
             }
             samples->pts = t;

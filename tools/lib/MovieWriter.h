@@ -7,7 +7,7 @@
 
 namespace tooling {
 
-struct MovieSpec {
+struct MovieLayout {
     int width = 160;
     int height = 120;
     int frames = 10;      // at 25 frames per second
@@ -17,6 +17,6 @@ struct MovieSpec {
 };
 
 // Writes the movie to hostPath; false on failure.
-bool WriteTestMovie(const std::string& hostPath, const MovieSpec& spec);
+bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout);
 
 }  // namespace tooling
