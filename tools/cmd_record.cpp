@@ -168,6 +168,7 @@ int RunRecord(const std::vector<std::string>& args) {
     }
     size_t next = 0;
     uint64_t audioDue = 0;  // output frames owed to the mixer, times 1000
+    std::vector<int16_t> samples;  // the played-out output, discarded
     for (long frame = 0; frame < frames; ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next) {
             if (events[next].frame == frame) Feed(events[next]);
@@ -186,7 +187,7 @@ int RunRecord(const std::vector<std::string>& args) {
         // voices end and the waits on them finish as in a real run.
         platform::RunDueTimers();
         audioDue += uint64_t(step) * 44100;
-        std::vector<int16_t> samples(size_t(audioDue / 1000) * 2);
+        samples.resize(size_t(audioDue / 1000) * 2);
         platform::PullAudio(samples.data(), audioDue / 1000);
         audioDue %= 1000;
     }
