@@ -3,7 +3,7 @@
 #include "app/Diagnostics.h"
 #include "app/DisplayDevice.h"
 #include "app/MainWindow.h"
-#include "app/SceneManager.h"
+#include "frame/SceneManager.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"

@@ -5,6 +5,7 @@
 #include "graphics/ImageSlots.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
+#include "script/SceneEngine.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
 
@@ -69,7 +70,21 @@ void DeleteSoundEffectPlayers() {
 }
 
 // SystemData (resource).
-void LoadSystemData() { gSystemData.Load(); }
+void LoadSystemData() {
+    gSystemData.Load();
+    PushSystemDataSettings();
+}
+void PushSystemDataSettings() {
+    // The defaults set every class volume to 50 (the effect and voice classes
+    // take the default music volume); the loaded record then sets the music.
+    SePlayer::SetVolumeSetting(50);
+    VoicePlayer::SetVolumeSetting(50);
+    BgmPlayer::SetVolumeSetting(gSystemData.bgmVolume);
+    if (gSceneEngine != nullptr) {
+        gSceneEngine->skipEffects = gSystemData.skipEffects;
+        gSceneEngine->autoMode = gSystemData.autoMode;
+    }
+}
 void SaveSystemData() { gSystemData.Save(); }
 bool SystemDataFullScreen() { return gSystemData.fullScreen == 1; }
 void SetSystemDataFullScreen(bool on) { gSystemData.fullScreen = on ? 1 : 0; }

@@ -17,7 +17,8 @@ void CreateResourceFolders();                       // gResourceFolders from the
 void CreateGlyphRenderer(platform::Window* hwnd);   // gGlyphRenderer, 24-pixel horizontal font
 void InitSoundDevice(platform::Window* hwnd);       // the sound device
 void ClearSoundPlayerSlots();                       // 10 effect and 20 voice slots empty
-void LoadSystemData();                              // "Config.dat" or defaults
+void LoadSystemData();                              // "Config.dat" or defaults, then PushSystemDataSettings
+void PushSystemDataSettings();                      // class volumes and the engine's skip and auto flags
 
 // Destroy order.
 void SaveSystemData();                              // "Config.dat"

@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/DisplayDevice.h"
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
@@ -64,7 +64,7 @@ void OnDestroy(platform::Window* hwnd) {
 }
 
 void OnPaint(platform::Window* hwnd) {
-    platform::WindowRect update = platform::BeginPaint(hwnd);
+    Rect32 update = platform::BeginPaint(hwnd);
     QuakeView quake;
     if (SceneEngine* e = gSceneEngine) {
         quake.active = e->quakeActive != 0;
@@ -156,7 +156,7 @@ bool IsPolledKey(uintptr_t key) {
 
 }  // namespace
 
-void ComposePaint(platform::Window* hwnd, const platform::WindowRect& update, const BackSurfaceView& back,
+void ComposePaint(platform::Window* hwnd, const Rect32& update, const BackSurfaceView& back,
                   const QuakeView& quake) {
     if (!back.pixels) return;
     const int left = update.left, top = update.top, right = update.right, bottom = update.bottom;

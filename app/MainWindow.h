@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/Rect.h"
+
 namespace platform {
 class Window;
-struct WindowRect;
 }
 
 inline constexpr const char* kWindowTitle = "Sorvane Ver.1.01";
@@ -32,5 +33,5 @@ struct QuakeView {
 // Copies the back surface into the window over the update rectangle, shifted
 // as the quake mode says. Must run between BeginPaint and EndPaint; pixels
 // that no copy reaches keep the window's previous contents.
-void ComposePaint(platform::Window* hwnd, const platform::WindowRect& update, const BackSurfaceView& back,
+void ComposePaint(platform::Window* hwnd, const Rect32& update, const BackSurfaceView& back,
                   const QuakeView& quake);

@@ -3,8 +3,8 @@
 // full 255-byte message into the text layer at once.
 
 #include "tools/lib/EngineWorld.h"
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/BlendOps.h"
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"

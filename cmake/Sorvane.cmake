@@ -10,7 +10,8 @@ pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis og
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 
 # Everything the platform layer talks to. Only platform/ includes these
-# headers; the other libraries just link them through the group.
+# headers and links them; tools/, bench/ and tests link the encoders and the
+# reference libraries they use themselves.
 add_library(sorvane_external INTERFACE)
 target_link_libraries(sorvane_external INTERFACE
   PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::HARFBUZZ
@@ -34,8 +35,11 @@ function(sorvane_target_flags target)
 endfunction()
 
 # One static library per folder: every .cpp below the folder, except the
-# sources of the main program in app/main/.
+# sources of the main program in app/main/. DEPENDS names the libraries
+# directly below it in the one-way order; scripts/check-layers checks that the
+# includes keep to that order.
 function(sorvane_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 _lib "" "" "DEPENDS")
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/main/")
@@ -46,5 +50,7 @@ function(sorvane_library name)
   endif()
   add_library(sorvane_${name} STATIC ${_sources})
   sorvane_target_flags(sorvane_${name})
-  target_link_libraries(sorvane_${name} PUBLIC sorvane_external)
+  foreach(dep IN LISTS _lib_DEPENDS)
+    target_link_libraries(sorvane_${name} PUBLIC sorvane_${dep})
+  endforeach()
 endfunction()

@@ -10,12 +10,12 @@ namespace {
 
 // The source rectangle (sx, sy, sx + w, sy + h). False when the far edge does
 // not fit in 32 bits: such a rectangle lies outside every image.
-bool SourceRect(int sx, int sy, int w, int h, ImageRect& out) {
+bool SourceRect(int sx, int sy, int w, int h, Rect32& out) {
     const int64_t r = int64_t(sx) + w, b = int64_t(sy) + h;
     if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min() ||
         b > std::numeric_limits<int32_t>::max() || b < std::numeric_limits<int32_t>::min())
         return false;
-    out = ImageRect{sx, sy, int32_t(r), int32_t(b)};
+    out = Rect32{sx, sy, int32_t(r), int32_t(b)};
     return true;
 }
 
@@ -45,14 +45,14 @@ void ForEachPixel(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w,
 }  // namespace
 
 bool Blit(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
-    ImageRect r;
+    Rect32 r;
     if (!dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
     dst->BlitOpaque(src, dx, dy, &r, nullptr, nullptr);
     return true;
 }
 
 bool BlitStretch(Image* dst, int dx, int dy, int dw, int dh, Image* src, int sx, int sy, int w, int h) {
-    ImageRect r;
+    Rect32 r;
     if (!dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
     const ImageSize size{dw, dh};
     dst->BlitOpaque(src, dx, dy, &r, &size, nullptr);
@@ -60,7 +60,7 @@ bool BlitStretch(Image* dst, int dx, int dy, int dw, int dh, Image* src, int sx,
 }
 
 bool BlitAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
-    ImageRect r;
+    Rect32 r;
     if (!dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
     dst->BlitAlpha(src, dx, dy, &r, nullptr, nullptr);
     return true;
@@ -69,7 +69,7 @@ bool BlitAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, in
 bool BlitFade(Image* dst, int dx, int dy, int dw, int dh, Image* src, int, int sx, int sy, int w, int h,
               int level) {
     level &= 0xFFFF;
-    ImageRect r;
+    Rect32 r;
     if (level == 0 || !dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
     const ImageSize size{dw, dh};
     if (level < 256)
@@ -81,7 +81,7 @@ bool BlitFade(Image* dst, int dx, int dy, int dw, int dh, Image* src, int, int s
 
 bool BlitAlphaFade(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
     level &= 0xFFFF;
-    ImageRect r;
+    Rect32 r;
     if (level == 0 || !dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
     if (level < 255)
         dst->BlitAlphaWeighted(src, dx, dy, Complement(level), Packed(level), &r, nullptr, nullptr);
@@ -93,7 +93,7 @@ bool BlitAlphaFade(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w
 bool BlitAlphaFadeStretch(Image* dst, int dx, int dy, int dw, int dh, Image* src, int sx, int sy, int w, int h,
                           int level) {
     level &= 0xFFFF;
-    ImageRect r;
+    Rect32 r;
     if (level == 0 || !dst || !src || !SourceRect(sx, sy, w, h, r)) return true;
     const ImageSize size{dw, dh};
     if (level < 255)
@@ -105,7 +105,7 @@ bool BlitAlphaFadeStretch(Image* dst, int dx, int dy, int dw, int dh, Image* src
 
 bool CrossFadeInto(Image* dst, Image* a, int dx, int dy, Image* b, int sx, int sy, int w, int h, int level) {
     level &= 0xFFFF;
-    ImageRect r;
+    Rect32 r;
     if (level == 0 || !dst || !a || !b || !SourceRect(sx, sy, w, h, r)) return true;
     if (level < 256) {
         dst->BlitOpaque(a, dx, dy, &r, nullptr, nullptr);
@@ -119,7 +119,7 @@ bool CrossFadeInto(Image* dst, Image* a, int dx, int dy, Image* b, int sx, int s
 bool CrossFadeImages(Image* dst, int dx, int dy, Image* src, Image* base, int sx, int sy, int w, int h, int level) {
     if (!dst || !src) return true;
     if (base) {
-        ImageRect r;
+        Rect32 r;
         if (SourceRect(sx, sy, w, h, r)) dst->BlitOpaque(base, dx, dy, &r, nullptr, nullptr);
     }
     return dst->CrossFade(dst, dx, dy, src, sx, sy, w, h, level, 0);

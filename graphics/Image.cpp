@@ -45,7 +45,7 @@ bool Image::Create(platform::Window*, int width, int height, int) {
 }
 
 bool Image::FillRect(int x, int y, int w, int h, int colour) {
-    ImageRect r{x, y, int32_t(int64_t(x) + w), int32_t(int64_t(y) + h)};
+    Rect32 r{x, y, int32_t(int64_t(x) + w), int32_t(int64_t(y) + h)};
     if (int64_t(x) + w > INT32_MAX) r.right = INT32_MAX;
     if (int64_t(y) + h > INT32_MAX) r.bottom = INT32_MAX;
     return surface_->Fill(colour, &r) == 0;

@@ -40,7 +40,7 @@ public:
     bool Create(platform::Window* ignored, int width, int height, int depth);
     // False only when the surface has no pixels.
     bool FillRect(int x, int y, int w, int h, int colour);
-    int Fill(int colour, const ImageRect* rect) { return surface_->Fill(colour, rect); }
+    int Fill(int colour, const Rect32* rect) { return surface_->Fill(colour, rect); }
     // Surface flags; kSurfaceBackBuffer must be set before Create.
     uint32_t SetFlags(uint32_t bits) {
         surface_->flags |= bits;
@@ -62,94 +62,94 @@ public:
     bool CrossFade(Image* a, int dx, int dy, Image* b, int sx, int sy, int w, int h, int level, int ignored);
 
     // Forwarders to the surface; this image is the destination.
-    int BlitKeyed(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) {
+    int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) {
         return surface_->BlitKeyed(src, dx, dy, srcRect, dstSize, clip);
     }
-    int BlitOpaque(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) {
+    int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) {
         return surface_->BlitOpaque(src, dx, dy, srcRect, dstSize, clip);
     }
-    int BlitAlpha(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) {
+    int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) {
         return surface_->BlitAlpha(src, dx, dy, srcRect, dstSize, clip);
     }
-    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const ImageRect* srcRect,
-                     const ImageSize* dstSize, ImageRect* clip) {
+    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const Rect32* srcRect,
+                     const ImageSize* dstSize, Rect32* clip) {
         return surface_->BlitWeighted(src, dx, dy, dstWeights, srcWeights, srcRect, dstSize, clip);
     }
     int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                          const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) {
+                          const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) {
         return surface_->BlitAlphaWeighted(src, dx, dy, dstWeights, srcWeights, srcRect, dstSize, clip);
     }
-    int MapQuadKeyed(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const ImageRect* clip,
+    int MapQuadKeyed(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const Rect32* clip,
                      int direction) {
         return surface_->MapQuadKeyed(src, srcQuad, dstQuad, clip, direction);
     }
-    int MapRectToQuadKeyed(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4], const ImageRect* clip) {
+    int MapRectToQuadKeyed(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4], const Rect32* clip) {
         return surface_->MapRectToQuadKeyed(src, srcRect, dstQuad, clip);
     }
-    int MapQuadToRectKeyed(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect, const ImageRect* clip) {
+    int MapQuadToRectKeyed(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect, const Rect32* clip) {
         return surface_->MapQuadToRectKeyed(src, srcQuad, dstRect, clip);
     }
-    int MapQuadOpaque(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const ImageRect* clip,
+    int MapQuadOpaque(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const Rect32* clip,
                       int direction) {
         return surface_->MapQuadOpaque(src, srcQuad, dstQuad, clip, direction);
     }
-    int MapRectToQuadOpaque(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4],
-                            const ImageRect* clip) {
+    int MapRectToQuadOpaque(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4],
+                            const Rect32* clip) {
         return surface_->MapRectToQuadOpaque(src, srcRect, dstQuad, clip);
     }
-    int MapQuadToRectOpaque(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect,
-                            const ImageRect* clip) {
+    int MapQuadToRectOpaque(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect,
+                            const Rect32* clip) {
         return surface_->MapQuadToRectOpaque(src, srcQuad, dstRect, clip);
     }
     int MapQuadWeightedKeyed(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4],
-                             uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip, int direction) {
+                             uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip, int direction) {
         return surface_->MapQuadWeightedKeyed(src, srcQuad, dstQuad, dstWeights, srcWeights, clip, direction);
     }
-    int MapRectToQuadWeightedKeyed(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4],
-                                   uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip) {
+    int MapRectToQuadWeightedKeyed(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4],
+                                   uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip) {
         return surface_->MapRectToQuadWeightedKeyed(src, srcRect, dstQuad, dstWeights, srcWeights, clip);
     }
-    int MapQuadToRectWeightedKeyed(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect,
-                                   uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip) {
+    int MapQuadToRectWeightedKeyed(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect,
+                                   uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip) {
         return surface_->MapQuadToRectWeightedKeyed(src, srcQuad, dstRect, dstWeights, srcWeights, clip);
     }
     int MapQuadWeighted(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], uint32_t dstWeights,
-                        uint32_t srcWeights, const ImageRect* clip, int direction) {
+                        uint32_t srcWeights, const Rect32* clip, int direction) {
         return surface_->MapQuadWeighted(src, srcQuad, dstQuad, dstWeights, srcWeights, clip, direction);
     }
-    int MapRectToQuadWeighted(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4],
-                              uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip) {
+    int MapRectToQuadWeighted(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4],
+                              uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip) {
         return surface_->MapRectToQuadWeighted(src, srcRect, dstQuad, dstWeights, srcWeights, clip);
     }
-    int MapQuadToRectWeighted(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect,
-                              uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip) {
+    int MapQuadToRectWeighted(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect,
+                              uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip) {
         return surface_->MapQuadToRectWeighted(src, srcQuad, dstRect, dstWeights, srcWeights, clip);
     }
-    int RotateZoomKeyed(Image* src, const ImageRect* srcRect, int x, int y, int angle, int zoom, int anchor,
-                        ImageRect* clip) {
+    int RotateZoomKeyed(Image* src, const Rect32* srcRect, int x, int y, int angle, int zoom, int anchor,
+                        Rect32* clip) {
         return surface_->RotateZoomKeyed(src, srcRect, x, y, angle, zoom, anchor, clip);
     }
-    int RotateZoomOpaque(Image* src, const ImageRect* srcRect, int x, int y, int angle, int zoom, int anchor,
-                         ImageRect* clip) {
+    int RotateZoomOpaque(Image* src, const Rect32* srcRect, int x, int y, int angle, int zoom, int anchor,
+                         Rect32* clip) {
         return surface_->RotateZoomOpaque(src, srcRect, x, y, angle, zoom, anchor, clip);
     }
-    int RotateZoomWeightedKeyed(Image* src, const ImageRect* srcRect, int x, int y, int angle, uint32_t dstWeights,
-                                uint32_t srcWeights, int zoom, int anchor, ImageRect* clip) {
+    int RotateZoomWeightedKeyed(Image* src, const Rect32* srcRect, int x, int y, int angle, uint32_t dstWeights,
+                                uint32_t srcWeights, int zoom, int anchor, Rect32* clip) {
         return surface_->RotateZoomWeightedKeyed(src, srcRect, x, y, angle, dstWeights, srcWeights, zoom, anchor,
                                                  clip);
     }
-    int RotateZoomWeighted(Image* src, const ImageRect* srcRect, int x, int y, int angle, uint32_t dstWeights,
-                           uint32_t srcWeights, int zoom, int anchor, ImageRect* clip) {
+    int RotateZoomWeighted(Image* src, const Rect32* srcRect, int x, int y, int angle, uint32_t dstWeights,
+                           uint32_t srcWeights, int zoom, int anchor, Rect32* clip) {
         return surface_->RotateZoomWeighted(src, srcRect, x, y, angle, dstWeights, srcWeights, zoom, anchor, clip);
     }
     int Unsupported(int a, int b, int c, int d, int e, int f) { return surface_->Unsupported(a, b, c, d, e, f); }
-    int WarpCopy(Image* src, const WarpMap* map, int x, int y, const ImageRect* srcRect, ImageRect* clip) {
+    int WarpCopy(Image* src, const WarpMap* map, int x, int y, const Rect32* srcRect, Rect32* clip) {
         return surface_->WarpCopy(src, map, x, y, srcRect, clip);
     }
 
     // Accessors forwarded to the surface.
     uint8_t* Pixels() const { return surface_->pixels; }
-    void ClipRect(ImageRect* out, const ImageRect* r) const { surface_->ClipRect(out, r); }
+    void ClipRect(Rect32* out, const Rect32* r) const { surface_->ClipRect(out, r); }
     void ClearFlags(uint32_t bits) { surface_->ClearFlags(bits); }
     uint32_t GetFlags() const { return surface_->GetFlags(); }
     bool TestFlags(uint32_t bits) const { return surface_->TestFlags(bits); }

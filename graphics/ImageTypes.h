@@ -1,20 +1,10 @@
 #pragma once
-// Plain geometry values of the picture interface: a rectangle of four int32
-// (right and bottom exclusive), a point and a size.
+// Plain geometry values of the picture interface: the engine's rectangle
+// (Rect32), a point and a size.
 
 #include <cstdint>
 
-struct ImageRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
-    int32_t Width() const { return right - left; }
-    int32_t Height() const { return bottom - top; }
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-    friend bool operator==(const ImageRect&, const ImageRect&) = default;
-};
+#include "platform/Rect.h"
 
 struct ImagePoint {
     int32_t x = 0;

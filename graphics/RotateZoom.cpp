@@ -28,10 +28,10 @@ int32_t Truncate(double v) {
 int64_t Half(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 }  // namespace
 
-int RotateZoomQuad(ImagePoint out[4], Image* src, const ImageRect* rect, int x, int y, int angle, int zoom,
+int RotateZoomQuad(ImagePoint out[4], Image* src, const Rect32* rect, int x, int y, int angle, int zoom,
                    int anchor) {
     if (!src) return -1;
-    ImageRect r = rect ? *rect : ImageRect{0, 0, src->Width(), src->Height()};
+    Rect32 r = rect ? *rect : Rect32{0, 0, src->Width(), src->Height()};
     int64_t width = static_cast<int64_t>(r.right) - r.left, height = static_cast<int64_t>(r.bottom) - r.top;
     if (zoom == 0 || width <= 0 || height <= 0 || width > std::numeric_limits<int32_t>::max() ||
         height > std::numeric_limits<int32_t>::max())
@@ -60,32 +60,32 @@ int RotateZoomQuad(ImagePoint out[4], Image* src, const ImageRect* rect, int x, 
 
 namespace {
 template <class Map>
-int RotateThen(Image* src, const ImageRect* srcRect, int x, int y, int angle, int zoom, int anchor, Map map) {
+int RotateThen(Image* src, const Rect32* srcRect, int x, int y, int angle, int zoom, int anchor, Map map) {
     ImagePoint corners[4];
     if (RotateZoomQuad(corners, src, srcRect, x, y, angle, zoom, anchor) != 0) return 0;
     return map(corners);
 }
 }  // namespace
 
-int Surface::RotateZoomKeyed(Image* src, const ImageRect* srcRect, int x, int y, int angle, int zoom, int anchor,
-                             ImageRect* clip) {
+int Surface::RotateZoomKeyed(Image* src, const Rect32* srcRect, int x, int y, int angle, int zoom, int anchor,
+                             Rect32* clip) {
     return RotateThen(src, srcRect, x, y, angle, zoom, anchor,
                       [&](const ImagePoint* q) { return MapRectToQuadKeyed(src, srcRect, q, clip); });
 }
-int Surface::RotateZoomOpaque(Image* src, const ImageRect* srcRect, int x, int y, int angle, int zoom, int anchor,
-                              ImageRect* clip) {
+int Surface::RotateZoomOpaque(Image* src, const Rect32* srcRect, int x, int y, int angle, int zoom, int anchor,
+                              Rect32* clip) {
     return RotateThen(src, srcRect, x, y, angle, zoom, anchor,
                       [&](const ImagePoint* q) { return MapRectToQuadOpaque(src, srcRect, q, clip); });
 }
-int Surface::RotateZoomWeightedKeyed(Image* src, const ImageRect* srcRect, int x, int y, int angle,
+int Surface::RotateZoomWeightedKeyed(Image* src, const Rect32* srcRect, int x, int y, int angle,
                                      uint32_t dstWeights, uint32_t srcWeights, int zoom, int anchor,
-                                     ImageRect* clip) {
+                                     Rect32* clip) {
     return RotateThen(src, srcRect, x, y, angle, zoom, anchor, [&](const ImagePoint* q) {
         return MapRectToQuadWeightedKeyed(src, srcRect, q, dstWeights, srcWeights, clip);
     });
 }
-int Surface::RotateZoomWeighted(Image* src, const ImageRect* srcRect, int x, int y, int angle, uint32_t dstWeights,
-                                uint32_t srcWeights, int zoom, int anchor, ImageRect* clip) {
+int Surface::RotateZoomWeighted(Image* src, const Rect32* srcRect, int x, int y, int angle, uint32_t dstWeights,
+                                uint32_t srcWeights, int zoom, int anchor, Rect32* clip) {
     return RotateThen(src, srcRect, x, y, angle, zoom, anchor, [&](const ImagePoint* q) {
         return MapRectToQuadWeighted(src, srcRect, q, dstWeights, srcWeights, clip);
     });

@@ -14,7 +14,7 @@ class Image;
 // turn about (x, y). rect null: the whole of src.
 // 0 done, 1 nothing to draw (zoom 0, an empty rectangle or a zoomed size of
 // 0), -1 when src is null.
-int RotateZoomQuad(ImagePoint out[4], Image* src, const ImageRect* rect, int x, int y, int angle, int zoom,
+int RotateZoomQuad(ImagePoint out[4], Image* src, const Rect32* rect, int x, int y, int angle, int zoom,
                    int anchor);
 
 // a x b / c rounded to the nearest integer (halves away from zero); -1 when

@@ -36,7 +36,7 @@ bool Surface::Create(int width, int height) {
     uint8_t* first = block.get() + ((8 - (base & 7)) & 7);
     heapBlock_ = std::move(block);
     pixels = first;
-    bounds = ImageRect{0, 0, width, height};
+    bounds = Rect32{0, 0, width, height};
     pitch = width * 4;
     for (int y = 0; y < height; ++y) table[size_t(y)] = pixels + size_t(y) * size_t(pitch);
     rows = std::move(table);
@@ -53,7 +53,7 @@ void Surface::Release() {
     rows.clear();
     rows.shrink_to_fit();
     pixels = nullptr;
-    bounds = ImageRect{};
+    bounds = Rect32{};
     pitch = 0;
 }
 
@@ -67,18 +67,18 @@ uint8_t* Surface::PixelAddress(int x, int y) const {
     return rows[size_t(y)] + size_t(x) * 4;
 }
 
-int Surface::Fill(int colour, const ImageRect* rect) {
+int Surface::Fill(int colour, const Rect32* rect) {
     if (!pixels) return 1;
     const uint32_t value = colour == -1 ? fillColour : uint32_t(colour);
-    ImageRect r = bounds;
+    Rect32 r = bounds;
     if (rect) ClipRect(&r, rect);
     if (r.IsEmpty()) return 0;
     for (int y = r.top; y < r.bottom; ++y) std::fill_n(Row(y) + r.left, r.right - r.left, value);
     return 0;
 }
 
-void Surface::ClipRect(ImageRect* out, const ImageRect* r) const {
-    const ImageRect in = r ? *r : bounds;
+void Surface::ClipRect(Rect32* out, const Rect32* r) const {
+    const Rect32 in = r ? *r : bounds;
     out->left = std::max(in.left, bounds.left);
     out->top = std::max(in.top, bounds.top);
     out->right = std::min(in.right, bounds.right);
@@ -110,15 +110,15 @@ bool FitsInt32(int64_t v) {
 }
 }  // namespace
 
-int Surface::PrepareBlit(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                         ImageRect* clip) {
+int Surface::PrepareBlit(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                         Rect32* clip) {
     if (!src) return 1;
     const Surface* from = src->GetSurface();
     blitSrc = srcRect ? *srcRect : from->bounds;
     const int64_t srcW = int64_t(blitSrc.right) - blitSrc.left;
     const int64_t srcH = int64_t(blitSrc.bottom) - blitSrc.top;
 
-    ImageRect c = bounds;
+    Rect32 c = bounds;
     if (clip) {
         if (clip->left < bounds.left) clip->left = bounds.left;
         if (clip->top < bounds.top) clip->top = bounds.top;
@@ -152,8 +152,8 @@ int Surface::PrepareBlit(Image* src, int dx, int dy, const ImageRect* srcRect, c
         if (sl >= sr || st >= sb) return 1;
         if (!FitsInt32(sl) || !FitsInt32(st) || !FitsInt32(sr) || !FitsInt32(sb) || !FitsInt32(dr) || !FitsInt32(db))
             return 1;
-        blitSrc = ImageRect{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
-        blitDst = ImageRect{int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)};
+        blitSrc = Rect32{int32_t(sl), int32_t(st), int32_t(sr), int32_t(sb)};
+        blitDst = Rect32{int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)};
     } else {
         oneToOne = 0;
         const int64_t dstW = dstSize->cx, dstH = dstSize->cy;
@@ -193,7 +193,7 @@ int Surface::PrepareBlit(Image* src, int dx, int dy, const ImageRect* srcRect, c
             return 1;
         blitSrc.left = int32_t(sl);
         blitSrc.top = int32_t(st);
-        blitDst = ImageRect{int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)};
+        blitDst = Rect32{int32_t(dl), int32_t(dt), int32_t(dr), int32_t(db)};
         xStep = int32_t(srcW / dstW);
         xRemainder = int32_t(srcW % dstW);
         yStep = int32_t(srcH / dstH);
@@ -208,7 +208,7 @@ int Surface::PrepareBlit(Image* src, int dx, int dy, const ImageRect* srcRect, c
 }
 
 int Surface::RunKernel(KernelColumn column, int kernelSlot, Image* src, int dx, int dy, uint32_t dstWeights,
-                       uint32_t srcWeights, const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) {
+                       uint32_t srcWeights, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) {
     if (!src || PrepareBlit(src, dx, dy, srcRect, dstSize, clip) != 0) return 0;
     const Surface* from = src->GetSurface();
     if (!pixels || !from->pixels) return 0;
@@ -381,39 +381,39 @@ int Surface::LoadDib(DibHandle dib, int) {
 
 // ---- the two kernel columns -------------------------------------------------
 
-int SurfacePlain::BlitKeyed(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+int SurfacePlain::BlitKeyed(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Plain, 2, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfacePlain::BlitOpaque(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+int SurfacePlain::BlitOpaque(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Plain, 3, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfacePlain::BlitAlpha(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+int SurfacePlain::BlitAlpha(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Plain, 4, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfacePlain::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
-                               const ImageSize* s, ImageRect* c) {
+int SurfacePlain::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
+                               const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Plain, 5, src, dx, dy, dw, sw, r, s, c);
 }
-int SurfacePlain::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
-                                    const ImageSize* s, ImageRect* c) {
+int SurfacePlain::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
+                                    const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Plain, 6, src, dx, dy, dw, sw, r, s, c);
 }
 
-int SurfaceMmx::BlitKeyed(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+int SurfaceMmx::BlitKeyed(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Mmx, 2, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfaceMmx::BlitOpaque(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+int SurfaceMmx::BlitOpaque(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Mmx, 3, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfaceMmx::BlitAlpha(Image* src, int dx, int dy, const ImageRect* r, const ImageSize* s, ImageRect* c) {
+int SurfaceMmx::BlitAlpha(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Mmx, 4, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfaceMmx::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
-                             const ImageSize* s, ImageRect* c) {
+int SurfaceMmx::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
+                             const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Mmx, 5, src, dx, dy, dw, sw, r, s, c);
 }
-int SurfaceMmx::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const ImageRect* r,
-                                  const ImageSize* s, ImageRect* c) {
+int SurfaceMmx::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
+                                  const ImageSize* s, Rect32* c) {
     return RunKernel(KernelColumn::Mmx, 6, src, dx, dy, dw, sw, r, s, c);
 }
 

@@ -37,57 +37,57 @@ public:
     // whole source; dstSize null: one to one; clip null: the whole
     // destination (a given clip is clamped to the destination in place).
     // Always 0. A null source draws nothing.
-    virtual int BlitKeyed(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                          ImageRect* clip) = 0;
-    virtual int BlitOpaque(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                           ImageRect* clip) = 0;
-    virtual int BlitAlpha(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                          ImageRect* clip) = 0;
+    virtual int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                          Rect32* clip) = 0;
+    virtual int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                           Rect32* clip) = 0;
+    virtual int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                          Rect32* clip) = 0;
     // Weights are packed like a colour: 0x00RRGGBB, one 8-bit weight each.
     virtual int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                             const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) = 0;
+                             const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) = 0;
     virtual int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                                  const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) = 0;
+                                  const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) = 0;
 
     // Quadrilateral mapping, rotation and warp: one implementation shared by
     // both columns.
-    int MapQuadKeyed(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const ImageRect* clip,
+    int MapQuadKeyed(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const Rect32* clip,
                      int direction);
-    int MapRectToQuadKeyed(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4], const ImageRect* clip);
-    int MapQuadToRectKeyed(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect, const ImageRect* clip);
-    int MapQuadOpaque(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const ImageRect* clip,
+    int MapRectToQuadKeyed(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4], const Rect32* clip);
+    int MapQuadToRectKeyed(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect, const Rect32* clip);
+    int MapQuadOpaque(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const Rect32* clip,
                       int direction);
-    int MapRectToQuadOpaque(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4],
-                            const ImageRect* clip);
-    int MapQuadToRectOpaque(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect,
-                            const ImageRect* clip);
+    int MapRectToQuadOpaque(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4],
+                            const Rect32* clip);
+    int MapQuadToRectOpaque(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect,
+                            const Rect32* clip);
     int MapQuadWeightedKeyed(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4],
-                             uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip, int direction);
-    int MapRectToQuadWeightedKeyed(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4],
-                                   uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip);
-    int MapQuadToRectWeightedKeyed(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect,
-                                   uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip);
+                             uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip, int direction);
+    int MapRectToQuadWeightedKeyed(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4],
+                                   uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip);
+    int MapQuadToRectWeightedKeyed(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect,
+                                   uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip);
     int MapQuadWeighted(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], uint32_t dstWeights,
-                        uint32_t srcWeights, const ImageRect* clip, int direction);
-    int MapRectToQuadWeighted(Image* src, const ImageRect* srcRect, const ImagePoint dstQuad[4],
-                              uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip);
-    int MapQuadToRectWeighted(Image* src, const ImagePoint srcQuad[4], const ImageRect* dstRect,
-                              uint32_t dstWeights, uint32_t srcWeights, const ImageRect* clip);
-    int RotateZoomKeyed(Image* src, const ImageRect* srcRect, int x, int y, int angle, int zoom, int anchor,
-                        ImageRect* clip);
-    int RotateZoomOpaque(Image* src, const ImageRect* srcRect, int x, int y, int angle, int zoom, int anchor,
-                         ImageRect* clip);
-    int RotateZoomWeightedKeyed(Image* src, const ImageRect* srcRect, int x, int y, int angle, uint32_t dstWeights,
-                                uint32_t srcWeights, int zoom, int anchor, ImageRect* clip);
-    int RotateZoomWeighted(Image* src, const ImageRect* srcRect, int x, int y, int angle, uint32_t dstWeights,
-                           uint32_t srcWeights, int zoom, int anchor, ImageRect* clip);
+                        uint32_t srcWeights, const Rect32* clip, int direction);
+    int MapRectToQuadWeighted(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4],
+                              uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip);
+    int MapQuadToRectWeighted(Image* src, const ImagePoint srcQuad[4], const Rect32* dstRect,
+                              uint32_t dstWeights, uint32_t srcWeights, const Rect32* clip);
+    int RotateZoomKeyed(Image* src, const Rect32* srcRect, int x, int y, int angle, int zoom, int anchor,
+                        Rect32* clip);
+    int RotateZoomOpaque(Image* src, const Rect32* srcRect, int x, int y, int angle, int zoom, int anchor,
+                         Rect32* clip);
+    int RotateZoomWeightedKeyed(Image* src, const Rect32* srcRect, int x, int y, int angle, uint32_t dstWeights,
+                                uint32_t srcWeights, int zoom, int anchor, Rect32* clip);
+    int RotateZoomWeighted(Image* src, const Rect32* srcRect, int x, int y, int angle, uint32_t dstWeights,
+                           uint32_t srcWeights, int zoom, int anchor, Rect32* clip);
     int Unsupported(int a, int b, int c, int d, int e, int f);
-    int WarpCopy(Image* src, const WarpMap* map, int x, int y, const ImageRect* srcRect, ImageRect* clip);
+    int WarpCopy(Image* src, const WarpMap* map, int x, int y, const Rect32* srcRect, Rect32* clip);
 
     // Clips the rectangles of a blit from src at (dx, dy) into this surface
     // and sets up the stepping: 0 ready, 1 nothing to draw, 2 the source
     // rectangle reaches outside the source image.
-    int PrepareBlit(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip);
+    int PrepareBlit(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
 
     // Allocates width x height pixels (cleared to 0); 0 or less on either
     // side leaves the surface empty. False when the pixels could not be
@@ -96,20 +96,20 @@ public:
     bool Resize(int width, int height);
     void Release();
     void GetSize(int* w, int* h) const;
-    const ImageRect* Bounds() const { return &bounds; }
+    const Rect32* Bounds() const { return &bounds; }
     int Width() const { return bounds.right; }
     int Height() const { return bounds.bottom; }
     uint8_t* PixelAddress(int x, int y) const;
     // Pixel y's row as 32-bit values; y must be inside the surface.
     uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(rows[y]); }
     // 0 done, 1 no pixels. colour -1 means fillColour.
-    int Fill(int colour, const ImageRect* rect);
+    int Fill(int colour, const Rect32* rect);
     void SetColourKeyRGB(int r, int g, int b) {
         colourKey = (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) | uint32_t(b & 0xFF);
     }
 
     uint8_t* Pixels() const { return pixels; }
-    void ClipRect(ImageRect* out, const ImageRect* r) const;
+    void ClipRect(Rect32* out, const Rect32* r) const;
     void ClearFlags(uint32_t bits) { flags &= ~bits; }
     uint32_t GetFlags() const { return flags; }
     bool TestFlags(uint32_t bits) const { return (flags & bits) != 0; }
@@ -123,7 +123,7 @@ public:
 
     // Fields.
     uint8_t* pixels = nullptr;  // first byte of row 0, 8-byte aligned; null when empty
-    ImageRect bounds;           // (0, 0, width, height)
+    Rect32 bounds;           // (0, 0, width, height)
     int32_t pitch = 0;          // bytes per row: width x 4
     std::vector<uint8_t*> rows;  // row y starts at rows[y]
     uint32_t colourKey = kDefaultColourKey;
@@ -131,8 +131,8 @@ public:
     uint32_t flags = 0;
 
     // Blit state, rewritten by PrepareBlit.
-    ImageRect blitSrc;
-    ImageRect blitDst;
+    Rect32 blitSrc;
+    Rect32 blitDst;
     int32_t oneToOne = 0;
     int32_t xError = 0, xRemainder = 0, xDenominator = 0, xStep = 0;
     int32_t yError = 0, yRemainder = 0, yDenominator = 0, yStep = 0;
@@ -140,7 +140,7 @@ public:
 protected:
     // Runs one kernel of the given column after PrepareBlit.
     int RunKernel(KernelColumn column, int kernel, Image* src, int dx, int dy, uint32_t dstWeights,
-                  uint32_t srcWeights, const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip);
+                  uint32_t srcWeights, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
 
 private:
     std::unique_ptr<uint8_t[]> heapBlock_;
@@ -150,16 +150,16 @@ private:
 class SurfacePlain final : public Surface {
 public:
     KernelColumn Column() const override { return KernelColumn::Plain; }
-    int BlitKeyed(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                  ImageRect* clip) override;
-    int BlitOpaque(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                   ImageRect* clip) override;
-    int BlitAlpha(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                  ImageRect* clip) override;
-    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const ImageRect* srcRect,
-                     const ImageSize* dstSize, ImageRect* clip) override;
+    int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                  Rect32* clip) override;
+    int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                   Rect32* clip) override;
+    int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                  Rect32* clip) override;
+    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const Rect32* srcRect,
+                     const ImageSize* dstSize, Rect32* clip) override;
     int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                          const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) override;
+                          const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) override;
 };
 
 // The MMX column's results (processor levels 3 and 4), computed with SSE2 or
@@ -167,16 +167,16 @@ public:
 class SurfaceMmx final : public Surface {
 public:
     KernelColumn Column() const override { return KernelColumn::Mmx; }
-    int BlitKeyed(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                  ImageRect* clip) override;
-    int BlitOpaque(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                   ImageRect* clip) override;
-    int BlitAlpha(Image* src, int dx, int dy, const ImageRect* srcRect, const ImageSize* dstSize,
-                  ImageRect* clip) override;
-    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const ImageRect* srcRect,
-                     const ImageSize* dstSize, ImageRect* clip) override;
+    int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                  Rect32* clip) override;
+    int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                   Rect32* clip) override;
+    int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
+                  Rect32* clip) override;
+    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const Rect32* srcRect,
+                     const ImageSize* dstSize, Rect32* clip) override;
     int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                          const ImageRect* srcRect, const ImageSize* dstSize, ImageRect* clip) override;
+                          const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) override;
 };
 
 // A new empty surface of the column that CpuFeatureLevel selects.

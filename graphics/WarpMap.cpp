@@ -80,12 +80,12 @@ void WarpMap::FillTwirl(int w, int h, double k) {
     });
 }
 
-int Surface::WarpCopy(Image* src, const WarpMap* map, int x, int y, const ImageRect* srcRect, ImageRect* clip) {
+int Surface::WarpCopy(Image* src, const WarpMap* map, int x, int y, const Rect32* srcRect, Rect32* clip) {
     if (!src || !map) return 0;
     if (PrepareBlit(src, x, y, srcRect, nullptr, clip) != 0) return 0;
     const Surface& s = *src->GetSurface();
     if (!s.pixels || !pixels) return 0;
-    const ImageRect whole = srcRect ? *srcRect : s.bounds;
+    const Rect32 whole = srcRect ? *srcRect : s.bounds;
     const int64_t srcW = s.bounds.right, srcH = s.bounds.bottom;
     for (int64_t row = blitDst.top; row < blitDst.bottom; ++row) {
         uint32_t* out = Row(static_cast<int>(row));

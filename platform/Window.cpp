@@ -19,9 +19,9 @@ public:
     std::string title;
     std::vector<uint32_t> contents = std::vector<uint32_t>(kClientWidth * kClientHeight, 0);
     bool hasUpdate = false;
-    WindowRect update{};
+    Rect32 update{};
     bool painting = false;
-    WindowRect paintClip{};
+    Rect32 paintClip{};
     bool fullScreen = false;
     bool shown = false;
     int x = 0;  // outer position while windowed
@@ -64,7 +64,7 @@ intptr_t PackPoint(int x, int y) {
     return static_cast<intptr_t>(static_cast<int32_t>(bits));
 }
 
-void UnionUpdate(Window* w, WindowRect r) {
+void UnionUpdate(Window* w, Rect32 r) {
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, kClientWidth);
@@ -409,14 +409,14 @@ intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intpt
     }
 }
 
-void InvalidateRect(Window* window, const WindowRect* rect) {
+void InvalidateRect(Window* window, const Rect32* rect) {
     if (!IsLive(window)) return;
-    UnionUpdate(window, rect ? *rect : WindowRect{0, 0, kClientWidth, kClientHeight});
+    UnionUpdate(window, rect ? *rect : Rect32{0, 0, kClientWidth, kClientHeight});
 }
 
-WindowRect BeginPaint(Window* window) {
+Rect32 BeginPaint(Window* window) {
     if (!IsLive(window)) return {};
-    WindowRect r = window->hasUpdate ? window->update : WindowRect{};
+    Rect32 r = window->hasUpdate ? window->update : Rect32{};
     window->hasUpdate = false;
     window->update = {};
     window->painting = true;
@@ -504,12 +504,12 @@ void AdjustWindowSize(int clientWidth, int clientHeight, int& width, int& height
     height = clientHeight + t + b;
 }
 
-WindowRect GetWindowScreenRect(Window* window) {
+Rect32 GetWindowScreenRect(Window* window) {
     if (!IsLive(window)) return {};
     int w, h;
     AdjustWindowSize(kClientWidth, kClientHeight, w, h);
-    if (window->fullScreen) return WindowRect{0, 0, kClientWidth, kClientHeight};
-    return WindowRect{window->x, window->y, window->x + w, window->y + h};
+    if (window->fullScreen) return Rect32{0, 0, kClientWidth, kClientHeight};
+    return Rect32{window->x, window->y, window->x + w, window->y + h};
 }
 
 void SetFullScreen(Window* window, bool fullScreen) {

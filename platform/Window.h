@@ -9,6 +9,8 @@
 // can be read back.
 
 #include <cstdint>
+
+#include "platform/Rect.h"
 #include <vector>
 
 namespace platform {
@@ -76,13 +78,6 @@ enum Key : int {
     kKeyCount
 };
 
-struct WindowRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
 inline constexpr int kClientWidth = 800;
 inline constexpr int kClientHeight = 600;
 
@@ -129,12 +124,12 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
 intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // Adds the rectangle (null: the whole client area) to the update region.
-void InvalidateRect(Window* window, const WindowRect* rect);
+void InvalidateRect(Window* window, const Rect32* rect);
 
 // Painting. BeginPaint returns the update rectangle and validates it; copies
 // into the contents buffer are clipped to it until EndPaint, which presents
 // the contents.
-WindowRect BeginPaint(Window* window);
+Rect32 BeginPaint(Window* window);
 void EndPaint(Window* window);
 // Copies a width x height block of 32-bit pixels from src (pitch in pixels,
 // srcWidth x srcHeight in size) at (srcX, srcY) to the client point (dstX,
@@ -152,7 +147,7 @@ void GetScreenSize(int& width, int& height);
 int CaptionHeight();
 // The outer window size for a client area of width x height.
 void AdjustWindowSize(int clientWidth, int clientHeight, int& width, int& height);
-WindowRect GetWindowScreenRect(Window* window);
+Rect32 GetWindowScreenRect(Window* window);
 // Desktop full screen with the 800x600 frame scaled to fit, aspect kept.
 void SetFullScreen(Window* window, bool fullScreen);
 bool IsFullScreen(Window* window);

@@ -5,8 +5,6 @@
 
 #include "platform/HostFile.h"
 #include "platform/HostPath.h"
-#include "script/SceneEngine.h"
-#include "sound/SoundPlayers.h"
 
 SystemData gSystemData;
 
@@ -34,9 +32,6 @@ void SystemData::SetDefaults() {
     rightClickAction = 1;
     stopVoiceOnAdvance = 1;
     windowTransparency = 40;
-    BgmPlayer::SetVolumeSetting(50);
-    SePlayer::SetVolumeSetting(bgmVolume);
-    VoicePlayer::SetVolumeSetting(bgmVolume);
 }
 
 void SystemData::Load() {
@@ -49,11 +44,6 @@ void SystemData::Load() {
             if (got > 0) std::memcpy(this, bytes, static_cast<size_t>(got));
             file.Close();
         }
-    }
-    BgmPlayer::SetVolumeSetting(bgmVolume);
-    if (gSceneEngine != nullptr) {
-        gSceneEngine->skipEffects = skipEffects;
-        gSceneEngine->autoMode = autoMode;
     }
 }
 

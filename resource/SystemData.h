@@ -41,7 +41,8 @@ struct SystemData {
     uint8_t readFlags[60000];      // 0x062E  index message id
     uint8_t scriptListMarks[500];  // 0xF08E
 
-    // Every field to its default.
+    // Every field to its default. The record only holds the settings; the
+    // frame pushes them into the players and the engine after a load.
     void SetDefaults();
     // Defaults, then the bytes of "Config.dat" over the record from its start
     // (a short file leaves the rest at the defaults); a missing file keeps

@@ -1,6 +1,6 @@
 #include "screens/TitleIntroScene.h"
 
-#include "app/SceneManager.h"
+#include "frame/SceneManager.h"
 
 TitleIntroScene::TitleIntroScene() {
     if (gSceneManager) gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};

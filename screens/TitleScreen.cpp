@@ -1,6 +1,6 @@
 #include "screens/TitleScreen.h"
 
-#include "app/SceneManager.h"
+#include "frame/SceneManager.h"
 #include "script/SceneEngine.h"
 
 TitleScreen::TitleScreen() {}

@@ -1,8 +1,8 @@
 // The message instructions (show a message, log a positioned line), the
 // log-only line and the inline voice pause.
 
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "platform/Clock.h"
 #include "resource/SystemData.h"
 #include "script/MessageRules.h"

@@ -1,8 +1,8 @@
 // The message-window pass: composes the window onto the back surface once
 // per frame, and the two window crossfades of the full-screen style.
 
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"

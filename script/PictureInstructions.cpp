@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameMode.h"
-#include "app/SceneManager.h"
+#include "frame/GameMode.h"
+#include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
@@ -264,7 +264,7 @@ uint8_t* SceneEngine::RestoreWindowStrip(uint8_t* ip) {
     if (gSceneManager) {
         gSceneManager->dirtyRect = {0, 480, w, 480 + h};
         if (hwnd) {
-            platform::WindowRect r{0, 480, w, 480 + h};
+            Rect32 r{0, 480, w, 480 + h};
             platform::InvalidateRect(hwnd, &r);
         }
     }

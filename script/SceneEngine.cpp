@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/BlendOps.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Rect.h"
+#include "platform/Rect.h"
 #include "script/OpcodeTable.h"
 #include "script/ScriptFile.h"
 

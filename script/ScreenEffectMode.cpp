@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <numbers>
 
-#include "app/GameMode.h"
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/GameMode.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/GameMode.h"
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/GameMode.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "platform/Clock.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"

@@ -1,8 +1,8 @@
 // The SceneEngine side of the message markup: the mark tests, the inline
 // commands and ruby.
 
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/GameMode.h"
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/GameMode.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"

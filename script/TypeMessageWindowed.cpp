@@ -1,8 +1,8 @@
 // The bottom-window typer: the handler of the message mode in every window
 // style but the full-screen pages and the letterbox.
 
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/GameMode.h"
-#include "app/SceneManager.h"
+#include "frame/GameMode.h"
+#include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"

@@ -1,8 +1,8 @@
 #include "sound/MoviePlayer.h"
 
-#include "app/GameMode.h"
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/GameMode.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
@@ -67,7 +67,7 @@ bool MoviePlayer::CreateMovieWindow(platform::Window* hwnd) {
     // The frame loop no longer paints the back surface over the movie.
     if (gSceneManager) {
         gSceneManager->dirtyRect = Rect32{0, 0, 0, 0};
-        platform::WindowRect empty{0, 0, 0, 0};
+        Rect32 empty{0, 0, 0, 0};
         platform::InvalidateRect(hwnd, &empty);
     }
     gMovieTargetWindow = hwnd;
@@ -82,7 +82,7 @@ bool MoviePlayer::CheckEnd(platform::Window* hwnd) {
         const uint32_t* frame = movieWindow->Update();
         if (frame) {
             int w = movieWindow->Width(), h = movieWindow->Height();
-            platform::WindowRect area{0, 0, std::min(w, platform::kClientWidth), std::min(h, platform::kClientHeight)};
+            Rect32 area{0, 0, std::min(w, platform::kClientWidth), std::min(h, platform::kClientHeight)};
             platform::InvalidateRect(hwnd, &area);
             platform::BeginPaint(hwnd);
             platform::CopyToWindow(hwnd, frame, w, w, h, 0, 0, 0, 0, w, h);

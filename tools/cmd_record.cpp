@@ -9,7 +9,7 @@
 
 #include "app/Entry.h"
 #include "app/LifecycleSteps.h"
-#include "app/SceneManager.h"
+#include "frame/SceneManager.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

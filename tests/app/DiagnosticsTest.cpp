@@ -1,4 +1,4 @@
-#include "RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include "app/Diagnostics.h"
 #include "app/ThreadBase.h"

@@ -1,7 +1,7 @@
-#include "RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include "app/DisplayDevice.h"
-#include "app/InputState.h"
+#include "frame/InputState.h"
 #include "app/LifecycleSteps.h"
 #include "app/MainWindow.h"
 #include "platform/SingleInstance.h"
@@ -158,7 +158,7 @@ TEST_F(CloseTest, AltEnterTogglesFullScreenExceptDuringTheOpeningMovie) {
     EXPECT_EQ(gDisplayDevice->fullScreenActive, 0);
     EXPECT_FALSE(SystemDataFullScreen());
     // Back in the window: centred again.
-    platform::WindowRect r = platform::GetWindowScreenRect(window());
+    Rect32 r = platform::GetWindowScreenRect(window());
     int x = 0, y = 0;
     CentredWindowPosition(x, y);
     EXPECT_EQ(r.left, x);

@@ -1,6 +1,6 @@
-#include "RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
-#include "app/InputState.h"
+#include "frame/InputState.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "script/SceneEngine.h"

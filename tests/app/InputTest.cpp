@@ -1,6 +1,6 @@
-#include "RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
-#include "app/InputState.h"
+#include "frame/InputState.h"
 #include "script/BacklogScreen.h"
 #include "script/SceneEngine.h"
 

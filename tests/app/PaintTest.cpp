@@ -32,11 +32,11 @@ protected:
     void TearDown() override { platform::ResetWindowSystemForTests(); }
 
     // Runs one paint of the update rectangle over stale contents.
-    void Paint(platform::WindowRect update, QuakeView quake) {
+    void Paint(Rect32 update, QuakeView quake) {
         uint32_t* c = platform::WindowContents(window_);
         std::fill(c, c + 800 * 600, kStale);
         platform::InvalidateRect(window_, &update);
-        platform::WindowRect got = platform::BeginPaint(window_);
+        Rect32 got = platform::BeginPaint(window_);
         ASSERT_EQ(got.left, update.left);
         ASSERT_EQ(got.bottom, update.bottom);
         ComposePaint(window_, got, BackSurfaceView{back_.data(), 800, 600, 800}, quake);
@@ -57,7 +57,7 @@ protected:
     std::vector<uint32_t> back_;
 };
 
-const platform::WindowRect kFull{0, 0, 800, 600};
+const Rect32 kFull{0, 0, 800, 600};
 
 TEST_F(PaintTest, WithoutAQuakeTheUpdateRectangleIsCopied) {
     Paint(kFull, QuakeView{});
@@ -217,7 +217,7 @@ TEST_F(PaintTest, NoBackSurfaceLeavesTheContents) {
     uint32_t* c = platform::WindowContents(window_);
     std::fill(c, c + 800 * 600, kStale);
     platform::InvalidateRect(window_, nullptr);
-    platform::WindowRect r = platform::BeginPaint(window_);
+    Rect32 r = platform::BeginPaint(window_);
     ComposePaint(window_, r, BackSurfaceView{}, QuakeView{});
     platform::EndPaint(window_);
     EXPECT_EQ(At(0, 0), kStale);

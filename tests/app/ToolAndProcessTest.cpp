@@ -1,6 +1,6 @@
 // The recorder and the runtime as real processes.
 
-#include "RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include "tools/lib/FileIo.h"
 #include "tools/lib/RecordInput.h"

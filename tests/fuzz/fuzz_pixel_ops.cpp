@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sq[i] = {r.Coord(), r.Coord()};
             dq[i] = {r.Coord(), r.Coord()};
         }
-        ImageRect clip{a[0], a[1], a[2], a[3]};
-        ImageRect rect{a[4], a[5], a[6], a[7]};
+        Rect32 clip{a[0], a[1], a[2], a[3]};
+        Rect32 rect{a[4], a[5], a[6], a[7]};
         uint32_t w1 = static_cast<uint32_t>(r.Int()), w2 = static_cast<uint32_t>(r.Int());
         switch (op % 24) {
             case 0: dst->MapQuadKeyed(src.get(), sq, dq, (op & 32) ? &clip : nullptr, op >> 7); break;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/SceneManager.h"
+#include "frame/SceneManager.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "script/SceneEngine.h"

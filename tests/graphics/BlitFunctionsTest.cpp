@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "GraphicsTestUtil.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 #include "graphics/Blit.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "GraphicsTestUtil.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 #include "graphics/Bmp.h"
 #include "graphics/ImageLoaderThread.h"
 #include "platform/HostPath.h"

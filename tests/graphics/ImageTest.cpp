@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GraphicsTestUtil.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 #include "graphics/Blit.h"
 #include "graphics/ImageSlots.h"
 

@@ -2,7 +2,7 @@
 // time, with the expected bytes worked out by hand from the formulas.
 #include <gtest/gtest.h>
 
-#include "GraphicsTestUtil.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 #include "graphics/Blit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "GraphicsTestUtil.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 #include "graphics/Blit.h"
 
 namespace {
@@ -19,15 +19,15 @@ TEST(PrepareBlit, NegativeDestinationCopiesTheVisibleColumns) {
     EXPECT_EQ(dst->GetPixel(15, 3), kBack);
     EXPECT_EQ(dst->GetPixel(0, 10), kBack);
     const Surface* s = dst->GetSurface();
-    EXPECT_EQ(s->blitSrc, (ImageRect{5, 0, 20, 10}));
-    EXPECT_EQ(s->blitDst, (ImageRect{0, 0, 15, 10}));
+    EXPECT_EQ(s->blitSrc, (Rect32{5, 0, 20, 10}));
+    EXPECT_EQ(s->blitDst, (Rect32{0, 0, 15, 10}));
     EXPECT_EQ(s->oneToOne, 1);
 }
 
 TEST(PrepareBlit, SourceReachingOutsideItsImageDrawsNothing) {
     auto src = MakeImage(20, 10, CoordPixel);
     auto dst = MakeImage(50, 50, kBack);
-    ImageRect half{10, 0, 30, 10};
+    Rect32 half{10, 0, 30, 10};
     EXPECT_EQ(dst->GetSurface()->PrepareBlit(src.get(), 0, 0, &half, nullptr, nullptr), 2);
     dst->BlitOpaque(src.get(), 0, 0, &half, nullptr, nullptr);
     EXPECT_TRUE(Blit(dst.get(), 0, 0, src.get(), -1, 0, 5, 5));
@@ -43,7 +43,7 @@ TEST(PrepareBlit, NothingToDrawCases) {
     auto src = MakeImage(20, 10, CoordPixel);
     auto dst = MakeImage(50, 50, kBack);
     Surface* s = dst->GetSurface();
-    ImageRect r{0, 0, 0, 10};
+    Rect32 r{0, 0, 0, 10};
     EXPECT_EQ(s->PrepareBlit(src.get(), 0, 0, &r, nullptr, nullptr), 1);
     EXPECT_TRUE(Blit(dst.get(), 0, 0, src.get(), 0, 0, 0, 10));
     ImageSize zeroW{0, 10}, zeroH{10, 0};
@@ -64,12 +64,12 @@ TEST(PrepareBlit, NothingToDrawCases) {
 TEST(PrepareBlit, ClipRectangleIsClampedInPlace) {
     auto src = MakeImage(10, 10, CoordPixel);
     auto dst = MakeImage(800, 600);
-    ImageRect clip{-10, -10, 2000, 2000};
+    Rect32 clip{-10, -10, 2000, 2000};
     dst->BlitOpaque(src.get(), 0, 0, nullptr, nullptr, &clip);
-    EXPECT_EQ(clip, (ImageRect{0, 0, 800, 600}));
+    EXPECT_EQ(clip, (Rect32{0, 0, 800, 600}));
     // A clip inside the destination limits the copy.
     auto small = MakeImage(20, 20, kBack);
-    ImageRect inner{3, 4, 6, 8};
+    Rect32 inner{3, 4, 6, 8};
     small->BlitOpaque(src.get(), 0, 0, nullptr, nullptr, &inner);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
@@ -139,7 +139,7 @@ TEST(PrepareBlit, StretchStateFields) {
     ASSERT_EQ(dst->GetSurface()->PrepareBlit(src.get(), 1, 2, nullptr, &size, nullptr), 0);
     const Surface* s = dst->GetSurface();
     EXPECT_EQ(s->oneToOne, 0);
-    EXPECT_EQ(s->blitDst, (ImageRect{1, 2, 9, 7}));
+    EXPECT_EQ(s->blitDst, (Rect32{1, 2, 9, 7}));
     EXPECT_EQ(s->xStep, 0);
     EXPECT_EQ(s->xRemainder, 5);
     EXPECT_EQ(s->xDenominator, 8);

@@ -8,7 +8,7 @@
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
 #include "resource/PackCoding.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/PackEncoders.h"
 

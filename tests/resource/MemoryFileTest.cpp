@@ -6,7 +6,7 @@
 
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/HostPath.h"
 #include "resource/ResourceFolders.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 
 namespace {
 

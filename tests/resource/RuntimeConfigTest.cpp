@@ -5,7 +5,7 @@
 #include "platform/HostPath.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
-#include "tests/app/RuntimeFixture.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tools/lib/FileIo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "resource/SystemData.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 
 namespace {
 

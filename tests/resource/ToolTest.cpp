@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 #include "tools/lib/FileIo.h"
 
 namespace {

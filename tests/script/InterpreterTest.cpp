@@ -1,10 +1,10 @@
 #include <climits>
 #include <cstring>
 
-#include "app/InputState.h"
+#include "frame/InputState.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "tests/script/ScriptTestGame.h"
+#include "tests/support/ScriptTestGame.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "tests/script/ScriptTestGame.h"
+#include "tests/support/ScriptTestGame.h"
 #include "tools/lib/FileIo.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/Audio.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 #include "tools/lib/OggWriter.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "resource/PackArchive.h"
 #include "sound/OggVorbisDecoder.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
 

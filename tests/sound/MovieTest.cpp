@@ -1,9 +1,9 @@
 // The movie mode object with a generated MPEG-1 movie: the picture at the top
 // left of the window, its sound through the mixer, its end and cancel.
 
-#include "app/GameMode.h"
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/GameMode.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -11,7 +11,7 @@
 #include "platform/Window.h"
 #include "sound/MoviePlayer.h"
 #include "sound/SoundDevice.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 #include "tools/lib/MovieWriter.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "SoundTestUtil.h"
 
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
 

@@ -10,7 +10,7 @@
 #include "platform/Timer.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
-#include "tests/resource/TempGame.h"
+#include "tests/support/TempGame.h"
 #include "tools/lib/OggWriter.h"
 
 #include <thread>

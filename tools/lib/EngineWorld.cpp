@@ -1,7 +1,7 @@
 #include "tools/lib/EngineWorld.h"
 
-#include "app/InputState.h"
-#include "app/SceneManager.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "platform/Audio.h"
@@ -14,6 +14,9 @@
 void CreateEngineWorld() {
     platform::SetClock(100000);
     gSystemData.SetDefaults();
+    BgmPlayer::SetVolumeSetting(50);
+    SePlayer::SetVolumeSetting(50);
+    VoicePlayer::SetVolumeSetting(50);
     CreateWindowImageSlots();
     gInputState = new InputState();
     gKeyState = new KeyState();

@@ -1,0 +1,239 @@
+// The frame: creating, running and deleting the mode objects each frame, and
+// the pacing after the handler.
+
+#include "frame/SceneManager.h"
+
+#include "frame/InputState.h"
+#include "app/LifecycleSteps.h"
+#include "investigation/NotebookScene.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "screens/CgGalleryScreen.h"
+#include "screens/ExitMenuScreen.h"
+#include "screens/LoadScreen.h"
+#include "screens/MusicRoomScreen.h"
+#include "screens/SaveScreen.h"
+#include "screens/SceneReplayScreen.h"
+#include "screens/SettingsScreen.h"
+#include "screens/SystemMenuScreen.h"
+#include "screens/TitleIntroScene.h"
+#include "screens/TitleScreen.h"
+#include "script/BacklogScreen.h"
+#include "script/SceneEngine.h"
+#include "sequences/EpilogueScene.h"
+#include "sequences/SecondTrailerScene.h"
+#include "sequences/StaffRollSceneA.h"
+#include "sequences/StaffRollSceneB.h"
+#include "sequences/StaffRollSceneC.h"
+#include "sequences/StaffRollSceneD.h"
+#include "sequences/TrailerScene.h"
+#include "sound/MoviePlayer.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// One entry per mode object, in the order the frame creates and deletes them.
+template <typename T>
+void CreateIfCurrent(GameMode current, GameMode mode, T*& slot) {
+    if (current == mode && !slot) slot = new (std::nothrow) T();
+}
+
+template <typename T>
+void DeleteUnless(bool keep, T*& slot) {
+    if (!keep && slot) {
+        T* object = slot;
+        slot = nullptr;
+        delete object;
+    }
+}
+
+void CreateMovieIfCurrent(GameMode current, GameMode mode, MoviePlayer*& slot, const char* file) {
+    if (current != mode || slot || !gSceneManager) return;
+    slot = new (std::nothrow) MoviePlayer(gSceneManager->hwnd, gSceneManager->hInstance, file, 0);
+}
+
+// all == true deletes every object regardless of the current mode.
+void DeleteModeObjects(GameMode current, bool all) {
+    auto keep = [&](GameMode mode) { return !all && current == mode; };
+    DeleteUnless(keep(GameMode::TitleIntro), gTitleIntroScene);
+    DeleteUnless(keep(GameMode::Title), gTitleScreen);
+    DeleteUnless(keep(GameMode::Settings), gSettingsScreen);
+    DeleteUnless(keep(GameMode::ExitMenu), gExitMenuScreen);
+    DeleteUnless(keep(GameMode::SystemMenu), gSystemMenuScreen);
+    DeleteUnless(keep(GameMode::Save), gSaveScreen);
+    DeleteUnless(keep(GameMode::Load), gLoadScreen);
+    DeleteUnless(keep(GameMode::Backlog), gBacklogScreen);
+    DeleteUnless(keep(GameMode::SceneReplay), gSceneReplayScreen);
+    DeleteUnless(keep(GameMode::CgGallery), gCgGalleryScreen);
+    DeleteUnless(keep(GameMode::MusicRoom), gMusicRoomScreen);
+    DeleteUnless(keep(GameMode::StaffRollA), gStaffRollSceneA);
+    DeleteUnless(keep(GameMode::Epilogue), gEpilogueScene);
+    DeleteUnless(keep(GameMode::StaffRollB), gStaffRollSceneB);
+    DeleteUnless(keep(GameMode::StaffRollC), gStaffRollSceneC);
+    DeleteUnless(keep(GameMode::StaffRollD), gStaffRollSceneD);
+    DeleteUnless(keep(GameMode::Trailer), gTrailerScene);
+    DeleteUnless(keep(GameMode::SecondTrailer), gSecondTrailerScene);
+    DeleteUnless(keep(GameMode::OpeningMovie), gOpeningMoviePlayer);
+    DeleteUnless(keep(GameMode::StaffRollMovie), gStaffRollMoviePlayer);
+    DeleteUnless(keep(GameMode::Notebook), gNotebookScene);
+}
+
+template <typename T>
+void UpdateObject(T* object, platform::Window* hwnd) {
+    if (object) object->Update(hwnd);
+}
+
+ModeHandlerOverride gHandlerOverrides[256] = {};
+
+// The handler of the current mode, once.
+void Dispatch(SceneManager& sm) {
+    if (ModeHandlerOverride handler = gHandlerOverrides[ModeByte(sm.mode)]) {
+        handler(sm);
+        return;
+    }
+    SceneEngine* e = gSceneEngine;
+    platform::Window* w = sm.hwnd;
+    switch (sm.mode) {
+        case GameMode::TitleIntro: UpdateObject(gTitleIntroScene, w); break;
+        case GameMode::Title: UpdateObject(gTitleScreen, w); break;
+        case GameMode::RunScript: if (e) e->StepScript(); break;
+        case GameMode::Message:
+            if (e) {
+                if (e->windowStyle == 1) e->TypeMessageFullScreen(e->currentMessage);
+                else if (e->windowStyle == 2) e->TypeMessageLetterbox(e->currentMessage);
+                else e->TypeMessageWindowed(e->currentMessage);
+            }
+            break;
+        case GameMode::Transition: if (e) e->RunTransitionMode(e->effectType, static_cast<uint32_t>(e->effectDuration)); break;
+        case GameMode::ScreenEffect: if (e) e->RunScreenEffect(e->effectType, static_cast<uint32_t>(e->effectDuration)); break;
+        case GameMode::Backlog: UpdateObject(gBacklogScreen, w); break;
+        case GameMode::ExitMenu: UpdateObject(gExitMenuScreen, w); break;
+        case GameMode::Settings: UpdateObject(gSettingsScreen, w); break;
+        case GameMode::Save: UpdateObject(gSaveScreen, w); break;
+        case GameMode::Load: UpdateObject(gLoadScreen, w); break;
+        case GameMode::SceneReplay: UpdateObject(gSceneReplayScreen, w); break;
+        case GameMode::CgGallery: UpdateObject(gCgGalleryScreen, w); break;
+        case GameMode::MusicRoom: UpdateObject(gMusicRoomScreen, w); break;
+        case GameMode::Choice: if (e) e->RunChoiceMenu(); break;
+        case GameMode::TimedWait: if (e) e->RunTimedWait(); break;
+        case GameMode::Eyecatch: if (e) e->RunEyecatch(); break;
+        case GameMode::AutoAdvance: if (e) e->RunAutoAdvance(); break;
+        case GameMode::OpeningMovie: UpdateObject(gOpeningMoviePlayer, w); break;
+        case GameMode::PicturePan: if (e) e->RunPicturePan(); break;
+        case GameMode::PictureSequence: if (e) e->RunPictureSequence(); break;
+        case GameMode::StaffRollA: UpdateObject(gStaffRollSceneA, w); break;
+        case GameMode::Epilogue: UpdateObject(gEpilogueScene, w); break;
+        case GameMode::StaffRollB: UpdateObject(gStaffRollSceneB, w); break;
+        case GameMode::StaffRollC: UpdateObject(gStaffRollSceneC, w); break;
+        case GameMode::StaffRollD: UpdateObject(gStaffRollSceneD, w); break;
+        case GameMode::Trailer: UpdateObject(gTrailerScene, w); break;
+        case GameMode::SecondTrailer: UpdateObject(gSecondTrailerScene, w); break;
+        case GameMode::ColourFade: if (e) e->RunColourFade(); break;
+        case GameMode::LogMessage: if (e) e->LogMessageOnly(e->currentMessage); break;
+        case GameMode::ShowMessageWindow: if (e) e->ShowMessageWindow(); break;
+        case GameMode::WaitForSprites: if (e) e->WaitForSprites(); break;
+        case GameMode::CrossfadeUnderWindow: if (e) e->RunCrossfadeUnderWindow(); break;
+        case GameMode::Hold: if (e) e->RunHold(); break;
+        case GameMode::HideMessageWindow: if (e) e->HideMessageWindow(); break;
+        case GameMode::DayCard: if (e) e->RunDayCard(); break;
+        case GameMode::ActCard: if (e) e->RunActCard(); break;
+        case GameMode::AnnouncementCard: if (e) e->RunAnnouncementCard(); break;
+        case GameMode::StaffRollMovie: UpdateObject(gStaffRollMoviePlayer, w); break;
+        case GameMode::WaitForClick: if (e) e->WaitForClick(); break;
+        case GameMode::WaitForVoice: if (e) e->WaitForVoice(); break;
+        case GameMode::StopVoice: if (e) e->StopVoice(); break;
+        case GameMode::SystemMenu: UpdateObject(gSystemMenuScreen, w); break;
+        case GameMode::PageWait: if (e) e->RunPageWait(); break;
+        case GameMode::MapMove: if (e) e->RunMapMove(); break;
+        case GameMode::Notebook: UpdateObject(gNotebookScene, w); break;
+        case GameMode::Search: if (e) e->RunSearch(); break;
+        case GameMode::InferenceChoice: if (e) e->RunInferenceChoice(); break;
+        case GameMode::InferenceBoard: if (e) e->RunInferenceBoard(); break;
+        default: break;  // no handler: the frame only paces
+    }
+}
+
+// The frame may go on only while the manager exists and nobody asked for the
+// window to be destroyed (a quit choice inside the handler).
+bool FrameMayContinue() { return gSceneManager != nullptr && !platform::IsDestroyRequested(); }
+
+}  // namespace
+
+SceneManager::~SceneManager() {
+    SceneEngine* engine = gSceneEngine;
+    gSceneEngine = nullptr;
+    delete engine;
+    DeleteAllModeObjects();
+}
+
+bool SceneManager::Frame() {
+    CreateModeObject();
+    Dispatch(*this);
+    if (!FrameMayContinue()) return true;
+    DeleteOtherModeObjects();
+    if (!FrameMayContinue()) return true;
+    PaceFrame();
+    return true;
+}
+
+void SceneManager::CreateModeObject() {
+    GameMode m = mode;
+    CreateIfCurrent(m, GameMode::TitleIntro, gTitleIntroScene);
+    CreateIfCurrent(m, GameMode::Title, gTitleScreen);
+    CreateIfCurrent(m, GameMode::Settings, gSettingsScreen);
+    CreateIfCurrent(m, GameMode::ExitMenu, gExitMenuScreen);
+    CreateIfCurrent(m, GameMode::SystemMenu, gSystemMenuScreen);
+    CreateIfCurrent(m, GameMode::Save, gSaveScreen);
+    CreateIfCurrent(m, GameMode::Load, gLoadScreen);
+    CreateIfCurrent(m, GameMode::Backlog, gBacklogScreen);
+    CreateIfCurrent(m, GameMode::SceneReplay, gSceneReplayScreen);
+    CreateIfCurrent(m, GameMode::CgGallery, gCgGalleryScreen);
+    CreateIfCurrent(m, GameMode::MusicRoom, gMusicRoomScreen);
+    CreateIfCurrent(m, GameMode::StaffRollA, gStaffRollSceneA);
+    CreateIfCurrent(m, GameMode::Epilogue, gEpilogueScene);
+    CreateIfCurrent(m, GameMode::StaffRollB, gStaffRollSceneB);
+    CreateIfCurrent(m, GameMode::StaffRollC, gStaffRollSceneC);
+    CreateIfCurrent(m, GameMode::StaffRollD, gStaffRollSceneD);
+    CreateIfCurrent(m, GameMode::Trailer, gTrailerScene);
+    CreateIfCurrent(m, GameMode::SecondTrailer, gSecondTrailerScene);
+    CreateMovieIfCurrent(m, GameMode::OpeningMovie, gOpeningMoviePlayer, kOpeningMovieFile);
+    CreateMovieIfCurrent(m, GameMode::StaffRollMovie, gStaffRollMoviePlayer, kStaffRollMovieFile);
+    CreateIfCurrent(m, GameMode::Notebook, gNotebookScene);
+}
+
+void SceneManager::DeleteOtherModeObjects() { DeleteModeObjects(mode, false); }
+
+void SceneManager::DeleteAllModeObjects() { DeleteModeObjects(mode, true); }
+
+void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler) {
+    gHandlerOverrides[ModeByte(mode)] = handler;
+}
+
+bool SceneManager::PaceFrame() {
+    SceneEngine* e = gSceneEngine;
+    if (!gSceneManager || !e) return true;
+
+    PaceInputs in;
+    in.mode = mode;
+    in.ctrlHeld = gInputState && gInputState->ctrlHeld;
+    in.skipAll = e->skipAll != 0;
+    in.skipMode = e->skipMode != 0;
+    in.messageRead = (mode == GameMode::Message || mode == GameMode::PageWait) && e->skipMode &&
+                     IsMessageRead(e->messageId);
+    in.windowDuringTransition = e->windowDuringTransition == 1;
+    PacePlan plan = PlanPace(in);
+
+    // Each drawing call reads the engine afresh: none of them deletes it.
+    if (plan.windowButtonClick) e->OnWindowButtonClick(e->windowButtonHover, 0);
+    if (plan.composeScene) e->ComposeScene();
+    if (plan.drawMessageWindow) e->DrawMessageWindow();
+    if (plan.runWindowButton) e->RunWindowButton(e->windowButtonHover);
+    if (plan.sleepMs) platform::SleepMs(plan.sleepMs);
+    if (hwnd) {
+        Rect32 r{dirtyRect.left, dirtyRect.top, dirtyRect.right, dirtyRect.bottom};
+        platform::InvalidateRect(hwnd, &r);
+    }
+    return true;
+}

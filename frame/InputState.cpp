@@ -1,0 +1,83 @@
+#include "frame/InputState.h"
+
+#include "platform/Window.h"
+
+InputState* gInputState = nullptr;
+KeyState* gKeyState = nullptr;
+
+using platform::IsKeyDown;
+
+uint8_t InputState::PollButtons() {
+    middleButton = IsKeyDown(platform::kKeyMButton) ? 1 : 0;
+    click = IsKeyDown(platform::kKeyLButton) ? 1 : 0;
+    cancel = IsKeyDown(platform::kKeyRButton) ? 1 : 0;
+    ctrlHeld = IsKeyDown(platform::kKeyControl) ? 1 : 0;
+    return click;
+}
+
+bool InputState::SetPosition(platform::Window* hwnd, intptr_t lParam) {
+    uint32_t bits = static_cast<uint32_t>(lParam);
+    x = static_cast<int16_t>(bits & 0xFFFF);
+    y = static_cast<int16_t>((bits >> 16) & 0xFFFF);
+    return true;
+}
+
+bool KeyState::Poll() {
+    if (IsKeyDown(platform::kKeyPageUp)) {
+        pageUp = 1;
+        return true;
+    }
+    pageUp = 0;
+    if (IsKeyDown(platform::kKeyPageDown)) {
+        pageDown = 1;
+        return true;
+    }
+    pageDown = 0;
+    if (gInputState) gInputState->click = IsKeyDown(platform::kKeyReturn) ? 1 : 0;
+    if (IsKeyDown(platform::kKeyLeft)) {
+        left = 1;
+        return true;
+    }
+    left = IsKeyDown(platform::kKeyNumpad4) ? 1 : 0;
+    if (IsKeyDown(platform::kKeyRight)) {
+        right = 1;
+        return true;
+    }
+    right = IsKeyDown(platform::kKeyNumpad6) ? 1 : 0;
+    if (IsKeyDown(platform::kKeyUp) || IsKeyDown(platform::kKeyNumpad8)) {
+        up = 1;
+        return true;
+    }
+    up = 0;
+    if (IsKeyDown(platform::kKeyDown) || IsKeyDown(platform::kKeyNumpad2)) {
+        down = 1;
+        return true;
+    }
+    down = 0;
+    if (IsKeyDown(platform::kKeyEscape) || IsKeyDown(platform::kKeyNumpad0)) {
+        if (gInputState) gInputState->cancel = 1;
+        return true;
+    }
+    if (gInputState) gInputState->cancel = 0;
+    if (IsKeyDown(platform::kKeySpace)) {
+        space = 1;
+        return true;
+    }
+    space = 0;
+    if (IsKeyDown(platform::kKeyF1)) {
+        f1 = 1;
+        return true;
+    }
+    f1 = 0;
+    f2 = IsKeyDown(platform::kKeyF2) ? 1 : 0;
+    return true;
+}
+
+bool WarpCursor(platform::Window* hwnd, int x, int y) {
+    if (!hwnd) return true;
+    // The platform places the cursor on the client point directly, in the
+    // window and in full screen alike (the frame is scaled there), so the
+    // caption height that a framed window adds needs no correction here.
+    platform::SetCursorClientPosition(hwnd, x, y);
+    return true;
+}

@@ -1,0 +1,91 @@
+// The demo's second scene run through the interpreter, the typer and the
+// window modes on the generated demo game: the backgrounds, the event
+// picture, the window styles and the sounds it drives.
+
+#include "tests/support/InstructionFixture.h"
+
+#include "graphics/GlyphRenderer.h"
+#include "platform/HostPath.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using DemoScene = InstructionFixture;
+
+TEST_F(DemoScene, StreetStationAndKey) {
+    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
+    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
+    StartSound({});
+    platform::SetGameFolder(game);
+    ResourceFolders::Init();
+    delete gSceneEngine;  // made again over the demo's system pictures
+    engine = gSceneEngine = new SceneEngine(nullptr);
+    ASSERT_NE(engine->LoadScript("story02.s"), nullptr);
+    manager->mode = GameMode::RunScript;
+    gSystemData.textSpeed = 100;
+    gSystemData.voiceVolumes[1] = 64;  // the assistant's own volume
+    gSystemData.otherVoiceVolume = 45;
+    engine->characterMet[2] = 1;
+
+    int messages = 0;
+    bool sawFullScreen = false;
+    uint8_t placeAfterStreet = 0;
+    for (int frame = 0; frame < 20000 && std::string(manager->scriptName) == "story02.s"; ++frame) {
+        platform::AdvanceClock(16);
+        if (std::string(manager->layerNames[1]) == "bg03_street.bmp") placeAfterStreet = engine->placeSeen[4];
+        switch (manager->mode) {
+        case GameMode::RunScript: engine->StepScript(); break;
+        case GameMode::Message:
+            engine->TypeMessageWindowed(engine->currentMessage);
+            if (engine->modeStep == 3) {
+                ++messages;
+                gInputState->click = 1;
+                engine->TypeMessageWindowed(engine->currentMessage);
+            }
+            break;
+        case GameMode::AutoAdvance:
+            gInputState->click = 1;
+            engine->RunAutoAdvance();
+            break;
+        case GameMode::ShowMessageWindow:
+            sawFullScreen |= engine->windowStyle == 1 && gWindowBaseImage->Height() == 600;
+            engine->ShowMessageWindow();
+            break;
+        case GameMode::HideMessageWindow: engine->HideMessageWindow(); break;
+        default: manager->mode = GameMode::RunScript; break;
+        }
+    }
+    ASSERT_EQ(std::string(manager->scriptName), "story01.s");
+    EXPECT_EQ(messages, 5);
+    EXPECT_TRUE(sawFullScreen);
+    EXPECT_EQ(engine->windowStyle, 0);
+    EXPECT_EQ(gGlyphRenderer ? gGlyphRenderer->height : 24, 24);
+
+    // The street marks place 4 with 2, the station then with 1; the key is
+    // event picture 0; the office is back on screen at once.
+    EXPECT_EQ(placeAfterStreet, 2);
+    EXPECT_EQ(engine->placeSeen[4], 1);
+    EXPECT_EQ(engine->areaIndex, 0);  // "bg_o" is no area stem
+    EXPECT_EQ(gSystemData.cgSeenFlags[0], 1);
+    EXPECT_EQ(Rgb(gImageSlots[64], 400, 300), Rgb(gImageSlots[65], 400, 300));
+
+    auto has = [&](const std::string& line) { return std::find(calls.begin(), calls.end(), line) != calls.end(); };
+    EXPECT_TRUE(has("bgm open bgm02.ogg ok"));
+    EXPECT_TRUE(has("bgm fadein 2000"));
+    EXPECT_TRUE(has("se2 open rain_loop.ogg ok"));
+    EXPECT_TRUE(has("se2 play loop"));
+    EXPECT_TRUE(has("se2 fadeout 1200"));
+    EXPECT_TRUE(has("se1 open chime.ogg ok"));
+    EXPECT_TRUE(has("voice0 open chy_0001.ogg ok"));
+    EXPECT_TRUE(has("voice0 volume 64"));
+    EXPECT_TRUE(has("voice0 open boy_0002.ogg ok"));
+    EXPECT_TRUE(has("voice0 volume 45"));
+    EXPECT_TRUE(has("bgm volume " + std::to_string(gSystemData.bgmVolume / 2)));
+    EXPECT_EQ(calls.back(), "bgm play loop");
+    EXPECT_STREQ(manager->bgmName, "bgm01.ogg");
+    EXPECT_STREQ(manager->loopSoundName, "");
+}
+
+}  // namespace

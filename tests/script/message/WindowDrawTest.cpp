@@ -1,0 +1,193 @@
+// The window drawing formulas on worked values, the click-wait icon's
+// cadence on the settable clock and the plates on the back surface.
+
+#include "tests/support/MessageFixture.h"
+
+#include "graphics/Image.h"
+#include "script/ClickWaitIcon.h"
+#include "graphics/Trig.h"
+#include "script/MessageRules.h"
+
+#include <cstdlib>
+
+namespace {
+
+TEST(WindowFormulas, OpacityAndCells) {
+    EXPECT_EQ(WindowOpacity(0), 255);
+    EXPECT_EQ(WindowOpacity(40), 153);
+    EXPECT_EQ(WindowOpacity(100), 0);
+    // Speaker 12: column (11 / 10) = 1, row 11 mod 10 = 1.
+    EXPECT_EQ(NamePlateCell(12).x, 128);
+    EXPECT_EQ(NamePlateCell(12).y, 26);
+    EXPECT_EQ(NamePlateCell(1).x, 0);
+    EXPECT_EQ(NamePlateCell(1).y, 0);
+    // Day 15: (14 / 10) x 144 = 144, (14 mod 10) x 28 = 112.
+    EXPECT_EQ(DayCell(15).x, 144);
+    EXPECT_EQ(DayCell(15).y, 112);
+    EXPECT_EQ(AreaCell(23).x, 380);
+    EXPECT_EQ(AreaCell(23).y, 48);
+    EXPECT_EQ(ProgressLevel(100, 200), 127);
+    EXPECT_EQ(ProgressLevel(0xFFFFFFFFu, 200), 255);
+    EXPECT_EQ(ProgressLevel(0, 0), 255);  // a duration of 0 finishes at once
+}
+
+class RecordingIconDrawer : public ClickIconDrawer {
+public:
+    void AddPart(int part, int level, bool stretched) override { draws.push_back({part, level, stretched}); }
+    struct D {
+        int part, level;
+        bool stretched;
+    };
+    std::vector<D> draws;
+};
+
+TEST(ClickWaitIcon, PartsAppearEvery80MsAndFadeOverASecond) {
+    uint32_t time = 0, frame = 0;
+    int16_t levels[kClickIconParts] = {};
+    uint8_t fading = 0;
+    ClickIconState s{&time, &frame, levels, &fading};
+    uint32_t now = 5000;
+    RestartClickIcon(s, now);
+
+    // Frames every 10 ms: nothing until more than 80 ms have passed.
+    RecordingIconDrawer d;
+    for (int i = 0; i < 8; ++i) {
+        now += 10;
+        StepClickWaitIcon(s, now, d);
+    }
+    EXPECT_TRUE(d.draws.empty());
+    now += 1;  // 81 ms
+    StepClickWaitIcon(s, now, d);
+    ASSERT_EQ(d.draws.size(), 1u);
+    EXPECT_EQ(d.draws[0].part, 0);
+    EXPECT_EQ(d.draws[0].level, 508);  // each part starts at 508
+    EXPECT_TRUE(d.draws[0].stretched);
+    d.draws.clear();
+    StepClickWaitIcon(s, now, d);
+    StepClickWaitIcon(s, now, d);
+    EXPECT_EQ(d.draws[1].level, 508 - 128);
+    d.draws.clear();
+    StepClickWaitIcon(s, now, d);
+    StepClickWaitIcon(s, now, d);
+    EXPECT_EQ(d.draws[1].level, 254);  // settled: 192 + 64 capped at 254
+    EXPECT_FALSE(d.draws[1].stretched);
+
+    // One more part per 81 ms until all eight show; then the fade starts.
+    int frames = 0;
+    while (!fading && frames < 1000) {
+        now += 81;
+        d.draws.clear();
+        StepClickWaitIcon(s, now, d);
+        ++frames;
+    }
+    EXPECT_EQ(frame, 8u);
+    EXPECT_EQ(frames, 7 + 3);  // parts 2-8 appear; the last settles on its fourth draw
+    uint32_t fadeStart = now;
+    d.draws.clear();
+    now = fadeStart + 500;
+    StepClickWaitIcon(s, now, d);
+    ASSERT_EQ(d.draws.size(), 8u);
+    EXPECT_EQ(d.draws[0].level, 255 - 127);
+    d.draws.clear();
+    now = fadeStart + 1000;
+    StepClickWaitIcon(s, now, d);
+    EXPECT_TRUE(d.draws.empty());
+    EXPECT_EQ(fading, 0);
+    EXPECT_EQ(frame, 0u);
+    EXPECT_EQ(time, now);
+}
+
+TEST(NotebookPulse, LastsFourHundredMsAndPeaksAt254) {
+    BuildTrigTables();
+    EXPECT_EQ(NotebookPulseLevel(0), 0);
+    EXPECT_EQ(NotebookPulseLevel(200), 254);
+    EXPECT_EQ(NotebookPulseLevel(100), int(254 * LookupSin(45)));
+    EXPECT_GE(NotebookPulseLevel(399), 0);
+    EXPECT_EQ(NotebookPulseLevel(400), -1);
+    EXPECT_EQ(NotebookPulseLevel(0xFFFFFFF0u), -1);  // no wrap for a very old start
+}
+
+using WindowDraw = MessageFixture;
+
+uint32_t PixelAt(Image* img, int x, int y) { return *reinterpret_cast<uint32_t*>(img->PixelAddress(x, y)); }
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int s = 0; s < 24; s += 8) {
+        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2) return false;
+    }
+    return true;
+}
+
+// A picture whose cells of w x h have the colour (column x 40, row x 20, 200)
+// at full alpha.
+Image* CellSheet(int cols, int rows, int w, int h) {
+    Image* img = new Image();
+    img->Create(nullptr, cols * w, rows * h, 32);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) img->FillRect(c * w, r * h, w, h, (c * 40) << 16 | (r * 20) << 8 | 200);
+    for (int y = 0; y < rows * h; ++y)
+        for (int x = 0; x < cols * w; ++x) img->PixelAddress(x, y)[3] = 255;
+    return img;
+}
+
+TEST_F(WindowDraw, NamePlateAndDayCellsLandAtTheirPlaces) {
+    delete gSpeakerNameCellsImage;
+    gSpeakerNameCellsImage = CellSheet(5, 10, 128, 26);
+    delete gDayCellsImage;
+    gDayCellsImage = CellSheet(4, 10, 144, 28);
+    manager->mode = GameMode::Message;
+    engine->messageWindowShown = 1;
+    engine->speakerIndex = 12;
+    engine->backgroundShown = 1;
+    engine->day = 15;
+    engine->DrawMessageWindow();
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    EXPECT_TRUE(Near(PixelAt(back, 20, 448), (1 * 40) << 16 | (1 * 20) << 8 | 200));
+    EXPECT_TRUE(Near(PixelAt(back, 36 + 143, 10 + 27), (1 * 40) << 16 | (4 * 20) << 8 | 200));
+
+    // Day 0 hides the plates even with the plates flag set.
+    Image* scene = gImageSlots[kSceneSlot];
+    scene->FillRect(0, 0, 800, 600, 0x102030);
+    engine->day = 0;
+    engine->DrawMessageWindow();
+    EXPECT_EQ(PixelAt(back, 40, 12) & 0xFFFFFF, 0x102030u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowDraw, FullScreenWindowCrossfades) {
+    // Show: 400 ms, then the window is on and the script runs on.
+    engine->windowStyle = 1;
+    manager->mode = GameMode::ShowMessageWindow;
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->modeStep, 1);
+    ASSERT_NE(gWindowCopyImage, nullptr);
+    ASSERT_NE(gImageSlots[1], nullptr);
+    Advance(200);
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->fadeLevel, 127);
+    EXPECT_EQ(engine->modeStep, 1);
+    Advance(200);
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->modeStep, 2);
+    engine->ShowMessageWindow();
+    EXPECT_EQ(engine->messageWindowShown, 1);
+    EXPECT_EQ(gImageSlots[1], nullptr);
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+
+    // Hide with a duration of 0: finishes at once instead of dividing by zero.
+    engine->effectDuration = 0;
+    manager->mode = GameMode::HideMessageWindow;
+    engine->HideMessageWindow();
+    EXPECT_EQ(engine->messageWindowShown, 0);
+    engine->HideMessageWindow();
+    EXPECT_EQ(engine->fadeLevel, 255);
+    EXPECT_EQ(engine->modeStep, 2);
+    engine->HideMessageWindow();
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(gImageSlots[1], nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// GameMode::ScreenEffect on the headless clock: shake phases and the strips
+// a shifted copy leaves, a colour flash, a wave's amplitude and rows, the
+// layer filter, the skip inputs and what the end leaves in the slots.
+
+#include <cstdint>
+
+#include "tests/support/InstructionFixture.h"
+
+namespace {
+
+constexpr uint32_t kScene = 0x405060;
+constexpr uint32_t kMark = 0xF0E0D0;      // one pixel (20, 20) and the column x 20 of the scene
+constexpr uint32_t kPrevious = 0x0A0B0C;  // the back surface before the effect
+constexpr uint32_t kClean = 0x336699;     // slot 65
+
+class ScreenEffectModeTest : public InstructionFixture {
+protected:
+    void SetUp() override {
+        InstructionFixture::SetUp();
+        gImageSlots[0]->FillRect(0, 0, 800, 600, static_cast<int>(kScene));
+        gImageSlots[0]->FillRect(20, 0, 1, 600, static_cast<int>(kMark));
+        gImageSlots[64]->FillRect(0, 0, 800, 600, static_cast<int>(kPrevious));
+        Image* clean = new Image();
+        clean->Create(nullptr, 800, 600, 32);
+        clean->FillRect(0, 0, 800, 600, static_cast<int>(kClean));
+        ReplaceImageSlot(65, clean);
+    }
+    void Start(int kind, int32_t duration) {
+        Run("ScreenEffect " + std::to_string(kind) + ", " + std::to_string(duration));
+        ASSERT_EQ(manager->mode, GameMode::ScreenEffect);
+        Frame();  // step 0 draws nothing
+        ASSERT_EQ(engine->modeStep, 1);
+    }
+    void Frame() { engine->RunScreenEffect(engine->effectType, static_cast<uint32_t>(engine->effectDuration)); }
+    static Image* Slot(int i) { return gImageSlots[i]; }
+};
+
+// Kind 0 of 400 ms: a new phase when more than 96 ms have passed since the
+// last step. The scene's column x 20 shows where each phase puts it.
+TEST_F(ScreenEffectModeTest, DiagonalShakePhasesAndUncoveredStrips) {
+    Start(0, 400);
+    struct Case {
+        uint32_t advance;
+        int markX, markY;  // where scene pixel (20, 20) lands
+    } const cases[] = {
+        {0, 4, 4},    // phase 0: (16, 16) -> (0, 0)
+        {96, 4, 4},   // not more than 96 ms: still phase 0
+        {1, 36, 36},  // phase 1: (0, 0) -> (16, 16)
+        {97, 36, 4},  // phase 2: (0, 16) -> (16, 0)
+        {97, 4, 36},  // phase 3: (16, 0) -> (0, 16)
+    };
+    for (const Case& c : cases) {
+        platform::AdvanceClock(c.advance);
+        Frame();
+        EXPECT_EQ(Rgb(Slot(64), c.markX, c.markY), kMark) << c.markX << "," << c.markY;
+        if (&c == &cases[0]) {
+            // The strips the phase 0 copy does not cover keep the old pixels.
+            EXPECT_EQ(Rgb(Slot(64), 790, 300), kPrevious);
+            EXPECT_EQ(Rgb(Slot(64), 300, 595), kPrevious);
+        }
+    }
+    // Past the duration: the next frame ends and shows the scene as it was.
+    platform::AdvanceClock(110);
+    Frame();
+    EXPECT_EQ(engine->modeStep, 2);
+    Frame();
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(engine->modeStep, 0);
+    EXPECT_EQ(Rgb(Slot(64), 20, 300), kMark);
+    EXPECT_EQ(Rgb(Slot(64), 790, 595), kScene);
+    EXPECT_EQ(Slot(1), nullptr);
+}
+
+TEST_F(ScreenEffectModeTest, ColourFlashAlternatesEvery160Ms) {
+    Start(4, 1000);
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), kClean);  // step 0 shows slot 65
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), 0xAE0000u);
+    platform::AdvanceClock(161);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), kScene);
+    platform::AdvanceClock(161);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), 0xAE0000u);
+}
+
+// Ctrl, the skip-effects setting and the skip mode end the effect in the
+// first frame of step 1 without drawing; the end shows the scene.
+TEST_F(ScreenEffectModeTest, SkipInputsEndAtOnce) {
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        TearDown();
+        SetUp();
+        Start(3, 5000);
+        if (which == 0) gInputState->ctrlHeld = 1;
+        if (which == 1) gSystemData.skipEffects = 1;
+        if (which == 2) engine->skipMode = 1;
+        Frame();
+        EXPECT_EQ(engine->modeStep, 2);
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), kClean);
+        Frame();
+        EXPECT_EQ(manager->mode, GameMode::RunScript);
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), kScene);
+        EXPECT_EQ(Slot(1), nullptr);
+    }
+}
+
+// A := elapsed x 32 / (duration / 5 + 1), at most 32.
+TEST_F(ScreenEffectModeTest, WaveAmplitudeGrowsOverTheFirstFifth) {
+    struct Case {
+        int32_t duration;
+        uint32_t elapsed;
+        int amplitude;
+    } const cases[] = {{1000, 0, 0}, {1000, 100, 15}, {1000, 201, 32}, {1000, 900, 32}, {3, 1, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duration << " " << c.elapsed);
+        TearDown();
+        SetUp();
+        Start(7, c.duration);
+        platform::AdvanceClock(c.elapsed);
+        Frame();
+        EXPECT_EQ(engine->waveAmplitude, c.amplitude);
+    }
+}
+
+// The first wave frame at full amplitude: row 90 (sine 1) is shifted right
+// by 32 pixels; row 0 (sine 0) stays in place.
+TEST_F(ScreenEffectModeTest, HorizontalWaveShiftsRowsBySine) {
+    Start(7, 1000);
+    platform::AdvanceClock(201);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 52, 90), kMark);
+    EXPECT_EQ(Rgb(Slot(64), 51, 90), kScene);
+    EXPECT_EQ(Rgb(Slot(64), 20, 0), kMark);
+    EXPECT_EQ(engine->effectDuration, 2);  // the counter steps by 2
+}
+
+// The window shakes repaint only the window strip.
+TEST_F(ScreenEffectModeTest, WindowShakesRepaintOnlyTheWindowStrip) {
+    const struct {
+        int kind, top;
+    } cases[] = {{6, 472}, {14, 480}, {15, 472}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TearDown();
+        SetUp();
+        Start(c.kind, 100);
+        EXPECT_EQ(manager->dirtyRect.top, c.top);
+        EXPECT_EQ(manager->dirtyRect.bottom, 600);
+    }
+}
+
+// Kind 11 leaves the screen alone and makes layer 1 the negative of itself,
+// kept (with its work copy in slot 31) for the next transition.
+TEST_F(ScreenEffectModeTest, NegativeFilterOfLayerOne) {
+    Image* layer = new Image();
+    layer->Create(nullptr, 800, 600, 32);
+    layer->FillRect(0, 0, 800, 600, 0x102030);
+    ReplaceImageSlot(1, layer);
+    Start(11, 500);
+    Frame();
+    EXPECT_EQ(engine->modeStep, 2);
+    Frame();
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(engine->layerFilter, 1);
+    EXPECT_EQ(Rgb(Slot(1), 400, 300), 0xEFDFCFu);
+    EXPECT_NE(Slot(31), nullptr);
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), kPrevious);
+}
+
+}  // namespace

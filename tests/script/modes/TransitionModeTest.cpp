@@ -1,0 +1,240 @@
+// GameMode::Transition on the headless clock: the progress of a crossfade
+// between two solid pictures, the ends by time, duration and skip inputs,
+// the slots the mode leaves and the script mode it hands back to.
+
+#include <cstdint>
+
+#include "graphics/RuleWipe.h"
+#include "tests/support/InstructionFixture.h"
+
+namespace {
+
+constexpr uint32_t kOld = 0xC86432;  // slot 0, the scene being left
+constexpr uint32_t kNew = 0x1E96FA;  // slot 1, the next picture
+
+// One channel of the crossfade at level L: each weighted product is shifted
+// right by 8 on its own, the sum limited to 255.
+uint32_t FadeChannel(uint32_t a, uint32_t b, uint32_t level) {
+    uint32_t v = (a * (255 - level) >> 8) + (b * level >> 8);
+    return v > 255 ? 255 : v;
+}
+uint32_t Fade(uint32_t a, uint32_t b, uint32_t level) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= FadeChannel((a >> shift) & 0xFF, (b >> shift) & 0xFF, level) << shift;
+    return out;
+}
+
+class TransitionModeTest : public InstructionFixture {
+protected:
+    void SetUp() override {
+        InstructionFixture::SetUp();
+        gImageSlots[0]->FillRect(0, 0, 800, 600, static_cast<int>(kOld));
+        Image* next = new Image();
+        next->Create(nullptr, 800, 600, 32);
+        next->FillRect(0, 0, 800, 600, static_cast<int>(kNew));
+        ReplaceImageSlot(1, next);
+        engine->windowStyle = 0;
+        engine->windowDuringTransition = 0;
+    }
+    // Runs the transition instruction; the mode is then the transition's.
+    void Start(int type, int32_t duration) {
+        Run("Transition " + std::to_string(type) + ", " + std::to_string(duration));
+        ASSERT_EQ(manager->mode, GameMode::Transition);
+    }
+    // One frame of the mode, as the frame dispatcher calls it.
+    void Frame() { engine->RunTransitionMode(engine->effectType, static_cast<uint32_t>(engine->effectDuration)); }
+    // Frames until the script mode is back (at most a few).
+    int FinishFrames() {
+        int frames = 0;
+        while (manager->mode == GameMode::Transition && frames < 10) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    static Image* Slot(int i) { return gImageSlots[i]; }
+};
+
+TEST_F(TransitionModeTest, CrossfadeProgressFollowsTheClock) {
+    struct Case {
+        int32_t duration;
+        uint32_t elapsed;
+        int level;  // -1: the progress has reached 255 and nothing is drawn
+    } const cases[] = {
+        {1000, 0, 0},           {1000, 1, 0},   {1000, 500, 127},
+        {1000, 999, 254},       {1000, 1000, -1}, {1000, 20000000, -1},  // late frame: 20000000 x 255 exceeds 32 bits
+        {100000000, 50000000, 127},  // the product exceeds 32 bits
+        {0, 0, -1},             {-5, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "duration " << c.duration << " elapsed " << c.elapsed);
+        TearDown();
+        SetUp();
+        Start(0, c.duration);
+        platform::SetClock(100000);
+        Frame();  // step 0 and step 1 at elapsed 0
+        if (c.elapsed != 0) {
+            platform::AdvanceClock(c.elapsed);
+            Frame();
+        }
+        if (c.level < 0) {
+            EXPECT_EQ(engine->fadeLevel, 255);
+            EXPECT_EQ(engine->modeStep, 2);
+            // Nothing was drawn: the back surface holds the copy of the old scene.
+            EXPECT_EQ(Rgb(Slot(64), 400, 300), kOld);
+        } else {
+            EXPECT_EQ(engine->fadeLevel, c.level);
+            EXPECT_EQ(engine->modeStep, 1);
+            // Level 0 draws nothing: the copy of the old scene shows.
+            EXPECT_EQ(Rgb(Slot(64), 400, 300), c.level == 0 ? kOld : Fade(kOld, kNew, c.level));
+            EXPECT_EQ(Rgb(Slot(64), 0, 599), Rgb(Slot(64), 400, 300));
+        }
+        EXPECT_EQ(Rgb(Slot(0), 400, 300), kOld);
+    }
+}
+
+TEST_F(TransitionModeTest, EndingPutsTheNewPictureInSlotZeroAndResumesTheScript) {
+    tooling::AssembleResult first = tooling::AssembleScript("Transition 0, 1000");
+    ASSERT_TRUE(first.ok);
+    Start(0, 1000);
+    const int32_t resume = engine->ScriptOffset(engine->scriptIp);
+    EXPECT_EQ(resume, static_cast<int32_t>(first.bytes.size()));
+    engine->windowRedrawPending = 1;
+    Frame();
+    platform::AdvanceClock(1000);
+    Frame();  // progress 255: nothing drawn, step 2 next
+    EXPECT_EQ(manager->mode, GameMode::Transition);
+    EXPECT_NE(Slot(1), nullptr);
+    Frame();  // the final picture
+    EXPECT_EQ(Rgb(Slot(0), 400, 300), kNew);
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), kNew);
+    EXPECT_EQ(Slot(1), nullptr);
+    EXPECT_EQ(Slot(31), nullptr);
+    EXPECT_EQ(manager->mode, GameMode::Transition);
+    Frame();  // hand back
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(engine->modeStep, 0);
+    EXPECT_EQ(engine->windowRedrawPending, 0);
+    EXPECT_EQ(engine->ScriptOffset(engine->scriptIp), resume);
+}
+
+// Ctrl, the skip-effects setting and the skip mode end the transition in the
+// first frame with nothing drawn; the next frame shows the final picture.
+TEST_F(TransitionModeTest, SkipInputsEndAtOnce) {
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        TearDown();
+        SetUp();
+        Start(0, 5000);
+        if (which == 0) gInputState->ctrlHeld = 1;
+        if (which == 1) engine->skipEffects = 1;
+        if (which == 2) engine->skipMode = 1;
+        Frame();
+        EXPECT_EQ(engine->modeStep, 2);
+        EXPECT_EQ(engine->fadeLevel, 255);
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), kOld);
+        Frame();
+        EXPECT_EQ(Rgb(Slot(0), 400, 300), kNew);
+        EXPECT_EQ(Slot(1), nullptr);
+        Frame();
+        EXPECT_EQ(manager->mode, GameMode::RunScript);
+    }
+}
+
+TEST_F(TransitionModeTest, FinalPictureByType) {
+    struct Case {
+        int type;
+        uint32_t scene;  // slot 0 at the end
+    } const cases[] = {
+        {3, kOld},   // slot 0 keeps the old scene
+        {34, kOld},  // slot 0 gets the last frame drawn: here the untouched copy of the old scene
+        {60, kNew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TearDown();
+        SetUp();
+        Start(c.type, 0);
+        FinishFrames();
+        EXPECT_EQ(manager->mode, GameMode::RunScript);
+        EXPECT_EQ(Rgb(Slot(0), 400, 300), c.scene);
+        EXPECT_EQ(Slot(1), nullptr);
+    }
+}
+
+TEST_F(TransitionModeTest, RuleMaskLoadedForMaskTypesAndFreedAtTheEnd) {
+    WritePicture("bmp/mask06.bmp", 800, 600, 0x000040);
+    WritePicture("bmp/mask30.bmp", 800, 600, 0x000080);
+    struct Case {
+        int type;
+        uint32_t rule;  // 0: the previous rule picture stays
+    } const cases[] = {{45, 0x000040}, {69, 0x000080}, {60, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Image* previous = new Image();
+        previous->Create(nullptr, 8, 8, 32);
+        gRuleImage = previous;
+        Start(c.type, 1000);
+        Frame();
+        if (c.rule) {
+            ASSERT_NE(gRuleImage, previous);
+            EXPECT_EQ(Rgb(gRuleImage, 400, 300), c.rule);
+        } else {
+            EXPECT_EQ(gRuleImage, previous);
+        }
+        engine->skipEffects = 1;
+        FinishFrames();
+        engine->skipEffects = 0;
+        EXPECT_EQ(gRuleImage, nullptr);
+        // Put layer 1 back for the next case.
+        Image* next = new Image();
+        next->Create(nullptr, 800, 600, 32);
+        next->FillRect(0, 0, 800, 600, static_cast<int>(kNew));
+        ReplaceImageSlot(1, next);
+    }
+}
+
+TEST_F(TransitionModeTest, LetterboxBarsArePartOfTheNewPicture) {
+    engine->windowStyle = 2;
+    Start(0, 1000);
+    Frame();
+    platform::AdvanceClock(500);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 400, 50), Fade(kOld, 0, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), Fade(kOld, kNew, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 500), Fade(kOld, 0, 127));
+}
+
+// With the window kept over the transition both pictures carry it; at the
+// end slot 0 gets the new picture without it and the back surface keeps the
+// last frame with it.
+TEST_F(TransitionModeTest, KeptWindowDrawnOnBothPicturesNotOnTheFinalScene) {
+    constexpr uint32_t kWindow = 0x102030;
+    Image* base = new Image();
+    base->Create(nullptr, 800, 120, 32);
+    base->FillRect(0, 0, 800, 120, static_cast<int>(0xFF000000u | kWindow));
+    delete gWindowBaseImage;
+    gWindowBaseImage = base;
+    gSystemData.windowTransparency = 0;
+    engine->windowDuringTransition = 1;
+    Start(0, 1000);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(0), 400, 550), kWindow);
+    EXPECT_EQ(Rgb(Slot(1), 400, 550), kWindow);
+    EXPECT_EQ(Rgb(Slot(31), 400, 550), kNew);
+    platform::AdvanceClock(500);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 400, 550), Fade(kWindow, kWindow, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), Fade(kOld, kNew, 127));
+    platform::AdvanceClock(500);
+    FinishFrames();
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(Rgb(Slot(0), 400, 550), kNew);
+    EXPECT_EQ(Rgb(Slot(0), 400, 300), kNew);
+    EXPECT_EQ(Rgb(Slot(64), 400, 550), Fade(kWindow, kWindow, 127));
+    EXPECT_EQ(Slot(1), nullptr);
+    EXPECT_EQ(Slot(31), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#pragma once
+// A game folder and the frame records for the picture, window style and
+// sound instruction tests: SceneManager, SceneEngine, the input records, the
+// image slots and default settings on the headless clock, and helpers that
+// write pictures and sounds into the folder and run assembled instructions.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+#include "resource/ResourceFolders.h"
+#include "resource/SystemData.h"
+#include "script/SceneEngine.h"
+#include "script/ScriptFile.h"
+#include "script/SoundInstructions.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundPlayers.h"
+#include "tests/support/TempGame.h"
+#include "tools/lib/EngineWorld.h"
+#include "tools/lib/BmpWriter.h"
+#include "tools/lib/OggWriter.h"
+#include "tools/lib/ScriptAssembler.h"
+
+class InstructionFixture : public ::testing::Test {
+protected:
+    TempGame game{"Game"};
+    SceneEngine* engine = nullptr;
+    SceneManager* manager = nullptr;
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        ResourceFolders::Init();
+        platform::ClearRecordedMessageBoxes();
+        CreateEngineWorld();
+        manager = gSceneManager;
+        engine = gSceneEngine;
+        manager->mode = GameMode::RunScript;
+        gSoundCallLog = &calls;
+    }
+    void TearDown() override {
+        gSoundCallLog = nullptr;
+        DestroyEngineWorld();
+    }
+
+    // A solid picture below the game folder: 24-bit, or 32-bit and opaque.
+    void WritePicture(const std::string& relative, int w, int h, uint32_t rgb, bool opaqueAlpha = false) {
+        tooling::BmpPicture picture;
+        picture.width = w;
+        picture.height = h;
+        picture.bitCount = opaqueAlpha ? 32 : 24;
+        picture.pixels.assign(size_t(w) * h, opaqueAlpha ? 0xFF000000u | rgb : rgb);
+        auto bytes = tooling::EncodeBmp(picture);
+        game.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    // The sound device on the headless audio sink and a short tone under each name.
+    void StartSound(std::initializer_list<const char*> files) {
+        platform::SetHeadlessAudioAvailable(true);
+        static int dummy;
+        ASSERT_TRUE(InitSound(reinterpret_cast<platform::Window*>(&dummy)));
+        auto tone = tooling::EncodeOggVorbis(tooling::MakeTone(2205, 1, 22050, 440, 6000), 1, 22050);
+        for (const char* f : files)
+            game.Write(f, std::string_view(reinterpret_cast<const char*>(tone.data()), tone.size()));
+    }
+
+    // Assembles the instructions and runs each of them once in the script
+    // mode (the mode is put back before each, so the last one's mode shows).
+    void Run(const std::string& text) {
+        tooling::AssembleResult body = tooling::AssembleScript(text);
+        ASSERT_TRUE(body.ok) << body.error;
+        tooling::AssembleResult whole = tooling::AssembleScript(text + "\nEndScript\n");
+        ASSERT_TRUE(whole.ok) << whole.error;
+        auto stored = ScriptFile::Complemented(whole.bytes);
+        ASSERT_TRUE(engine->InstallScript("t.s", stored.data(), stored.size()));
+        for (int guard = 0; guard < 100 && !engine->scriptStopped &&
+                            engine->ScriptOffset(engine->scriptIp) < static_cast<int32_t>(body.bytes.size());
+             ++guard) {
+            manager->mode = GameMode::RunScript;
+            engine->StepScript();
+        }
+        ASSERT_FALSE(engine->scriptStopped);
+        ASSERT_EQ(engine->ScriptOffset(engine->scriptIp), static_cast<int32_t>(body.bytes.size()));
+    }
+
+    static uint32_t Rgb(Image* image, int x, int y) {
+        if (!image || x < 0 || y < 0 || x >= image->Width() || y >= image->Height()) return 0xDEADBEEF;
+        uint32_t v;
+        std::memcpy(&v, image->PixelAddress(x, y), 4);
+        return v & 0xFFFFFF;
+    }
+    static std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+};
