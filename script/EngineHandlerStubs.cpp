@@ -16,16 +16,6 @@ bool SceneEngine::RunCrossfadeUnderWindow() { return true; }
 bool SceneEngine::RunHold() { return true; }
 bool SceneEngine::RunPageWait() { return true; }
 
-void SceneEngine::RunEyecatch() {}
-void SceneEngine::RunPictureSequence() {}
-void SceneEngine::RunDayCard() {}
-void SceneEngine::RunActCard() {}
-void SceneEngine::RunAnnouncementCard() {}
-void SceneEngine::RunMapMove() {}
-void SceneEngine::RunSearch() {}
-void SceneEngine::RunInferenceChoice() {}
-void SceneEngine::RunInferenceBoard() {}
-
 bool SceneEngine::ComposeScene() { return true; }
 
 

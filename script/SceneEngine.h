@@ -175,7 +175,9 @@ public:
     bool WaitForVoice();
     bool StopVoice();
     bool RunPageWait();
-    // Handlers of the presentation sequences and investigation screens.
+    // Handlers of the presentation sequences and investigation screens. They
+    // are defined in sequences/ and investigation/, and only the frame in
+    // app/ calls them.
     void RunEyecatch();
     void RunPictureSequence();
     void RunDayCard();

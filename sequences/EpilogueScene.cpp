@@ -1,7 +1,14 @@
 #include "sequences/EpilogueScene.h"
 
+#include "frame/SceneManager.h"
+
 EpilogueScene::EpilogueScene() {}
 
 EpilogueScene::~EpilogueScene() {}
 
-bool EpilogueScene::Update(platform::Window* hwnd) { return true; }
+// Until this sequence is built it hands back to the script at once, so the
+// story goes on.
+bool EpilogueScene::Update(platform::Window* hwnd) {
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+    return true;
+}

@@ -1,7 +1,14 @@
 #include "sequences/SecondTrailerScene.h"
 
+#include "frame/SceneManager.h"
+
 SecondTrailerScene::SecondTrailerScene() {}
 
 SecondTrailerScene::~SecondTrailerScene() {}
 
-bool SecondTrailerScene::Update(platform::Window* hwnd) { return true; }
+// Until this sequence is built it hands back to the script at once, so the
+// story goes on.
+bool SecondTrailerScene::Update(platform::Window* hwnd) {
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+    return true;
+}

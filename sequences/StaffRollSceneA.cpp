@@ -1,7 +1,14 @@
 #include "sequences/StaffRollSceneA.h"
 
+#include "frame/SceneManager.h"
+
 StaffRollSceneA::StaffRollSceneA() {}
 
 StaffRollSceneA::~StaffRollSceneA() {}
 
-bool StaffRollSceneA::Update(platform::Window* hwnd) { return true; }
+// Until this sequence is built it hands back to the script at once, so the
+// story goes on.
+bool StaffRollSceneA::Update(platform::Window* hwnd) {
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+    return true;
+}

@@ -1,7 +1,14 @@
 #include "sequences/StaffRollSceneB.h"
 
+#include "frame/SceneManager.h"
+
 StaffRollSceneB::StaffRollSceneB() {}
 
 StaffRollSceneB::~StaffRollSceneB() {}
 
-bool StaffRollSceneB::Update(platform::Window* hwnd) { return true; }
+// Until this sequence is built it hands back to the script at once, so the
+// story goes on.
+bool StaffRollSceneB::Update(platform::Window* hwnd) {
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+    return true;
+}

@@ -1,7 +1,14 @@
 #include "sequences/StaffRollSceneD.h"
 
+#include "frame/SceneManager.h"
+
 StaffRollSceneD::StaffRollSceneD() {}
 
 StaffRollSceneD::~StaffRollSceneD() {}
 
-bool StaffRollSceneD::Update(platform::Window* hwnd) { return true; }
+// Until this sequence is built it hands back to the script at once, so the
+// story goes on.
+bool StaffRollSceneD::Update(platform::Window* hwnd) {
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+    return true;
+}

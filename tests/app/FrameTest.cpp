@@ -47,7 +47,9 @@ TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameTha
     EXPECT_EQ(gTitleIntroScene, nullptr);
     EXPECT_EQ(gTitleScreen, nullptr);
 
-    // A mode whose object stays current keeps the same object frame after frame.
+    // A mode whose object stays current keeps the same object frame after
+    // frame (its handler replaced, so it cannot leave the mode itself).
+    SetModeHandlerOverride(GameMode::Settings, [](SceneManager&) {});
     gSceneManager->mode = GameMode::Settings;
     gSceneManager->Frame();
     SettingsScreen* settings = gSettingsScreen;
@@ -57,6 +59,7 @@ TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameTha
 
     // Leaving the mode from outside a handler: the object goes at the end of
     // the next frame, the new mode's object is made at its start.
+    SetModeHandlerOverride(GameMode::Settings, nullptr);
     gSceneManager->mode = GameMode::Backlog;
     gSceneManager->Frame();
     EXPECT_EQ(gSettingsScreen, nullptr);
@@ -116,8 +119,10 @@ void QuitHandler(SceneManager& manager) {
 }
 
 TEST_F(FrameTest, HandlerThatDestroysTheWindowEndsTheFrameAndTheLoopTearsDown) {
+    SetModeHandlerOverride(GameMode::Settings, [](SceneManager&) {});
     gSceneManager->mode = GameMode::Settings;
     gSceneManager->Frame();
+    SetModeHandlerOverride(GameMode::Settings, nullptr);
     ASSERT_NE(gSettingsScreen, nullptr);
     ASSERT_TRUE(Pump());
 
@@ -232,6 +237,38 @@ TEST(Backlog, ShortRowsAreShiftedWithoutLeftoverBytes) {
     sm->PrepareBacklogRow();
     EXPECT_STREQ(sm->backlogText[0], "short");
     for (int i = 6; i < kBacklogRowBytes; ++i) ASSERT_EQ(sm->backlogText[0][i], 0) << i;
+}
+
+// Screens and sequences that are not built yet never stop the game: the
+// screens hand back to the mode that opened them, the sequences and the
+// engine's unbuilt modes to the script, all in their first frame.
+TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
+    struct Case {
+        GameMode mode;
+        GameMode next;
+    };
+    const Case cases[] = {
+        {GameMode::ExitMenu, GameMode::Message},     {GameMode::Settings, GameMode::Message},
+        {GameMode::Save, GameMode::Message},         {GameMode::Load, GameMode::Message},
+        {GameMode::SceneReplay, GameMode::Message},  {GameMode::CgGallery, GameMode::Message},
+        {GameMode::MusicRoom, GameMode::Message},    {GameMode::SystemMenu, GameMode::Message},
+        {GameMode::Notebook, GameMode::Message},     {GameMode::StaffRollA, GameMode::RunScript},
+        {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
+        {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
+        {GameMode::Trailer, GameMode::RunScript},    {GameMode::SecondTrailer, GameMode::RunScript},
+        {GameMode::Eyecatch, GameMode::RunScript},   {GameMode::PictureSequence, GameMode::RunScript},
+        {GameMode::DayCard, GameMode::RunScript},    {GameMode::ActCard, GameMode::RunScript},
+        {GameMode::AnnouncementCard, GameMode::RunScript}, {GameMode::MapMove, GameMode::RunScript},
+        {GameMode::Search, GameMode::RunScript},     {GameMode::InferenceChoice, GameMode::RunScript},
+        {GameMode::InferenceBoard, GameMode::RunScript},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        gSceneManager->returnMode = GameMode::Message;
+        gSceneManager->mode = c.mode;
+        gSceneManager->Frame();
+        EXPECT_EQ(gSceneManager->mode, c.next);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The presentation sequences' mode handlers that are engine members. Until a
+// sequence is built its handler hands back to the script at once, so the
+// story goes on.
+
+#include "frame/GameMode.h"
+#include "frame/SceneManager.h"
+#include "script/SceneEngine.h"
+
+namespace {
+void BackToScript() {
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+}
+}  // namespace
+
+void SceneEngine::RunEyecatch() { BackToScript(); }
+void SceneEngine::RunPictureSequence() { BackToScript(); }
+void SceneEngine::RunDayCard() { BackToScript(); }
+void SceneEngine::RunActCard() { BackToScript(); }
+void SceneEngine::RunAnnouncementCard() { BackToScript(); }
