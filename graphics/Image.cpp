@@ -2,10 +2,8 @@
 
 #include "graphics/Blit.h"
 
-#if __has_include("resource/MemoryFile.h")
+#include "platform/HostPath.h"
 #include "resource/MemoryFile.h"
-#define SORVANE_HAVE_MEMORY_FILE 1
-#endif
 
 Image::Image() : surface_(MakeSurfaceForProcessor()) {}
 
@@ -23,15 +21,15 @@ int Image::Load(const std::string& path, int ignored) {
 
 DibHandle Image::ReadBmpFile(const std::string& path) {
     if (path.empty()) return nullptr;
-#ifdef SORVANE_HAVE_MEMORY_FILE
-    // The resource reader resolves the name (loose file first, then the
-    // archive of an enclosing folder) and undoes any coding stages.
+    // A name with a drive letter is used as it is; any other name starts at
+    // the current directory (never at the folder of the last file the
+    // resource layer read). The resource reader then finds the loose file or
+    // the archive member and undoes any coding stages.
+    std::string full = path;
+    if (path.size() < 2 || path[1] != ':') full = platform::VirtualCurrentDirectory() + "\\" + path;
     MemoryFile file;
-    if (file.Open(path) != 0) return nullptr;
+    if (file.Open(full) != 0) return nullptr;
     return ReadBmpBytes(file.Data(), file.Size(), &sourceBitDepth);
-#else
-    return nullptr;
-#endif
 }
 
 int Image::SetFromDib(DibHandle dib, int ignored) { return surface_->LoadDib(std::move(dib), ignored); }

@@ -172,16 +172,22 @@ TEST_F(TransitionModeTest, RuleMaskLoadedForMaskTypesAndFreedAtTheEnd) {
     } const cases[] = {{45, 0x000040}, {69, 0x000080}, {60, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
+        // The previous rule picture is 8x8; a new one is the 800x600 mask.
+        // (The old picture is freed, so its address may come back: compare
+        // the pictures, not the pointers.)
         Image* previous = new Image();
         previous->Create(nullptr, 8, 8, 32);
+        previous->FillRect(0, 0, 8, 8, 0x0000FF);
         gRuleImage = previous;
         Start(c.type, 1000);
         Frame();
+        ASSERT_NE(gRuleImage, nullptr);
         if (c.rule) {
-            ASSERT_NE(gRuleImage, previous);
+            EXPECT_EQ(gRuleImage->Width(), 800);
             EXPECT_EQ(Rgb(gRuleImage, 400, 300), c.rule);
         } else {
-            EXPECT_EQ(gRuleImage, previous);
+            EXPECT_EQ(gRuleImage->Width(), 8);
+            EXPECT_EQ(Rgb(gRuleImage, 4, 4), 0x0000FFu);
         }
         engine->skipEffects = 1;
         FinishFrames();
@@ -193,6 +199,44 @@ TEST_F(TransitionModeTest, RuleMaskLoadedForMaskTypesAndFreedAtTheEnd) {
         next->FillRect(0, 0, 800, 600, static_cast<int>(kNew));
         ReplaceImageSlot(1, next);
     }
+}
+
+// The rule picture is found in the game folder's bmp folder after a script
+// file was read from the script folder: relative picture names start at the
+// current directory, not at the folder of the last file read.
+TEST_F(TransitionModeTest, RuleWipeFromAScriptFileUsesTheGameFoldersMask) {
+    tooling::BmpPicture mask;
+    mask.width = 800;
+    mask.height = 600;
+    mask.bitCount = 24;
+    mask.pixels.assign(800 * 600, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 400; ++x) mask.pixels[size_t(y) * 800 + x] = 0x0000FF;  // changes first
+    auto maskBytes = tooling::EncodeBmp(mask);
+    game.Write("bmp/mask06.bmp", std::string_view(reinterpret_cast<const char*>(maskBytes.data()), maskBytes.size()));
+    tooling::AssembleResult script = tooling::AssembleScript("Transition 45, 1000\nEndScript\n");
+    ASSERT_TRUE(script.ok) << script.error;
+    auto stored = ScriptFile::Complemented(script.bytes);
+    game.Write("script/wipe.s", std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()));
+
+    ASSERT_NE(engine->LoadScript("wipe.s"), nullptr);
+    manager->mode = GameMode::RunScript;
+    engine->StepScript();
+    ASSERT_EQ(manager->mode, GameMode::Transition);
+    Frame();
+    platform::AdvanceClock(500);
+    Frame();
+    // Half-way: the half whose rule value is 255 has its full weight of 255
+    // (each byte current + ((next - current) x 255 >> 8), arithmetic shift),
+    // the half at 0 still shows the scene being left.
+    uint32_t full = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int a = int(kOld >> shift & 0xFF), b = int(kNew >> shift & 0xFF);
+        full |= uint32_t(a + (((b - a) * 255) >> 8)) << shift;
+    }
+    EXPECT_EQ(full, 0x1E95F9u);
+    EXPECT_EQ(Rgb(Slot(64), 100, 300), full);
+    EXPECT_EQ(Rgb(Slot(64), 700, 300), kOld);
 }
 
 TEST_F(TransitionModeTest, LetterboxBarsArePartOfTheNewPicture) {
