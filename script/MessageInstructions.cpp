@@ -86,6 +86,13 @@ void PrepareBacklogEntry(SceneEngine& e, int voiceMax) {
 
 }  // namespace
 
+// The read flag of the next message: the scripts place this before the
+// message it names.
+uint8_t* SceneEngine::SetMessageId(uint8_t* ins) {
+    messageId = ScriptInstruction{ins}.S32(4);
+    return NextInstruction(ins);
+}
+
 uint8_t* SceneEngine::ShowMessage(uint8_t* ins) {
     int fixed = ins[1];
     int len = ins[3];

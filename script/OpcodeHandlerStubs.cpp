@@ -5,7 +5,6 @@
 
 #include "script/SceneEngine.h"
 
-uint8_t* SceneEngine::SetMessageId(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::Wait(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::LoadCharacter(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::DrawCharacter(uint8_t* ip) { return NextInstruction(ip); }

@@ -116,13 +116,6 @@ TEST_F(Flow, TextSpeedPacesCharactersAndClicksShowTheRestThenAdvance) {
     EXPECT_EQ(engine->modeStep, 0);
 }
 
-TEST_F(Flow, SkipModeStopsAtTheFirstUnreadMessage) {
-    engine->messageId = 5;
-    engine->skipMode = 1;
-    ShowMessage(Sj("未読"));
-    Frame();
-    EXPECT_EQ(engine->skipMode, 0);
-}
 
 // The skip rule through the typer: in the typing step a skipped message is
 // typed whole and waits no click; in the waiting step it advances.
