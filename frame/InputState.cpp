@@ -7,10 +7,14 @@ KeyState* gKeyState = nullptr;
 
 using platform::IsKeyDown;
 
+// A click or cancel is latched: a sample that finds its button down sets it,
+// and only the reader that acts on it clears it. A release never clears one
+// that no frame has read yet, so a press and release within one frame (a
+// touchpad tap) still counts. The middle button and Ctrl are levels.
 uint8_t InputState::PollButtons() {
     middleButton = IsKeyDown(platform::kKeyMButton) ? 1 : 0;
-    click = IsKeyDown(platform::kKeyLButton) ? 1 : 0;
-    cancel = IsKeyDown(platform::kKeyRButton) ? 1 : 0;
+    if (IsKeyDown(platform::kKeyLButton)) click = 1;
+    if (IsKeyDown(platform::kKeyRButton)) cancel = 1;
     ctrlHeld = IsKeyDown(platform::kKeyControl) ? 1 : 0;
     return click;
 }
@@ -33,7 +37,8 @@ bool KeyState::Poll() {
         return true;
     }
     pageDown = 0;
-    if (gInputState) gInputState->click = IsKeyDown(platform::kKeyReturn) ? 1 : 0;
+    // Return and Escape latch the click and the cancel as the buttons do.
+    if (gInputState && IsKeyDown(platform::kKeyReturn)) gInputState->click = 1;
     if (IsKeyDown(platform::kKeyLeft)) {
         left = 1;
         return true;
@@ -58,7 +63,6 @@ bool KeyState::Poll() {
         if (gInputState) gInputState->cancel = 1;
         return true;
     }
-    if (gInputState) gInputState->cancel = 0;
     if (IsKeyDown(platform::kKeySpace)) {
         space = 1;
         return true;

@@ -2,7 +2,8 @@
 // The mouse and keyboard records the game reads. The window procedure
 // refreshes them on input messages by sampling the current key and button
 // states; the frame's handlers read them and clear a click or a cancel once
-// they have acted on it. The flags are levels, not events.
+// they have acted on it. The key flags, Ctrl and the middle button are
+// levels; a click or a cancel is latched until a reader takes it.
 
 #include <cstdint>
 

@@ -52,22 +52,22 @@ TEST_F(InputTest, KeyPollStopsAtTheFirstKeyDownInItsOrder) {
         Flags after;     // up down left right pgup pgdn space f1 f2 click cancel
     };
     const Row rows[] = {
-        {"nothing down rewrites every flag", {}, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"nothing down rewrites every flag but a waiting click and cancel", {}, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
         {"Page Up with Return: stops at step 1", {kKeyPageUp, kKeyReturn}, 0, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
         {"Page Up leaves the later flags", {kKeyPageUp}, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"Page Down", {kKeyPageDown}, 1, {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
         {"Return goes on to the later keys", {kKeyReturn, kKeyF2}, 0, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
         {"Left with Space: Space stays as it was", {kKeyLeft, kKeySpace}, 0, {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"Left with Space, flags set before", {kKeyLeft, kKeySpace}, 1, {1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1}},
+        {"Left with Space, flags set before", {kKeyLeft, kKeySpace}, 1, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1}},
         {"pad 4 sets left and goes on", {kKeyNumpad4, kKeySpace}, 0, {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0}},
         {"pad 6 sets right and goes on", {kKeyNumpad6, kKeyF1}, 0, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
         {"Right stops", {kKeyRight, kKeyUp}, 0, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"pad 8 counts as Up", {kKeyNumpad8, kKeyReturn}, 0, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
         {"pad 2 counts as Down", {kKeyNumpad2, kKeyEscape}, 0, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"Escape cancels", {kKeyEscape}, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-        {"pad 0 cancels and keeps Space", {kKeyNumpad0}, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1}},
+        {"pad 0 cancels and keeps Space", {kKeyNumpad0}, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
         {"Space stops before F1", {kKeySpace, kKeyF1}, 0, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
-        {"F1 stops before F2", {kKeyF1, kKeyF2}, 1, {0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}},
+        {"F1 stops before F2", {kKeyF1, kKeyF2}, 1, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
     };
     for (const Row& r : rows) {
         HoldKeys(r.keys);
@@ -91,14 +91,14 @@ TEST_F(InputTest, WindowProcedurePollsOnlyOnItsKeys) {
     EXPECT_EQ(gKeyState->space, 0);
 
     // A click followed by the release of Space before any frame: the poll
-    // rewrites the click from Return, so the click is lost.
+    // finds Return up but keeps the click that no reader has taken.
     InjectKey(kKeyNumpad8, false);
     InjectButton(kKeyLButton, true);
     ASSERT_TRUE(Pump());
     EXPECT_EQ(gInputState->click, 1);
     InjectKey(kKeySpace, false);
     ASSERT_TRUE(Pump());
-    EXPECT_EQ(gInputState->click, 0);
+    EXPECT_EQ(gInputState->click, 1);
 
     // Ctrl samples the buttons.
     InjectKey(kKeyControl, true);
@@ -109,7 +109,52 @@ TEST_F(InputTest, WindowProcedurePollsOnlyOnItsKeys) {
     InjectButton(kKeyLButton, false);
     ASSERT_TRUE(Pump());
     EXPECT_EQ(gInputState->middleButton, 1);
-    EXPECT_EQ(gInputState->click, 0);
+    EXPECT_EQ(gInputState->click, 1);  // released, but not read yet
+    // Held states stay levels.
+    InjectButton(kKeyMButton, false);
+    InjectKey(kKeyControl, false);
+    ASSERT_TRUE(Pump());
+    EXPECT_EQ(gInputState->middleButton, 0);
+    EXPECT_EQ(gInputState->ctrlHeld, 0);
+}
+
+// A press and its release that both arrive before a frame reads the input (a
+// touchpad tap, a click shorter than one frame) still leave the click or the
+// cancel for the next reader, which clears it; nothing else brings it back.
+TEST_F(InputTest, PressAndReleaseWithinOneFrameIsNotLost) {
+    using namespace platform;
+    struct Case {
+        const char* what;
+        bool button;
+        int key;
+        bool cancel;
+    } const cases[] = {
+        {"left button", true, kKeyLButton, false},
+        {"right button", true, kKeyRButton, true},
+        {"Return", false, kKeyReturn, false},
+        {"Escape", false, kKeyEscape, true},
+        {"numeric-pad 0", false, kKeyNumpad0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Pump());
+        gInputState->click = gInputState->cancel = 0;
+        if (c.button) {
+            InjectButton(c.key, true);
+            InjectButton(c.key, false);
+        } else {
+            InjectKey(c.key, true);
+            InjectKey(c.key, false);
+        }
+        ASSERT_TRUE(Pump());
+        uint8_t& flag = c.cancel ? gInputState->cancel : gInputState->click;
+        uint8_t& other = c.cancel ? gInputState->click : gInputState->cancel;
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(other, 0);
+        flag = 0;  // the reader acted on it
+        ASSERT_TRUE(Pump());
+        EXPECT_EQ(flag, 0);
+    }
 }
 
 TEST_F(InputTest, MouseMoveKeepsSigned16BitCoordinates) {
