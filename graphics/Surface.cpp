@@ -10,7 +10,7 @@
 #include "graphics/CpuFeatureLevel.h"
 #include "graphics/Image.h"
 
-Surface::Surface() = default;
+Surface::Surface(KernelColumn column) : column_(column) {}
 
 Surface::~Surface() { Release(); }
 
@@ -207,13 +207,12 @@ int Surface::PrepareBlit(Image* src, int dx, int dy, const Rect32* srcRect, cons
     return 0;
 }
 
-int Surface::RunKernel(KernelColumn column, int kernelSlot, Image* src, int dx, int dy, uint32_t dstWeights,
-                       uint32_t srcWeights, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) {
+int Surface::RunKernel(BlitKernel kernel, Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
+                       const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) {
     if (!src || PrepareBlit(src, dx, dy, srcRect, dstSize, clip) != 0) return 0;
     const Surface* from = src->GetSurface();
     if (!pixels || !from->pixels) return 0;
 
-    const BlitKernel kernel = static_cast<BlitKernel>(kernelSlot);
     RowParams params;
     params.key = from->colourKey;
     params.dstWeights = dstWeights;
@@ -224,7 +223,7 @@ int Surface::RunKernel(KernelColumn column, int kernelSlot, Image* src, int dx, 
         BuildAlphaWeightTables(dstWeights, srcWeights, tables);
         params.tables = &tables;
     }
-    const RowKernelFn row = SelectRowKernel(column, kernel, CurrentBlitSimdPath());
+    const RowKernelFn row = SelectRowKernel(column_, kernel, CurrentBlitSimdPath());
 
     const int width = blitDst.right - blitDst.left;
     const int height = blitDst.bottom - blitDst.top;
@@ -379,45 +378,26 @@ int Surface::LoadDib(DibHandle dib, int) {
     return 0;
 }
 
-// ---- the two kernel columns -------------------------------------------------
+// ---- the five blit kernels --------------------------------------------------
 
-int SurfacePlain::BlitKeyed(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Plain, 2, src, dx, dy, 0, 0, r, s, c);
+int Surface::BlitKeyed(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
+    return RunKernel(BlitKernel::Keyed, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfacePlain::BlitOpaque(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Plain, 3, src, dx, dy, 0, 0, r, s, c);
+int Surface::BlitOpaque(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
+    return RunKernel(BlitKernel::Opaque, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfacePlain::BlitAlpha(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Plain, 4, src, dx, dy, 0, 0, r, s, c);
+int Surface::BlitAlpha(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
+    return RunKernel(BlitKernel::Alpha, src, dx, dy, 0, 0, r, s, c);
 }
-int SurfacePlain::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
+int Surface::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r, const ImageSize* s,
+                          Rect32* c) {
+    return RunKernel(BlitKernel::Weighted, src, dx, dy, dw, sw, r, s, c);
+}
+int Surface::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
                                const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Plain, 5, src, dx, dy, dw, sw, r, s, c);
-}
-int SurfacePlain::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
-                                    const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Plain, 6, src, dx, dy, dw, sw, r, s, c);
-}
-
-int SurfaceMmx::BlitKeyed(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Mmx, 2, src, dx, dy, 0, 0, r, s, c);
-}
-int SurfaceMmx::BlitOpaque(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Mmx, 3, src, dx, dy, 0, 0, r, s, c);
-}
-int SurfaceMmx::BlitAlpha(Image* src, int dx, int dy, const Rect32* r, const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Mmx, 4, src, dx, dy, 0, 0, r, s, c);
-}
-int SurfaceMmx::BlitWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
-                             const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Mmx, 5, src, dx, dy, dw, sw, r, s, c);
-}
-int SurfaceMmx::BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dw, uint32_t sw, const Rect32* r,
-                                  const ImageSize* s, Rect32* c) {
-    return RunKernel(KernelColumn::Mmx, 6, src, dx, dy, dw, sw, r, s, c);
+    return RunKernel(BlitKernel::AlphaWeighted, src, dx, dy, dw, sw, r, s, c);
 }
 
 std::unique_ptr<Surface> MakeSurfaceForProcessor() {
-    if (CpuFeatureLevel() >= 3) return std::make_unique<SurfaceMmx>();
-    return std::make_unique<SurfacePlain>();
+    return std::make_unique<Surface>(CpuFeatureLevel() >= 3 ? KernelColumn::Mmx : KernelColumn::Plain);
 }

@@ -3,8 +3,10 @@
 // alpha (0xAARRGGBB read as uint32), rows top to bottom without padding.
 //
 // Surface holds the blit state that PrepareBlit writes for every blit into
-// it; SurfacePlain and SurfaceMmx give the five blit kernels of the two
-// kernel columns. Everything else is shared by both.
+// it, and the kernel column its five blit kernels run: the plain integer
+// kernels (processor levels 1 and 2) or the MMX column's results (levels 3
+// and 4, computed with SSE2 or AVX2 where the processor has them). Everything
+// else is the same for both columns.
 
 #include <cstdint>
 #include <memory>
@@ -17,40 +19,37 @@ class Image;
 class WarpMap;
 
 enum class KernelColumn { Plain, Mmx };
+enum class BlitKernel;  // graphics/BlitKernels.h
 
-class Surface {
+class Surface final {
 public:
-    Surface();
-    virtual ~Surface();
+    explicit Surface(KernelColumn column);
+    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    virtual KernelColumn Column() const = 0;
+    KernelColumn Column() const { return column_; }
 
     // Converts a DIB block into this surface (resizing it to the picture's
     // size) and frees the block. 0 converted, 1 no block (or a block too short
     // for its own header), 2 unsupported bit depth (the surface is resized
     // and cleared), 3 the pixels could not be allocated.
-    virtual int LoadDib(DibHandle dib, int ignored);
+    int LoadDib(DibHandle dib, int ignored);
 
     // The five blit kernels, called on the destination. srcRect null: the
     // whole source; dstSize null: one to one; clip null: the whole
     // destination (a given clip is clamped to the destination in place).
     // Always 0. A null source draws nothing.
-    virtual int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                          Rect32* clip) = 0;
-    virtual int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                           Rect32* clip) = 0;
-    virtual int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                          Rect32* clip) = 0;
+    int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
+    int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
+    int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
     // Weights are packed like a colour: 0x00RRGGBB, one 8-bit weight each.
-    virtual int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                             const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) = 0;
-    virtual int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                                  const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) = 0;
+    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const Rect32* srcRect,
+                     const ImageSize* dstSize, Rect32* clip);
+    int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
+                          const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
 
-    // Quadrilateral mapping, rotation and warp: one implementation shared by
-    // both columns.
+    // Quadrilateral mapping, rotation and warp: the same for both columns.
     int MapQuadKeyed(Image* src, const ImagePoint srcQuad[4], const ImagePoint dstQuad[4], const Rect32* clip,
                      int direction);
     int MapRectToQuadKeyed(Image* src, const Rect32* srcRect, const ImagePoint dstQuad[4], const Rect32* clip);
@@ -137,46 +136,13 @@ public:
     int32_t xError = 0, xRemainder = 0, xDenominator = 0, xStep = 0;
     int32_t yError = 0, yRemainder = 0, yDenominator = 0, yStep = 0;
 
-protected:
-    // Runs one kernel of the given column after PrepareBlit.
-    int RunKernel(KernelColumn column, int kernel, Image* src, int dx, int dy, uint32_t dstWeights,
-                  uint32_t srcWeights, const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
-
 private:
+    // Runs one kernel of this surface's column after PrepareBlit.
+    int RunKernel(BlitKernel kernel, Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
+                  const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
+
+    KernelColumn column_;
     std::unique_ptr<uint8_t[]> heapBlock_;
-};
-
-// Plain integer kernels (processor levels 1 and 2).
-class SurfacePlain final : public Surface {
-public:
-    KernelColumn Column() const override { return KernelColumn::Plain; }
-    int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                  Rect32* clip) override;
-    int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                   Rect32* clip) override;
-    int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                  Rect32* clip) override;
-    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const Rect32* srcRect,
-                     const ImageSize* dstSize, Rect32* clip) override;
-    int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                          const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) override;
-};
-
-// The MMX column's results (processor levels 3 and 4), computed with SSE2 or
-// AVX2 where the processor has them.
-class SurfaceMmx final : public Surface {
-public:
-    KernelColumn Column() const override { return KernelColumn::Mmx; }
-    int BlitKeyed(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                  Rect32* clip) override;
-    int BlitOpaque(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                   Rect32* clip) override;
-    int BlitAlpha(Image* src, int dx, int dy, const Rect32* srcRect, const ImageSize* dstSize,
-                  Rect32* clip) override;
-    int BlitWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights, const Rect32* srcRect,
-                     const ImageSize* dstSize, Rect32* clip) override;
-    int BlitAlphaWeighted(Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
-                          const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip) override;
 };
 
 // A new empty surface of the column that CpuFeatureLevel selects.
