@@ -20,18 +20,39 @@ namespace {
 constexpr uint32_t kBgmFolder = 16;
 constexpr uint32_t kSeFolder = 32;
 constexpr uint32_t kVoiceFolder = 8;
-
-bool IsStoppedPlayer(StreamSoundBuffer* buffer) {
-    return !buffer || !buffer->IsValid() || !buffer->IsPlaying();
-}
 }  // namespace
+
+BgmPlayer::BgmPlayer() : FadingPlayer(kBgmFolder, gBgmVolume, gBgmFadeInTarget, gBgmEnabled) {}
+SePlayer::SePlayer() : FadingPlayer(kSeFolder, gSeVolume, gSeFadeInTarget, gSeEnabled) {}
+VoicePlayer::VoicePlayer() : ClassPlayer(kVoiceFolder, gVoiceVolume, gVoiceEnabled) {}
+
+// ---------------------------------------------------------------------------
+// Open, play and volume
+
+bool ClassPlayer::Open(const std::string& name) { return OggOpen(SoundFilePath(folder_, name)); }
+
+bool ClassPlayer::Play(bool loop) {
+    if (enabled_.load() == 0) return true;
+    SoundStreamPlayer::SetVolume(volume_.load());
+    return SoundStreamPlayer::Play(loop ? -1 : 0);
+}
+
+bool ClassPlayer::SetVolume(int32_t percent) {
+    volume_ = percent;
+    return SoundStreamPlayer::SetVolume(percent);
+}
+
+bool ClassPlayer::IsStopped() { return !buffer || !buffer->IsValid() || !buffer->IsPlaying(); }
 
 // ---------------------------------------------------------------------------
 // Fades
 
-FadingPlayer::~FadingPlayer() { EndFade(); }
+FadingPlayer::~FadingPlayer() { StopFade(); }
 
-int32_t FadingPlayer::EndFade() {
+int32_t FadingPlayer::FadeIn(uint32_t ms) { return StartFade(ms, true); }
+int32_t FadingPlayer::FadeOut(uint32_t ms) { return StartFade(ms, false); }
+
+int32_t FadingPlayer::StopFade() {
     uint32_t id = timerId.exchange(0);
     // Cancelling waits for a callback in progress, also when the timer has
     // already ended itself and its last callback is still returning.
@@ -43,7 +64,7 @@ int32_t FadingPlayer::EndFade() {
 
 int32_t FadingPlayer::StartFade(uint32_t ms, bool in) {
     if (enabled_.load() == 0) return -1;
-    EndFade();
+    StopFade();
     fadeDuration = ms;
     fadingIn = in ? 1 : 0;
     fadingOut = in ? 0 : 1;
@@ -56,13 +77,13 @@ int32_t FadingPlayer::StartFade(uint32_t ms, bool in) {
         return 0;
     }
     Tick();
-    uint32_t id = platform::StartPeriodicTimer(period, OnTimer, this);
+    uint32_t id = platform::StartPeriodicTimer(period, OnFadeTimer, this);
     lastTimerId_ = id;
     timerId.store(id);
     return id ? 0 : 1;
 }
 
-void FadingPlayer::Step() {
+void FadingPlayer::Tick() {
     uint32_t elapsed = platform::TimeGetTime() - fadeStart;
     if (fadingIn.load()) {
         uint32_t target = static_cast<uint32_t>(target_.load());
@@ -87,87 +108,8 @@ void FadingPlayer::Step() {
     }
 }
 
-void FadingPlayer::OnTimer(uint32_t id, void* user) {
+void FadingPlayer::OnFadeTimer(uint32_t id, void* user) {
     FadingPlayer* player = static_cast<FadingPlayer*>(user);
     if (player->timerId.load() != id) return;
     player->Tick();
 }
-
-// ---------------------------------------------------------------------------
-// BgmPlayer
-
-BgmPlayer::BgmPlayer() : FadingPlayer(gBgmVolume, gBgmFadeInTarget, gBgmEnabled) {}
-BgmPlayer::~BgmPlayer() { EndFade(); }
-
-bool BgmPlayer::Open(const std::string& name) { return OggOpen(SoundFilePath(kBgmFolder, name)); }
-
-bool BgmPlayer::Play(bool loop) {
-    if (gBgmEnabled.load() == 0) return true;
-    SoundStreamPlayer::SetVolume(gBgmVolume.load());
-    return SoundStreamPlayer::Play(loop ? -1 : 0);
-}
-
-bool BgmPlayer::SetVolume(int32_t percent) {
-    gBgmVolume = percent;
-    return SoundStreamPlayer::SetVolume(percent);
-}
-
-void BgmPlayer::SetVolumeSetting(int32_t percent) { gBgmVolume = percent; }
-void BgmPlayer::Mute(bool mute) { gBgmEnabled = mute ? 0 : 1; }
-bool BgmPlayer::IsStopped() { return IsStoppedPlayer(buffer); }
-int32_t BgmPlayer::FadeIn(uint32_t ms) { return StartFade(ms, true); }
-int32_t BgmPlayer::FadeOut(uint32_t ms) { return StartFade(ms, false); }
-int32_t BgmPlayer::StopFade() { return EndFade(); }
-void BgmPlayer::Tick() { Step(); }
-void BgmPlayer::OnFadeTimer(uint32_t id, void* user) { OnTimer(id, user); }
-
-// ---------------------------------------------------------------------------
-// SePlayer
-
-SePlayer::SePlayer() : FadingPlayer(gSeVolume, gSeFadeInTarget, gSeEnabled) {}
-SePlayer::~SePlayer() { EndFade(); }
-
-bool SePlayer::Open(const std::string& name) { return OggOpen(SoundFilePath(kSeFolder, name)); }
-
-bool SePlayer::Play(bool loop) {
-    if (gSeEnabled.load() == 0) return true;
-    SoundStreamPlayer::SetVolume(gSeVolume.load());
-    return SoundStreamPlayer::Play(loop ? -1 : 0);
-}
-
-bool SePlayer::SetVolume(int32_t percent) {
-    gSeVolume = percent;
-    return SoundStreamPlayer::SetVolume(percent);
-}
-
-void SePlayer::SetVolumeSetting(int32_t percent) { gSeVolume = percent; }
-void SePlayer::Mute(bool mute) { gSeEnabled = mute ? 0 : 1; }
-bool SePlayer::IsStopped() { return IsStoppedPlayer(buffer); }
-int32_t SePlayer::FadeIn(uint32_t ms) { return StartFade(ms, true); }
-int32_t SePlayer::FadeOut(uint32_t ms) { return StartFade(ms, false); }
-int32_t SePlayer::StopFade() { return EndFade(); }
-void SePlayer::Tick() { Step(); }
-void SePlayer::OnFadeTimer(uint32_t id, void* user) { OnTimer(id, user); }
-
-// ---------------------------------------------------------------------------
-// VoicePlayer
-
-VoicePlayer::VoicePlayer() = default;
-VoicePlayer::~VoicePlayer() = default;
-
-bool VoicePlayer::Open(const std::string& name) { return OggOpen(SoundFilePath(kVoiceFolder, name)); }
-
-bool VoicePlayer::Play(bool loop) {
-    if (gVoiceEnabled.load() == 0) return true;
-    SoundStreamPlayer::SetVolume(gVoiceVolume.load());
-    return SoundStreamPlayer::Play(loop ? -1 : 0);
-}
-
-bool VoicePlayer::SetVolume(int32_t percent) {
-    gVoiceVolume = percent;
-    return SoundStreamPlayer::SetVolume(percent);
-}
-
-void VoicePlayer::SetVolumeSetting(int32_t percent) { gVoiceVolume = percent; }
-void VoicePlayer::Mute(bool mute) { gVoiceEnabled = mute ? 0 : 1; }
-bool VoicePlayer::IsStopped() { return IsStoppedPlayer(buffer); }

@@ -21,9 +21,30 @@ extern std::atomic<int32_t> gSeEnabled;
 extern std::atomic<int32_t> gVoiceVolume;
 extern std::atomic<int32_t> gVoiceEnabled;
 
-// A fading player: the fields and the fade start and step shared by the music
-// and effect players, which differ only in their class globals.
-class FadingPlayer : public SoundStreamPlayer {
+// What the music, effect and voice players share: the folder their names are
+// looked up in, and the class-wide volume and switch that every Play of a
+// player of that class applies.
+class ClassPlayer : public SoundStreamPlayer {
+public:
+    bool Open(const std::string& name);
+    bool Play(bool loop);
+    // Sets the class-wide volume and this player's.
+    bool SetVolume(int32_t percent) override;
+    bool IsStopped();
+
+protected:
+    ClassPlayer(uint32_t folder, std::atomic<int32_t>& volume, std::atomic<int32_t>& enabled)
+        : folder_(folder), volume_(volume), enabled_(enabled) {}
+    ~ClassPlayer() = default;
+
+    const uint32_t folder_;
+    std::atomic<int32_t>& volume_;
+    std::atomic<int32_t>& enabled_;
+};
+
+// A class player with fades: the music and effect players, which differ
+// only in their folder and class globals.
+class FadingPlayer : public ClassPlayer {
 public:
     std::atomic<uint32_t> timerId{0};
     uint32_t fadeStart = 0;
@@ -32,74 +53,50 @@ public:
     std::atomic<uint8_t> fadingOut{0};
 
     bool IsFading() const { return fadingIn.load() || fadingOut.load(); }
+    int32_t FadeIn(uint32_t ms);
+    int32_t FadeOut(uint32_t ms);
+    int32_t StopFade();
     // One fade step: called once by the fade start, then by the timer.
-    virtual void Tick() = 0;
+    void Tick();
+    static void OnFadeTimer(uint32_t id, void* user);
 
 protected:
-    FadingPlayer(std::atomic<int32_t>& volume, std::atomic<int32_t>& target, std::atomic<int32_t>& enabled)
-        : volume_(volume), target_(target), enabled_(enabled) {}
+    FadingPlayer(uint32_t folder, std::atomic<int32_t>& volume, std::atomic<int32_t>& target,
+                 std::atomic<int32_t>& enabled)
+        : ClassPlayer(folder, volume, enabled), target_(target) {}
     ~FadingPlayer();
 
+private:
     int32_t StartFade(uint32_t ms, bool in);
-    int32_t EndFade();
-    void Step();
-    static void OnTimer(uint32_t id, void* user);
 
-    std::atomic<int32_t>& volume_;
     std::atomic<int32_t>& target_;
-    std::atomic<int32_t>& enabled_;
     // The last timer started; a stop waits on it even after the timer has
     // ended itself, in case its last callback is still returning.
     uint32_t lastTimerId_ = 0;
 };
 
+// The music player (folder bgm, gBgm* globals).
 class BgmPlayer final : public FadingPlayer {
 public:
     BgmPlayer();
-    ~BgmPlayer();
-
-    bool Open(const std::string& name);
-    bool Play(bool loop);
-    bool SetVolume(int32_t percent) override;
-    static void SetVolumeSetting(int32_t percent);
-    static void Mute(bool mute);
-    bool IsStopped();
-    int32_t FadeIn(uint32_t ms);
-    int32_t FadeOut(uint32_t ms);
-    int32_t StopFade();
-    void Tick() override;
-    static void OnFadeTimer(uint32_t id, void* user);
+    static void SetVolumeSetting(int32_t percent) { gBgmVolume = percent; }
+    static void Mute(bool mute) { gBgmEnabled = mute ? 0 : 1; }
 };
 
+// An effect player (folder se, gSe* globals).
 class SePlayer final : public FadingPlayer {
 public:
     SePlayer();
-    ~SePlayer();
-
-    bool Open(const std::string& name);
-    bool Play(bool loop);
-    bool SetVolume(int32_t percent) override;
-    static void SetVolumeSetting(int32_t percent);
-    static void Mute(bool mute);
-    bool IsStopped();
-    int32_t FadeIn(uint32_t ms);
-    int32_t FadeOut(uint32_t ms);
-    int32_t StopFade();
-    void Tick() override;
-    static void OnFadeTimer(uint32_t id, void* user);
+    static void SetVolumeSetting(int32_t percent) { gSeVolume = percent; }
+    static void Mute(bool mute) { gSeEnabled = mute ? 0 : 1; }
 };
 
-class VoicePlayer final : public SoundStreamPlayer {
+// A voice player (folder voice, gVoice* globals); voices do not fade.
+class VoicePlayer final : public ClassPlayer {
 public:
     VoicePlayer();
-    ~VoicePlayer();
-
-    virtual bool Open(const std::string& name);
-    bool Play(bool loop);
-    bool SetVolume(int32_t percent) override;
-    static void SetVolumeSetting(int32_t percent);
-    static void Mute(bool mute);
-    bool IsStopped();
+    static void SetVolumeSetting(int32_t percent) { gVoiceVolume = percent; }
+    static void Mute(bool mute) { gVoiceEnabled = mute ? 0 : 1; }
 };
 
 inline constexpr int kSePlayerSlots = 10;
