@@ -8,12 +8,7 @@
 bool SceneEngine::TypeMessageFullScreen(const char* text) { return true; }
 bool SceneEngine::TypeMessageLetterbox(const char* text) { return true; }
 bool SceneEngine::RunChoiceMenu() { return true; }
-bool SceneEngine::RunTimedWait() { return true; }
-bool SceneEngine::RunPicturePan() { return true; }
-bool SceneEngine::RunColourFade() { return true; }
 bool SceneEngine::WaitForSprites() { return true; }
-bool SceneEngine::RunCrossfadeUnderWindow() { return true; }
-bool SceneEngine::RunHold() { return true; }
 bool SceneEngine::RunPageWait() { return true; }
 
 bool SceneEngine::ComposeScene() { return true; }

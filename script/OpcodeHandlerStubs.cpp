@@ -5,37 +5,26 @@
 
 #include "script/SceneEngine.h"
 
-uint8_t* SceneEngine::Wait(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::LoadCharacter(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::DrawCharacter(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::PanPicture(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ShowChoices(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::BeginChoices(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::AddChoice(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::UnlockReplayScene(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetEndingFlag(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetDay(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::SetParticleLevel(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::Eyecatch(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetSavedFlag(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::JumpIfEndingFlag(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::LoadSprite(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetSpriteMotion(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::SetParticleKind(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetSpriteStart(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::StartSpriteOpacityWave(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::ColourFade(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::WaitSprites(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ResetSprites(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::StartSprite(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::BakeSprites(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::SetScratchFlag(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::Hold(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ActCard(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StartQuake(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StopQuake(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StartOverlay(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StopOverlay(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetSpriteOpacityWaveStart(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ClearSprite(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetClearFlag(uint8_t* ip) { return NextInstruction(ip); }

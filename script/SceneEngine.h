@@ -196,6 +196,10 @@ public:
 
     // The screen quake's offset in pixels for a screen row (0-599).
     int16_t QuakeOffset(int line);
+    // The overlay band (rows 110 to 489): the scene with gOverlayImage drawn
+    // over it as a strip that scrolls right by one pixel every 166 ms. The
+    // running game never calls it; the overlay instructions prepare it.
+    void DrawOverlayBand();
 
     // ---- Instruction handlers. Each takes its instruction (already checked
     // against its layout) and returns the next instruction to run, or null

@@ -169,3 +169,142 @@ TEST_F(ScreenEffectModeTest, NegativeFilterOfLayerOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene whose pixel (x, y) holds x << 10 | y: a pixel of the back surface
+// tells which scene pixel was copied there.
+class ScreenEffectPixelTest : public ScreenEffectModeTest {
+protected:
+    void SetUp() override {
+        ScreenEffectModeTest::SetUp();
+        Image* scene = gImageSlots[0];
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const uint32_t v = uint32_t(x) << 10 | uint32_t(y);
+                std::memcpy(scene->PixelAddress(x, y), &v, 4);
+            }
+    }
+    static uint32_t At(int x, int y) { return uint32_t(x) << 10 | uint32_t(y); }
+};
+
+// Kind 2: phase 0 moves the scene up by 16 rows, phase 2 down by 16; the
+// rows a shifted copy leaves keep the previous frame's pixels.
+TEST_F(ScreenEffectPixelTest, VerticalShakePhases) {
+    Start(2, 400);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 100, 0), At(100, 16));
+    EXPECT_EQ(Rgb(Slot(64), 100, 583), At(100, 599));
+    EXPECT_EQ(Rgb(Slot(64), 100, 590), kPrevious);
+    platform::AdvanceClock(97);
+    Frame();  // phase 1: the whole scene
+    EXPECT_EQ(Rgb(Slot(64), 100, 590), At(100, 590));
+    gImageSlots[64]->FillRect(0, 0, 800, 600, static_cast<int>(kPrevious));
+    platform::AdvanceClock(97);
+    Frame();  // phase 2
+    EXPECT_EQ(Rgb(Slot(64), 100, 16), At(100, 0));
+    EXPECT_EQ(Rgb(Slot(64), 100, 599), At(100, 583));
+    EXPECT_EQ(Rgb(Slot(64), 100, 10), kPrevious);
+    platform::AdvanceClock(300);
+    Frame();
+    Frame();  // the end: the scene as it was at the start
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(Rgb(Slot(64), 100, 10), At(100, 10));
+    EXPECT_EQ(Slot(1), nullptr);
+}
+
+// Kind 8 at full amplitude 32: row y shows scene row y + trunc(sine(counter
+// + y) x 32); the counter steps by 3; a row whose source is not inside the
+// picture is left.
+TEST_F(ScreenEffectPixelTest, VerticalWaveRows) {
+    Start(8, 1000);
+    gImageSlots[64]->FillRect(0, 0, 800, 1, static_cast<int>(kPrevious));
+    platform::AdvanceClock(201);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 100, 90), At(100, 122));   // sine 90 = 1
+    EXPECT_EQ(Rgb(Slot(64), 100, 270), At(100, 238));  // sine 270 = -1
+    EXPECT_EQ(Rgb(Slot(64), 100, 30), At(100, 45));    // sine 30 x 32 = 15.99..., truncated
+    EXPECT_EQ(Rgb(Slot(64), 100, 0), kPrevious);       // source row 0 is not above 0
+    EXPECT_EQ(engine->effectDuration, 3);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 100, 87), At(100, 119));   // counter 3
+    EXPECT_EQ(engine->effectDuration, 6);
+}
+
+// Kind 9: row y shows scene row s = y + trunc(sine(counter - y + 600) x 24),
+// shifted right by o = trunc(sine(counter + y) x 32).
+TEST_F(ScreenEffectPixelTest, CombinedWaveRows) {
+    Start(9, 1000);
+    gImageSlots[64]->FillRect(0, 0, 800, 600, static_cast<int>(kPrevious));
+    platform::AdvanceClock(201);
+    Frame();
+    EXPECT_EQ(engine->waveAmplitude, 32);
+    EXPECT_EQ(engine->waveAmplitude2, 24);
+    EXPECT_EQ(Rgb(Slot(64), 100, 510), At(85, 534));  // s: sine 90; o: sine 510 x 32 = 15.99...
+    EXPECT_EQ(Rgb(Slot(64), 10, 510), kPrevious);      // left of the shifted row
+    // Row 240: o = -27, so its 800-pixel source row starts at x 27 and reaches
+    // past the scene's edge: the copy draws nothing.
+    EXPECT_EQ(Rgb(Slot(64), 100, 240), kPrevious);
+    EXPECT_EQ(Rgb(Slot(64), 100, 0), kPrevious);  // s = -20: left
+    EXPECT_EQ(engine->effectDuration, 2);
+}
+
+// Kinds 10 and 12 blink between slot 1 (the negative, or the blank picture
+// of the second filter) and the scene every 120 ms; the end shows the scene.
+TEST_F(ScreenEffectPixelTest, FilterBlinks) {
+    for (int kind : {10, 12}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        Start(kind, 1000);
+        const uint32_t filtered = kind == 10 ? 0xFFFFFFu - At(100, 200) : 0u;
+        Frame();
+        EXPECT_EQ(Rgb(Slot(64), 100, 200), filtered);
+        platform::AdvanceClock(120);
+        Frame();
+        EXPECT_EQ(Rgb(Slot(64), 100, 200), filtered);  // not more than 120 ms
+        platform::AdvanceClock(1);
+        Frame();
+        EXPECT_EQ(Rgb(Slot(64), 100, 200), At(100, 200));
+        platform::AdvanceClock(121);
+        Frame();
+        EXPECT_EQ(Rgb(Slot(64), 100, 200), filtered);
+        platform::AdvanceClock(1000);
+        Frame();
+        Frame();
+        EXPECT_EQ(manager->mode, GameMode::RunScript);
+        EXPECT_EQ(Rgb(Slot(64), 100, 200), At(100, 200));
+        EXPECT_EQ(Slot(1), nullptr);
+    }
+}
+
+// Kind 13 leaves a blank layer 1 (the second filter draws nothing) with the
+// layer filter 2; the screen is not touched.
+TEST_F(ScreenEffectPixelTest, SecondFilterOfLayerOne) {
+    Image* layer = new Image();
+    layer->Create(nullptr, 800, 600, 32);
+    layer->FillRect(0, 0, 800, 600, 0x102030);
+    ReplaceImageSlot(1, layer);
+    Start(13, 500);
+    EXPECT_EQ(engine->layerFilter, 2);
+    Frame();
+    EXPECT_EQ(engine->modeStep, 2);
+    EXPECT_EQ(Rgb(Slot(1), 400, 300), 0u);
+    Frame();
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(Rgb(Slot(1), 400, 300), 0u);
+    EXPECT_NE(Slot(31), nullptr);
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), kPrevious);
+}
+
+// A flash without the clean background copy shows nothing new in its first
+// frame, then flashes as usual.
+TEST_F(ScreenEffectModeTest, FlashWithoutCleanBackgroundCopy) {
+    DeleteImageSlot(65);
+    Start(3, 1000);
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), kPrevious);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), 0xFFFFFFu);
+}
+
+}  // namespace

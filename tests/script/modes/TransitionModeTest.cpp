@@ -282,3 +282,73 @@ TEST_F(TransitionModeTest, KeptWindowDrawnOnBothPicturesNotOnTheFinalScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of a transition in the full-screen style while the window is to
+// be redrawn: slot 0 becomes the window copy with the page base over it;
+// the back surface keeps the last frame drawn. Without a window copy only
+// the base is drawn.
+TEST_F(TransitionModeTest, FullScreenEndRedrawsThePageOverTheWindowCopy) {
+    constexpr uint32_t kCopy = 0x3C5A78;
+    constexpr uint32_t kPage = 0x0F1E2D;
+    for (bool withCopy : {true, false}) {
+        SCOPED_TRACE(withCopy);
+        TearDown();
+        SetUp();
+        Image* base = new Image();
+        base->Create(nullptr, 800, 120, 32);
+        base->FillRect(0, 0, 800, 120, static_cast<int>(0xFF000000u | kPage));
+        delete gWindowBaseImage;
+        gWindowBaseImage = base;
+        delete gWindowCopyImage;
+        gWindowCopyImage = nullptr;
+        if (withCopy) {
+            gWindowCopyImage = new Image();
+            gWindowCopyImage->Create(nullptr, 800, 600, 32);
+            gWindowCopyImage->FillRect(0, 0, 800, 600, static_cast<int>(kCopy));
+        }
+        gSystemData.windowTransparency = 0;
+        engine->windowStyle = 1;
+        engine->windowRedrawPending = 1;
+        gRuleImage = new Image();
+        Start(0, 1000);
+        Frame();
+        platform::AdvanceClock(500);
+        Frame();
+        const uint32_t last = Fade(kOld, kNew, 127);
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), last);
+        platform::AdvanceClock(500);
+        Frame();  // progress 255
+        Frame();  // the final picture
+        EXPECT_EQ(Rgb(Slot(0), 400, 60), kPage);
+        EXPECT_EQ(Rgb(Slot(0), 400, 300), withCopy ? kCopy : kOld);
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), last);
+        EXPECT_EQ(Rgb(Slot(64), 400, 60), last);
+        EXPECT_EQ(gRuleImage, nullptr);
+        EXPECT_EQ(Slot(1), nullptr);
+        EXPECT_EQ(engine->windowRedrawPending, 1);
+        Frame();
+        EXPECT_EQ(manager->mode, GameMode::RunScript);
+        EXPECT_EQ(engine->windowRedrawPending, 0);
+    }
+}
+
+// A rule-wipe type whose mask file is missing leaves an empty rule picture:
+// the wipe draws nothing and the transition still ends on the new picture.
+TEST_F(TransitionModeTest, MissingMaskDrawsNothingAndEnds) {
+    Start(45, 1000);
+    Frame();
+    ASSERT_NE(gRuleImage, nullptr);
+    EXPECT_EQ(gRuleImage->Width(), 0);
+    platform::AdvanceClock(500);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), kOld);
+    platform::AdvanceClock(500);
+    FinishFrames();
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(Rgb(Slot(0), 400, 300), kNew);
+    EXPECT_EQ(gRuleImage, nullptr);
+}
+
+}  // namespace
