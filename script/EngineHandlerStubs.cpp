@@ -8,11 +8,7 @@
 bool SceneEngine::TypeMessageFullScreen(const char* text) { return true; }
 bool SceneEngine::TypeMessageLetterbox(const char* text) { return true; }
 bool SceneEngine::RunChoiceMenu() { return true; }
-bool SceneEngine::WaitForSprites() { return true; }
 bool SceneEngine::RunPageWait() { return true; }
-
-bool SceneEngine::ComposeScene() { return true; }
-
 
 BacklogScreen::BacklogScreen() {}
 BacklogScreen::~BacklogScreen() {}

@@ -62,16 +62,24 @@ void DrawNotebookPulse(SceneEngine& e) {
     AddAlphaCell(Back(), 728, 400, gWindowPartsImage, c.x, c.y, c.width, c.height, level);
 }
 
-// Steps 1 to 7 of the bottom window: scene, window, notebook button,
-// plates, name plate and button bar.
+// The scene over the whole back surface, unless the compositor has put it
+// there this frame with the sprites over it.
+void CopyScene(const SceneEngine& e) {
+    if (!e.sceneComposed) Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+}
+
+// Steps 1 to 7 of the bottom window: scene and moving characters, window,
+// notebook button, icons, plates, name plate and button bar.
 void DrawBottomWindowBody(SceneEngine& e) {
-    Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+    CopyScene(e);
+    e.StepCharacterMotion();
     WholeFaded(Back(), 0, 480, gWindowBaseImage, Opacity());
     Whole(Back(), 0, 480, gWindowFrameImage);
     Whole(Back(), 0, 480, gTextLayerImage);
     CellRect book = kNotebookPlainCell;
     if (e.windowStyle == 10) book.x = 408;
     BlitAlpha(Back(), 728, 400, gWindowPartsImage, book.x, book.y, book.width, book.height);
+    e.StepIconSlots();
     if (e.backgroundShown > 0 && e.platesVisible > 0 && e.windowStyle != 5 && e.day != 0) {
         WholeFaded(Back(), 0, 0, gAreaPlateBaseImage, Opacity());
         Whole(Back(), 0, 0, gAreaPlateFrameImage);
@@ -126,8 +134,26 @@ void SceneEngine::DrawClickWaitIcon(int x, int y) {
     StepClickWaitIcon(IconState(*this), now, drawer);
 }
 
+bool SceneEngine::WindowPassCopiesScene() const {
+    if (!gSceneManager) return false;
+    const GameMode mode = gSceneManager->mode;
+    if (mode != GameMode::Message && mode != GameMode::PageWait && mode != GameMode::TimedWait) return false;
+    if (messageWindowShown) {
+        if (windowStyle == 2) return false;
+        if (windowStyle == 1) return !windowHidden;
+        return true;
+    }
+    if (mode == GameMode::TimedWait) return AnyCharacterMotion(*this);
+    return mode == GameMode::Message && windowStyle == 0 && windowHidden;
+}
+
 bool SceneEngine::DrawMessageWindow() {
     if (!gSceneManager) return true;
+    // The compositor's scene counts for this one pass only.
+    struct ComposedForThisPass {
+        uint8_t& flag;
+        ~ComposedForThisPass() { flag = 0; }
+    } composed{sceneComposed};
     const GameMode mode = gSceneManager->mode;
     if (mode == GameMode::Transition || mode == GameMode::CrossfadeUnderWindow || mode == GameMode::Hold) {
         if (windowStyle == 0) DrawNotebookPulse(*this);
@@ -144,7 +170,7 @@ bool SceneEngine::DrawMessageWindow() {
         }
         if (windowStyle == 1) {
             if (windowHidden) return true;
-            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            CopyScene(*this);
             Whole(Back(), 0, 0, gTextLayerImage);
             DrawWindowButtonHover(windowButtonHover, 0);
             if (mode == GameMode::Message) DrawClickWaitIcon(penX + 20, penY + 8);
@@ -164,7 +190,8 @@ bool SceneEngine::DrawMessageWindow() {
         return true;
     }
     if (mode == GameMode::Message && windowStyle == 0 && windowHidden) {
-        Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+        CopyScene(*this);
+        StepIconSlots();
     }
     return true;
 }

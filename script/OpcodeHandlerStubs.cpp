@@ -5,8 +5,6 @@
 
 #include "script/SceneEngine.h"
 
-uint8_t* SceneEngine::LoadCharacter(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::DrawCharacter(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ShowChoices(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::BeginChoices(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::AddChoice(uint8_t* ip) { return NextInstruction(ip); }
@@ -16,19 +14,8 @@ uint8_t* SceneEngine::SetDay(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::Eyecatch(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetSavedFlag(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::JumpIfEndingFlag(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::LoadSprite(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::SetSpriteMotion(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::SetSpriteStart(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StartSpriteOpacityWave(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::WaitSprites(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::ResetSprites(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StartSprite(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::BakeSprites(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ActCard(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::SetSpriteOpacityWaveStart(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::ClearSprite(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetClearFlag(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::LoadSpriteCharacter(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::DayCard(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::MapMove(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::JumpIfMapFlag(uint8_t* ip) { return NextInstruction(ip); }
@@ -45,12 +32,8 @@ uint8_t* SceneEngine::SetMapPin(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::CheckInferenceCodes(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetProofText(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::JumpIfAnswer(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StartIcon(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::EndIcon(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::InferenceBoard(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::ExcludeCandidate(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::StartCharacterMotion(uint8_t* ip) { return NextInstruction(ip); }
-uint8_t* SceneEngine::EndCharacterMotion(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::JumpIfAnswerProof(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetCorrelationPerson(uint8_t* ip) { return NextInstruction(ip); }
 uint8_t* SceneEngine::SetCorrelationFace(uint8_t* ip) { return NextInstruction(ip); }

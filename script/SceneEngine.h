@@ -201,6 +201,28 @@ public:
     // running game never calls it; the overlay instructions prepare it.
     void DrawOverlayBand();
 
+    // ---- Sprite, character and icon slots.
+    // Advances one sprite slot (0-9) and draws it; called by ComposeScene.
+    bool DrawSpriteSlot(int slot);
+    // One animation step of a sprite slot: start delay, opacity wave, angle
+    // ramp and motion curve.
+    bool StepSpriteMotion(int slot);
+    // Reloads every named character picture from the chara folder and draws
+    // the placed ones into dst (a restored save's layer 1, a preview).
+    bool SetScrCharSet(Image* dst);
+    // One frame of the five character motions; draws into the back surface
+    // and bakes a finished motion into the scene.
+    bool StepCharacterMotion();
+    // Advances and draws the five icon slots over the back surface.
+    bool StepIconSlots();
+    // True when this frame's message-window pass recomposes the back surface
+    // from the scene picture (every branch but the letterbox).
+    bool WindowPassCopiesScene() const;
+    // Set by ComposeScene when it has already put the scene and the sprites
+    // into the back surface for the message-window pass of the same frame,
+    // which then keeps them instead of copying the scene again.
+    uint8_t sceneComposed = 0;
+
     // ---- Instruction handlers. Each takes its instruction (already checked
     // against its layout) and returns the next instruction to run, or null
     // after it has reported a fault with ReportScriptFault.

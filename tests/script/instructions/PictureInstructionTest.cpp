@@ -168,11 +168,14 @@ TEST_F(PictureInstructions, CrossfadePictureAtTheLastCharacterPosition) {
     EXPECT_EQ(manager->characterVisible[3], 1);
     EXPECT_EQ(manager->characterDrawArgs[3], 7);
 
+    // Slot 9 has no character picture (a box); the crossfade still takes
+    // the position operands of that instruction.
     Run("DrawCharacter 9, 0, 400, 100\nFillLayer 1, 0\nCrossfadeImage 3, 0, 10");
     EXPECT_EQ(Rgb(gImageSlots[1], 380, 100), kGreen);
     EXPECT_EQ(Rgb(gImageSlots[1], 379, 100), 0u);
     EXPECT_EQ(manager->characterCentreX[3], 400);
 
+    platform::ClearRecordedMessageBoxes();
     Run("CrossfadeImage 5, 0, 10");
     ASSERT_EQ(platform::RecordedMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::RecordedMessageBoxes()[0].text, "Not Frame");
