@@ -86,7 +86,7 @@ void PushSystemDataSettings() {
     }
 }
 void SaveSystemData() { gSystemData.Save(); }
-bool SystemDataFullScreen() { return gSystemData.fullScreen == 1; }
+bool SystemDataFullScreen() { return gSystemData.fullScreen != 0; }
 void SetSystemDataFullScreen(bool on) { gSystemData.fullScreen = on ? 1 : 0; }
 bool IsMessageRead(int32_t messageId) {
     return messageId >= 0 && messageId < static_cast<int32_t>(sizeof gSystemData.readFlags) &&

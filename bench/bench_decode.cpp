@@ -90,6 +90,78 @@ void RunStage(benchmark::State& state, bool (*decode)(const uint8_t*, uint32_t, 
     state.counters["ratio"] = static_cast<double>(in.size()) / static_cast<double>(kCorpusSize);
 }
 
+// The range stage as it was before its model got two levels (a binary
+// search and a linear update over the 257 counts per symbol), kept as the
+// reference for the range decoder's speed goal. It decodes the same bytes.
+bool BaselineRangeDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
+    struct Model {
+        uint32_t freq[257];
+        uint32_t cum[258];
+        Model() {
+            for (int s = 0; s < 257; ++s) freq[s] = 1;
+            for (int k = 0; k <= 257; ++k) cum[k] = static_cast<uint32_t>(k);
+        }
+        int Find(uint32_t v) const {
+            if (v >= cum[257]) return -1;
+            int lo = 0, hi = 256;
+            while (lo < hi) {
+                int mid = (lo + hi + 1) / 2;
+                if (cum[mid] <= v)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            return lo;
+        }
+        void Update(int s) {
+            ++freq[s];
+            for (int k = s + 1; k <= 257; ++k) ++cum[k];
+            if (cum[257] >= 0x10000u) {
+                for (int i = 0; i < 257; ++i) freq[i] = (freq[i] >> 1) | 1u;
+                cum[0] = 0;
+                for (int i = 0; i < 257; ++i) cum[i + 1] = cum[i] + freq[i];
+            }
+        }
+    };
+    auto be32 = [](const uint8_t* p) {
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+    };
+    if (size < 8) return false;
+    uint32_t n = be32(in);
+    if (static_cast<uint64_t>(n) > static_cast<uint64_t>(size - 8) * 1536 + 4096) return false;
+    StageBuffer result;
+    if (!AllocateStageBuffer(&result, n)) return false;
+    uint32_t code = be32(in + 4);
+    size_t pos = 8;
+    uint32_t low = 0, range = 0xFFFFFFFFu, written = 0;
+    Model model;
+    while (written < n) {
+        uint32_t r = range / model.cum[257];
+        int s = model.Find((code - low) / r);
+        if (s < 0 || s == 256) return false;
+        result.bytes[written++] = static_cast<uint8_t>(s);
+        low += r * model.cum[s];
+        range = r * model.freq[s];
+        model.Update(s);
+        if (written == n) break;
+        while ((low >> 24) == ((low + range) >> 24)) {
+            if (pos >= size) return false;
+            code = (code << 8) | in[pos++];
+            low <<= 8;
+            range <<= 8;
+        }
+        while (range < 0x10000u) {
+            if (pos >= size) return false;
+            range = 0x1000000u - ((low & 0xFFFFu) << 8);
+            code = (code << 8) | in[pos++];
+            low <<= 8;
+        }
+    }
+    *out = std::move(result);
+    return true;
+}
+
 void BM_Descramble(benchmark::State& state) {
     Bytes buffer = Encoded(PackCoding::Scramble);
     for (auto _ : state) {
@@ -100,12 +172,32 @@ void BM_Descramble(benchmark::State& state) {
 }
 void BM_RecencyDecode(benchmark::State& state) { RunStage(state, RecencyDecode, PackCoding::Recency); }
 void BM_RangeDecode(benchmark::State& state) { RunStage(state, RangeDecode, PackCoding::Range); }
+void BM_RangeDecodeBaseline(benchmark::State& state) { RunStage(state, BaselineRangeDecode, PackCoding::Range); }
 void BM_LzssDecode(benchmark::State& state) { RunStage(state, LzssDecode, PackCoding::Lzss); }
 void BM_InverseBwt(benchmark::State& state) { RunStage(state, InverseBwt, PackCoding::Bwt); }
+
+// The costliest range-coded member of 1 MB: all zero bytes after a header
+// that asks for the largest output a stage may make. Zeros decode as the
+// likeliest symbol over and over, each costing the least input, so this is
+// the most output (and work) that 1 MB can demand.
+void BM_RangeDecodeHostileMember(benchmark::State& state) {
+    Bytes in(1u << 20, 0);
+    for (int i = 0; i < 4; ++i) in[i] = static_cast<uint8_t>(kMaxResourceSize >> (24 - 8 * i));
+    uint64_t produced = 0;
+    for (auto _ : state) {
+        StageBuffer out;
+        RangeDecode(in.data(), static_cast<uint32_t>(in.size()), &out);
+        produced += out.size;
+        benchmark::DoNotOptimize(out.bytes.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(produced));
+}
+BENCHMARK(BM_RangeDecodeHostileMember)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Descramble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecencyDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeDecodeBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InverseBwt)->Unit(benchmark::kMillisecond);
 

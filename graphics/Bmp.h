@@ -3,8 +3,8 @@
 // file and Surface::LoadDib converts into 32-bit pixels.
 //
 // The block is the file's 40-byte info header (biSize 40, biClrUsed and
-// biClrImportant 0), a colour area, the pixel rows bottom-up as stored, and
-// 4 spare bytes. All header values come from outside and are checked here.
+// biClrImportant 0), a colour area, the pixel rows bottom-up as stored (a
+// run-length file's rows expanded, with biCompression 0), and 4 spare bytes. All header values come from outside and are checked here.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,5 +35,7 @@ inline constexpr size_t kBitCount = 14;
 inline constexpr size_t kCompression = 16;
 inline constexpr size_t kClrUsed = 32;
 inline constexpr size_t kClrImportant = 36;
+inline constexpr uint32_t kRle8 = 1;
+inline constexpr uint32_t kRle4 = 2;
 inline constexpr uint32_t kBitfields = 3;
 }  // namespace dib

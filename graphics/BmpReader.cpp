@@ -1,7 +1,8 @@
 // Reading a BMP file into a DIB block. Every header value is checked before
 // it sizes or addresses anything: sizes are worked out in 64 bits and capped,
 // the colour table is bounded by what the depth can use, and only bytes that
-// lie in the file are copied (a short file leaves zeros).
+// lie in the file are copied (a short file leaves zeros). Run-length files
+// at 8 and 4 bits are expanded into plain rows.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -26,6 +27,63 @@ void CopyFromFile(const uint8_t* data, size_t size, uint64_t offset, uint64_t le
     if (offset >= size) return;
     const uint64_t n = std::min<uint64_t>(length, size - offset);
     std::memcpy(out, data + offset, size_t(n));
+}
+
+// Run-length pixel data (compression 1 at 8 bits, 2 at 4 bits), read from
+// data[offset, size) into rows bottom-up of the given stride. A run whose
+// pixels would fall outside the picture, a position moved past its last
+// row, or the end of the file ends the decoding; pixels not reached stay 0.
+void DecodeRunLength(const uint8_t* data, size_t size, uint64_t offset, bool fourBit, int32_t width,
+                     int32_t height, uint64_t stride, uint8_t* rows) {
+    if (offset >= size) return;
+    const uint8_t* p = data + offset;
+    const uint8_t* const end = data + size;
+    int64_t x = 0, y = 0;
+    auto put = [&](int64_t at, uint32_t index) {
+        uint8_t* row = rows + uint64_t(y) * stride;
+        if (!fourBit) {
+            row[at] = uint8_t(index);
+        } else if ((at & 1) == 0) {
+            row[at >> 1] = uint8_t((row[at >> 1] & 0x0F) | (index << 4));
+        } else {
+            row[at >> 1] = uint8_t((row[at >> 1] & 0xF0) | (index & 0x0F));
+        }
+    };
+    // Whether n pixels fit from the position on.
+    auto fits = [&](int64_t n) { return y < height && x + n <= width; };
+    while (end - p >= 2) {
+        const uint32_t count = p[0], value = p[1];
+        p += 2;
+        if (count > 0) {
+            // A run: one index, or at 4 bits two indices taking turns.
+            if (!fits(count)) return;
+            for (uint32_t i = 0; i < count; ++i)
+                put(x + i, fourBit ? ((i & 1) ? value & 0x0F : value >> 4) : value);
+            x += count;
+            continue;
+        }
+        if (value == 0) {  // end of the row
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of the picture
+            return;
+        } else if (value == 2) {  // move right and up
+            if (end - p < 2) return;
+            x += p[0];
+            y += p[1];
+            p += 2;
+        } else {
+            // Absolute: value indices stored as they are, the bytes padded
+            // to an even count.
+            const uint64_t bytes = fourBit ? (uint64_t(value) + 1) / 2 : value;
+            if (uint64_t(end - p) < bytes || !fits(value)) return;
+            for (uint32_t i = 0; i < value; ++i)
+                put(x + i, fourBit ? ((i & 1) ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i]);
+            x += value;
+            p += bytes;
+            if ((bytes & 1) && p < end) ++p;
+        }
+    }
 }
 
 }  // namespace
@@ -73,7 +131,16 @@ DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth) {
     // 12-byte headers are not a layout we read, so they count as 40 bytes.
     const uint64_t tableOffset = 14 + uint64_t(infoSize >= dib::kInfoHeaderSize ? infoSize : dib::kInfoHeaderSize);
     CopyFromFile(data, size, tableOffset, std::min(tableRead, reserve), out + dib::kInfoHeaderSize);
-    CopyFromFile(data, size, offBits, bits, out + dib::kInfoHeaderSize + reserve);
+    // Run-length files are decoded into plain rows and marked as such.
+    const bool runLength = (compression == dib::kRle8 && bitCount == 8) || (compression == dib::kRle4 && bitCount == 4);
+    if (runLength) {
+        const uint64_t stride = ((uint64_t(bitCount) * uint64_t(width) + 31) >> 5) * 4;
+        DecodeRunLength(data, size, offBits, bitCount == 4, width, height, stride,
+                        out + dib::kInfoHeaderSize + reserve);
+        Put32(out + dib::kCompression, 0);
+    } else {
+        CopyFromFile(data, size, offBits, bits, out + dib::kInfoHeaderSize + reserve);
+    }
 
     Put32(out + 0, uint32_t(dib::kInfoHeaderSize));
     Put32(out + dib::kClrUsed, 0);

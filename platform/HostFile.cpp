@@ -26,16 +26,24 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 bool HostFile::Open(const std::filesystem::path& hostPath) {
     Close();
+    // Only regular files are resources. A FIFO, a device or a socket is
+    // refused before it is opened, since opening one can block (a FIFO waits
+    // for a writer) or act on a device. The open is non-blocking as well, in
+    // case the name is replaced between the check and the open, and the type
+    // is checked once more on the open descriptor.
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     int fd;
     do {
-        fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
     return true;
 }

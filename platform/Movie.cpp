@@ -196,6 +196,9 @@ struct Movie::Impl {
 
 Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Impl>()) {
     if (hostPath.empty()) return;
+    // Only a regular file is a movie: opening a FIFO would wait for a writer.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(hostPath, ec)) return;
     if (!impl_->video.Open(hostPath, AVMEDIA_TYPE_VIDEO)) return;
     AVCodecContext* c = impl_->video.codec;
     if (c->width <= 0 || c->height <= 0 || c->width > 4096 || c->height > 4096) return;

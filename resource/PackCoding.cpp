@@ -1,6 +1,10 @@
 #include "resource/PackCoding.h"
 
+#include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -34,7 +38,7 @@ struct DecodedOutput {
 bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size) {
     buffer->bytes.reset();
     buffer->size = 0;
-    if (size >= 0xFFFFFFFFull) return false;
+    if (size > kMaxResourceSize) return false;
     auto* p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
     if (p == nullptr) return false;
     buffer->bytes.reset(p);
@@ -148,81 +152,224 @@ bool RecencyDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
 
 // ---- Range ------------------------------------------------------------------
 
+namespace {
+
+// The number of the 16 counts at p that are at most v (v below 0x10000);
+// the counts rise, so those above v are the last lanes.
+inline int CountAtMost16(const uint16_t* p, uint32_t v) {
+#if defined(__SSE2__)
+    // Unsigned 16-bit order through the signed compare: flip the top bits.
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i limit = _mm_xor_si128(_mm_set1_epi16(static_cast<short>(v)), bias);
+    __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bias);
+    __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), bias);
+    // Lanes above v, as 0xFFFF.
+    __m128i above = _mm_packs_epi16(_mm_cmpgt_epi16(a, limit), _mm_cmpgt_epi16(b, limit));
+    return __builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(above)) | 0x10000u);
+#else
+    int n = 0;
+    for (int i = 0; i < 16; ++i) n += p[i] <= v;
+    return n;
+#endif
+}
+
+// Adds 1 to each of the 16 counts at p whose lane is above first (first may
+// be -1: every lane).
+inline void AddOneAbove16(uint16_t* p, int first) {
+#if defined(__SSE2__)
+    const __m128i lanesLow = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i lanesHigh = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i f = _mm_set1_epi16(static_cast<short>(first));
+    __m128i* q = reinterpret_cast<__m128i*>(p);
+    // A true compare is -1 in every bit: subtracting it adds one.
+    _mm_storeu_si128(q, _mm_sub_epi16(_mm_loadu_si128(q), _mm_cmpgt_epi16(lanesLow, f)));
+    _mm_storeu_si128(q + 1, _mm_sub_epi16(_mm_loadu_si128(q + 1), _mm_cmpgt_epi16(lanesHigh, f)));
+#else
+    for (int i = first + 1; i < 16; ++i) ++p[i];
+#endif
+}
+
+}  // namespace
+
 RangeModel::RangeModel() {
     for (int s = 0; s < kSymbols; ++s) freq_[s] = 1;
-    for (int k = 0; k <= kSymbols; ++k) cum_[k] = static_cast<uint32_t>(k);
+    Rebuild();
+}
+
+void RangeModel::Rebuild() {
+    uint32_t sum = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        groupCum_[g] = static_cast<uint16_t>(sum);
+        uint32_t inGroup = 0;
+        for (int i = 0; i < 16; ++i) {
+            inGroupCum_[16 * g + i] = static_cast<uint16_t>(inGroup);
+            inGroup += freq_[16 * g + i];
+        }
+        sum += inGroup;
+    }
+    total_ = sum;
 }
 
 int RangeModel::FindSymbol(uint32_t v) const {
-    if (v >= Total()) return -1;
-    // Every frequency is at least 1, so the cumulative counts rise strictly
-    // and the symbol is the last s with cum[s] <= v.
-    int lo = 0, hi = kSymbols - 1;
-    while (lo < hi) {
-        int mid = (lo + hi + 1) / 2;
-        if (cum_[mid] <= v)
-            lo = mid;
-        else
-            hi = mid - 1;
+    if (v >= total_) return -1;
+    // groupCum_[0] is 0 and every group's count is at least 1, so the group
+    // is the number of group starts 1..16 at or below v; within it the same
+    // holds for the symbols' starts (the first is 0 and always counts).
+    int g = CountAtMost16(groupCum_ + 1, v);
+    if (g == kGroups - 1) return kEndSymbol;
+    uint32_t u = v - groupCum_[g];
+    return 16 * g + CountAtMost16(inGroupCum_ + 16 * g, u) - 1;
+}
+
+void RangeModel::AddRun(int s, uint32_t repeats) {
+    if (repeats == 0) return;
+    int g = s >> 4;
+    freq_[s] = static_cast<uint16_t>(freq_[s] + repeats);
+    for (int i = (s & 15) + 1; g < kGroups - 1 && i < 16; ++i)
+        inGroupCum_[16 * g + i] = static_cast<uint16_t>(inGroupCum_[16 * g + i] + repeats);
+    for (int k = g + 1; k < kGroups; ++k) groupCum_[k] = static_cast<uint16_t>(groupCum_[k] + repeats);
+    total_ += repeats;
+    if (total_ >= 0x10000u) {
+        for (int i = 0; i < kSymbols; ++i) freq_[i] = static_cast<uint16_t>((freq_[i] >> 1) | 1u);
+        Rebuild();
     }
-    return lo;
 }
 
 void RangeModel::UpdateRangeModel(int s) {
+    int g = s >> 4;
     ++freq_[s];
-    for (int k = s + 1; k <= kSymbols; ++k) ++cum_[k];
-    if (cum_[kSymbols] >= 0x10000u) {
-        for (int i = 0; i < kSymbols; ++i) freq_[i] = (freq_[i] >> 1) | 1u;
-        cum_[0] = 0;
-        for (int i = 0; i < kSymbols; ++i) cum_[i + 1] = cum_[i] + freq_[i];
+    if (g < kGroups - 1) AddOneAbove16(inGroupCum_ + 16 * g, s & 15);
+    // groupCum_[g + 1 ..16]: the lanes of groupCum_ + 1 from g on.
+    AddOneAbove16(groupCum_ + 1, g - 1);
+    if (++total_ >= 0x10000u) {
+        for (int i = 0; i < kSymbols; ++i) freq_[i] = static_cast<uint16_t>((freq_[i] >> 1) | 1u);
+        Rebuild();
     }
 }
 
-bool RangeDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
+namespace {
+
+// range / total for every total of the model by a multiplication: with
+// q = floor((2^64 - 1) / total) + 1, (range * q) >> 64 is the exact quotient
+// for every 32-bit range (the error stays below 1 / total). The total rises
+// by one per symbol, so the table is read in order.
+const uint64_t* RangeReciprocals() {
+    static const std::vector<uint64_t> table = [] {
+        std::vector<uint64_t> t(0x10000, 0);
+        for (uint32_t d = RangeModel::kSymbols; d < 0x10000; ++d) t[d] = ~0ull / d + 1;
+        return t;
+    }();
+    return table.data();
+}
+
+// The coder's registers and the input still to be read.
+struct RangeCoder {
+    uint32_t low;
+    uint32_t range;
+    uint32_t code;
+    const uint8_t* next;
+    const uint8_t* end;
+
+    uint32_t Quotient(uint32_t total, const uint64_t* reciprocals) const {
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(range) * reciprocals[total]) >> 64);
+    }
+    // Shifts input into the code until the top bytes of low and low + range
+    // differ and range is at least 0x10000; false when the input runs out.
+    bool Normalise() {
+        while ((low >> 24) == ((low + range) >> 24)) {
+            if (next == end) return false;
+            code = (code << 8) | *next++;
+            low <<= 8;
+            range <<= 8;
+        }
+        while (range < 0x10000u) {
+            if (next == end) return false;
+            range = 0x1000000u - ((low & 0xFFFFu) << 8);
+            code = (code << 8) | *next++;
+            low <<= 8;
+        }
+        return true;
+    }
+};
+
+enum class RunEnd { Other, Full, Halve, NoInput };
+
+// Decodes the symbol s (count before it cum, its count freq, the model's
+// total total) while it repeats. Its test needs no division: v < c exactly
+// when code - low < r * c, as r * c never exceeds range. Stops before a
+// symbol that is not s, after the one that brings the total to 0x10000,
+// at the end of the output or when the input runs out; *repeats counts the
+// symbols written.
+[[gnu::noinline]] RunEnd DecodeRun(RangeCoder& coder, uint8_t*& out, uint8_t* outEnd, const uint64_t* reciprocals,
+                                   uint32_t total, uint32_t cum, uint32_t freq, uint8_t s, uint32_t* repeats) {
+    RangeCoder c = coder;
+    uint8_t* o = out;
+    RunEnd why = RunEnd::Other;
+    while (o != outEnd) {
+        uint32_t r = c.Quotient(total, reciprocals);
+        if ((c.code - c.low) - r * cum >= r * freq) break;
+        *o++ = s;
+        c.low += r * cum;
+        c.range = r * freq;
+        ++freq;
+        if (++total == 0x10000u) {
+            why = RunEnd::Halve;
+            break;
+        }
+        if (o == outEnd) break;
+        if (!c.Normalise()) {
+            why = RunEnd::NoInput;
+            break;
+        }
+    }
+    if (o == outEnd && why == RunEnd::Other) why = RunEnd::Full;
+    *repeats = static_cast<uint32_t>(o - out);
+    out = o;
+    coder = c;
+    return why;
+}
+
+}  // namespace
+
+// Flattened: the model's lookup and update are inlined into the loop.
+[[gnu::flatten]] bool RangeDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
     out->bytes.reset();
     out->size = 0;
     if (size < 8) return false;
     uint32_t n = GetBe32(in);
     // No symbol is likelier than (65536 - 256) / 65536, so every one costs
     // more than 1/180 bit: at most 1417 symbols per input byte, plus what the
-    // code register's first bits hold.
+    // code register's first bits hold. Together with the size cap this bounds
+    // the work by the input.
     if (static_cast<uint64_t>(n) > static_cast<uint64_t>(size - 8) * 1536 + 4096) return false;
     StageBuffer result;
     if (!AllocateStageBuffer(&result, n)) return false;
-    uint32_t code = GetBe32(in + 4);
-    size_t pos = 8;
-    uint32_t low = 0;
-    uint32_t range = 0xFFFFFFFFu;
+    RangeCoder coder{0, 0xFFFFFFFFu, GetBe32(in + 4), in + 8, in + size};
     RangeModel model;
-    DecodedOutput output{result.bytes.get(), n};
-    auto nextByte = [&](uint32_t* b) {
-        if (pos >= size) return false;
-        *b = in[pos++];
-        return true;
-    };
-    while (!output.Full()) {
-        uint32_t r = range / model.Total();
-        uint32_t v = (code - low) / r;
-        int s = model.FindSymbol(v);
+    uint8_t* o = result.bytes.get();
+    uint8_t* const oEnd = o + n;
+    const uint64_t* const reciprocals = RangeReciprocals();
+    while (o != oEnd) {
+        uint32_t r = coder.Quotient(model.Total(), reciprocals);
+        int s = model.FindSymbol((coder.code - coder.low) / r);
         if (s < 0 || s == RangeModel::kEndSymbol) return false;
-        output.PutDecodedByte(static_cast<uint8_t>(s));
-        low += r * model.Cum(s);
-        range = r * model.Freq(s);
+        uint32_t cum = model.Cum(s), freq = model.Freq(s);
+        *o++ = static_cast<uint8_t>(s);
+        coder.low += r * cum;
+        coder.range = r * freq;
         model.UpdateRangeModel(s);
-        if (output.Full()) break;
-        while ((low >> 24) == ((low + range) >> 24)) {
-            uint32_t b;
-            if (!nextByte(&b)) return false;
-            code = (code << 8) | b;
-            low <<= 8;
-            range <<= 8;
-        }
-        while (range < 0x10000u) {
-            uint32_t b;
-            if (!nextByte(&b)) return false;
-            range = 0x1000000u - ((low & 0xFFFFu) << 8);
-            code = (code << 8) | b;
-            low <<= 8;
+        if (o == oEnd) break;
+        if (!coder.Normalise()) return false;
+        // While the symbol holds most of the total it is tried first, and
+        // the model takes the run's updates at its end.
+        uint32_t total = model.Total();
+        if (total < 0x10000u && model.Freq(s) * 2 > total) {
+            uint32_t repeats = 0;
+            RunEnd why = DecodeRun(coder, o, oEnd, reciprocals, total, model.Cum(s), model.Freq(s),
+                                   static_cast<uint8_t>(s), &repeats);
+            model.AddRun(s, repeats);
+            if (why == RunEnd::NoInput) return false;
+            if (why == RunEnd::Halve && o != oEnd && !coder.Normalise()) return false;
         }
     }
     *out = std::move(result);
@@ -231,6 +378,12 @@ bool RangeDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
 
 // ---- LZSS -------------------------------------------------------------------
 
+// The ring is not kept as such: the output itself holds its bytes. Ring cell
+// (4078 + j) mod 4096 last received output byte j, so a reference to cell p
+// made while output byte j is due reads the byte `distance` = (4078 + j - p)
+// mod 4096 (4096 for 0) before it, and every later byte of the reference
+// the same distance back; a byte before the output's start is a cell never
+// written, which holds 0.
 bool LzssDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
     out->bytes.reset();
     out->size = 0;
@@ -240,44 +393,225 @@ bool LzssDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
     if (static_cast<uint64_t>(n) > static_cast<uint64_t>(size - 4) * 9) return false;
     StageBuffer result;
     if (!AllocateStageBuffer(&result, n)) return false;
-    // The whole ring starts at zero for every member.
-    uint8_t ring[4096] = {};
-    uint32_t w = 4078;
-    DecodedOutput output{result.bytes.get(), n};
-    size_t pos = 4;
-    while (!output.Full() && pos < size) {
-        uint8_t flags = in[pos++];
-        for (int bit = 0; bit < 8 && !output.Full(); ++bit) {
-            if ((flags >> bit) & 1) {
-                if (pos >= size) break;
-                uint8_t b = in[pos++];
-                output.PutDecodedByte(b);
-                ring[w] = b;
-                w = (w + 1) & 4095;
+    uint8_t* const o = result.bytes.get();
+    uint32_t j = 0;
+    const uint8_t* p = in + 4;
+    const uint8_t* const end = in + size;
+    // The fast loop runs while a whole group (a flag byte and 8 items of at
+    // most 2 bytes) lies in the input and 8 x 18 bytes in the output, so it
+    // checks neither; it may write up to 18 bytes beyond a reference within
+    // that room, which later bytes overwrite.
+    while (end - p >= 17 && n - j >= 8 * 18) {
+        uint32_t flags = *p++;
+        if (flags == 0xFF) {
+            std::memcpy(o + j, p, 8);
+            p += 8;
+            j += 8;
+            continue;
+        }
+        for (int bit = 0; bit < 8; ++bit, flags >>= 1) {
+            if (flags & 1) {
+                o[j++] = *p++;
+                continue;
+            }
+            uint32_t b1 = p[0], b2 = p[1];
+            p += 2;
+            uint32_t cell = b1 | ((b2 & 0xF0u) << 4);
+            uint32_t length = (b2 & 0x0Fu) + 3;
+            uint32_t distance = ((4078u + j - cell) & 4095u);
+            if (distance == 0) distance = 4096;
+            if (distance > j) {
+                // Part of it reads cells never written.
+                for (uint32_t i = 0; i < length; ++i, ++j) o[j] = j >= distance ? o[j - distance] : 0;
+            } else if (distance >= 18) {
+                std::memcpy(o + j, o + j - distance, 18);
+                j += length;
             } else {
-                if (pos + 2 > size) {
-                    pos = size;
-                    break;
-                }
-                uint32_t b1 = in[pos], b2 = in[pos + 1];
-                pos += 2;
-                uint32_t p = b1 | ((b2 & 0xF0u) << 4);
-                uint32_t length = (b2 & 0x0Fu) + 3;
-                for (uint32_t i = 0; i < length && !output.Full(); ++i) {
-                    uint8_t b = ring[(p + i) & 4095];
-                    output.PutDecodedByte(b);
-                    ring[w] = b;
-                    w = (w + 1) & 4095;
-                }
+                // Overlapping: each byte may be one this reference wrote.
+                const uint8_t* from = o + j - distance;
+                for (uint32_t i = 0; i < length; ++i) o[j + i] = from[i];
+                j += length;
             }
         }
     }
-    if (!output.Full()) return false;
+    // The rest, checking every byte.
+    while (j < n && p < end) {
+        uint32_t flags = *p++;
+        for (int bit = 0; bit < 8 && j < n; ++bit, flags >>= 1) {
+            if (flags & 1) {
+                if (p >= end) break;
+                o[j++] = *p++;
+                continue;
+            }
+            if (end - p < 2) {
+                p = end;
+                break;
+            }
+            uint32_t b1 = p[0], b2 = p[1];
+            p += 2;
+            uint32_t cell = b1 | ((b2 & 0xF0u) << 4);
+            uint32_t length = (b2 & 0x0Fu) + 3;
+            uint32_t distance = ((4078u + j - cell) & 4095u);
+            if (distance == 0) distance = 4096;
+            for (uint32_t i = 0; i < length && j < n; ++i, ++j) o[j] = j >= distance ? o[j - distance] : 0;
+        }
+    }
+    if (j < n) return false;
     *out = std::move(result);
     return true;
 }
 
 // ---- Inverse Burrows-Wheeler ------------------------------------------------
+
+namespace {
+
+// The walk's table: entry k holds T[k] (the row that follows row k) in bits
+// 8-30 and the block's byte of that row in bits 0-7, so that one load gives
+// both the next row and its output byte. Bit 31 marks the rows where the
+// pieces of a split walk start. Rows fit 23 bits (blocks of at most 2^23).
+constexpr uint32_t kRowMask = 0x7FFFFFu;
+constexpr uint32_t kPieceStart = 0x80000000u;
+static_assert(kMaxBwtBlock <= kRowMask + 1);
+
+struct WalkTable {
+    uint32_t* entries = nullptr;
+    ~WalkTable() { std::free(entries); }
+};
+
+// Below this size the table sits in the caches and one walk is fastest.
+constexpr uint32_t kSplitWalkMin = 1u << 18;
+
+// A block too large for the caches costs a memory access per byte, each
+// depending on the one before. The walk is therefore cut at marked rows into
+// pieces that are walked side by side, so that many accesses are under way
+// at once. Each piece runs from its start row up to the next marked row; it
+// does not know where its bytes go, so they are collected in chunks, and
+// once every piece has ended the pieces are joined in walk order from the
+// piece that begins at the first row. The pieces are disjoint stretches of
+// the table's cycles, so all of them together take at most m steps.
+bool SplitWalk(uint32_t* table, const uint8_t* block, uint32_t m, uint32_t firstRow, uint8_t* o) {
+    constexpr int kLanes = 16;
+    constexpr uint32_t kChunk = 4096;
+    const uint32_t pieces = std::max<uint32_t>(kLanes, m >> 14);
+    // Start rows: the walk's first row, then rows spread over the block.
+    std::vector<uint32_t> starts;
+    std::vector<uint32_t> pieceLength, pieceNext, pieceFirstChunk;
+    std::vector<uint32_t> chunkNext;
+    std::vector<uint8_t> pool;
+    try {
+        starts.reserve(pieces);
+        starts.push_back(firstRow);
+        for (uint32_t k = 1; k < pieces; ++k) {
+            uint32_t row = static_cast<uint32_t>(static_cast<uint64_t>(m) * k / pieces);
+            if (row != firstRow) starts.push_back(row);
+        }
+        size_t chunks = m / kChunk + starts.size() + 1;
+        pieceLength.assign(starts.size(), 0);
+        pieceNext.assign(starts.size(), 0);
+        pieceFirstChunk.assign(starts.size(), 0);
+        chunkNext.assign(chunks, 0);
+        pool.resize(chunks * kChunk);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (uint32_t row : starts) table[row] |= kPieceStart;
+    // The piece of each start row, found by a search over the sorted rows.
+    std::vector<std::pair<uint32_t, uint32_t>> byRow;
+    try {
+        byRow.reserve(starts.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (uint32_t i = 0; i < starts.size(); ++i) byRow.emplace_back(starts[i], i);
+    std::sort(byRow.begin(), byRow.end());
+    auto pieceOf = [&](uint32_t row) {
+        auto it = std::lower_bound(byRow.begin(), byRow.end(), std::make_pair(row, 0u));
+        return it->second;
+    };
+
+    struct Lane {
+        uint32_t entry;
+        uint8_t* write;
+        uint8_t* chunkEnd;
+        uint32_t chunk;
+        uint32_t piece;
+        uint32_t length;
+        bool active;
+    };
+    Lane lanes[kLanes] = {};
+    uint32_t nextPiece = 0;
+    uint32_t nextChunk = 0;
+    auto takeChunk = [&](Lane& lane) {
+        uint32_t c = nextChunk++;
+        lane.chunk = c;
+        lane.write = pool.data() + static_cast<size_t>(c) * kChunk;
+        lane.chunkEnd = lane.write + kChunk;
+        return c;
+    };
+    auto startPiece = [&](Lane& lane) {
+        if (nextPiece == starts.size()) {
+            lane.active = false;
+            return;
+        }
+        lane.piece = nextPiece++;
+        uint32_t row = starts[lane.piece];
+        pieceFirstChunk[lane.piece] = takeChunk(lane);
+        *lane.write++ = block[row];
+        lane.length = 1;
+        lane.entry = table[row];
+        lane.active = true;
+    };
+    int active = 0;
+    for (Lane& lane : lanes) {
+        startPiece(lane);
+        active += lane.active;
+    }
+    while (active > 0) {
+        for (Lane& lane : lanes) {
+            if (!lane.active) continue;
+            uint32_t row = (lane.entry >> 8) & kRowMask;
+            uint32_t following = table[row];
+            if (following & kPieceStart) {
+                pieceLength[lane.piece] = lane.length;
+                pieceNext[lane.piece] = pieceOf(row);
+                startPiece(lane);
+                active -= !lane.active;
+                continue;
+            }
+            if (lane.write == lane.chunkEnd) {
+                uint32_t previous = lane.chunk;
+                chunkNext[previous] = takeChunk(lane);
+            }
+            *lane.write++ = static_cast<uint8_t>(lane.entry);
+            ++lane.length;
+            lane.entry = following;
+        }
+    }
+    for (uint32_t row : starts) table[row] &= ~kPieceStart;
+
+    // Join the pieces from the first row's piece until the walk comes back
+    // to it or m bytes are out. A walk that returns to its first row early
+    // (a table of several cycles) repeats from the start, as walking on
+    // would.
+    uint32_t done = 0;
+    uint32_t piece = 0;
+    do {
+        uint32_t left = pieceLength[piece];
+        uint32_t chunk = pieceFirstChunk[piece];
+        while (left > 0 && done < m) {
+            uint32_t take = std::min({left, kChunk, m - done});
+            std::memcpy(o + done, pool.data() + static_cast<size_t>(chunk) * kChunk, take);
+            done += take;
+            left -= take;
+            chunk = chunkNext[chunk];
+        }
+        piece = pieceNext[piece];
+    } while (piece != 0 && done < m);
+    for (uint32_t j = done; j < m; ++j) o[j] = o[j - done];
+    return true;
+}
+
+}  // namespace
 
 bool InverseBwt(const uint8_t* in, uint32_t size, StageBuffer* out) {
     out->bytes.reset();
@@ -293,21 +627,34 @@ bool InverseBwt(const uint8_t* in, uint32_t size, StageBuffer* out) {
         *out = std::move(result);
         return true;
     }
-    std::vector<uint32_t> T;
-    try {
-        T.resize(m);
-    } catch (const std::bad_alloc&) {
-        return false;
+    WalkTable table;
+    table.entries = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(m) * sizeof(uint32_t)));
+    if (table.entries == nullptr) return false;
+    uint32_t* t = table.entries;
+    // T[k] is the position of the block's k-th byte in sorted order, equal
+    // bytes keeping their order.
+    uint32_t start[256] = {};
+    for (uint32_t i = 0; i < m; ++i) ++start[in[i]];
+    uint32_t sum = 0;
+    for (int c = 0; c < 256; ++c) {
+        uint32_t count = start[c];
+        start[c] = sum;
+        sum += count;
     }
-    uint32_t count[256] = {};
-    for (uint32_t i = 0; i < m; ++i) ++count[in[i]];
-    for (int c = 1; c < 256; ++c) count[c] += count[c - 1];
-    for (uint32_t i = m; i-- > 0;) T[--count[in[i]]] = i;
+    for (uint32_t i = 0; i < m; ++i) {
+        uint8_t c = in[i];
+        t[start[c]++] = (i << 8) | c;
+    }
     uint8_t* o = result.bytes.get();
-    uint32_t p = T[idx];
-    for (uint32_t j = 0; j < m; ++j) {
-        o[j] = in[p];
-        p = T[p];
+    uint32_t firstRow = (t[idx] >> 8) & kRowMask;
+    if (m < kSplitWalkMin) {
+        uint32_t e = t[idx];
+        for (uint32_t j = 0; j < m; ++j) {
+            o[j] = static_cast<uint8_t>(e);
+            e = t[(e >> 8) & kRowMask];
+        }
+    } else if (!SplitWalk(t, in, m, firstRow, o)) {
+        return false;
     }
     *out = std::move(result);
     return true;

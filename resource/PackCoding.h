@@ -25,7 +25,13 @@ struct StageBuffer {
     StageBytes bytes;
     uint32_t size = 0;
 };
-// Allocates size + 1 zeroed bytes without throwing; false when that fails.
+// The largest output of a coding stage and the largest member an archive may
+// hold: more than any resource of the game. Larger sizes are refused before
+// anything is allocated.
+inline constexpr uint32_t kMaxResourceSize = 256u << 20;
+
+// Allocates size + 1 zeroed bytes without throwing; false when that fails or
+// when size is above kMaxResourceSize.
 // The bytes come from calloc, so a large buffer that is only partly filled
 // costs only the pages that are written.
 bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size);
@@ -79,21 +85,36 @@ private:
 // The adaptive order-0 model of the range stage: 257 symbols (the byte values
 // and the end symbol 256), all frequencies 1 at the start; halved (never below
 // 1) when the total reaches 0x10000.
+//
+// The cumulative counts are kept in two levels so that a lookup and an update
+// cost the same small amount for every symbol: the symbols form groups of 16
+// (the end symbol a group of its own); each group keeps the counts of its
+// symbols before each one, and the groups keep the counts of the groups
+// before them. Every count stays below 0x10000, so each fits 16 bits.
 class RangeModel {
 public:
     static constexpr int kSymbols = 257;
     static constexpr int kEndSymbol = 256;
+    static constexpr int kGroups = 17;
     RangeModel();
     uint32_t Freq(int s) const { return freq_[s]; }
-    uint32_t Cum(int s) const { return cum_[s]; }
-    uint32_t Total() const { return cum_[kSymbols]; }
+    uint32_t Cum(int s) const { return static_cast<uint32_t>(groupCum_[s >> 4]) + inGroupCum_[s]; }
+    uint32_t Total() const { return total_; }
     // The symbol s with Cum(s) <= v < Cum(s + 1); -1 when v >= Total().
     int FindSymbol(uint32_t v) const;
     void UpdateRangeModel(int s);
+    // The same as repeats calls of UpdateRangeModel(s) when the total
+    // reaches 0x10000 at the last of them or not at all.
+    void AddRun(int s, uint32_t repeats);
 
 private:
-    uint32_t freq_[kSymbols];
-    uint32_t cum_[kSymbols + 1];
+    void Rebuild();
+    // Padded to whole groups; the padding stays 0.
+    alignas(16) uint16_t freq_[kGroups * 16] = {};
+    alignas(16) uint16_t inGroupCum_[kGroups * 16] = {};
+    // groupCum_[g] for g = 0..16; the rest is padding for 16-wide loads.
+    alignas(16) uint16_t groupCum_[32] = {};
+    uint32_t total_ = 0;
 };
 
 // Each decoder reads in[0, size) and on success fills out; false for a

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct SystemData {
-    uint8_t fullScreen;            // 0x0000  1 = full screen
+    uint8_t fullScreen;            // 0x0000  nonzero = full screen
     uint8_t textSpeed;             // 0x0001  0..100
     uint8_t skipUnread;            // 0x0002  1 = skipping passes unread messages too
     uint8_t reserved03;            // 0x0003

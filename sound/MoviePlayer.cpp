@@ -17,14 +17,9 @@
 
 platform::Window* gMovieTargetWindow = nullptr;
 
-namespace {
-constexpr size_t kPathBytes = 261;  // including the terminating NUL
-}
-
 MoviePlayer::MoviePlayer(platform::Window* parent, void* inst, const char* fileName, int32_t start)
     : parentWindow(parent), instance(inst), startPosition(start) {
     path = platform::VirtualCurrentDirectory() + "\\" + (fileName ? fileName : "");
-    if (path.size() >= kPathBytes) path.resize(kPathBytes - 1);
 }
 
 MoviePlayer::~MoviePlayer() {

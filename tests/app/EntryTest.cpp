@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 
 #include <fstream>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,32 @@ TEST_F(CloseTest, CancelKeepsEverythingAndOkShutsDown) {
     EXPECT_EQ(gDisplayDevice, nullptr);
     EXPECT_EQ(window(), nullptr);
 }
+
+// Start-up with a "Config.dat" whose full-screen byte is the given value.
+class ConfigFullScreenTest : public RuntimeTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        std::vector<char> config(62082, 0);
+        config[0] = static_cast<char>(GetParam());
+        fs::create_directories(folder_.path() / "save");
+        std::ofstream(folder_.path() / "save" / "Config.dat", std::ios::binary).write(config.data(), config.size());
+        RuntimeTest::SetUp();
+    }
+};
+
+TEST_P(ConfigFullScreenTest, AnyNonzeroByteStartsInFullScreen) {
+    bool expected = GetParam() != 0;
+    EXPECT_EQ(platform::IsFullScreen(window()), expected);
+    EXPECT_EQ(gDisplayDevice->fullScreenActive, expected ? 1 : 0);
+    EXPECT_EQ(SystemDataFullScreen(), expected);
+    // Alt+Enter turns a stored 2 off like a 1.
+    platform::InjectKey(platform::kKeyReturn, true, true);
+    ASSERT_TRUE(Pump());
+    EXPECT_EQ(platform::IsFullScreen(window()), !expected);
+    EXPECT_EQ(SystemDataFullScreen(), !expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ConfigFullScreenTest, ::testing::Values(0, 1, 2, 255));
 
 TEST_F(CloseTest, AltEnterTogglesFullScreenExceptDuringTheOpeningMovie) {
     ASSERT_TRUE(Pump());

@@ -139,13 +139,46 @@ std::vector<Case> Cases() {
                      return EncodeBmp(s);
                  },
                  0, 2, 1, {{0, 0, 0x000000FF}, {1, 0, 0x00FF0000}}});
-    c.push_back({"RLE flag: bytes taken as plain rows",
-                 [] {
-                     BmpPicture s = Picture(4, 1, 8, {1, 1, 0, 1}, {0x000000, 0x00FFFFFF});
-                     s.compression = 1;
-                     return EncodeBmp(s);
-                 },
-                 0, 4, 1, {{0, 0, 0x00FFFFFF}, {2, 0, 0}, {3, 0, 0x00FFFFFF}}});
+    // Run-length files: the header and palette of the writer, then the
+    // hand-made run-length bytes at the pixel offset. Palette: 1 red,
+    // 2 green, 3 blue, 4 white.
+    const std::vector<uint32_t> pal = {0, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};
+    const uint32_t R = 0x00FF0000, G = 0x0000FF00, B = 0x000000FF, W = 0x00FFFFFF;
+    auto runLength = [pal](int w, int h, int bpp, std::vector<uint8_t> stream) {
+        return [=] {
+            BmpPicture s = Picture(w, h, bpp, std::vector<uint32_t>(size_t(w) * h, 0), pal);
+            s.compression = bpp == 8 ? 1 : 2;
+            std::vector<uint8_t> b = EncodeBmp(s);
+            uint32_t off = uint32_t(b[10]) | uint32_t(b[11]) << 8 | uint32_t(b[12]) << 16 | uint32_t(b[13]) << 24;
+            b.resize(off);
+            b.insert(b.end(), stream.begin(), stream.end());
+            Put32(b, 2, uint32_t(b.size()));
+            return b;
+        };
+    };
+    c.push_back({"RLE8: runs, absolute bytes, end of row, move, end of picture",
+                 runLength(5, 2, 8,
+                           {2, 1,  0, 3, 2, 3, 2, 0,  0, 0,  // bottom row: 1 1 | 2 3 2 (padded) | next row
+                            0, 2, 1, 0,  2, 3,  0, 1}),       // top row: move right 1, 3 3, end
+                 0, 5, 2,
+                 {{0, 1, R}, {1, 1, R}, {2, 1, G}, {3, 1, B}, {4, 1, G},
+                  {0, 0, 0}, {1, 0, B}, {2, 0, B}, {3, 0, 0}, {4, 0, 0}}, 8});
+    c.push_back({"RLE8: a run past the row's end stops the decoding",
+                 runLength(4, 2, 8, {3, 1,  2, 2,  1, 3,  0, 0,  4, 4}), 0, 4, 2,
+                 {{0, 1, R}, {2, 1, R}, {3, 1, 0}, {0, 0, 0}, {3, 0, 0}}, 8});
+    c.push_back({"RLE8: nothing is written above the last row",
+                 runLength(2, 1, 8, {2, 4,  0, 0,  2, 1}), 0, 2, 1, {{0, 0, W}, {1, 0, W}}, 8});
+    c.push_back({"RLE8: a move out of the picture, then a run, stops",
+                 runLength(3, 2, 8, {1, 2,  0, 2, 0, 5,  1, 3,  0, 0,  3, 3}), 0, 3, 2,
+                 {{0, 1, G}, {1, 1, 0}, {0, 0, 0}, {2, 0, 0}}, 8});
+    c.push_back({"RLE8: absolute bytes cut off by the end of the file",
+                 runLength(4, 1, 8, {1, 2,  0, 3, 1}), 0, 4, 1, {{0, 0, G}, {1, 0, 0}, {2, 0, 0}}, 8});
+    c.push_back({"RLE4: absolute nibbles padded to an even byte count, then a run taking turns",
+                 runLength(7, 1, 4, {0, 5, 0x12, 0x34, 0x10, 0,  2, 0x23,  0, 1}), 0, 7, 1,
+                 {{0, 0, R}, {1, 0, G}, {2, 0, B}, {3, 0, W}, {4, 0, R}, {5, 0, G}, {6, 0, B}}, 4});
+    c.push_back({"RLE4: runs and absolute nibbles from an odd pixel",
+                 runLength(8, 1, 4, {0, 2, 1, 0,  3, 0x41,  0, 3, 0x23, 0x10,  1, 0x40,  0, 1}), 0, 8, 1,
+                 {{0, 0, 0}, {1, 0, W}, {2, 0, R}, {3, 0, W}, {4, 0, G}, {5, 0, B}, {6, 0, R}, {7, 0, W}}, 4});
     c.push_back({"unsupported depth 2: resized and cleared",
                  [] { return EncodeBmp(Picture(3, 3, 2, {1, 2, 3}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF})); }, 2, 3,
                  3, {{0, 0, 0}, {2, 2, 0}}, 2});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,6 +186,189 @@ TEST(Stages, MalformedStreamsFail) {
     // Exactly 8 MiB is still a block.
     Bytes maxBlock(kMaxBwtBlock + 4, 0);
     EXPECT_TRUE(Decode(InverseBwt, maxBlock));
+}
+
+// The stages exactly as their algorithms are written (a ring of 4096 bytes,
+// a model searched from symbol 0 upward, a walk over the T table), for the
+// decoders to be compared with on damaged and hostile streams.
+namespace reference {
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::optional<Bytes> Range(const Bytes& in) {
+    if (in.size() < 8) return std::nullopt;
+    uint32_t n = Be32(in.data());
+    if (uint64_t(n) > uint64_t(in.size() - 8) * 1536 + 4096 || n > kMaxResourceSize) return std::nullopt;
+    uint32_t code = Be32(in.data() + 4), low = 0, range = 0xFFFFFFFFu;
+    size_t pos = 8;
+    std::vector<uint32_t> freq(257, 1);
+    Bytes out;
+    while (out.size() < n) {
+        uint32_t total = 0;
+        for (uint32_t f : freq) total += f;
+        uint32_t r = range / total, v = (code - low) / r, cum = 0;
+        int s = 0;
+        while (s < 257 && cum + freq[size_t(s)] <= v) cum += freq[size_t(s++)];
+        if (s >= 256) return std::nullopt;
+        out.push_back(uint8_t(s));
+        low += r * cum;
+        range = r * freq[size_t(s)];
+        ++freq[size_t(s)];
+        if (total + 1 >= 0x10000u)
+            for (uint32_t& f : freq) f = (f >> 1) | 1u;
+        if (out.size() == n) break;
+        while ((low >> 24) == ((low + range) >> 24)) {
+            if (pos >= in.size()) return std::nullopt;
+            code = (code << 8) | in[pos++];
+            low <<= 8;
+            range <<= 8;
+        }
+        while (range < 0x10000u) {
+            if (pos >= in.size()) return std::nullopt;
+            range = 0x1000000u - ((low & 0xFFFFu) << 8);
+            code = (code << 8) | in[pos++];
+            low <<= 8;
+        }
+    }
+    return out;
+}
+
+std::optional<Bytes> Lzss(const Bytes& in) {
+    if (in.size() < 4) return std::nullopt;
+    uint32_t n = Be32(in.data());
+    if (uint64_t(n) > uint64_t(in.size() - 4) * 9) return std::nullopt;
+    uint8_t ring[4096] = {};
+    uint32_t w = 4078;
+    size_t pos = 4;
+    Bytes out;
+    auto put = [&](uint8_t b) {
+        out.push_back(b);
+        ring[w] = b;
+        w = (w + 1) & 4095;
+    };
+    while (out.size() < n && pos < in.size()) {
+        uint8_t flags = in[pos++];
+        for (int bit = 0; bit < 8 && out.size() < n; ++bit) {
+            if ((flags >> bit) & 1) {
+                if (pos >= in.size()) break;
+                put(in[pos++]);
+            } else {
+                if (pos + 2 > in.size()) {
+                    pos = in.size();
+                    break;
+                }
+                uint32_t p = in[pos] | ((in[pos + 1] & 0xF0u) << 4), length = (in[pos + 1] & 0x0Fu) + 3;
+                pos += 2;
+                for (uint32_t i = 0; i < length && out.size() < n; ++i) put(ring[(p + i) & 4095]);
+            }
+        }
+    }
+    if (out.size() < n) return std::nullopt;
+    return out;
+}
+
+std::optional<Bytes> Bwt(const Bytes& in) {
+    if (in.size() < 4 || in.size() - 4 > kMaxBwtBlock) return std::nullopt;
+    uint32_t m = uint32_t(in.size() - 4), idx = Be32(in.data() + m);
+    if (m > 0 && idx >= m) return std::nullopt;
+    std::vector<uint32_t> count(256, 0), t(m);
+    for (uint32_t i = 0; i < m; ++i) ++count[in[i]];
+    for (int c = 1; c < 256; ++c) count[size_t(c)] += count[size_t(c - 1)];
+    for (uint32_t i = m; i-- > 0;) t[--count[in[i]]] = i;
+    Bytes out(m);
+    for (uint32_t j = 0, p = m ? t[idx] : 0; j < m; ++j, p = t[p]) out[j] = in[p];
+    return out;
+}
+
+}  // namespace reference
+
+Bytes Noise(size_t size, uint32_t seed, int bits = 8) {
+    Bytes out(size);
+    for (uint8_t& b : out) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>((seed >> 16) & ((1u << bits) - 1));
+    }
+    return out;
+}
+
+TEST(Stages, DamagedStreamsDecodeAsTheAlgorithmsSay) {
+    // Valid streams with bytes changed or cut, and plain noise with a size:
+    // each decoder fails exactly when the algorithm does, and otherwise
+    // gives its bytes.
+    std::vector<Bytes> plain = {Bytes(70000, 'z'), Noise(5000, 7, 2), Noise(3000, 8)};
+    Bytes text;
+    for (int i = 0; i < 2000; ++i) text.push_back(static_cast<uint8_t>("abracadabra "[i % 12]));
+    plain.push_back(text);
+    int seed = 1;
+    for (const Bytes& p : plain) {
+        using Reference = std::optional<Bytes> (*)(const Bytes&);
+        const struct {
+            Decoder decoder;
+            Reference ref;
+            Bytes stage;
+        } stages[] = {{RangeDecode, reference::Range, tooling::RangeEncode(p)},
+                      {LzssDecode, reference::Lzss, tooling::LzssEncode(p)}};
+        for (const auto& [decoder, ref, stage] : stages) {
+            for (int variant = 0; variant < 12; ++variant) {
+                Bytes damaged = stage;
+                Bytes noise = Noise(8, uint32_t(++seed));
+                if (variant < 8) {
+                    damaged[4 + (noise[0] | noise[1] << 8) % (damaged.size() - 4)] ^= uint8_t(noise[2] | 1);
+                } else if (variant < 10) {
+                    damaged.resize(4 + (noise[3] | noise[4] << 8) % (damaged.size() - 4));
+                } else {
+                    damaged = WithSize(uint32_t(p.size()), Noise(p.size() / 3 + 20, uint32_t(seed)));
+                }
+                EXPECT_EQ(Decode(decoder, damaged), ref(damaged)) << p.size() << " variant " << variant;
+            }
+        }
+    }
+}
+
+TEST(Bwt, LargeBlocksAndTablesOfSeveralCyclesWalkAsTheAlgorithmSays) {
+    // Large blocks are walked in pieces side by side; the result is the one
+    // walk from the primary index, also for blocks that are no transform of
+    // anything (their table falls into several cycles, and the walk repeats
+    // the cycle it starts in).
+    Bytes text;
+    for (int i = 0; text.size() < 600000; ++i) {
+        std::string line = "line " + std::to_string(i * 7919 % 1013) + " of the case file\r\n";
+        text.insert(text.end(), line.begin(), line.end());
+    }
+    std::optional<Bytes> coded = tooling::BwtEncode(text);
+    ASSERT_TRUE(coded);
+    EXPECT_EQ(Decode(InverseBwt, *coded), text);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        Bytes block = Noise(300000 + seed, seed, seed == 3 ? 1 : 8);
+        Bytes index = Noise(4, seed * 77);
+        uint32_t idx = (uint32_t(index[0]) << 16 | uint32_t(index[1]) << 8 | index[2]) % uint32_t(block.size());
+        block.insert(block.end(), {uint8_t(idx >> 24), uint8_t(idx >> 16), uint8_t(idx >> 8), uint8_t(idx)});
+        EXPECT_EQ(Decode(InverseBwt, block), reference::Bwt(block)) << seed;
+    }
+    // All bytes equal: every row is a cycle of its own.
+    Bytes same(400004, 'q');
+    same[400000] = 0;
+    same[400001] = 3;
+    EXPECT_EQ(Decode(InverseBwt, same), Bytes(400000, 'q'));
+}
+
+TEST(Stages, SizesAboveTheCapFailBeforeAnythingIsDecoded) {
+    // A member of 1 MB that asks the range stage for more than the cap: all
+    // zeros decode as the likeliest symbol for ever, so without the cap this
+    // would give some 1.5 GB of zeros.
+    Bytes hostile = WithSize(kMaxResourceSize + 1, Bytes((1u << 20) - 4, 0));
+    EXPECT_FALSE(Decode(RangeDecode, hostile));
+    EXPECT_FALSE(Decode(LzssDecode, WithSize(kMaxResourceSize + 1, Bytes(30u << 20, 0xFF))));
+    StageBuffer buffer;
+    EXPECT_FALSE(AllocateStageBuffer(&buffer, kMaxResourceSize + 1ull));
+    EXPECT_FALSE(AllocateStageBuffer(&buffer, 0xFFFFFFF0ull));
+    // The bound on the output per input byte leaves room for the most a
+    // member really reaches: a long run of one value, over 900 bytes per
+    // byte.
+    const Bytes zeros(4u << 20, 0);
+    Bytes coded = tooling::RangeEncode(zeros);
+    EXPECT_GT(zeros.size(), coded.size() * 900);
+    EXPECT_EQ(Decode(RangeDecode, coded), zeros);
 }
 
 std::vector<Bytes> RoundTripInputs() {

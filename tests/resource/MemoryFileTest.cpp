@@ -6,6 +6,7 @@
 
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/TempGame.h"
 
 namespace {
@@ -123,6 +124,19 @@ TEST_F(Lookup, NamesOutsideTheGameFolderAreNotFound) {
     EXPECT_EQ(Contents(f), "ok");
 }
 
+TEST_F(Lookup, NamesThatAreNoRegularFilesAreLookedUpInTheArchive) {
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "from the archive"}, {"d.bmp", "member d"}}));
+    std::filesystem::create_directories(game.Game() / "bmp" / "d.bmp");
+    FifoWatch fifo(game.Game() / "bmp" / "a.bmp");
+    ASSERT_TRUE(fifo.Made());
+    MemoryFile f;
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_FALSE(fifo.Blocked()) << "opening waited on the FIFO";
+    EXPECT_EQ(Contents(f), "from the archive");
+    ASSERT_EQ(f.Open("d.bmp"), 0);
+    EXPECT_EQ(Contents(f), "member d");
+}
+
 TEST_F(Lookup, SizesOfMembersAreChecked) {
     game.Write("bmp.dat", MakeArchive({{"invalid.bmp", "abc", 0, 0xFFFFFFFFll},
                                        {"toolong.bmp", "abcdef", 0, 3},
@@ -130,6 +144,15 @@ TEST_F(Lookup, SizesOfMembersAreChecked) {
     MemoryFile f;
     EXPECT_EQ(f.Open("invalid.bmp"), 2);
     EXPECT_EQ(f.Size(), 0u);
+    // Unpacked sizes beyond what any resource needs are refused as out of
+    // memory before anything is allocated.
+    game.Write("big.dat", MakeArchive({{"near4g.bmp", "abc", 0, 0xFFFFFFF0ll},
+                                       {"overcap.bmp", "abc", 0, int64_t{kMaxResourceSize} + 1},
+                                       {"coded.bmp", "abc", PackCoding::Lzss, 0xFFFFFFF0ll}}));
+    for (const char* name : {"near4g.bmp", "overcap.bmp", "coded.bmp"}) {
+        EXPECT_EQ(f.Open(std::string("..\\big\\") + name), 3) << name;
+        EXPECT_EQ(f.Data(), nullptr);
+    }
     EXPECT_EQ(f.Open("toolong.bmp"), 2);
     // Fewer stored than unpacked bytes: the rest reads as zeros.
     ASSERT_EQ(f.Open("short.bmp"), 0);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resource/SystemData.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/TempGame.h"
 
 namespace {
@@ -66,6 +67,25 @@ TEST(SystemData, ShortAndLongFilesOverlayTheRecordFromItsStart) {
     EXPECT_EQ((*file)[1], 99);
     EXPECT_EQ(std::vector<uint8_t>(file->begin() + 2, file->end()),
               std::vector<uint8_t>(longFile.begin() + 2, longFile.begin() + 62082));
+}
+
+TEST(SystemData, AConfigThatIsNoRegularFileCountsAsMissing) {
+    TempGame game;
+    auto data = std::make_unique<SystemData>();
+    {
+        // A FIFO would wait for a writer for ever if it were opened.
+        FifoWatch fifo(game.Game() / "save" / "Config.dat");
+        ASSERT_TRUE(fifo.Made());
+        std::memset(data.get(), 0xAB, sizeof *data);
+        data->Load();
+        EXPECT_FALSE(fifo.Blocked());
+        EXPECT_EQ(Bytes(*data), ExpectedDefaults());
+    }
+    std::filesystem::remove(game.Game() / "save" / "Config.dat");
+    std::filesystem::create_directories(game.Game() / "save" / "Config.dat");
+    std::memset(data.get(), 0xAB, sizeof *data);
+    data->Load();
+    EXPECT_EQ(Bytes(*data), ExpectedDefaults());
 }
 
 TEST(SystemData, MissingSaveFolderSkipsTheSave) {

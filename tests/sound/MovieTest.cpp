@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "sound/MoviePlayer.h"
 #include "sound/SoundDevice.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/TempGame.h"
 #include "tools/lib/MovieWriter.h"
 
@@ -76,6 +77,32 @@ TEST_F(MovieTest, GeneratedMovieHasItsLength) {
     platform::Movie missing(game.Game() / "none.mpg");
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_EQ(missing.LengthMs(), 0u);
+    // A FIFO is not a movie, and is not waited on.
+    FifoWatch fifo(game.Game() / "fifo.mpg");
+    ASSERT_TRUE(fifo.Made());
+    platform::Movie notAFile(game.Game() / "fifo.mpg");
+    EXPECT_FALSE(notAFile.IsOpen());
+    EXPECT_FALSE(fifo.Blocked());
+}
+
+TEST_F(MovieTest, APathOfAnyLengthIsOpenedWhole) {
+    // Three folders of 100 characters: the full path is well over 260 bytes.
+    std::string relative, host;
+    for (char c : {'a', 'b', 'c'}) {
+        relative += std::string(100, c) + "\\";
+        host += std::string(100, c) + "/";
+    }
+    std::filesystem::create_directories(game.Game() / host);
+    std::filesystem::rename(game.Game() / "opening.mpg", game.Game() / host / "opening.mpg");
+    relative += "opening.mpg";
+    MoviePlayer player(window, nullptr, relative.c_str(), 0);
+    ASSERT_GT(player.path.size(), 320u);
+    EXPECT_EQ(player.path, platform::VirtualCurrentDirectory() + "\\" + relative);
+    player.Update(window);
+    ASSERT_NE(player.movieWindow, nullptr);
+    EXPECT_TRUE(player.movieWindow->IsOpen());
+    EXPECT_GT(player.length, 300);
+    EXPECT_TRUE(Near(At(10, 10), 0x00C02020)) << std::hex << At(10, 10);
 }
 
 TEST_F(MovieTest, PlaysAtTheTopLeftWithItsSoundAndEndsNearItsEnd) {
