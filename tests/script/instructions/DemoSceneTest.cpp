@@ -57,7 +57,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
         default: manager->mode = GameMode::RunScript; break;
         }
     }
-    ASSERT_EQ(std::string(manager->scriptName), "story01.s");
+    ASSERT_EQ(std::string(manager->scriptName), "story03.s");
     EXPECT_EQ(messages, 5);
     EXPECT_TRUE(sawFullScreen);
     EXPECT_EQ(engine->windowStyle, 0);
@@ -86,6 +86,50 @@ TEST_F(DemoScene, StreetStationAndKey) {
     EXPECT_EQ(calls.back(), "bgm play loop");
     EXPECT_STREQ(manager->bgmName, "bgm01.ogg");
     EXPECT_STREQ(manager->loopSoundName, "");
+}
+
+// The third scene through the frame: the assistant slides in and is baked
+// into the office, a badge pulses over the window while she speaks, she
+// leaves, and the key slides across the desk and stays there.
+TEST_F(DemoScene, CharacterIconAndSprites) {
+    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
+    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
+    platform::SetGameFolder(game);
+    ResourceFolders::Init();
+    delete gSceneEngine;  // made again over the demo's system pictures
+    engine = gSceneEngine = new SceneEngine(nullptr);
+    gSystemData.textSpeed = 100;
+    Run("LoadBackground 1, \"bg_office.bmp\"\nRestoreLayers 1");
+    const uint32_t office = Rgb(gImageSlots[0], 520, 400);
+    ASSERT_NE(engine->LoadScript("story03.s"), nullptr);
+    manager->mode = GameMode::RunScript;
+
+    int messages = 0;
+    uint32_t sceneAtFirstMessage = 0, badge = 0;
+    bool sawSpriteWait = false;
+    int shownFrames = 0;  // frames of the current message after its text is complete
+    for (int frame = 0; frame < 20000 && std::string(manager->scriptName) == "story03.s"; ++frame) {
+        platform::AdvanceClock(16);
+        manager->Frame();
+        sawSpriteWait |= manager->mode == GameMode::WaitForSprites;
+        if (manager->mode != GameMode::Message || engine->modeStep != 3) continue;
+        if (shownFrames++ == 0) ++messages;
+        if (shownFrames < 40) continue;  // read it for 640 ms
+        if (messages == 1) sceneAtFirstMessage = Rgb(gImageSlots[0], 520, 400);
+        if (messages == 2) badge = Rgb(gImageSlots[kBackSurfaceSlot], 724, 53);
+        gInputState->click = 1;
+        shownFrames = 0;
+    }
+    ASSERT_EQ(std::string(manager->scriptName), "story01.s");
+    EXPECT_EQ(messages, 3);
+    EXPECT_EQ(sceneAtFirstMessage, 0xB08050u);  // the coat, baked where she stopped
+    EXPECT_EQ(badge, 0xFAD66Eu);                // the badge's face over the window
+    EXPECT_TRUE(sawSpriteWait);
+    // She faded out on her way and left her slot; the key lies on the desk.
+    EXPECT_EQ(manager->characterVisible[0], 0);
+    EXPECT_EQ(gSpriteImages[0], nullptr);
+    EXPECT_EQ(Rgb(gImageSlots[0], 412, 403), 0xD0A040u);  // the key's shaft
+    EXPECT_EQ(Rgb(gImageSlots[65], 520, 400), office);
 }
 
 }  // namespace

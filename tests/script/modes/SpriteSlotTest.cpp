@@ -257,6 +257,33 @@ TEST_F(SpriteSlotTest, RuleRevealOverARampMask) {
     EXPECT_EQ(gRuleImage->Width(), 0);  // above 28: the rule picture stays empty
 }
 
+TEST_F(SpriteSlotTest, RotationQuakeTurnsLayerOneOverTheScreen) {
+    // Quake mode 10 sends the sprites into layer 1, which the compositor maps
+    // 1.2 times enlarged about (350, 350) at weight 255 and then clears.
+    Image* layer = new Image();
+    layer->Create(nullptr, 800, 600, 32);
+    ReplaceImageSlot(1, layer);
+    engine->quakeActive = 1;
+    engine->quakeMode = 10;
+    engine->quakePeriod = 0;
+    Run("LoadSprite 0, \"s24.bmp\"\n"
+        "SetSpriteStart 0, 0, 400, 300, 10, 10, 0, 0, 10, 10, 0, 0, 0\n"
+        "SetSpriteOpacityWaveStart 0, 0, 0\nStartSpriteOpacityWave 0, 90, 256, 0\nStartSprite 0\n"
+        "WaitSprites 0, 1000000");
+    Frame();
+    platform::AdvanceClock(1);
+    Frame();
+    // The sprite's corner (400, 300) lands on (350, 350), 12 x 12 pixels;
+    // each byte is s x 255 >> 8.
+    const uint32_t turned = PerChannel(0, kSprite, [](uint32_t, uint32_t s) { return s * 255 >> 8; });
+    EXPECT_EQ(Rgb(Back(), 351, 351), turned);
+    EXPECT_EQ(Rgb(Back(), 360, 360), turned);
+    EXPECT_EQ(Rgb(Back(), 363, 363), 0u);
+    EXPECT_EQ(Rgb(Back(), 100, 500), 0u);  // the blank layer covers the whole screen
+    EXPECT_EQ(Rgb(gImageSlots[1], 405, 305), 0u);  // cleared for the next frame
+    EXPECT_EQ(manager->dirtyRect, (Rect32{0, 0, 800, 600}));
+}
+
 TEST_F(SpriteSlotTest, WaitEndsByTimeOutClickAndSkip) {
     // Time-out 0: the wait ends after two frames while the sprite still moves.
     StartSlot("s24.bmp", 0, 0, 1000, 0, 255, 0);
