@@ -3,6 +3,9 @@
 
 class SceneEngine;
 class Image;
+namespace platform {
+class Window;
+}
 
 // Replaces the speaker name with the bytes of a speaker line after its mark.
 void SetSpeakerFromLine(SceneEngine& e, const char* text);
@@ -14,3 +17,10 @@ void RedrawWindowArea(int x, int y, int w, int h);
 
 // Replaces gScreenSnapshot with a new 800 x 600 image (black).
 Image* NewScreenSnapshot();
+
+// The pictures and the font of a window style, as the window style
+// instruction loads them (styles 0 and 10 also get a fresh text layer).
+void LoadWindowStylePictures(platform::Window* hwnd, int style);
+// gTextLayerImage made anew at the window base's size, a copy of the
+// bottom window's text layer template.
+void ResetBottomTextLayer(platform::Window* hwnd);

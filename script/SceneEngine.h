@@ -646,10 +646,11 @@ public:
     // ---- Window
     platform::Window* hwnd = nullptr;
 
-private:
     // Reads the named member of the script folder (loose file or archive
-    // member); false when it cannot be found.
+    // member) as stored; false when it cannot be found.
     bool ReadScriptFile(const char* name, std::vector<uint8_t>& bytes);
+
+private:
     // Replaces the loaded script by the stored bytes, complemented back, with
     // the pointers at its start.
     void ResetScriptBuffer(const uint8_t* stored, size_t size);

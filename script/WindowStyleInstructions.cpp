@@ -12,6 +12,7 @@
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
 #include "script/MessageDrawOps.h"
+#include "script/MessageInternal.h"
 #include "script/MessageRules.h"
 #include "script/SceneEngine.h"
 
@@ -61,20 +62,12 @@ void ResetTextLayer() {
 
 }  // namespace
 
-uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) {
-    const int style = ScriptInstruction{ip}.U8(2);
-    windowStyle = static_cast<uint8_t>(style);
+void LoadWindowStylePictures(platform::Window* hwnd, int style) {
     ReplaceEmpty(gWindowBaseImage);
     ReplaceEmpty(gTextLayerTemplate);
     ReplaceEmpty(gTextLayerImage);
     ReplaceEmpty(gWindowPartsImage);
     ReplaceEmpty(gClickWaitCellsImage);
-    if (style == 1) {
-        // The screen as shown, before the full-screen pictures arrive.
-        Image* copy = NewScreenPicture(hwnd);
-        Blit(copy, 0, 0, gImageSlots[kBackSurfaceSlot], 0, 0, 800, 600);
-        ReplaceImageSlot(66, copy);
-    }
     const StylePictures& set = PicturesOf(style);
     LoadSystemPicture(hwnd, gWindowBaseImage, set.base);
     LoadSystemPicture(hwnd, gTextLayerTemplate, set.textTemplate);
@@ -89,13 +82,29 @@ uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) {
         AlphaOverCell(gTextLayerImage, 0, 0, gTextLayerTemplate, 0, 0, tw, th);
     }
     SetMessageFont(set.fontHeight, set.vertical);
+    if (style == 0 || style == 10) ResetBottomTextLayer(hwnd);
+}
+
+void ResetBottomTextLayer(platform::Window* hwnd) {
+    delete gTextLayerImage;
+    gTextLayerImage = new Image();
+    if (gWindowBaseImage) gTextLayerImage->Create(hwnd, gWindowBaseImage->Width(), gWindowBaseImage->Height(), 32);
+    ResetTextLayer();
+}
+
+uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) {
+    const int style = ScriptInstruction{ip}.U8(2);
+    windowStyle = static_cast<uint8_t>(style);
+    if (style == 1) {
+        // The screen as shown, before the full-screen pictures arrive.
+        Image* copy = NewScreenPicture(hwnd);
+        Blit(copy, 0, 0, gImageSlots[kBackSurfaceSlot], 0, 0, 800, 600);
+        ReplaceImageSlot(66, copy);
+    }
+    LoadWindowStylePictures(hwnd, style);
     if (style == 1) {
         penX = 680;
         lineCount = 0;
-    }
-    if (style == 0 || style == 10) {
-        gTextLayerImage->Create(hwnd, gWindowBaseImage->Width(), gWindowBaseImage->Height(), 32);
-        ResetTextLayer();
     }
     if (gSceneManager) {
         if (style == 1) {
