@@ -1,0 +1,343 @@
+// Restoring a save: a build -> restore -> build round trip on a fresh
+// engine, the layers, sprites, music and window of the saved game, and
+// damaged records, which are refused (or clamped) without changing the
+// running game.
+
+#include "tests/support/InstructionFixture.h"
+
+#include "script/SaveRecord.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0xC8C8C8;  // 200 in every channel
+
+class SaveRestore : public InstructionFixture {
+protected:
+    void SetUp() override {
+        InstructionFixture::SetUp();
+        WritePicture("bmp/bg01.bmp", 800, 600, kBackground);
+        WritePicture("bmp/bg03.bmp", 800, 600, 0x102030);
+        WritePicture("bmp/sp01.bmp", 100, 100, 0xFF0000);
+        WriteScript("story.s",
+                    "LoadBackground 1, \"bg01.bmp\"\n"
+                    "SetPersonName 4, 2\nSetProofText 7, 1\nAddDiaryEntry 2, 1\nSetCharacterMet 3, 1\n"
+                    "SetVar 10, 77\n"
+                    "ShowMessage \"hello\"\n"
+                    "after: SetVar 11, 1\n"
+                    "EndScript\n");
+    }
+    void WriteScript(const std::string& name, const std::string& text) {
+        tooling::AssembleResult r = tooling::AssembleScript(text);
+        ASSERT_TRUE(r.ok) << r.error;
+        game.Write("script/" + name, ScriptFile::Complemented(r.bytes));
+    }
+    // Plays story.s up to its message (mode 3) and saves there.
+    void PlayToMessage() {
+        ASSERT_NE(engine->LoadScript("story.s"), nullptr);
+        for (int i = 0; i < 20 && manager->mode == GameMode::RunScript; ++i) engine->StepScript();
+        ASSERT_EQ(manager->mode, GameMode::Message);
+        manager->returnMode = GameMode::Message;
+        BuildSaveImage();
+    }
+    void FreshEngine() {
+        DestroyEngineWorld();
+        CreateEngineWorld();
+        manager = gSceneManager;
+        engine = gSceneEngine;
+    }
+    uint8_t* Rec() { return gSaveImage.bytes; }
+    void Put32(uint32_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) Rec()[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void PutName(uint32_t at, const char* name) {
+        std::memset(Rec() + at, 0, 128);
+        std::memcpy(Rec() + at, name, std::strlen(name));
+    }
+    uint32_t Pixel(int slot, int x, int y) { return Rgb(gImageSlots[slot], x, y); }
+};
+
+TEST_F(SaveRestore, RoundTripOnAFreshEngine) {
+    PlayToMessage();
+    SaveRecord saved = gSaveImage;
+    const int32_t resume = engine->ScriptOffset(engine->resumePoint);
+
+    FreshEngine();
+    gSaveImage = saved;
+    std::string error;
+    ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+    EXPECT_EQ(manager->mode, GameMode::Message);
+    EXPECT_STREQ(manager->scriptName, "story.s");
+    EXPECT_EQ(engine->ScriptOffset(engine->scriptIp), resume);
+    EXPECT_EQ(engine->variables[10], 77);
+    EXPECT_EQ(engine->personCount, 1);
+    EXPECT_EQ(engine->personName[4], 2);
+    EXPECT_EQ(engine->proofList[0], 7);
+    EXPECT_EQ(engine->diaryCount, 1);
+    EXPECT_EQ(engine->characterMet[3], 1);
+    EXPECT_STREQ(engine->lastMessageText, "hello");
+    EXPECT_EQ(manager->backlogCount, 0);  // the typer had not begun the message
+    EXPECT_STREQ(manager->backlogText[0], "hello");
+    EXPECT_EQ(engine->modeStep, 3);  // waiting for the click
+    EXPECT_EQ(engine->messageWindowShown, 1);
+    EXPECT_EQ(Pixel(1, 100, 100), kBackground);
+    EXPECT_EQ(Pixel(kSceneSlot, 100, 100), kBackground);
+    EXPECT_EQ(Pixel(65, 100, 100), kBackground);
+
+    // The restored game saves the same record again (the thumbnail and the
+    // speaker name are not read back).
+    manager->returnMode = GameMode::Message;
+    BuildSaveImage();
+    for (uint32_t i = 30000; i < save::kRecordSize; ++i) {
+        if (i >= 0x8bbc && i < 0x8bbc + 128) continue;
+        ASSERT_EQ(gSaveImage.bytes[i], saved.bytes[i]) << "byte 0x" << std::hex << i;
+    }
+
+    // The script goes on after the message.
+    manager->mode = GameMode::RunScript;
+    engine->StepScript();
+    EXPECT_EQ(engine->variables[11], 1);
+}
+
+TEST_F(SaveRestore, DamagedRecordsAreRefusedAndChangeNothing) {
+    PlayToMessage();
+    const SaveRecord good = gSaveImage;
+    struct Case {
+        const char* what;
+        uint32_t at;
+        int width;  // 1 or 4 bytes; 0: a script name
+        uint32_t value;
+        const char* name;
+    } cases[] = {
+        {"window style", 0x9056, 1, 7, nullptr},
+        {"speaker", 0x905e, 1, 50, nullptr},
+        {"area below", 0x9050, 4, 0xFFFFFFFF, nullptr},
+        {"area above", 0x9050, 4, 100, nullptr},
+        {"day", 0x903f, 1, 101, nullptr},
+        {"icon state", 0x98d2, 1, 3, nullptr},
+        {"icon code", 0x98d6, 1, 56, nullptr},
+        {"map period", 0x905f, 1, 21, nullptr},
+        {"scene", 0x906b, 1, 10, nullptr},
+        {"question", 0x9a77, 1, 27, nullptr},
+        {"resume below", 0x7530, 4, 0xFFFFFFFF, nullptr},
+        {"resume past the script", 0x7530, 4, 10000, nullptr},
+        {"no script", 0x8864, 0, 0, ""},
+        {"missing script", 0x8864, 0, 0, "gone.s"},
+    };
+    // The running game that must stay as it is.
+    engine->variables[10] = 5;
+    for (const Case& c : cases) {
+        gSaveImage = good;
+        if (c.width == 1) Rec()[c.at] = static_cast<uint8_t>(c.value);
+        if (c.width == 4) Put32(c.at, c.value);
+        if (c.width == 0) PutName(c.at, c.name);
+        manager->mode = GameMode::Message;
+        uint8_t* ip = engine->scriptIp;
+        std::string error;
+        EXPECT_FALSE(ResumeSavedGame(nullptr, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(engine->variables[10], 5) << c.what;
+        EXPECT_EQ(engine->scriptIp, ip) << c.what;
+        EXPECT_EQ(manager->mode, GameMode::Message) << c.what;
+        EXPECT_STREQ(manager->scriptName, "story.s") << c.what;
+    }
+    // A person list entry outside the 45 persons.
+    gSaveImage = good;
+    Rec()[0x918f] = 45;
+    std::string error;
+    EXPECT_FALSE(RestoreFromSave(nullptr, &error));
+}
+
+TEST_F(SaveRestore, CountsAreClampedAndNamesReducedAndTerminated) {
+    PlayToMessage();
+    Rec()[0x91bc] = 200;     // person count
+    Rec()[0x97eb] = 250;     // diary count
+    Put32(0x9044, 0xFFFFFFFF);  // backlog count
+    Rec()[0x905c] = 255;     // line count
+    Put32(0x9048, 1000);     // text index
+    Rec()[0x904c] = 200;     // line bytes
+    Put32(0x39a78, 0xFFFFFF00);  // scene rectangle
+    Put32(0x39a80, 5000);
+    PutName(0x8864, "..\\..\\elsewhere\\story.s");
+    PutName(0x7535 + 128, "..\\..\\bg01.bmp");
+    std::memset(Rec() + 0x7535 + 2 * 128, 'A', 128);  // no terminator
+    std::memset(Rec() + 0x8abc, 'B', 256);
+    Rec()[0x7534] = 55;  // page wait: the text index is restored
+    std::memset(Rec() + 0x9a78 + 249 * 256, static_cast<uint8_t>(~'x'), 10);  // the last entry: 10 bytes
+    std::memset(Rec() + 0x9a78 + 249 * 256 + 10, 0xFF, 246);
+    std::string error;
+    ASSERT_TRUE(RestoreFromSave(nullptr, &error)) << error;
+    EXPECT_EQ(engine->personCount, 45);
+    EXPECT_EQ(engine->diaryCount, 100);
+    EXPECT_EQ(manager->backlogCount, 250);
+    EXPECT_EQ(engine->lineCount, 250);
+    EXPECT_EQ(engine->textIndex, 10);
+    EXPECT_LE(engine->lineBytes, 10);
+    EXPECT_EQ(engine->sceneRect.left, 0);
+    EXPECT_EQ(engine->sceneRect.right, 800);
+    EXPECT_STREQ(manager->scriptName, "story.s");
+    EXPECT_STREQ(manager->layerNames[1], "bg01.bmp");
+    EXPECT_EQ(Pixel(1, 10, 10), kBackground);
+    EXPECT_EQ(std::strlen(manager->layerNames[2]), 127u);
+    EXPECT_EQ(std::strlen(engine->lastMessageText), 255u);
+    EXPECT_EQ(gImageSlots[2], nullptr);  // no such picture
+    for (int r = 0; r < 256; ++r) EXPECT_EQ(manager->backlogText[r][255], 0);
+}
+
+TEST_F(SaveRestore, LayersFromTheirNames) {
+    PlayToMessage();
+    const SaveRecord base = gSaveImage;
+
+    // A colour layer is filled with the saved colour; 65 and 66 copy it.
+    PutName(0x7535 + 128, "\x01");
+    Put32(0x89b0, 0x00336699);
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(Pixel(1, 5, 5), 0x336699u);
+    EXPECT_EQ(Pixel(65, 5, 5), 0x336699u);
+    EXPECT_EQ(Pixel(66, 5, 5), 0x336699u);
+
+    // Two named layers: 65 copies layer 1, 66 the last layer rebuilt.
+    gSaveImage = base;
+    PutName(0x7535 + 3 * 128, "bg03.bmp");
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(Pixel(65, 5, 5), kBackground);
+    EXPECT_EQ(Pixel(66, 5, 5), 0x102030u);
+    EXPECT_EQ(Pixel(3, 5, 5), 0x102030u);
+
+    // An empty or unreadable layer 1 starts from black, never from the
+    // running game's picture; an empty layer 3 leaves no picture behind.
+    for (const char* name : {"", "missing.bmp"}) {
+        gSaveImage = base;
+        PutName(0x7535 + 128, name);
+        ASSERT_TRUE(RestoreFromSave(nullptr));
+        ASSERT_NE(gImageSlots[1], nullptr);
+        EXPECT_EQ(gImageSlots[1]->Width(), 800);
+        EXPECT_EQ(Pixel(1, 400, 300), 0u) << name;
+        EXPECT_EQ(Pixel(kSceneSlot, 400, 300), 0u) << name;
+        EXPECT_EQ(gImageSlots[3], nullptr);
+    }
+
+    // A tint is blended at the level in its top byte, not filled.
+    gSaveImage = base;
+    Put32(0x89b4, 0x80000000);  // black at level 128
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(Pixel(1, 5, 5), 0x636363u);  // 127 x 200 >> 8 = 99
+
+    // The negative filter.
+    gSaveImage = base;
+    Rec()[0x9042] = 1;
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(Pixel(1, 5, 5), 0x373737u);
+}
+
+TEST_F(SaveRestore, EachSpriteDarkensTheLayerOnce) {
+    PlayToMessage();
+    // Two sprites at opacity 0: only the black blends at level 220 show.
+    PutName(0x81b5, "sp01.bmp");
+    PutName(0x81b5 + 4 * 128, "sp01.bmp");
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    // 200 -> 35 x 200 >> 8 = 27 -> 35 x 27 >> 8 = 3
+    EXPECT_EQ(Pixel(kSceneSlot, 400, 300), 0x030303u);
+    EXPECT_NE(gSpriteImages[0], nullptr);
+    EXPECT_NE(gSpriteImages[4], nullptr);
+}
+
+TEST_F(SaveRestore, MusicAndLoopingSound) {
+    StartSound({"bgm/bgm01.ogg", "se/rain.ogg"});
+    PlayToMessage();
+    const SaveRecord base = gSaveImage;
+    PutName(0x87e4, "bgm01.ogg");
+    PutName(0x88e4, "rain.ogg");
+    calls.clear();
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(calls, (std::vector<std::string>{"bgm open bgm01.ogg ok", "bgm play loop", "se2 open rain.ogg ok",
+                                               "se2 play loop"}));
+    EXPECT_STREQ(engine->bgmName, "bgm01.ogg");
+    EXPECT_STREQ(manager->loopSoundName, "rain.ogg");
+
+    // With the music off the name comes back but nothing plays.
+    gSystemData.bgmOff = 1;
+    calls.clear();
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(gBgmPlayer, nullptr);
+    EXPECT_STREQ(manager->bgmName, "bgm01.ogg");
+    gSystemData.bgmOff = 0;
+
+    // An empty music name stops the music and forgets its name.
+    gSaveImage = base;
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(gBgmPlayer, nullptr);
+    EXPECT_EQ(engine->bgmName, nullptr);
+}
+
+TEST_F(SaveRestore, TheWindowByReturnModeAndStyle) {
+    PlayToMessage();
+    const SaveRecord base = gSaveImage;
+    struct Case {
+        uint8_t returnMode, style;
+        GameMode modeAfter;
+        int modeStep;  // -1: unchanged
+    } cases[] = {
+        {3, 0, GameMode::Message, 3},   {3, 10, GameMode::Message, 3}, {3, 5, GameMode::Message, 3},
+        {3, 2, GameMode::Message, 0},   {2, 0, GameMode::RunScript, -1}, {58, 5, GameMode::RunScript, 0},
+        {56, 0, GameMode::RunScript, 0}, {17, 0, GameMode::RunScript, 0},
+    };
+    for (const Case& c : cases) {
+        gSaveImage = base;
+        Rec()[0x7534] = c.returnMode;
+        Rec()[0x9056] = c.style;
+        engine->modeStep = 9;
+        engine->messageWindowShown = 0;
+        ASSERT_TRUE(ResumeSavedGame(nullptr));
+        SCOPED_TRACE(testing::Message() << int(c.returnMode) << "/" << int(c.style));
+        EXPECT_EQ(manager->mode, c.modeAfter);
+        EXPECT_EQ(engine->modeStep, c.modeStep < 0 ? 9 : c.modeStep);
+        EXPECT_EQ(engine->windowStyle, c.style);
+        if (c.returnMode == 3) {
+            EXPECT_EQ(engine->messageWindowShown, 1);
+        }
+        // The letterbox types the saved message again.
+        if (c.style == 2) {
+            EXPECT_STREQ(engine->currentMessage, "hello");
+        }
+        // Map movement starts from a black layer 1.
+        EXPECT_EQ(Pixel(1, 100, 100), c.returnMode == 56 ? 0u : kBackground);
+    }
+
+    // A page waiting for its click: the last entry becomes the message and
+    // the typer goes on from the saved index (-2 restarts it from byte 0).
+    gSaveImage = base;
+    Rec()[0x7534] = 55;
+    Rec()[0x9056] = 1;
+    Rec()[0x905c] = 1;
+    Put32(0x9044, 1);
+    Put32(0x9048, 0xFFFFFFFE);
+    ASSERT_TRUE(ResumeSavedGame(nullptr));
+    EXPECT_EQ(manager->mode, GameMode::PageWait);
+    EXPECT_EQ(engine->textIndex, 0);
+    EXPECT_STREQ(engine->currentMessage, "hello");
+    EXPECT_EQ(engine->modeStep, 3);
+}
+
+TEST_F(SaveRestore, SaveFilesAreWholeRecords) {
+    PlayToMessage();
+    const auto path = game.Game() / "save" / "savefile03.sav";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(WriteSaveFile(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 236180u);
+    const SaveRecord written = gSaveImage;
+    std::memset(gSaveImage.bytes, 0, sizeof gSaveImage.bytes);
+    std::string error;
+    ASSERT_TRUE(ReadSaveFile(path, error)) << error;
+    EXPECT_EQ(std::memcmp(gSaveImage.bytes, written.bytes, 236180), 0);
+
+    // A short or long file, or none, leaves the buffer as it was.
+    for (size_t size : {size_t{0}, size_t{236179}, size_t{236181}}) {
+        std::string bytes(size, '\x01');
+        game.Write("save/bad.sav", bytes);
+        EXPECT_FALSE(ReadSaveFile(game.Game() / "save" / "bad.sav", error)) << size;
+        EXPECT_EQ(std::memcmp(gSaveImage.bytes, written.bytes, 236180), 0);
+    }
+    EXPECT_FALSE(ReadSaveFile(game.Game() / "save" / "none.sav", error));
+}
+
+}  // namespace
