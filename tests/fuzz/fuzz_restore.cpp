@@ -1,0 +1,74 @@
+// Damaged save records through the restore. The record starts as a save of
+// a small game (layer 1, a message, a page of the full-screen style); the
+// input patches it, four bytes at a time: a 24-bit offset into the record
+// (taken modulo its size) and the byte to put there. Whatever the bytes, the
+// restore either refuses the record or applies it inside every table.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "frame/SceneManager.h"
+#include "graphics/ImageSlots.h"
+#include "platform/HostPath.h"
+#include "platform/MessageBox.h"
+#include "platform/Platform.h"
+#include "resource/ResourceFolders.h"
+#include "script/SaveRecord.h"
+#include "script/SceneEngine.h"
+#include "script/ScriptFile.h"
+#include "tools/lib/EngineWorld.h"
+#include "tools/lib/FileIo.h"
+#include "tools/lib/ScriptAssembler.h"
+
+namespace {
+
+SaveRecord* BaseRecord() {
+    static SaveRecord* base = [] {
+        platform::SetHeadless(true);
+        const std::filesystem::path game = std::filesystem::temp_directory_path() / "sorvane-fuzz-restore";
+        std::filesystem::create_directories(game / "script");
+        tooling::AssembleResult r = tooling::AssembleScript(
+            "FillLayer 1, 0x336699\nSetPersonName 3, 1\nShowMessage \"a<b<c>#s01 d\"\nEndScript\n");
+        tooling::WriteWholeFile(game / "script" / "f.s", ScriptFile::Complemented(r.bytes));
+        platform::SetGameFolder(game);
+        ResourceFolders::Init();
+        CreateEngineWorld();
+        gSceneEngine->LoadScript("f.s");
+        for (int i = 0; i < 8 && gSceneManager->mode == GameMode::RunScript; ++i) gSceneEngine->StepScript();
+        std::strcpy(gSceneManager->backlogText[0], "page");
+        gSceneManager->backlogCount = 1;
+        gSceneEngine->lineCount = 1;
+        gSceneManager->returnMode = GameMode::Message;
+        BuildSaveImage();
+        auto* record = new SaveRecord(gSaveImage);
+        return record;
+    }();
+    return base;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const SaveRecord& base = *BaseRecord();
+    platform::ClearRecordedMessageBoxes();
+    gSaveImage = base;
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        const uint32_t at = (uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]) % save::kRecordSize;
+        gSaveImage.bytes[at] = data[i + 3];
+    }
+    std::string error;
+    if (ResumeSavedGame(nullptr, &error)) {
+        SceneEngine& e = *gSceneEngine;
+        if (e.scriptIp < e.scriptBase || e.scriptIp >= e.scriptBase + e.scriptSize) std::abort();
+        if (gSceneManager->backlogCount < 0 || gSceneManager->backlogCount > kBacklogLimit) std::abort();
+        if (e.personCount > kPersonIdCount || e.diaryCount > kDiaryLimit) std::abort();
+        if (!gImageSlots[1] || !gImageSlots[kSceneSlot]) std::abort();
+        // A save of the restored game must build too.
+        BuildSaveImage();
+    } else if (error.empty()) {
+        std::abort();
+    }
+    return 0;
+}
