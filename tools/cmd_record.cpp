@@ -1,11 +1,18 @@
 // sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS]
 //                     [--input FILE] [--dump F1,F2,...]
+//                     [--save-at FRAME FILE] [--load FILE]
 // Runs the runtime on the headless back-end in GAMEDIR: frame after frame
 // the input events of that frame are fed in, waiting messages are handled,
 // one frame runs, and the settable clock advances by MS milliseconds. At each
 // listed frame (after it ran) the back surface is written as
 // DIR/frame-NNNNNN.bmp and the state as DIR/state-NNNNNN.txt. Without --dump
 // the last frame is written.
+//
+// --save-at saves the game after that frame as the save screen would open
+// over it (the screen snapshot, the return mode, the save time from the
+// local clock) and writes the record to FILE. --load restores FILE before
+// the first frame as the load screen does; a file that is not a record, or a
+// record that is refused, ends the run with its reason and exit code 1.
 
 #include "app/Entry.h"
 #include "app/LifecycleSteps.h"
@@ -16,6 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "script/SaveRecord.h"
 #include "script/SceneEngine.h"
 #include "tools/ToolCommand.h"
 #include "tools/lib/FileIo.h"
@@ -97,8 +105,18 @@ void Feed(const tooling::RecordEvent& e) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] "
-                 "[--dump F1,F2,...]\n");
+                 "[--dump F1,F2,...] [--save-at FRAME FILE] [--load FILE]\n");
     return 2;
+}
+
+// What the save screen does when it opens over the game and saves.
+bool SaveGame(const std::filesystem::path& file) {
+    if (!gSceneManager || !gSceneEngine) return false;
+    TakeScreenSnapshot(platform::MainWindow());
+    gSceneManager->returnMode = gSceneManager->mode;
+    StampSaveTime();
+    BuildSaveImage();
+    return WriteSaveFile(file);
 }
 
 int RunRecord(const std::vector<std::string>& args) {
@@ -106,13 +124,19 @@ int RunRecord(const std::vector<std::string>& args) {
     std::filesystem::path game = args[0], out;
     long frames = 1, step = 16;
     std::string inputFile;
+    long saveAt = -1;
+    std::filesystem::path saveFile, loadFile;
     std::set<long> dumps;
     bool dumpGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size()) return Usage();
         const std::string& v = args[++i];
-        if (a == "--out") out = v;
+        if (a == "--save-at") {
+            if (!ParseCount(v, saveAt, 0) || i + 1 >= args.size()) return Usage();
+            saveFile = args[++i];
+        } else if (a == "--load") loadFile = v;
+        else if (a == "--out") out = v;
         else if (a == "--frames") {
             if (!ParseCount(v, frames, 1)) return Usage();
         } else if (a == "--step") {
@@ -147,6 +171,8 @@ int RunRecord(const std::vector<std::string>& args) {
     }
 
     std::error_code ec;
+    if (!saveFile.empty()) saveFile = std::filesystem::absolute(saveFile, ec);
+    if (!loadFile.empty()) loadFile = std::filesystem::absolute(loadFile, ec);
     out = std::filesystem::absolute(out, ec);
     std::filesystem::create_directories(out, ec);
     if (ec) {
@@ -166,6 +192,13 @@ int RunRecord(const std::vector<std::string>& args) {
         std::fprintf(stderr, "record: the runtime did not start\n");
         return exitCode ? exitCode : 1;
     }
+    if (!loadFile.empty()) {
+        std::string error;
+        if (!ReadSaveFile(loadFile, error) || !ResumeSavedGame(platform::MainWindow(), &error)) {
+            std::fprintf(stderr, "record: cannot restore %s: %s\n", loadFile.string().c_str(), error.c_str());
+            return 1;
+        }
+    }
     size_t next = 0;
     uint64_t audioDue = 0;  // output frames owed to the mixer, times 1000
     std::vector<int16_t> samples;  // the played-out output, discarded
@@ -179,6 +212,10 @@ int RunRecord(const std::vector<std::string>& args) {
         }
         if (dumps.count(frame) && !Dump(out, frame)) {
             std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
+            return 1;
+        }
+        if (frame == saveAt && !SaveGame(saveFile)) {
+            std::fprintf(stderr, "record: cannot write the save %s\n", saveFile.string().c_str());
             return 1;
         }
         platform::AdvanceClock(static_cast<uint32_t>(step));
@@ -199,6 +236,9 @@ int RunRecord(const std::vector<std::string>& args) {
 }
 
 const ToolCommandRegistrar kRecord{ToolCommand{
-    "record", "GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] [--dump F1,F2,...]", RunRecord}};
+    "record",
+    "GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] [--dump F1,F2,...] [--save-at FRAME FILE] "
+    "[--load FILE]",
+    RunRecord}};
 
 }  // namespace
