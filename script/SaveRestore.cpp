@@ -272,24 +272,6 @@ void ApplyLayerFilters(platform::Window* hwnd, const uint8_t* b) {
     }
 }
 
-// Reloads the character pictures named in SceneManager and draws the
-// visible ones into target at their centres.
-bool RestoreCharacterPictures(SceneEngine& e, Image* target) {
-    SceneManager& m = *gSceneManager;
-    for (int i = 0; i < kCharacterSlotCount; ++i) {
-        if (m.characterNames[i][0] == 0) continue;
-        delete gCharacterImages[i];
-        gCharacterImages[i] = new Image();
-        const std::string file = PathFileName(std::string(m.characterNames[i], strnlen(m.characterNames[i], kNameBytes)));
-        gCharacterImages[i]->LoadFile(e.hwnd, (ResourceFolders::GetPath(ResourceKind::Chara) + file).c_str());
-        Image* picture = gCharacterImages[i];
-        if (m.characterVisible[i] && target && picture->Pixels())
-            BlitAlpha(target, m.characterCentreX[i] - picture->Width() / 2, 0, picture, 0, 0, picture->Width(),
-                      picture->Height());
-    }
-    return true;
-}
-
 void RestoreSprites(platform::Window* hwnd) {
     SceneManager& m = *gSceneManager;
     for (int i = 0; i < kSpriteSlotCount; ++i) {
@@ -694,8 +676,8 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
 
     RebuildLayers(hwnd, b, e.layerFillColour);
     ApplyLayerFilters(hwnd, b);
-    RestoreCharacterPictures(e, Layer());
-    if (e.windowStyle == 1) RestoreCharacterPictures(e, gImageSlots[kSceneCopySlot]);
+    e.SetScrCharSet(Layer());
+    if (e.windowStyle == 1) e.SetScrCharSet(gImageSlots[kSceneCopySlot]);
     RestoreSprites(hwnd);
     RestoreMusic(e, b);
     RestoreLoopSound(b);
