@@ -75,9 +75,16 @@ std::string StateText() {
 bool Dump(const std::filesystem::path& out, long frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.bmp", frame);
+    // What the window shows once this frame's paint has run: the back
+    // surface as the paint placed it (quake offsets included) and any
+    // movie frame drawn straight into the window.
+    platform::Window* window = platform::MainWindow();
+    platform::UpdateWindow(window);
     BackSurfaceView back = GetBackSurfaceView();
     std::vector<uint8_t> bmp;
-    if (back.pixels) {
+    if (const uint32_t* contents = platform::WindowContents(window)) {
+        bmp = tooling::EncodeBmp32(contents, platform::kClientWidth, platform::kClientHeight, platform::kClientWidth);
+    } else if (back.pixels) {
         bmp = tooling::EncodeBmp32(back.pixels, back.width, back.height, back.pitch);
     } else {
         bmp = tooling::EncodeBmp32(nullptr, 800, 600, 800);  // no back surface: black

@@ -2,14 +2,17 @@
 
 #include "tests/support/RuntimeFixture.h"
 
+#include "script/ScriptFile.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/RecordInput.h"
+#include "tools/lib/ScriptAssembler.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -63,6 +66,42 @@ TEST(RecordTool, RunsTheFrameLoopAndWritesFramesAndStates) {
     EXPECT_EQ(Le32(*bmp, bmp->size() - 4) & 0xFFFFFF, 0u);
     // The shutdown wrote the settings.
     EXPECT_TRUE(fs::exists(game / "save" / "Config.dat"));
+}
+
+// The frames show the window as painted: a horizontal quake of 16 pixels
+// and 400 ms moves the scene's red stripe (x 400 to 409) 16 pixels right a
+// quarter period after the quake starts and 16 left three quarters after.
+TEST(RecordTool, FramesShowThePaintedQuake) {
+    TempFolder tmp;
+    fs::path game = tmp.path() / "game", out = tmp.path() / "out";
+    tooling::AssembleResult script = tooling::AssembleScript(
+        "FillLayer 1, 0x0000FF\nFillLayer 2, 0xFF0000\nCopyImageRect 1, 400, 0, 2, 0, 0, 10, 600\n"
+        "Transition 0, 0\nStartQuake 0, 1, 16, 400\nWait 100000\n");
+    ASSERT_TRUE(script.ok) << script.error;
+    ASSERT_TRUE(tooling::WriteWholeFile(game / "script" / "start.s", ScriptFile::Complemented(script.bytes)));
+    std::string dumps;
+    for (int f = 10; f < 50; ++f) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 50 --step 20 --dump " + dumps),
+              0);
+    std::set<int> stripes;
+    for (int f = 10; f < 50; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.bmp", f);
+        auto bmp = tooling::ReadWholeFile(out / name);
+        ASSERT_TRUE(bmp);
+        // Row 300 of the bottom-up picture; the first red pixel from the left.
+        const size_t row = 54 + size_t(599 - 300) * 800 * 4;
+        for (int x = 0; x < 800; ++x)
+            if ((Le32(*bmp, row + size_t(x) * 4) & 0xFFFFFF) == 0xFF0000) {
+                stripes.insert(x);
+                break;
+            }
+    }
+    EXPECT_TRUE(stripes.count(400));
+    EXPECT_TRUE(stripes.count(416));
+    EXPECT_TRUE(stripes.count(384));
+    EXPECT_EQ(*stripes.begin(), 384);
+    EXPECT_EQ(*stripes.rbegin(), 416);
 }
 
 TEST(RecordTool, CloseQuestionInTheInputEndsTheRun) {

@@ -1,0 +1,83 @@
+// The demo's fourth scene run through the frame on the generated demo game:
+// the pan over the harbour picture, the quakes, the overlay picture, the
+// colour fade, the flash and the rule-mask wipe back to the office, with a
+// click on every finished message.
+
+#include "tests/support/InstructionFixture.h"
+
+#include "graphics/RuleWipe.h"
+#include "platform/HostPath.h"
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using DemoEffects = InstructionFixture;
+
+uint32_t FadeChannel(uint32_t a, uint32_t b, uint32_t level) {
+    const uint32_t v = (a * (255 - level) >> 8) + (b * level >> 8);
+    return v > 255 ? 255 : v;
+}
+uint32_t Fade(uint32_t a, uint32_t b, uint32_t level) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= FadeChannel((a >> shift) & 0xFF, (b >> shift) & 0xFF, level) << shift;
+    return out;
+}
+
+TEST_F(DemoEffects, HarbourScene) {
+    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
+    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
+    platform::SetGameFolder(game);
+    ResourceFolders::Init();
+    delete gSceneEngine;  // made again over the demo's system pictures
+    engine = gSceneEngine = new SceneEngine(nullptr);
+    gSystemData.textSpeed = 100;
+    Image harbour, office, mask;
+    ASSERT_TRUE(harbour.LoadFile(nullptr, "bmp\\pan_harbour.bmp"));
+    ASSERT_TRUE(office.LoadFile(nullptr, "bmp\\bg_office.bmp"));
+    ASSERT_TRUE(mask.LoadFile(nullptr, "bmp\\mask06.bmp"));
+    ASSERT_EQ(harbour.Width(), 1600);
+    ASSERT_NE(engine->LoadScript("story04.s"), nullptr);
+    manager->mode = GameMode::RunScript;
+
+    std::set<GameMode> modes;
+    std::set<int> quakeModes;
+    bool overlayLoaded = false, maskLoaded = false;
+    uint32_t afterPan = 0, sunset = 0;
+    GameMode previous = manager->mode;
+    for (int frame = 0; frame < 20000 && std::string(manager->scriptName) == "story04.s"; ++frame) {
+        platform::AdvanceClock(16);
+        if (manager->mode == GameMode::Message && engine->modeStep == 3) gInputState->click = 1;
+        manager->Frame();
+        engine->QuakeOffset(0);  // as the paint does
+        modes.insert(manager->mode);
+        if (engine->quakeActive) quakeModes.insert(engine->quakeMode);
+        overlayLoaded |= gOverlayImage && gOverlayImage->Width() == 800;
+        maskLoaded |= manager->mode == GameMode::Transition && gRuleImage &&
+                      Rgb(gRuleImage, 700, 100) == Rgb(&mask, 700, 100);
+        if (previous == GameMode::PicturePan && manager->mode == GameMode::RunScript)
+            afterPan = Rgb(gImageSlots[0], 100, 500);
+        if (previous == GameMode::ColourFade && manager->mode == GameMode::RunScript)
+            sunset = Rgb(gImageSlots[65], 100, 500);
+        previous = manager->mode;
+    }
+    ASSERT_EQ(std::string(manager->scriptName), "story01.s");
+    for (GameMode m : {GameMode::PicturePan, GameMode::ColourFade, GameMode::TimedWait, GameMode::ScreenEffect,
+                       GameMode::Transition})
+        EXPECT_TRUE(modes.count(m)) << ModeByte(m);
+    // The pan ends on the right half of the harbour, which the sunset tints.
+    EXPECT_EQ(afterPan, Rgb(&harbour, 900, 500));
+    EXPECT_EQ(gImageSlots[5], nullptr);
+    EXPECT_EQ(sunset, Fade(afterPan, 0xFF6E28, 140));
+    EXPECT_EQ(quakeModes, (std::set<int>{0, 6}));
+    EXPECT_EQ(engine->quakeActive, 0);
+    EXPECT_TRUE(overlayLoaded);
+    EXPECT_EQ(gOverlayImage, nullptr);
+    EXPECT_TRUE(maskLoaded);
+    EXPECT_EQ(gRuleImage, nullptr);
+    EXPECT_EQ(Rgb(gImageSlots[0], 400, 300), Rgb(&office, 400, 300));
+}
+
+}  // namespace
