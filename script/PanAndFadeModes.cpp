@@ -204,7 +204,9 @@ bool SceneEngine::RunPicturePan() {
                                   255 - progress, 0);
                     break;
                 case 3:
-                    // Blended over the back surface as it stands, with a falling level.
+                    // Blended over the back surface as it stands, with a
+                    // falling level, whatever the easing: with the sine
+                    // easings too, so that the view is seen at all.
                     RunTransition(kTableCrossfade, back, picture, nullptr, 0, 0, x, y, kScreenW, kScreenH,
                                   255 - progress, 0);
                     break;

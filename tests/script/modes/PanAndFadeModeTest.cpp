@@ -271,6 +271,14 @@ TEST_F(PanTest, FadeModesBlendTheViewAndChooseTheFinalPicture) {
     }
 }
 
+// Fade mode 3 blends the view with the sine easings as with the others.
+TEST_F(PanTest, BlendOverTheBackSurfaceWithASineEasing) {
+    constexpr uint32_t kPan = 0x50A0F0;
+    ReplaceImageSlot(kPanSlot, Solid(1000, 700, kPan));
+    StartPan(1, 3, 0, 0, 200, 100, 1000);
+    EXPECT_EQ(FrameAt(0), TableFade(kPrevious, kPan, 255));
+}
+
 // Ctrl and the skip-effects setting end the pan at once; the skip mode does not.
 TEST_F(PanTest, SkipInputs) {
     for (int which = 0; which < 3; ++which) {
@@ -397,8 +405,11 @@ protected:
         delete gWindowCopyImage;
         gWindowCopyImage = nullptr;
         ReplaceImageSlot(2, Solid(100, 100, 0xFF000000u | kCharacter));
+        delete gCharacterImages[2];
+        gCharacterImages[2] = Solid(100, 100, 0xFF000000u | kCharacter);
     }
-    // The character in slot 2 centred at x 400, top 100, drawn onto layer 1.
+    // The character in slot 2 centred at x 400, top 100, drawn onto layer 1
+    // by both instructions.
     void StartCrossfade(int32_t duration) {
         Start("DrawCharacter 2, 0, 400, 100\nCrossfadeImage 2, 0, " + std::to_string(duration),
               GameMode::CrossfadeUnderWindow);
@@ -407,6 +418,7 @@ protected:
 
 TEST_F(CrossfadeTest, StripFirstThenTheWholeScreenFades) {
     StartCrossfade(1000);
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
     EXPECT_EQ(Rgb(Slot(1), 400, 150), kCharacter);
     Frame();
     ASSERT_NE(gWindowCopyImage, nullptr);
