@@ -18,6 +18,10 @@ target_link_libraries(sorvane_external INTERFACE
   PkgConfig::VORBIS PkgConfig::FFMPEG Threads::Threads)
 
 set(SORVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+option(SORVANE_WERROR "Treat compiler warnings as errors (GCC)" OFF)
+if(SORVANE_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SORVANE_WARNINGS -Werror)
+endif()
 set(SORVANE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 function(sorvane_target_flags target)

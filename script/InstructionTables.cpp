@@ -53,7 +53,7 @@ constexpr VariantRow kVariantRows[] = {
 };
 
 struct EventCells {
-    std::array<std::array<char[12], kEventPictureColumns>, kEventPictureRows> text{};
+    std::array<std::array<char[24], kEventPictureColumns>, kEventPictureRows> text{};
     std::array<std::array<const char*, kEventPictureColumns>, kEventPictureRows> cells{};
 
     EventCells() {

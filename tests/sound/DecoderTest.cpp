@@ -85,7 +85,8 @@ TEST_F(DecoderTest, MonoHalfRateFormatAndLengthThresholds) {
     for (Case c : {Case{44100, 2, 44100, false}, Case{44101, 2, 44100, true}, Case{2000, 1, 22050, false}}) {
         auto bytes = tooling::EncodeOggVorbis(tooling::MakeTone(c.frames, c.channels, c.rate, 300, 8000),
                                               c.channels, c.rate);
-        std::string name = "t" + std::to_string(c.frames) + ".ogg";
+        std::string name = "t";
+        name += std::to_string(c.frames) + ".ogg";
         game.Write("voice/" + name, bytes);
         std::string path = folder + name;
         OggVorbisDecoder d;

@@ -156,11 +156,16 @@ TEST(TransitionSweep, IncrementalEffectsKeepWhatTheyDoNotDraw) {
 
 TEST(TransitionSweep, RectanglesAndImagesThatDoNotFitStayInside) {
     // Under the sanitizers: no index, progress or rectangle reads or writes
-    // outside an image. Pictures of three different sizes, none 800 x 600.
+    // outside an image. Pictures of three different sizes, none 800 x 600,
+    // then an 800 x 600 target over the same small pictures. The sources are
+    // never written.
     auto dst = MakeCoded(kDst, 37, 23);
     auto next = MakeCoded(kNext, 41, 19);
     auto current = MakeCoded(kCurrent, 29, 31);
     auto rule = MakeFlat(0x80, 33, 21);
+    auto big = MakeCoded(kDst, 800, 600);
+    const auto nextBefore = CopyOf(next.get());
+    const auto currentBefore = CopyOf(current.get());
     struct Rect {
         int x, y, sx, sy, w, h;
     };
@@ -176,13 +181,13 @@ TEST(TransitionSweep, RectanglesAndImagesThatDoNotFitStayInside) {
             for (int p : progresses) {
                 gRuleImage = (index % 2) ? rule.get() : nullptr;
                 RunTransition(index, dst.get(), next.get(), current.get(), r.x, r.y, r.sx, r.sy, r.w, r.h, p, index & 1);
-                // One 800 x 600 picture among small ones.
-                RunTransition(index, dst.get(), next.get(), current.get(), r.x, r.y, r.sx, r.sy, r.w, r.h, p, 1);
+                RunTransition(index, big.get(), next.get(), current.get(), r.x, r.y, r.sx, r.sy, r.w, r.h, p, 1);
             }
         }
+        ASSERT_EQ(CountDifferent(next.get(), nextBefore.get()), 0) << index;
+        ASSERT_EQ(CountDifferent(current.get(), currentBefore.get()), 0) << index;
     }
     gRuleImage = nullptr;
-    SUCCEED();
 }
 
 TEST(TransitionSweep, BadIndexOrNullImageDrawsNothing) {

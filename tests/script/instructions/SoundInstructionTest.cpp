@@ -255,7 +255,10 @@ TEST(SoundFileNames, FileNameThenOggCutAtACharacter) {
     // ".ogg" ends at byte 12; a cut at 9 keeps the double-byte character whole.
     const std::string kana = platform::Utf8ToCp932("あいう");
     EXPECT_EQ(SoundFileName("ab" + kana, 9), "ab" + kana + "." );
-    EXPECT_EQ(SoundFileName("a" + kana, 4), "a" + kana.substr(0, 2));
+    std::string whole = "a", cut = "a";
+    whole += kana;
+    cut += kana.substr(0, 2);
+    EXPECT_EQ(SoundFileName(whole, 4), cut);
 }
 
 }  // namespace

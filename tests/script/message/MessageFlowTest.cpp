@@ -14,7 +14,8 @@ using Flow = MessageFixture;
 
 TEST_F(Flow, ShowMessageFillsTextsAndTheBacklogRowWithoutCommitting) {
     std::strcpy(engine->voiceName, "msb_0001.ogg");
-    std::string text = "<" + Sj("漢") + "<" + Sj("かん") + ">" + Sj("字") + "abc";
+    std::string text = "<";
+    text += Sj("漢") + "<" + Sj("かん") + ">" + Sj("字") + "abc";
     long next = ShowMessage(text);
     EXPECT_EQ(next, 4 + long(text.size()));
     EXPECT_EQ(engine->resumePoint, script_.data() + next);

@@ -68,7 +68,9 @@ TEST_F(TextLayer, CharactersIconAndBreakAtTheirPixels) {
 TEST_F(TextLayer, RubyReadingIsCentredInTheSmallFont) {
     // Base of two full-width characters (48 pixels) and a reading of three
     // (6 bytes): x = 52 + 24 - 3 x 6 = 58, y = pen y - 12 + 2.
-    ShowMessage("<" + Sj("ああ") + "<" + Sj("かかか") + ">");
+    std::string text = "<";
+    text += Sj("ああ") + "<" + Sj("かかか") + ">";
+    ShowMessage(text);
     glyphs.requests.clear();
     TypeAll();
     bool sawSmall = false;

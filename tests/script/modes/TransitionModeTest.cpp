@@ -143,18 +143,26 @@ TEST_F(TransitionModeTest, SkipInputsEndAtOnce) {
 }
 
 TEST_F(TransitionModeTest, FinalPictureByType) {
+    // The back surface holds a marker that no picture has, so a copy of the
+    // last frame drawn (none: the duration is 0) shows as the marker. With
+    // the window kept through the transition the first frame leaves slot 64
+    // alone (without it, it copies the old scene there).
+    constexpr uint32_t kMarker = 0x5A0F77;
     struct Case {
         int type;
         uint32_t scene;  // slot 0 at the end
     } const cases[] = {
-        {3, kOld},   // slot 0 keeps the old scene
-        {34, kOld},  // slot 0 gets the last frame drawn: here the untouched copy of the old scene
-        {60, kNew},
+        {3, kOld},       // slot 0 keeps the old scene
+        {2, kMarker},    // slot 0 gets the last frame drawn (slot 64)
+        {34, kMarker},
+        {60, kNew},      // slot 0 gets the next picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         TearDown();
         SetUp();
+        Slot(64)->FillRect(0, 0, 800, 600, static_cast<int>(kMarker));
+        engine->windowDuringTransition = 1;
         Start(c.type, 0);
         FinishFrames();
         EXPECT_EQ(manager->mode, GameMode::RunScript);
