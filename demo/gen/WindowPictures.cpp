@@ -5,6 +5,10 @@
 
 #include "DemoStep.h"
 #include "DemoCanvas.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+#include "script/SpeakerNameTable.h"
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
@@ -48,8 +52,10 @@ bool Run(const DemoContext& context) {
     Canvas nameFrame(160, 38, 0);
     nameFrame.Frame(0, 0, 160, 38, kLine);
     ok &= Write(sys, "win_name_w.bmp", nameFrame);
+    // Cell s - 1 holds the name of speaker s (entry s - 1 of the speaker table).
     Canvas names(5 * 128, 10 * 26, 0);
-    for (int s = 0; s < 49; ++s) names.Marks((s / 10) * 128 + 4, (s % 10) * 26 + 4, s + 1, kWhite);
+    for (int s = 0; s < 49; ++s)
+        ok &= demo::DrawTextCentred(names, (s / 10) * 128, (s % 10) * 26, 128, 26, SpeakerNameTable[s], 20, kWhite);
     ok &= Write(sys, "w_name.bmp", names);
 
     // The area and day plate in the top left corner: day cell at (36, 10),
@@ -69,8 +75,14 @@ bool Run(const DemoContext& context) {
 
     // The button bar at (720, 442) and the parts: highlight cells, press
     // markers and the notebook button's three cells.
+    // Skip, auto, save, load, settings and exit, top to bottom, each label in
+    // its frame under the button's hit rectangle.
     Canvas bar(80, 158, 0);
-    for (int n = 0; n < 6; ++n) bar.Frame(12, 20 + n * 23, 60, 18, kLine, 1);
+    const char* const labels[6] = {"スキップ", "オート", "セーブ", "ロード", "設定", "終了"};
+    for (int n = 0; n < 6; ++n) {
+        bar.Frame(12, 20 + n * 23, 60, 18, kLine, 1);
+        ok &= demo::DrawTextCentred(bar, 12, 20 + n * 23, 60, 18, platform::Utf8ToCp932(labels[n]), 12, kWhite);
+    }
     bar.Frame(17, 0, 50, 12, kGold, 1);
     ok &= Write(sys, "win_menu.bmp", bar);
     Canvas parts(600, 62, 0);

@@ -155,3 +155,41 @@ TEST_F(DemoStory, FramesFromTheStartScriptShowTheTypedWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's window pictures carry words: each speaker's name-plate cell and
+// each labelled button of the bar has ink, and no two name cells are alike.
+TEST(DemoPictures, NamePlatesAndButtonsCarryText) {
+    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
+    if (!std::filesystem::exists(game / "system.dat")) GTEST_SKIP() << "demo game not generated";
+    platform::SetGameFolder(game);
+    auto load = [](const char* name) {
+        auto image = std::make_unique<Image>();
+        EXPECT_TRUE(image->LoadFile(nullptr, name)) << name;
+        return image;
+    };
+    auto ink = [](Image* image, int x, int y, int w, int h) {
+        int count = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) count += (image->PixelAddress(i, j)[3] != 0);
+        return count;
+    };
+    auto names = load("system\\w_name.bmp");
+    ASSERT_EQ(names->Width(), 640);
+    std::vector<std::vector<uint8_t>> cells;
+    for (int s = 0; s < kSpeakerNameCount; ++s) {
+        const int x = (s / 10) * 128, y = (s % 10) * 26;
+        EXPECT_GT(ink(names.get(), x, y, 128, 26), 20) << "speaker cell " << s;
+        std::vector<uint8_t> bytes;
+        for (int j = y; j < y + 26; ++j)
+            for (int i = x; i < x + 128; ++i) bytes.push_back(names->PixelAddress(i, j)[3]);
+        cells.push_back(bytes);
+    }
+    for (size_t a = 0; a < cells.size(); ++a)
+        for (size_t b = a + 1; b < cells.size(); ++b) EXPECT_NE(cells[a], cells[b]) << a << " and " << b;
+    auto bar = load("system\\win_menu.bmp");
+    for (int n = 0; n < 6; ++n) EXPECT_GT(ink(bar.get(), 14, 22 + n * 23, 56, 14), 10) << "button " << n + 1;
+}
+
+}  // namespace
