@@ -1,0 +1,88 @@
+#pragma once
+// The headless runtime (RuntimeTest) with helpers for the system screens:
+// pictures and sounds written into the game folder, frames run through
+// SceneManager::Frame on the settable clock with the window's messages
+// dispatched after each, pixels of the slots, and the sound calls of the
+// players the screens make.
+
+#include "tests/support/RuntimeFixture.h"
+
+#include "frame/InputState.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
+#include "resource/SystemData.h"
+#include "script/SceneEngine.h"
+#include "script/SoundInstructions.h"
+#include "tools/lib/BmpWriter.h"
+#include "tools/lib/FileIo.h"
+#include "tools/lib/OggWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ScreenTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        gSoundCallLog = &calls;
+    }
+    void TearDown() override {
+        gSoundCallLog = nullptr;
+        RuntimeTest::TearDown();
+    }
+
+    // A 32-bit picture below the game folder whose pixel (x, y) is
+    // paint(x, y) as 0xAARRGGBB.
+    void WritePicture(const std::string& relative, int w, int h, const std::function<uint32_t(int, int)>& paint) {
+        std::vector<uint32_t> pixels(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = paint(x, y);
+        auto bytes = tooling::EncodeBmp32(pixels.data(), w, h, w);
+        std::filesystem::create_directories((folder_.path() / relative).parent_path());
+        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / relative, bytes));
+    }
+    // A solid opaque picture.
+    void WriteSolid(const std::string& relative, int w, int h, uint32_t rgb) {
+        WritePicture(relative, w, h, [rgb](int, int) { return 0xFF000000u | rgb; });
+    }
+    // A short tone under the name (for example "se/sys_010.ogg").
+    void WriteSound(const std::string& relative) {
+        static const std::vector<uint8_t> tone =
+            tooling::EncodeOggVorbis(tooling::MakeTone(2205, 1, 22050, 440, 6000), 1, 22050);
+        std::filesystem::create_directories((folder_.path() / relative).parent_path());
+        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / relative, tone));
+    }
+
+    // One frame: the clock moves by ms first, then SceneManager::Frame runs
+    // and the messages it left (paint, a warped pointer's move) are handled.
+    // False once the program has ended.
+    bool Frame(uint32_t ms = 16) {
+        if (!gSceneManager) return false;
+        platform::AdvanceClock(ms);
+        gSceneManager->Frame();
+        return Pump();
+    }
+
+    // Moves the pointer and handles the move message.
+    void MoveTo(int x, int y) {
+        platform::InjectMouseMove(x, y);
+        Pump();
+    }
+
+    static uint32_t Rgb(Image* image, int x, int y) {
+        if (!image || x < 0 || y < 0 || x >= image->Width() || y >= image->Height()) return 0xDEADBEEF;
+        uint32_t v;
+        std::memcpy(&v, image->PixelAddress(x, y), 4);
+        return v & 0xFFFFFF;
+    }
+    static uint32_t Back(int x, int y) { return Rgb(gImageSlots[kBackSurfaceSlot], x, y); }
+
+    bool Called(const std::string& line) const { return std::find(calls.begin(), calls.end(), line) != calls.end(); }
+    size_t Count(const std::string& line) const { return std::count(calls.begin(), calls.end(), line); }
+
+    std::vector<std::string> calls;
+};
