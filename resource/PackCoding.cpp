@@ -292,18 +292,21 @@ struct RangeCoder {
     }
 };
 
-enum class RunEnd { Other, Full, Halve, NoInput };
+enum class RunEnd { Other, Halve, NoInput };
 
 // Decodes the symbol s (count before it cum, its count freq, the model's
 // total total) while it repeats. Its test needs no division: v < c exactly
 // when code - low < r * c, as r * c never exceeds range. Stops before a
 // symbol that is not s, after the one that brings the total to 0x10000,
-// at the end of the output or when the input runs out; *repeats counts the
-// symbols written.
-[[gnu::noinline]] RunEnd DecodeRun(RangeCoder& coder, uint8_t*& out, uint8_t* outEnd, const uint64_t* reciprocals,
-                                   uint32_t total, uint32_t cum, uint32_t freq, uint8_t s, uint32_t* repeats) {
-    RangeCoder c = coder;
-    uint8_t* o = out;
+// at the end of the output or when the input runs out. The coder goes in
+// and out by value, so that the caller keeps it in registers.
+struct RunResult {
+    RangeCoder coder;
+    uint8_t* out;
+    RunEnd why;
+};
+[[gnu::noinline]] RunResult DecodeRun(RangeCoder c, uint8_t* o, uint8_t* outEnd, const uint64_t* reciprocals,
+                                      uint32_t total, uint32_t cum, uint32_t freq, uint8_t s) {
     RunEnd why = RunEnd::Other;
     while (o != outEnd) {
         uint32_t r = c.Quotient(total, reciprocals);
@@ -322,11 +325,7 @@ enum class RunEnd { Other, Full, Halve, NoInput };
             break;
         }
     }
-    if (o == outEnd && why == RunEnd::Other) why = RunEnd::Full;
-    *repeats = static_cast<uint32_t>(o - out);
-    out = o;
-    coder = c;
-    return why;
+    return {c, o, why};
 }
 
 }  // namespace
@@ -364,12 +363,13 @@ enum class RunEnd { Other, Full, Halve, NoInput };
         // the model takes the run's updates at its end.
         uint32_t total = model.Total();
         if (total < 0x10000u && model.Freq(s) * 2 > total) {
-            uint32_t repeats = 0;
-            RunEnd why = DecodeRun(coder, o, oEnd, reciprocals, total, model.Cum(s), model.Freq(s),
-                                   static_cast<uint8_t>(s), &repeats);
-            model.AddRun(s, repeats);
-            if (why == RunEnd::NoInput) return false;
-            if (why == RunEnd::Halve && o != oEnd && !coder.Normalise()) return false;
+            RunResult run = DecodeRun(coder, o, oEnd, reciprocals, total, model.Cum(s), model.Freq(s),
+                                      static_cast<uint8_t>(s));
+            coder = run.coder;
+            model.AddRun(s, static_cast<uint32_t>(run.out - o));
+            o = run.out;
+            if (run.why == RunEnd::NoInput) return false;
+            if (run.why == RunEnd::Halve && o != oEnd && !coder.Normalise()) return false;
         }
     }
     *out = std::move(result);
