@@ -1,8 +1,6 @@
 #include "platform/Audio.h"
 
-#include "platform/Platform.h"
-
-#include <SDL.h>
+#include "platform/Backend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,61 +52,41 @@ int32_t VolumeToGain(int32_t hundredthsOfDb) {
 struct AudioDevice::Impl {
     std::mutex mixMutex;  // held for a whole mix; guards the list and play-state changes
     std::vector<AudioBuffer*> buffers;
-    SDL_AudioDeviceID sdlDevice = 0;
+    uint32_t nextSerial = 1;
+    AudioOutput* output = nullptr;  // the back-end's end, owned
 };
 
-namespace {
-std::mutex gHeadlessMutex;
-bool gHeadlessAvailable = true;
-AudioDevice* gHeadlessDevice = nullptr;
-
-void SdlAudioCallback(void* user, Uint8* stream, int len) {
-    static_cast<AudioDevice*>(user)->Mix(reinterpret_cast<int16_t*>(stream),
-                                         static_cast<size_t>(len) / (kDeviceChannels * sizeof(int16_t)));
-}
-}  // namespace
-
-AudioDevice* AudioDevice::Open() {
-    if (IsHeadless()) {
-        std::lock_guard<std::mutex> lock(gHeadlessMutex);
-        if (!gHeadlessAvailable) return nullptr;
-        AudioDevice* device = new AudioDevice();
-        device->impl_ = new Impl();
-        gHeadlessDevice = device;
-        return device;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+AudioDevice* AudioDeviceFactory::Make(AudioOutput* output) {
     AudioDevice* device = new AudioDevice();
-    device->impl_ = new Impl();
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(kDeviceRate);
-    want.format = AUDIO_S16LSB;
-    want.channels = kDeviceChannels;
-    want.samples = 1024;
-    want.callback = SdlAudioCallback;
-    want.userdata = device;
-    SDL_AudioSpec have{};
-    device->impl_->sdlDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device->impl_->sdlDevice == 0) {
-        delete device;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    SDL_PauseAudioDevice(device->impl_->sdlDevice, 0);
+    device->impl_ = new AudioDevice::Impl();
+    device->impl_->output = output;
     return device;
 }
 
+AudioOutput* AudioDeviceFactory::Output(AudioDevice* device) { return device->impl_->output; }
+
+AudioDevice* AudioDevice::Open() { return CurrentBackend().audio.Open(); }
+
 AudioDevice::~AudioDevice() {
-    if (impl_ && impl_->sdlDevice) {
-        SDL_CloseAudioDevice(impl_->sdlDevice);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    {
-        std::lock_guard<std::mutex> lock(gHeadlessMutex);
-        if (gHeadlessDevice == this) gHeadlessDevice = nullptr;
-    }
+    // The output stops calling the mixer before the device goes.
+    delete impl_->output;
+    impl_->output = nullptr;
+    CurrentBackend().audio.Closed(this);
     delete impl_;
 }
+
+namespace {
+void Notify(AudioOutput* output, AudioEvent::Kind kind, const AudioBuffer& b, uint32_t serial, int32_t value) {
+    if (!output) return;
+    AudioEvent e;
+    e.kind = kind;
+    e.buffer = serial;
+    e.format = b.Format();
+    e.bytes = b.Size();
+    e.value = value;
+    output->OnEvent(e);
+}
+}  // namespace
 
 AudioBuffer* AudioDevice::CreateBuffer(const AudioFormat& format, uint32_t bytes) {
     if (format.channels < 1 || format.channels > 2) return nullptr;
@@ -118,7 +96,9 @@ AudioBuffer* AudioDevice::CreateBuffer(const AudioFormat& format, uint32_t bytes
     if (bytes < align || bytes % align != 0 || bytes > (64u << 20)) return nullptr;
     AudioBuffer* buffer = new AudioBuffer(this, format, bytes);
     std::lock_guard<std::mutex> lock(impl_->mixMutex);
+    buffer->serial_ = impl_->nextSerial++;
     impl_->buffers.push_back(buffer);
+    Notify(impl_->output, AudioEvent::Created, *buffer, buffer->serial_, 0);
     return buffer;
 }
 
@@ -126,6 +106,7 @@ void AudioDevice::Remove(AudioBuffer* buffer) {
     std::lock_guard<std::mutex> lock(impl_->mixMutex);
     auto& list = impl_->buffers;
     list.erase(std::remove(list.begin(), list.end(), buffer), list.end());
+    Notify(impl_->output, AudioEvent::Deleted, *buffer, buffer->serial_, 0);
 }
 
 size_t AudioDevice::BufferCount() {
@@ -148,30 +129,11 @@ void AudioDevice::Mix(int16_t* out, size_t frames) {
     }
 }
 
-void SetHeadlessAudioAvailable(bool available) {
-    std::lock_guard<std::mutex> lock(gHeadlessMutex);
-    gHeadlessAvailable = available;
-}
-
-AudioDevice* HeadlessAudioDevice() {
-    std::lock_guard<std::mutex> lock(gHeadlessMutex);
-    return gHeadlessDevice;
-}
-
-void PullAudio(int16_t* out, size_t frames) {
-    AudioDevice* device = HeadlessAudioDevice();
-    if (!device) {
-        std::fill(out, out + frames * kDeviceChannels, int16_t{0});
-        return;
-    }
-    device->Mix(out, frames);
-}
-
 // ---------------------------------------------------------------------------
 // AudioBuffer
 
 AudioBuffer::AudioBuffer(AudioDevice* device, const AudioFormat& format, uint32_t bytes)
-    : device_(device), format_(format), ring_(bytes, format.bits == 8 ? 0x80 : 0),
+    : device_(device), serial_(0), format_(format), ring_(bytes, format.bits == 8 ? 0x80 : 0),
       frames_(bytes / format.BlockAlign()),
       step_((static_cast<uint64_t>(format.rate) << 32) / kDeviceRate) {}
 
@@ -186,12 +148,14 @@ bool AudioBuffer::Play(bool looping) {
     std::lock_guard<std::mutex> lock(device_->impl_->mixMutex);
     looping_.store(looping, std::memory_order_relaxed);
     playing_.store(true, std::memory_order_release);
+    Notify(device_->impl_->output, AudioEvent::Played, *this, serial_, looping ? 1 : 0);
     return true;
 }
 
 bool AudioBuffer::Stop() {
     std::lock_guard<std::mutex> lock(device_->impl_->mixMutex);
     playing_.store(false, std::memory_order_release);
+    Notify(device_->impl_->output, AudioEvent::Stopped, *this, serial_, 0);
     return true;
 }
 
@@ -211,6 +175,7 @@ bool AudioBuffer::SetVolume(int32_t hundredthsOfDb) {
     if (hundredthsOfDb < kVolumeMin || hundredthsOfDb > kVolumeMax) return false;
     volume_.store(hundredthsOfDb, std::memory_order_relaxed);
     gain_.store(VolumeToGain(hundredthsOfDb), std::memory_order_relaxed);
+    Notify(device_->impl_->output, AudioEvent::Volume, *this, serial_, hundredthsOfDb);
     return true;
 }
 

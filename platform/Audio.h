@@ -13,8 +13,10 @@
 // feeder does not write. Starting, stopping and moving a buffer's cursor wait
 // for a mix in progress, so nothing reads a ring while its owner rewrites it.
 //
-// Real back-end: an SDL audio device whose callback runs the mixer. Headless
-// back-end: no device; the tests pull the mixed samples with PullAudio.
+// Real back-end (platform/sdl/): an SDL audio device whose callback runs the
+// mixer. Headless back-end (platform/headless/): no device; the tests pull
+// the mixed samples with PullAudio, and every buffer's creation, play, stop,
+// volume change and deletion is recorded (RecordedAudioEvents).
 
 #include <atomic>
 #include <cstddef>
@@ -53,6 +55,8 @@ struct AudioFormat {
 };
 
 class AudioDevice;
+class AudioOutput;
+struct AudioDeviceFactory;
 
 class AudioBuffer {
 public:
@@ -87,6 +91,7 @@ private:
     void MixInto(int32_t* out, size_t frames);
 
     AudioDevice* device_;
+    uint32_t serial_;
     AudioFormat format_;
     std::vector<uint8_t> ring_;
     uint32_t frames_;  // ring size in frames
@@ -125,6 +130,7 @@ public:
 
 private:
     friend class AudioBuffer;
+    friend struct AudioDeviceFactory;
     AudioDevice() = default;
     void Remove(AudioBuffer* buffer);
 
@@ -139,6 +145,19 @@ AudioDevice* HeadlessAudioDevice();
 // Headless back-end: mixes frames of output of the headless device into out
 // (2 x frames samples); silence when there is no device.
 void PullAudio(int16_t* out, size_t frames);
+
+// One change of a buffer, as the headless back-end records it.
+struct AudioEvent {
+    enum Kind { Created, Played, Stopped, Volume, Deleted };
+    Kind kind = Created;
+    uint32_t buffer = 0;   // the buffer's number, counted from 1 in the order of creation
+    AudioFormat format;    // the buffer's format
+    uint32_t bytes = 0;    // the buffer's size
+    int32_t value = 0;     // Played: 1 when looping; Volume: hundredths of a decibel
+};
+// Headless back-end: the changes of every buffer since the last clear.
+std::vector<AudioEvent> RecordedAudioEvents();
+void ClearRecordedAudioEvents();
 
 // Hundredths of a decibel to a linear gain in 1/65536 (-10000 gives 0).
 int32_t VolumeToGain(int32_t hundredthsOfDb);

@@ -3,15 +3,19 @@
 // window procedure handles; the loop takes a pending message, else a pending
 // paint, else the caller runs a frame.
 //
-// Real back-end: an SDL window with a renderer and a streaming XRGB texture
-// that presents the window's persistent contents buffer. Headless back-end:
-// no window; input events are injected by the caller, and the contents buffer
-// can be read back.
+// The window keeps its own persistent 800x600 contents buffer. A paint copies
+// into it; a row is marked changed only when its pixels differ from what the
+// window holds, and the end of the paint uploads and presents only the rows
+// that changed (nothing at all when none did).
+//
+// Real back-end (platform/sdl/): an SDL window with a renderer and a
+// streaming XRGB texture. Headless back-end (platform/headless/): no window;
+// input events are injected by the caller, and the contents buffer can be
+// read back.
 
 #include <cstdint>
 
 #include "platform/Rect.h"
-#include <vector>
 
 namespace platform {
 
@@ -137,7 +141,20 @@ void EndPaint(Window* window);
 void CopyToWindow(Window* window, const uint32_t* src, int srcPitch, int srcWidth, int srcHeight, int dstX,
                   int dstY, int srcX, int srcY, int width, int height);
 // The window's persistent 800x600 contents (top row first, 0x00RRGGBB).
+// Writing into it directly is seen by the next present only after
+// InvalidateContents.
 uint32_t* WindowContents(Window* window);
+// Marks rows [top, bottom) of the contents as changed.
+void InvalidateContents(Window* window, int top, int bottom);
+
+// What the paints of the window did so far: paints ended, presents made, and
+// contents rows uploaded for them.
+struct PresentCounts {
+    uint64_t paints = 0;
+    uint64_t presents = 0;
+    uint64_t rowsUploaded = 0;
+};
+PresentCounts GetPresentCounts(Window* window);
 
 // Key and button state as of the message being handled.
 bool IsKeyDown(int key);

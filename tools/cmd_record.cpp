@@ -3,10 +3,12 @@
 //                     [--save-at FRAME FILE] [--load FILE]
 // Runs the runtime on the headless back-end in GAMEDIR: frame after frame
 // the input events of that frame are fed in, waiting messages are handled,
-// one frame runs, and the settable clock advances by MS milliseconds. At each
-// listed frame (after it ran) the back surface is written as
-// DIR/frame-NNNNNN.bmp and the state as DIR/state-NNNNNN.txt. Without --dump
-// the last frame is written.
+// one frame runs, its paint runs, and the settable clock advances by MS
+// milliseconds. At each listed frame what the window shows after the frame's
+// paint (its contents buffer: quake offsets and movie frames included) is
+// written as a 24-bit DIR/frame-NNNNNN.bmp and the state as
+// DIR/state-NNNNNN.txt. Without --dump the last frame is written. Every
+// message box is printed to standard error as it is shown.
 //
 // --save-at saves the game after that frame as the save screen would open
 // over it (the screen snapshot, the return mode, the save time from the
@@ -21,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/TextCodec.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "script/SaveRecord.h"
@@ -50,10 +53,24 @@ bool ParseCount(const std::string& text, long& out, long minimum) {
     return true;
 }
 
+// The message boxes shown so far, and the answer the input file gave last
+// (OK until it gives one).
+size_t gBoxesShown = 0;
+int gBoxAnswer = platform::kIdOk;
+
+int OnMessageBox(const platform::RecordedMessageBox& box) {
+    ++gBoxesShown;
+    std::fprintf(stderr, "record: message box \"%s\": %s\n", platform::Cp932ToUtf8(box.caption).c_str(),
+                 platform::Cp932ToUtf8(box.text).c_str());
+    std::fflush(stderr);
+    return gBoxAnswer;
+}
+
 std::string StateText() {
     std::ostringstream s;
     if (!gSceneManager) {
         s << "mode none\n";
+        s << "boxes " << gBoxesShown << "\n";
         return s.str();
     }
     s << "mode " << int(ModeByte(gSceneManager->mode)) << "\n";
@@ -69,27 +86,24 @@ std::string StateText() {
     }
     s << "\n";
     s << "backlog " << gSceneManager->backlogCount << "\n";
+    s << "boxes " << gBoxesShown << "\n";
     return s.str();
 }
 
 bool Dump(const std::filesystem::path& out, long frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.bmp", frame);
-    // What the window shows once this frame's paint has run: the back
-    // surface as the paint placed it (quake offsets included) and any
-    // movie frame drawn straight into the window.
-    platform::Window* window = platform::MainWindow();
-    platform::UpdateWindow(window);
-    BackSurfaceView back = GetBackSurfaceView();
-    std::vector<uint8_t> bmp;
-    if (const uint32_t* contents = platform::WindowContents(window)) {
-        bmp = tooling::EncodeBmp32(contents, platform::kClientWidth, platform::kClientHeight, platform::kClientWidth);
-    } else if (back.pixels) {
-        bmp = tooling::EncodeBmp32(back.pixels, back.width, back.height, back.pitch);
-    } else {
-        bmp = tooling::EncodeBmp32(nullptr, 800, 600, 800);  // no back surface: black
+    // The window's contents without the alpha byte, which the window ignores
+    // (blends leave it 0): 24-bit, so that any viewer shows what a player saw.
+    tooling::BmpPicture picture;
+    picture.width = platform::kClientWidth;
+    picture.height = platform::kClientHeight;
+    picture.bitCount = 24;
+    picture.pixels.assign(size_t(picture.width) * picture.height, 0);
+    if (const uint32_t* contents = platform::WindowContents(platform::MainWindow())) {
+        for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = contents[i] & 0xFFFFFF;
     }
-    if (!tooling::WriteWholeFile(out / name, bmp)) return false;
+    if (!tooling::WriteWholeFile(out / name, tooling::EncodeBmp(picture))) return false;
     std::snprintf(name, sizeof name, "state-%06ld.txt", frame);
     return tooling::WriteWholeFile(out / name, StateText());
 }
@@ -102,8 +116,7 @@ void Feed(const tooling::RecordEvent& e) {
         case tooling::RecordEvent::Wheel: platform::InjectWheel(e.steps); break;
         case tooling::RecordEvent::Close: platform::InjectCloseRequest(); break;
         case tooling::RecordEvent::Answer: {
-            int answer = e.answerOk ? platform::kIdOk : platform::kIdCancel;
-            platform::SetMessageBoxAnswer([answer](const platform::RecordedMessageBox&) { return answer; });
+            gBoxAnswer = e.answerOk ? platform::kIdOk : platform::kIdCancel;
             break;
         }
     }
@@ -194,6 +207,7 @@ int RunRecord(const std::vector<std::string>& args) {
 
     platform::SetHeadless(true);
     platform::SetClock(0);
+    platform::SetMessageBoxAnswer(OnMessageBox);
     int exitCode = 0;
     if (!StartRuntime(nullptr, 1, exitCode)) {
         std::fprintf(stderr, "record: the runtime did not start\n");
@@ -217,6 +231,8 @@ int RunRecord(const std::vector<std::string>& args) {
             std::printf("record: the program ended before frame %ld with code %d\n", frame, exitCode);
             return 0;
         }
+        // The frame's paint, as the loop runs it when no message waits.
+        platform::UpdateWindow(platform::MainWindow());
         if (dumps.count(frame) && !Dump(out, frame)) {
             std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
             return 1;
@@ -234,6 +250,7 @@ int RunRecord(const std::vector<std::string>& args) {
         samples.resize(size_t(audioDue / 1000) * 2);
         platform::PullAudio(samples.data(), audioDue / 1000);
         audioDue %= 1000;
+        platform::ClearRecordedAudioEvents();  // nobody reads them here
     }
     // Shut down as the window's destroy message does (writes Config.dat).
     platform::DestroyWindow(platform::MainWindow());

@@ -29,8 +29,10 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
-int RunTool(const std::string& args) {
-    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>&1";
+// Runs the tool; its standard error goes to errors when given.
+int RunTool(const std::string& args, const fs::path& errors = {}) {
+    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>" +
+                          (errors.empty() ? std::string("&1") : "'" + errors.string() + "'");
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -54,14 +56,14 @@ TEST(RecordTool, RunsTheFrameLoopAndWritesFramesAndStates) {
 
     auto bmp = tooling::ReadWholeFile(out / "frame-000003.bmp");
     ASSERT_TRUE(bmp);
-    ASSERT_EQ(bmp->size(), 54u + 800 * 600 * 4);
+    ASSERT_EQ(bmp->size(), 54u + 800 * 600 * 3);
     EXPECT_EQ((*bmp)[0], 'B');
     EXPECT_EQ((*bmp)[1], 'M');
     EXPECT_EQ(Le32(*bmp, 10), 54u);
     EXPECT_EQ(Le32(*bmp, 18), 800u);
     EXPECT_EQ(Le32(*bmp, 22), 600u);
-    EXPECT_EQ((*bmp)[28], 32);
-    // Nothing draws yet: the back surface is black.
+    EXPECT_EQ((*bmp)[28], 24);
+    // Nothing draws: the window is black.
     EXPECT_EQ(Le32(*bmp, 54) & 0xFFFFFF, 0u);
     EXPECT_EQ(Le32(*bmp, bmp->size() - 4) & 0xFFFFFF, 0u);
     // The shutdown wrote the settings.
@@ -90,9 +92,9 @@ TEST(RecordTool, FramesShowThePaintedQuake) {
         auto bmp = tooling::ReadWholeFile(out / name);
         ASSERT_TRUE(bmp);
         // Row 300 of the bottom-up picture; the first red pixel from the left.
-        const size_t row = 54 + size_t(599 - 300) * 800 * 4;
+        const size_t row = 54 + size_t(599 - 300) * 800 * 3;
         for (int x = 0; x < 800; ++x)
-            if ((Le32(*bmp, row + size_t(x) * 4) & 0xFFFFFF) == 0xFF0000) {
+            if ((Le32(*bmp, row + size_t(x) * 3) & 0xFFFFFF) == 0xFF0000) {
                 stripes.insert(x);
                 break;
             }
@@ -102,6 +104,43 @@ TEST(RecordTool, FramesShowThePaintedQuake) {
     EXPECT_TRUE(stripes.count(384));
     EXPECT_EQ(*stripes.begin(), 384);
     EXPECT_EQ(*stripes.rbegin(), 416);
+}
+
+// The frames are the window's contents after the frame's paint, 24-bit;
+// every message box goes to standard error and is counted in the states.
+TEST(RecordTool, FramesShowTheWindowAndBoxesAreReported) {
+    TempFolder tmp;
+    fs::path game = tmp.path() / "game", out = tmp.path() / "out", errors = tmp.path() / "errors.txt";
+    fs::create_directories(game / "script");
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "start.txt",
+                                        std::string_view("FillLayer 1, 0x00336699\nTransition 0, 0\nWait 1000\nEndScript\n")));
+    ASSERT_EQ(RunTool("asm " + (tmp.path() / "start.txt").string() + " " + (game / "script" / "start.s").string()), 0);
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "in.txt", std::string_view("1 button down left\n")));
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 20 --input " +
+                          (tmp.path() / "in.txt").string() + " --dump 19",
+                      errors),
+              0);
+    EXPECT_NE(ReadText(out / "state-000019.txt").find("boxes 0\n"), std::string::npos);
+    auto bmp = tooling::ReadWholeFile(out / "frame-000019.bmp");
+    ASSERT_TRUE(bmp);
+    ASSERT_EQ(bmp->size(), 54u + 800 * 600 * 3);
+    // The filled layer on screen, blue 0x99 green 0x66 red 0x33, at the
+    // corners (rows are stored bottom-up).
+    for (size_t at : {size_t(54), size_t(54 + 599 * 2400), size_t(54 + 599 * 2400 + 799 * 3)}) {
+        EXPECT_EQ((*bmp)[at], 0x99) << at;
+        EXPECT_EQ((*bmp)[at + 1], 0x66) << at;
+        EXPECT_EQ((*bmp)[at + 2], 0x33) << at;
+    }
+
+    // Without its first script the story shows an error box.
+    fs::remove(game / "script" / "start.s");
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 6 --input " +
+                          (tmp.path() / "in.txt").string() + " --dump 0,5",
+                      errors),
+              0);
+    EXPECT_NE(ReadText(out / "state-000000.txt").find("boxes 0\n"), std::string::npos);
+    EXPECT_NE(ReadText(out / "state-000005.txt").find("boxes 1\n"), std::string::npos);
+    EXPECT_NE(ReadText(errors).find("Script not found"), std::string::npos) << ReadText(errors);
 }
 
 TEST(RecordTool, CloseQuestionInTheInputEndsTheRun) {

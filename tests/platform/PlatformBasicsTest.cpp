@@ -2,6 +2,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,3 +45,88 @@ TEST(MessageBox, HeadlessBoxesAreRecordedAndAnswered) {
     EXPECT_EQ(boxes[0].caption, "caption");
     platform::SetMessageBoxAnswer(nullptr);
 }
+
+namespace {
+
+// A window whose paint copies the picture below into its update rectangle.
+std::vector<uint32_t> gPicture(800 * 600, 0);
+
+intptr_t CopyPictureProc(platform::Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message != platform::kMsgPaint) return platform::DefWindowProc(w, message, wParam, lParam);
+    Rect32 r = platform::BeginPaint(w);
+    platform::CopyToWindow(w, gPicture.data(), 800, 800, 600, r.left, r.top, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top);
+    platform::EndPaint(w);
+    return 0;
+}
+
+class PaintPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::ResetWindowSystemForTests();
+        std::fill(gPicture.begin(), gPicture.end(), 0u);
+        platform::WindowDesc desc;
+        desc.proc = CopyPictureProc;
+        window = platform::CreateMainWindow(desc);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { platform::ResetWindowSystemForTests(); }
+    platform::PresentCounts Paint(const Rect32* rect) {
+        platform::PresentCounts before = platform::GetPresentCounts(window);
+        platform::InvalidateRect(window, rect);
+        platform::UpdateWindow(window);
+        platform::PresentCounts after = platform::GetPresentCounts(window);
+        EXPECT_EQ(after.paints, before.paints + 1);
+        return {after.paints - before.paints, after.presents - before.presents,
+                after.rowsUploaded - before.rowsUploaded};
+    }
+    platform::Window* window = nullptr;
+};
+
+TEST_F(PaintPath, OnlyChangedRowsAreUploadedAndAnUnchangedPaintPresentsNothing) {
+    // Showing the window presents everything once, changed or not.
+    platform::ShowWindow(window);
+    platform::UpdateWindow(window);
+    EXPECT_EQ(platform::GetPresentCounts(window).presents, 1u);
+    EXPECT_EQ(platform::GetPresentCounts(window).rowsUploaded, 600u);
+
+    // The same pixels again, over the whole window or a part: nothing.
+    EXPECT_EQ(Paint(nullptr).presents, 0u);
+    Rect32 part{100, 100, 300, 200};
+    EXPECT_EQ(Paint(&part).presents, 0u);
+
+    // Two pixels on rows 10 and 14 (one run, a gap of three rows) and one on
+    // row 500: the runs 10-14 and 500 go up, and one present shows them.
+    gPicture[10 * 800 + 5] = 0x112233;
+    gPicture[14 * 800 + 700] = 0x445566;
+    gPicture[500 * 800 + 0] = 0x778899;
+    platform::PresentCounts c = Paint(nullptr);
+    EXPECT_EQ(c.presents, 1u);
+    EXPECT_EQ(c.rowsUploaded, 5u + 1u);
+    EXPECT_EQ(platform::WindowContents(window)[14 * 800 + 700], 0x445566u);
+
+    // A change outside the update rectangle is not copied, so not shown.
+    gPicture[300 * 800 + 50] = 0xABCDEF;
+    EXPECT_EQ(Paint(&part).presents, 0u);
+    EXPECT_EQ(platform::WindowContents(window)[300 * 800 + 50], 0u);
+    Rect32 row300{0, 300, 800, 301};
+    c = Paint(&row300);
+    EXPECT_EQ(c.presents, 1u);
+    EXPECT_EQ(c.rowsUploaded, 1u);
+
+    // Contents written directly count once they are marked.
+    platform::WindowContents(window)[42 * 800] = 1;
+    platform::InvalidateContents(window, 42, 43);
+    platform::PresentCounts before = platform::GetPresentCounts(window);
+    platform::BeginPaint(window);
+    platform::EndPaint(window);
+    EXPECT_EQ(platform::GetPresentCounts(window).rowsUploaded - before.rowsUploaded, 1u);
+
+    // Full screen makes the native window lose its picture: all of it again.
+    platform::SetFullScreen(window, true);
+    c = Paint(nullptr);
+    EXPECT_EQ(c.presents, 1u);
+    EXPECT_EQ(c.rowsUploaded, 600u);
+}
+
+}  // namespace

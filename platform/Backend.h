@@ -1,0 +1,151 @@
+#pragma once
+// The back-ends behind the platform headers. Each service has one interface
+// here and two implementations: the real one in platform/sdl/ (SDL2 window,
+// renderer and audio device, the monotonic clock, a timer thread) and the
+// headless one in platform/headless/ (no window, a settable clock, scripted
+// input, recorded message boxes, an audio sink pulled by hand that records
+// what was played). SetHeadless picks one set at start; the functions of the
+// platform headers hand each call to the chosen set and never ask which one
+// it is.
+//
+// Only platform/ includes this header.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Rect.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------
+// Window
+
+// The state of the one window that the shared window code keeps; the
+// back-end keeps its own native part behind `native`.
+class Window {
+public:
+    WindowProc proc = nullptr;
+    std::string title;
+    // What the window shows (0x00RRGGBB, top row first).
+    std::vector<uint32_t> contents = std::vector<uint32_t>(kClientWidth * kClientHeight, 0);
+    // Rows of contents changed since the last present.
+    std::vector<uint8_t> dirtyRows = std::vector<uint8_t>(kClientHeight, 0);
+    int dirtyTop = kClientHeight;  // first and one past the last dirty row
+    int dirtyBottom = 0;
+    // The native window lost what it showed (shown, exposed, resized): the
+    // next paint presents the whole contents even when no pixel changed.
+    bool presentAll = true;
+    bool hasUpdate = false;
+    Rect32 update{};
+    bool painting = false;
+    Rect32 paintClip{};
+    bool fullScreen = false;
+    bool shown = false;
+    int x = 0;  // outer position while windowed
+    int y = 0;
+    PresentCounts counts;
+    void* native = nullptr;
+};
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // Makes the native window (hidden) for w; false when it cannot be made.
+    virtual bool Create(Window& w, const WindowDesc& desc) = 0;
+    virtual void Destroy(Window& w) = 0;
+    virtual void Show(Window& w) = 0;
+    virtual void Raise(Window& w) = 0;
+    // Uploads rows [top, bottom) of the contents.
+    virtual void Upload(Window& w, int top, int bottom) = 0;
+    // Shows what was uploaded.
+    virtual void Present(Window& w) = 0;
+    // The next input event as a message (its window set by the caller);
+    // false when none is waiting. May request the window's destruction.
+    virtual bool NextEvent(Message& out) = 0;
+    virtual void ScreenSize(int& width, int& height) = 0;
+    // The window frame's widths around the client area.
+    virtual void FrameMetrics(int& left, int& top, int& right, int& bottom) = 0;
+    virtual int CaptionHeight() = 0;
+    virtual void SetFullScreen(Window& w, bool fullScreen) = 0;
+    virtual void SetPosition(Window& w, int x, int y) = 0;
+    virtual void SetCursor(Window& w, int x, int y) = 0;
+    // Whether a second copy of the program is kept out (only a real window
+    // takes the single-instance lock).
+    virtual bool SingleInstance() const = 0;
+    // Forgets every queued input event (tests).
+    virtual void Reset() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Clock and timers
+
+class ClockBackend {
+public:
+    virtual ~ClockBackend() = default;
+    virtual uint32_t Now() = 0;
+    virtual void Sleep(uint32_t ms) = 0;
+};
+
+class TimerBackend {
+public:
+    virtual ~TimerBackend() = default;
+    virtual uint32_t Start(uint32_t periodMs, TimerCallback callback, void* user) = 0;
+    virtual bool Cancel(uint32_t id) = 0;
+    virtual int RunDue() = 0;
+    virtual int Count() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+class MessageBoxBackend {
+public:
+    virtual ~MessageBoxBackend() = default;
+    virtual int Show(const std::string& textCp932, const std::string& captionCp932, uint32_t flags) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Sound output
+
+// The back-end's end of an open device: it is told of every buffer's
+// changes (the headless sink records them) and closes the output when the
+// device is deleted.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void OnEvent(const AudioEvent& event) {}
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // A new device whose mixer the output drives; null when there is none.
+    virtual AudioDevice* Open() = 0;
+    virtual void Closed(AudioDevice* device) {}
+};
+
+// Made by the back-ends: a device with its output (owned by the device).
+struct AudioDeviceFactory {
+    static AudioDevice* Make(AudioOutput* output);
+    static AudioOutput* Output(AudioDevice* device);
+};
+
+// ---------------------------------------------------------------------------
+
+struct Backend {
+    WindowBackend& window;
+    ClockBackend& clock;
+    TimerBackend& timers;
+    MessageBoxBackend& boxes;
+    AudioBackend& audio;
+};
+
+const Backend& CurrentBackend();
+const Backend& SdlBackend();
+const Backend& HeadlessBackend();
+
+}  // namespace platform

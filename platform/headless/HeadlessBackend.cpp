@@ -1,0 +1,290 @@
+// The headless back-end: no window and no device. Input comes from the
+// Inject functions, the clock is set by hand, timers run when RunDueTimers is
+// called, message boxes are recorded and answered by a rule, and the sound
+// device is a sink that PullAudio drives and that records what was played.
+
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/TimerService.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Window: a plain frame of 3 pixels and a 23-pixel caption.
+
+constexpr int kBorder = 3;
+constexpr int kCaption = 23;
+
+struct InputEvent {
+    enum Kind { KeyEvent, Move, Button, Wheel, Close } kind;
+    int key = 0;
+    bool down = false;
+    bool alt = false;
+    int x = 0;
+    int y = 0;
+    int steps = 0;
+};
+
+std::deque<InputEvent> gInjected;
+int gCursorX = 0;
+int gCursorY = 0;
+int gScreenWidth = 1024;
+int gScreenHeight = 768;
+
+intptr_t PackPoint(int x, int y) {
+    uint32_t bits = (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
+    return static_cast<intptr_t>(static_cast<int32_t>(bits));
+}
+
+uint32_t ButtonMessage(int key, bool down) {
+    switch (key) {
+        case kKeyLButton: return down ? kMsgLButtonDown : kMsgLButtonUp;
+        case kKeyRButton: return down ? kMsgRButtonDown : kMsgRButtonUp;
+        case kKeyMButton: return down ? kMsgMButtonDown : kMsgMButtonUp;
+        default: return kMsgNull;
+    }
+}
+
+bool Translate(const InputEvent& e, Message& out) {
+    switch (e.kind) {
+        case InputEvent::KeyEvent: {
+            // Keys pressed with Alt, and Alt itself, arrive as system keys.
+            bool system = e.alt || e.key == kKeyAlt;
+            out.id = e.down ? (system ? kMsgSysKeyDown : kMsgKeyDown) : (system ? kMsgSysKeyUp : kMsgKeyUp);
+            out.wParam = static_cast<uintptr_t>(e.key);
+            return true;
+        }
+        case InputEvent::Move:
+            out.id = kMsgMouseMove;
+            out.lParam = PackPoint(e.x, e.y);
+            return true;
+        case InputEvent::Button:
+            out.id = ButtonMessage(e.key, e.down);
+            return out.id != kMsgNull;
+        case InputEvent::Wheel: {
+            int delta = e.steps * 120;
+            out.id = kMsgMouseWheel;
+            out.wParam = static_cast<uintptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16);
+            return true;
+        }
+        case InputEvent::Close: out.id = kMsgClose; return true;
+    }
+    return false;
+}
+
+class HeadlessWindow final : public WindowBackend {
+public:
+    bool Create(Window&, const WindowDesc&) override { return true; }
+    void Destroy(Window&) override {}
+    void Show(Window&) override {}
+    void Raise(Window&) override {}
+    void Upload(Window&, int, int) override {}
+    void Present(Window&) override {}
+    bool NextEvent(Message& out) override {
+        while (!gInjected.empty()) {
+            InputEvent e = gInjected.front();
+            gInjected.pop_front();
+            if (Translate(e, out)) return true;
+        }
+        return false;
+    }
+    void ScreenSize(int& width, int& height) override {
+        width = gScreenWidth;
+        height = gScreenHeight;
+    }
+    void FrameMetrics(int& left, int& top, int& right, int& bottom) override {
+        left = right = bottom = kBorder;
+        top = kBorder + kCaption;
+    }
+    int CaptionHeight() override { return kCaption; }
+    void SetFullScreen(Window&, bool) override {}
+    void SetPosition(Window&, int, int) override {}
+    void SetCursor(Window&, int x, int y) override {
+        gCursorX = x;
+        gCursorY = y;
+        InjectMouseMove(x, y);
+    }
+    bool SingleInstance() const override { return false; }
+    void Reset() override { gInjected.clear(); }
+};
+
+// ---------------------------------------------------------------------------
+// Clock and timers
+
+std::atomic<uint32_t> gClock{0};
+
+class HeadlessClock final : public ClockBackend {
+public:
+    uint32_t Now() override { return gClock.load(std::memory_order_relaxed); }
+    // The recorder and the tests advance the clock themselves.
+    void Sleep(uint32_t) override {}
+};
+
+class ManualTimers final : public TimerService {
+    uint32_t Now() override { return gClock.load(std::memory_order_relaxed); }
+};
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+std::mutex gBoxMutex;
+std::vector<RecordedMessageBox> gRecorded;
+std::function<int(const RecordedMessageBox&)> gAnswerRule;
+
+class RecordedBoxes final : public MessageBoxBackend {
+public:
+    int Show(const std::string& textCp932, const std::string& captionCp932, uint32_t flags) override {
+        RecordedMessageBox box{textCp932, captionCp932, flags};
+        std::function<int(const RecordedMessageBox&)> rule;
+        {
+            std::lock_guard<std::mutex> lock(gBoxMutex);
+            gRecorded.push_back(box);
+            rule = gAnswerRule;
+        }
+        return rule ? rule(box) : kIdOk;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Sound output
+
+std::mutex gAudioMutex;
+bool gAudioAvailable = true;
+AudioDevice* gAudioDevice = nullptr;
+std::vector<AudioEvent> gAudioEvents;
+
+class RecordingOutput final : public AudioOutput {
+public:
+    void OnEvent(const AudioEvent& event) override {
+        std::lock_guard<std::mutex> lock(gAudioMutex);
+        gAudioEvents.push_back(event);
+    }
+};
+
+class SinkAudio final : public AudioBackend {
+public:
+    AudioDevice* Open() override {
+        std::lock_guard<std::mutex> lock(gAudioMutex);
+        if (!gAudioAvailable) return nullptr;
+        AudioDevice* device = AudioDeviceFactory::Make(new RecordingOutput());
+        gAudioDevice = device;
+        return device;
+    }
+    void Closed(AudioDevice* device) override {
+        std::lock_guard<std::mutex> lock(gAudioMutex);
+        if (gAudioDevice == device) gAudioDevice = nullptr;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The headless controls of the platform headers.
+
+void InjectKey(int key, bool down, bool alt) {
+    InputEvent e{InputEvent::KeyEvent};
+    e.key = key;
+    e.down = down;
+    e.alt = alt;
+    gInjected.push_back(e);
+}
+
+void InjectMouseMove(int x, int y) {
+    InputEvent e{InputEvent::Move};
+    e.x = x;
+    e.y = y;
+    gInjected.push_back(e);
+}
+
+void InjectButton(int button, bool down) {
+    InputEvent e{InputEvent::Button};
+    e.key = button;
+    e.down = down;
+    gInjected.push_back(e);
+}
+
+void InjectWheel(int steps) {
+    InputEvent e{InputEvent::Wheel};
+    e.steps = steps;
+    gInjected.push_back(e);
+}
+
+void InjectCloseRequest() { gInjected.push_back(InputEvent{InputEvent::Close}); }
+
+void HeadlessCursorPosition(int& x, int& y) {
+    x = gCursorX;
+    y = gCursorY;
+}
+
+void SetHeadlessScreenSize(int width, int height) {
+    gScreenWidth = width;
+    gScreenHeight = height;
+}
+int HeadlessScreenWidth() { return gScreenWidth; }
+int HeadlessScreenHeight() { return gScreenHeight; }
+
+void SetClock(uint32_t ms) { gClock.store(ms, std::memory_order_relaxed); }
+
+void AdvanceClock(uint32_t ms) { gClock.fetch_add(ms, std::memory_order_relaxed); }
+
+std::vector<RecordedMessageBox> RecordedMessageBoxes() {
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    return gRecorded;
+}
+
+void ClearRecordedMessageBoxes() {
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    gRecorded.clear();
+}
+
+void SetMessageBoxAnswer(std::function<int(const RecordedMessageBox&)> rule) {
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    gAnswerRule = std::move(rule);
+}
+
+void SetHeadlessAudioAvailable(bool available) {
+    std::lock_guard<std::mutex> lock(gAudioMutex);
+    gAudioAvailable = available;
+}
+
+AudioDevice* HeadlessAudioDevice() {
+    std::lock_guard<std::mutex> lock(gAudioMutex);
+    return gAudioDevice;
+}
+
+void PullAudio(int16_t* out, size_t frames) {
+    AudioDevice* device = HeadlessAudioDevice();
+    if (!device) {
+        std::fill(out, out + frames * kDeviceChannels, int16_t{0});
+        return;
+    }
+    device->Mix(out, frames);
+}
+
+std::vector<AudioEvent> RecordedAudioEvents() {
+    std::lock_guard<std::mutex> lock(gAudioMutex);
+    return gAudioEvents;
+}
+
+void ClearRecordedAudioEvents() {
+    std::lock_guard<std::mutex> lock(gAudioMutex);
+    gAudioEvents.clear();
+}
+
+const Backend& HeadlessBackend() {
+    // The services stay alive to the end of the process: devices and players
+    // freed during static destruction still reach them.
+    static const Backend* backend = new Backend{*new HeadlessWindow, *new HeadlessClock, *new ManualTimers,
+                                                *new RecordedBoxes, *new SinkAudio};
+    return *backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,279 @@
+// The real window: an SDL window with a renderer and a streaming XRGB
+// texture that shows the window's contents. SDL events become the window's
+// messages.
+
+#include "platform/sdl/SdlBackend.h"
+
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform::sdl {
+namespace {
+
+struct Native {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+bool gVideo = false;
+
+Native* NativeOf(Window& w) { return static_cast<Native*>(w.native); }
+
+intptr_t PackPoint(int x, int y) {
+    uint32_t bits = (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
+    return static_cast<intptr_t>(static_cast<int32_t>(bits));
+}
+
+int KeyFromSdl(const SDL_Keysym& sym) {
+    switch (sym.scancode) {
+        case SDL_SCANCODE_RETURN: return kKeyReturn;
+        case SDL_SCANCODE_KP_ENTER: return kKeyReturn;
+        case SDL_SCANCODE_ESCAPE: return kKeyEscape;
+        case SDL_SCANCODE_SPACE: return kKeySpace;
+        case SDL_SCANCODE_PAGEUP: return kKeyPageUp;
+        case SDL_SCANCODE_PAGEDOWN: return kKeyPageDown;
+        case SDL_SCANCODE_LEFT: return kKeyLeft;
+        case SDL_SCANCODE_UP: return kKeyUp;
+        case SDL_SCANCODE_RIGHT: return kKeyRight;
+        case SDL_SCANCODE_DOWN: return kKeyDown;
+        case SDL_SCANCODE_F1: return kKeyF1;
+        case SDL_SCANCODE_F2: return kKeyF2;
+        case SDL_SCANCODE_F3: return kKeyF3;
+        case SDL_SCANCODE_F4: return kKeyF4;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: return kKeyControl;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return kKeyShift;
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT: return kKeyAlt;
+        default: break;
+    }
+    // The numeric pad counts as digits only with Num Lock on; without it the
+    // keys are the arrows and Insert, as on the desktop.
+    bool numLock = (sym.mod & KMOD_NUM) != 0;
+    switch (sym.scancode) {
+        case SDL_SCANCODE_KP_0: return numLock ? kKeyNumpad0 : kKeyOther;
+        case SDL_SCANCODE_KP_1: return numLock ? kKeyNumpad1 : kKeyOther;
+        case SDL_SCANCODE_KP_2: return numLock ? kKeyNumpad2 : kKeyDown;
+        case SDL_SCANCODE_KP_3: return numLock ? kKeyNumpad3 : kKeyPageDown;
+        case SDL_SCANCODE_KP_4: return numLock ? kKeyNumpad4 : kKeyLeft;
+        case SDL_SCANCODE_KP_5: return numLock ? kKeyNumpad5 : kKeyOther;
+        case SDL_SCANCODE_KP_6: return numLock ? kKeyNumpad6 : kKeyRight;
+        case SDL_SCANCODE_KP_7: return numLock ? kKeyNumpad7 : kKeyOther;
+        case SDL_SCANCODE_KP_8: return numLock ? kKeyNumpad8 : kKeyUp;
+        case SDL_SCANCODE_KP_9: return numLock ? kKeyNumpad9 : kKeyPageUp;
+        default: return kKeyOther;
+    }
+}
+
+int ButtonKey(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return kKeyLButton;
+        case SDL_BUTTON_RIGHT: return kKeyRButton;
+        case SDL_BUTTON_MIDDLE: return kKeyMButton;
+        default: return kKeyNone;
+    }
+}
+
+uint32_t ButtonMessage(int key, bool down) {
+    switch (key) {
+        case kKeyLButton: return down ? kMsgLButtonDown : kMsgLButtonUp;
+        case kKeyRButton: return down ? kMsgRButtonDown : kMsgRButtonUp;
+        case kKeyMButton: return down ? kMsgMButtonDown : kMsgMButtonUp;
+        default: return kMsgNull;
+    }
+}
+
+// The window lost what it showed: paint it all again, and present it even
+// when no pixel of the contents changed.
+void Repaint() {
+    if (Window* w = MainWindow()) {
+        w->presentAll = true;
+        InvalidateRect(w, nullptr);
+    }
+}
+
+bool Translate(const SDL_Event& ev, Message& out) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            // Only a signal from outside ends the program this way (closing
+            // the window sends its own event): end it without asking.
+            DestroyWindow(MainWindow());
+            return false;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                out.id = kMsgClose;
+                return true;
+            }
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                Repaint();
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: Repaint(); return false;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int key = KeyFromSdl(ev.key.keysym);
+            bool down = ev.type == SDL_KEYDOWN;
+            // Keys pressed with Alt, and Alt itself, arrive as system keys.
+            bool system = (ev.key.keysym.mod & KMOD_ALT) != 0 || key == kKeyAlt;
+            out.id = down ? (system ? kMsgSysKeyDown : kMsgKeyDown) : (system ? kMsgSysKeyUp : kMsgKeyUp);
+            out.wParam = static_cast<uintptr_t>(key);
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            out.id = kMsgMouseMove;
+            out.lParam = PackPoint(ev.motion.x, ev.motion.y);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int key = ButtonKey(ev.button.button);
+            if (key == kKeyNone) return false;
+            out.id = ButtonMessage(key, ev.type == SDL_MOUSEBUTTONDOWN);
+            out.lParam = PackPoint(ev.button.x, ev.button.y);
+            return true;
+        }
+        case SDL_MOUSEWHEEL: {
+            int steps = ev.wheel.y;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps == 0) return false;
+            int delta = std::clamp(steps * 120, -32768, 32767);
+            out.id = kMsgMouseWheel;
+            out.wParam = static_cast<uintptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool InitVideo() {
+    if (gVideo) return true;
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    gVideo = true;
+    return true;
+}
+
+void Free(Native* n) {
+    if (n->texture) SDL_DestroyTexture(n->texture);
+    if (n->renderer) SDL_DestroyRenderer(n->renderer);
+    if (n->window) {
+        SetMessageBoxParent(nullptr);
+        SDL_DestroyWindow(n->window);
+    }
+    delete n;
+}
+
+}  // namespace
+
+bool SdlWindow::Create(Window& w, const WindowDesc& desc) {
+    if (!InitVideo()) return false;
+    auto* n = new Native;
+    n->window = SDL_CreateWindow(w.title.c_str(), desc.x, desc.y, desc.clientWidth, desc.clientHeight,
+                                 SDL_WINDOW_HIDDEN);
+    if (n->window) {
+        n->renderer = SDL_CreateRenderer(n->window, -1, 0);  // no vsync
+        if (!n->renderer) n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (n->renderer) {
+        SDL_RenderSetLogicalSize(n->renderer, kClientWidth, kClientHeight);
+        n->texture = SDL_CreateTexture(n->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                       kClientWidth, kClientHeight);
+    }
+    if (!n->texture) {
+        Free(n);
+        return false;
+    }
+    SDL_StopTextInput();
+    SetMessageBoxParent(n->window);
+    w.native = n;
+    return true;
+}
+
+void SdlWindow::Destroy(Window& w) {
+    if (w.native) Free(NativeOf(w));
+    w.native = nullptr;
+}
+
+void SdlWindow::Show(Window& w) {
+    if (Native* n = NativeOf(w)) SDL_ShowWindow(n->window);
+}
+
+void SdlWindow::Raise(Window& w) {
+    if (Native* n = NativeOf(w)) {
+        SDL_RestoreWindow(n->window);
+        SDL_RaiseWindow(n->window);
+    }
+}
+
+void SdlWindow::Upload(Window& w, int top, int bottom) {
+    Native* n = NativeOf(w);
+    if (!n || bottom <= top) return;
+    SDL_Rect rows{0, top, kClientWidth, bottom - top};
+    SDL_UpdateTexture(n->texture, &rows, w.contents.data() + static_cast<size_t>(top) * kClientWidth,
+                      kClientWidth * 4);
+}
+
+void SdlWindow::Present(Window& w) {
+    Native* n = NativeOf(w);
+    if (!n) return;
+    SDL_SetRenderDrawColor(n->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(n->renderer);
+    SDL_RenderCopy(n->renderer, n->texture, nullptr, nullptr);
+    SDL_RenderPresent(n->renderer);
+}
+
+bool SdlWindow::NextEvent(Message& out) {
+    if (!gVideo) return false;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (Translate(ev, out)) return true;
+        if (IsDestroyRequested()) return false;
+    }
+    return false;
+}
+
+void SdlWindow::ScreenSize(int& width, int& height) {
+    width = 1024;
+    height = 768;
+    if (!InitVideo()) return;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        width = mode.w;
+        height = mode.h;
+    }
+}
+
+void SdlWindow::FrameMetrics(int& left, int& top, int& right, int& bottom) {
+    left = top = right = bottom = 0;
+    Window* w = MainWindow();
+    if (w && w->native) SDL_GetWindowBordersSize(NativeOf(*w)->window, &top, &left, &bottom, &right);
+}
+
+void SdlWindow::SetFullScreen(Window& w, bool fullScreen) {
+    if (Native* n = NativeOf(w)) SDL_SetWindowFullscreen(n->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::SetPosition(Window& w, int x, int y) {
+    Native* n = NativeOf(w);
+    if (!n || w.fullScreen) return;
+    int l, t, r, b;
+    FrameMetrics(l, t, r, b);
+    SDL_SetWindowPosition(n->window, x + l, y + t);
+}
+
+void SdlWindow::SetCursor(Window& w, int x, int y) {
+    Native* n = NativeOf(w);
+    if (!n) return;
+    int wx = x, wy = y;
+    SDL_RenderLogicalToWindow(n->renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    SDL_WarpMouseInWindow(n->window, wx, wy);
+}
+
+}  // namespace platform::sdl
