@@ -31,13 +31,13 @@ std::string ReadText(const fs::path& p) {
 std::vector<std::pair<int, int>> FrameDifferences(const fs::path& a, const fs::path& b) {
     auto x = tooling::ReadWholeFile(a), y = tooling::ReadWholeFile(b);
     std::vector<std::pair<int, int>> out;
-    if (!x || !y || x->size() != y->size() || x->size() != 54u + 800 * 600 * 4) {
+    if (!x || !y || x->size() != y->size() || x->size() != 54u + 800 * 600 * 3) {
         out.push_back({-1, -1});
         return out;
     }
-    for (size_t i = 54; i < x->size(); i += 4) {
+    for (size_t i = 54; i < x->size(); i += 3) {
         if (std::memcmp(x->data() + i, y->data() + i, 3) == 0) continue;
-        const size_t p = (i - 54) / 4;
+        const size_t p = (i - 54) / 3;
         out.push_back({int(p % 800), 599 - int(p / 800)});  // bottom-up rows
     }
     return out;
