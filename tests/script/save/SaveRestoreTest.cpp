@@ -5,6 +5,8 @@
 
 #include "tests/support/InstructionFixture.h"
 
+#include "graphics/GlyphRenderer.h"
+#include "platform/GlyphFake.h"
 #include "script/SaveRecord.h"
 
 namespace {
@@ -338,6 +340,90 @@ TEST_F(SaveRestore, SaveFilesAreWholeRecords) {
         EXPECT_EQ(std::memcmp(gSaveImage.bytes, written.bytes, 236180), 0);
     }
     EXPECT_FALSE(ReadSaveFile(game.Game() / "save" / "none.sav", error));
+}
+
+}  // namespace
+
+namespace {
+
+// The window text drawn again, with hand-made glyphs: a 2 x 2 block per
+// character at (pen x, pen y + ascent), ascent three quarters of the height,
+// white blended twice (254 in every byte).
+class SaveRestoreText : public SaveRestore {
+protected:
+    void SetUp() override {
+        SaveRestore::SetUp();
+        glyphs.SetSolidGlyph(0x82A0u, 2, 2, 64, 24);  // あ
+        platform::SetGlyphSource(&glyphs);
+        gGlyphRenderer = new GlyphRenderer(nullptr);
+        gGlyphRenderer->SetFont(24, 0);
+        WritePicture("system/window.bmp", 800, 120, 0x000040);
+        WritePicture("system/window_w.bmp", 800, 120, 0x000000);
+        WritePicture("system/window2.bmp", 800, 600, 0x000040);
+        WritePicture("system/window2_w.bmp", 800, 600, 0x000000);
+    }
+    void TearDown() override {
+        delete gGlyphRenderer;
+        gGlyphRenderer = nullptr;
+        platform::SetGlyphSource(nullptr);
+        SaveRestore::TearDown();
+    }
+    bool Inked(int x, int y) { return Rgb(gTextLayerImage, x, y) == 0xFEFEFE; }
+    void PutRow(int row, const std::string& text) {
+        uint8_t* at = Rec() + 0x9a78 + row * 256;
+        std::memset(at, 0xFF, 256);
+        for (size_t i = 0; i < text.size(); ++i) at[i] = static_cast<uint8_t>(~static_cast<uint8_t>(text[i]));
+    }
+    platform::FakeGlyphSource glyphs;
+};
+
+TEST_F(SaveRestoreText, BottomWindowTextInEveryBottomStyle) {
+    PlayToMessage();
+    const SaveRecord base = gSaveImage;
+    const std::string two = Sj("ああ");
+    for (uint8_t style : {0, 10, 5}) {
+        gSaveImage = base;
+        PutName(0x8abc, two.c_str());
+        Rec()[0x9056] = style;
+        ASSERT_TRUE(ResumeSavedGame(nullptr));
+        SCOPED_TRACE(int(style));
+        // Pen from (52, 16); the ascent is 18 at height 24.
+        EXPECT_TRUE(Inked(52, 34));
+        EXPECT_TRUE(Inked(76, 34));
+        EXPECT_FALSE(Inked(100, 34));
+        // The text layer lies on layer 1 at (0, 480).
+        EXPECT_GT(Pixel(1, 52, 514) & 0xFF, 0xF0u);
+        EXPECT_EQ(engine->modeStep, 3);
+    }
+}
+
+TEST_F(SaveRestoreText, PageColumnsOfTheLastEntries) {
+    PlayToMessage();
+    const std::string four = Sj("ああああ");
+    std::string column;
+    for (int i = 0; i < 23; ++i) column += Sj("あ");
+    Rec()[0x7534] = 3;
+    Rec()[0x9056] = 1;
+    PutRow(0, Sj("あ"));  // before the page: not drawn
+    PutRow(1, four);
+    PutRow(2, column);    // 46 bytes: exactly one column
+    PutRow(3, "");        // empty entries are skipped
+    PutRow(4, Sj("あ"));
+    Put32(0x9044, 5);
+    Rec()[0x905c] = 4;
+    ASSERT_TRUE(ResumeSavedGame(nullptr));
+    // Height 22 vertical, ascent 16: entry 1 at x 680 from y 12, entry 2 a
+    // column to the left, entry 4 one more to the left.
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(Inked(680, 12 + 22 * k + 16)) << k;
+    EXPECT_FALSE(Inked(680, 12 + 22 * 4 + 16));
+    for (int k = 0; k < 23; ++k) EXPECT_TRUE(Inked(638, 12 + 22 * k + 16)) << k;
+    EXPECT_TRUE(Inked(596, 28));
+    EXPECT_FALSE(Inked(554, 28));
+    // The next message begins in the column after the last entry.
+    EXPECT_EQ(engine->penX, 554);
+    EXPECT_EQ(engine->penY, 34);
+    EXPECT_EQ(engine->modeStep, 3);
+    EXPECT_EQ(manager->mode, GameMode::Message);
 }
 
 }  // namespace
