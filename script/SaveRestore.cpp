@@ -505,7 +505,9 @@ void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
             e.SetCurrentMessage(text);
             limit = GetS32(b, kTextIndex) + 2;
         }
+        const uint8_t wait = e.inlineVoiceWait;
         const int endY = LayOutColumns(e, text, len, limit, column, pageWait ? Scene() : gTextLayerImage);
+        e.inlineVoiceWait = wait;
         if (endY == kPageTopY || pageWait) {
             e.penX = savedPenX;
             e.penY = savedPenY;
