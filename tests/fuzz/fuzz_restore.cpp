@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "frame/SceneManager.h"
 #include "graphics/ImageSlots.h"
@@ -27,7 +28,8 @@ namespace {
 SaveRecord* BaseRecord() {
     static SaveRecord* base = [] {
         platform::SetHeadless(true);
-        const std::filesystem::path game = std::filesystem::temp_directory_path() / "sorvane-fuzz-restore";
+        const std::filesystem::path game =
+            std::filesystem::temp_directory_path() / ("sorvane-fuzz-restore-" + std::to_string(getpid()));
         std::filesystem::create_directories(game / "script");
         tooling::AssembleResult r = tooling::AssembleScript(
             "FillLayer 1, 0x336699\nSetPersonName 3, 1\nShowMessage \"a<b<c>#s01 d\"\nEndScript\n");
