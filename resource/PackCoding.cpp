@@ -255,8 +255,9 @@ namespace {
 // by one per symbol, so the table is read in order.
 const uint64_t* RangeReciprocals() {
     static const std::vector<uint64_t> table = [] {
-        std::vector<uint64_t> t(0x10000, 0);
-        for (uint32_t d = RangeModel::kSymbols; d < 0x10000; ++d) t[d] = ~0ull / d + 1;
+        // Up to 0x10000: the run loop looks one total ahead.
+        std::vector<uint64_t> t(0x10001, 0);
+        for (uint32_t d = RangeModel::kSymbols; d <= 0x10000; ++d) t[d] = ~0ull / d + 1;
         return t;
     }();
     return table.data();
@@ -305,24 +306,35 @@ struct RunResult {
     uint8_t* out;
     RunEnd why;
 };
+//
+// While no input is shifted in, range is r * freq, so the next quotient
+// range / (total + 1) is (r * (freq * q)) >> 64 with q the reciprocal of
+// total + 1: one multiplication from the last quotient (freq * q fits 64 bits
+// as freq < total + 1). Only a shift of input needs the quotient anew.
 [[gnu::noinline]] RunResult DecodeRun(RangeCoder c, uint8_t* o, uint8_t* outEnd, const uint64_t* reciprocals,
                                       uint32_t total, uint32_t cum, uint32_t freq, uint8_t s) {
     RunEnd why = RunEnd::Other;
+    uint32_t r = c.Quotient(total, reciprocals);
     while (o != outEnd) {
-        uint32_t r = c.Quotient(total, reciprocals);
         if ((c.code - c.low) - r * cum >= r * freq) break;
         *o++ = s;
         c.low += r * cum;
         c.range = r * freq;
+        uint64_t step = static_cast<uint64_t>(freq) * reciprocals[total + 1];
         ++freq;
         if (++total == 0x10000u) {
             why = RunEnd::Halve;
             break;
         }
         if (o == outEnd) break;
-        if (!c.Normalise()) {
-            why = RunEnd::NoInput;
-            break;
+        if ((c.low ^ (c.low + c.range)) < 0x1000000u || c.range < 0x10000u) {
+            if (!c.Normalise()) {
+                why = RunEnd::NoInput;
+                break;
+            }
+            r = c.Quotient(total, reciprocals);
+        } else {
+            r = static_cast<uint32_t>((static_cast<unsigned __int128>(r) * step) >> 64);
         }
     }
     return {c, o, why};
