@@ -31,8 +31,14 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 
 // Runs the tool; its standard error goes to errors when given.
 int RunTool(const std::string& args, const fs::path& errors = {}) {
-    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>" +
-                          (errors.empty() ? std::string("&1") : "'" + errors.string() + "'");
+    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>";
+    if (errors.empty()) {
+        command += "&1";
+    } else {
+        command += '\'';
+        command += errors.string();
+        command += '\'';
+    }
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -82,7 +88,10 @@ TEST(RecordTool, FramesShowThePaintedQuake) {
     ASSERT_TRUE(script.ok) << script.error;
     ASSERT_TRUE(tooling::WriteWholeFile(game / "script" / "start.s", ScriptFile::Complemented(script.bytes)));
     std::string dumps;
-    for (int f = 10; f < 50; ++f) dumps += (dumps.empty() ? "" : ",") + std::to_string(f);
+    for (int f = 10; f < 50; ++f) {
+        if (!dumps.empty()) dumps += ',';
+        dumps += std::to_string(f);
+    }
     ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 50 --step 20 --dump " + dumps),
               0);
     std::set<int> stripes;
