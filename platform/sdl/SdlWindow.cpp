@@ -155,6 +155,10 @@ bool InitVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // When SDL falls back to its software renderer (no GPU), it draws straight
+    // into the window's framebuffer instead of through an OpenGL texture that
+    // a software rasteriser would draw once more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     gVideo = true;
     return true;
@@ -223,8 +227,12 @@ void SdlWindow::Upload(Window& w, int top, int bottom) {
 void SdlWindow::Present(Window& w) {
     Native* n = NativeOf(w);
     if (!n) return;
-    SDL_SetRenderDrawColor(n->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(n->renderer);
+    // In full screen the frame is letterboxed: the bars are cleared. In a
+    // window the texture covers every pixel.
+    if (w.fullScreen) {
+        SDL_SetRenderDrawColor(n->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(n->renderer);
+    }
     SDL_RenderCopy(n->renderer, n->texture, nullptr, nullptr);
     SDL_RenderPresent(n->renderer);
 }

@@ -1,0 +1,93 @@
+// Whole frames of the demo game at its first click wait, as the main loop
+// runs them: the waiting messages (the previous frame's paint: the back
+// surface into the window's contents buffer, the upload of the rows that
+// changed and the present), then one frame (the scene, the message window
+// and the pacing, whose sleep costs no CPU). On the real back-end with SDL's
+// dummy video driver, whose software renderer draws into a window surface in
+// memory, so every upload and present is real work. The figure to read is
+// the CPU time per frame.
+//
+// BM_ClickWaitFrame is the frame as the runtime runs it. BM_ClickWaitFrame-
+// EveryRowUploaded marks every row of the contents as changed before each
+// paint: the cost of a paint path that uploads and presents the whole
+// window every frame, for comparison.
+//
+// Runs in a copy of the demo game folder (the runtime writes its settings
+// there); needs no display.
+
+#include "app/Entry.h"
+#include "frame/SceneManager.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+#include "script/SceneEngine.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool AtClickWait() {
+    return gSceneManager && gSceneEngine && gSceneManager->mode == GameMode::Message && gSceneEngine->modeStep == 3;
+}
+
+// Starts the demo once and runs it to its first click wait.
+bool Demo() {
+    static int state = 0;  // 0 not started, 1 at the click wait, 2 failed
+    if (state) return state == 1;
+    state = 2;
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    char folder[] = "/tmp/sorvane-bench-frame-XXXXXX";
+    if (!::mkdtemp(folder)) return false;
+    std::error_code ec;
+    fs::copy(SORVANE_DEMO_DIR, folder, fs::copy_options::recursive, ec);
+    if (ec || ::chdir(folder) != 0) return false;
+    platform::SetHeadless(false);
+    int exitCode = 0;
+    if (!StartRuntime(nullptr, 1, exitCode)) return false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!AtClickWait()) {
+        if (!RunFrameStep(exitCode)) return false;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) return false;
+    }
+    state = 1;
+    return true;
+}
+
+void RunFrames(benchmark::State& state, bool everyRow) {
+    if (!Demo()) {
+        state.SkipWithError("the demo did not reach its first click wait");
+        return;
+    }
+    platform::Window* window = platform::MainWindow();
+    const platform::PresentCounts before = platform::GetPresentCounts(window);
+    int exitCode = 0;
+    for (auto _ : state) {
+        if (everyRow) platform::InvalidateContents(window, 0, platform::kClientHeight);
+        if (!RunFrameStep(exitCode) || !AtClickWait()) {
+            state.SkipWithError("the demo left the click wait");
+            return;
+        }
+    }
+    const platform::PresentCounts after = platform::GetPresentCounts(window);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["presents/frame"] = static_cast<double>(after.presents - before.presents) / frames;
+    state.counters["rows/frame"] = static_cast<double>(after.rowsUploaded - before.rowsUploaded) / frames;
+}
+
+void BM_ClickWaitFrame(benchmark::State& state) { RunFrames(state, false); }
+void BM_ClickWaitFrameEveryRowUploaded(benchmark::State& state) { RunFrames(state, true); }
+
+// Each frame sleeps 8 ms: a fixed count keeps the run short.
+BENCHMARK(BM_ClickWaitFrame)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_ClickWaitFrameEveryRowUploaded)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+}  // namespace
