@@ -1,3 +1,4 @@
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
@@ -130,3 +131,42 @@ TEST_F(PaintPath, OnlyChangedRowsAreUploadedAndAnUnchangedPaintPresentsNothing) 
 }
 
 }  // namespace
+
+TEST(HeadlessAudio, RecordsWhatEachBufferWasToldInOrder) {
+    platform::SetHeadlessAudioAvailable(true);
+    platform::AudioDevice* device = platform::AudioDevice::Open();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(platform::HeadlessAudioDevice(), device);
+    platform::ClearRecordedAudioEvents();
+    platform::AudioBuffer* a = device->CreateBuffer({1, 22050, 16}, 4410);
+    platform::AudioBuffer* b = device->CreateBuffer({2, 44100, 8}, 800);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->SetVolume(-193));
+    EXPECT_FALSE(a->SetVolume(1));  // refused: not recorded
+    EXPECT_TRUE(a->Play(true));
+    EXPECT_TRUE(b->Play(false));
+    EXPECT_TRUE(a->Stop());
+    delete a;
+    delete b;
+    using E = platform::AudioEvent;
+    auto events = platform::RecordedAudioEvents();
+    struct Want {
+        E::Kind kind;
+        uint32_t buffer;
+        int32_t value;
+    } want[] = {{E::Created, 1, 0}, {E::Created, 2, 0}, {E::Volume, 1, -193}, {E::Played, 1, 1},
+                {E::Played, 2, 0},  {E::Stopped, 1, 0}, {E::Deleted, 1, 0},   {E::Deleted, 2, 0}};
+    ASSERT_EQ(events.size(), std::size(want));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, want[i].kind);
+        EXPECT_EQ(events[i].buffer, want[i].buffer);
+        EXPECT_EQ(events[i].value, want[i].value);
+    }
+    EXPECT_EQ(events[0].format.rate, 22050u);
+    EXPECT_EQ(events[0].bytes, 4410u);
+    EXPECT_EQ(events[1].format.channels, 2);
+    delete device;
+    EXPECT_EQ(platform::HeadlessAudioDevice(), nullptr);
+    platform::ClearRecordedAudioEvents();
+}
