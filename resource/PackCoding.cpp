@@ -173,6 +173,22 @@ inline int CountAtMost16(const uint16_t* p, uint32_t v) {
 #endif
 }
 
+// Adds n to each of the 16 counts at p whose lane is above first (first may
+// be -1: every lane).
+inline void AddAbove16(uint16_t* p, int first, uint32_t n) {
+#if defined(__SSE2__)
+    const __m128i lanesLow = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i lanesHigh = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i f = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i add = _mm_set1_epi16(static_cast<short>(n));
+    __m128i* q = reinterpret_cast<__m128i*>(p);
+    _mm_storeu_si128(q, _mm_add_epi16(_mm_loadu_si128(q), _mm_and_si128(_mm_cmpgt_epi16(lanesLow, f), add)));
+    _mm_storeu_si128(q + 1, _mm_add_epi16(_mm_loadu_si128(q + 1), _mm_and_si128(_mm_cmpgt_epi16(lanesHigh, f), add)));
+#else
+    for (int i = first + 1; i < 16; ++i) p[i] = static_cast<uint16_t>(p[i] + n);
+#endif
+}
+
 // Adds 1 to each of the 16 counts at p whose lane is above first (first may
 // be -1: every lane).
 inline void AddOneAbove16(uint16_t* p, int first) {
@@ -225,9 +241,8 @@ void RangeModel::AddRun(int s, uint32_t repeats) {
     if (repeats == 0) return;
     int g = s >> 4;
     freq_[s] = static_cast<uint16_t>(freq_[s] + repeats);
-    for (int i = (s & 15) + 1; g < kGroups - 1 && i < 16; ++i)
-        inGroupCum_[16 * g + i] = static_cast<uint16_t>(inGroupCum_[16 * g + i] + repeats);
-    for (int k = g + 1; k < kGroups; ++k) groupCum_[k] = static_cast<uint16_t>(groupCum_[k] + repeats);
+    if (g < kGroups - 1) AddAbove16(inGroupCum_ + 16 * g, s & 15, repeats);
+    AddAbove16(groupCum_ + 1, g - 1, repeats);
     total_ += repeats;
     if (total_ >= 0x10000u) {
         for (int i = 0; i < kSymbols; ++i) freq_[i] = static_cast<uint16_t>((freq_[i] >> 1) | 1u);

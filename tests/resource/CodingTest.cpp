@@ -104,6 +104,30 @@ TEST(Range, TheModelIsHalvedWhenTheTotalReaches65536) {
     EXPECT_EQ(model.Total(), sum);
 }
 
+TEST(Range, ARunOfUpdatesAtOnceEqualsTheUpdatesOneByOne) {
+    // Symbols at the edges of the model's groups, and a run whose last
+    // update brings the total (261 after the first four) to 65536, where
+    // the model is halved.
+    const struct {
+        int symbol;
+        uint32_t repeats;
+    } cases[] = {{0, 5}, {15, 300}, {16, 1}, {255, 4000}, {256, 7}, {100, 65536 - 261}};
+    for (const auto& c : cases) {
+        RangeModel one, run;
+        for (int s : {3, 40, 200, 3}) {
+            one.UpdateRangeModel(s);
+            run.UpdateRangeModel(s);
+        }
+        for (uint32_t i = 0; i < c.repeats; ++i) one.UpdateRangeModel(c.symbol);
+        run.AddRun(c.symbol, c.repeats);
+        EXPECT_EQ(run.Total(), one.Total()) << c.symbol;
+        for (int s = 0; s < RangeModel::kSymbols; ++s) {
+            EXPECT_EQ(run.Freq(s), one.Freq(s)) << c.symbol << " " << s;
+            EXPECT_EQ(run.Cum(s), one.Cum(s)) << c.symbol << " " << s;
+        }
+    }
+}
+
 TEST(Lzss, AReferenceToPositionZeroAtTheStartGivesZeros) {
     EXPECT_EQ(Decode(LzssDecode, B({0, 0, 0, 3, 0x00, 0x00, 0x00})), Bytes(3, 0));
     // A literal, then a reference to the ring's write start (0xFEE) of
