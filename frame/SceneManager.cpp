@@ -29,7 +29,7 @@ SystemMenuScreen* gSystemMenuScreen = nullptr;
 NotebookScene* gNotebookScene = nullptr;
 
 SceneManager::SceneManager(platform::Window* window, void* instance) : hwnd(window), hInstance(instance) {
-    dirtyRect = Rect32{0, 0, 800, 600};
+    dirtyRect = platform::kClientRect;
     backlogCount = 0;
     ClearBacklog();
     std::memset(layerNames, 0, sizeof layerNames);

@@ -21,16 +21,31 @@ void ReplaceImageSlot(int slot, Image* image) {
     gImageSlots[slot] = image;
 }
 
+Image* NewScreenPicture() {
+    Image* image = new Image();
+    image->Create(nullptr, kClientWidth, kClientHeight, 32);
+    return image;
+}
+
+Image* NewScreenCopy(Image* source) {
+    Image* copy = NewScreenPicture();
+    CopyScreen(copy, source);
+    return copy;
+}
+
+void ReplaceWithScreenCopy(int slot, Image* source) { ReplaceImageSlot(slot, NewScreenCopy(source)); }
+
+void CopyScreen(Image* dst, Image* src) { Blit(dst, 0, 0, src, 0, 0, kClientWidth, kClientHeight); }
+
 void CreateWindowImageSlots() {
     for (int i = 0; i < kBackSurfaceSlot; ++i) gImageSlots[i] = nullptr;
     Image* back = new Image();
     back->SetFlags(kSurfaceBackBuffer);
-    back->Create(nullptr, 800, 600, 24);
-    back->FillRect(0, 0, 800, 600, 0);
+    back->Create(nullptr, kClientWidth, kClientHeight, 24);
+    back->FillRect(0, 0, kClientWidth, kClientHeight, 0);
     ReplaceImageSlot(kBackSurfaceSlot, back);
-    Image* scene = new Image();
-    scene->Create(nullptr, 800, 600, 24);
-    scene->FillRect(0, 0, 800, 600, 0);
+    Image* scene = NewScreenPicture();
+    scene->FillRect(0, 0, kClientWidth, kClientHeight, 0);
     gImageSlots[kSceneSlot] = scene;
 }
 
@@ -41,7 +56,5 @@ void DestroyWindowImageSlots() {
 
 void TakeBackSurfaceSnapshot() {
     delete gScreenSnapshot;
-    gScreenSnapshot = new Image();
-    gScreenSnapshot->Create(nullptr, 800, 600, 24);
-    Blit(gScreenSnapshot, 0, 0, gImageSlots[kBackSurfaceSlot], 0, 0, 800, 600);
+    gScreenSnapshot = NewScreenCopy(gImageSlots[kBackSurfaceSlot]);
 }

@@ -1,20 +1,43 @@
 #pragma once
 // gImageSlots: the 67 image pointers through which screens and script
-// instructions share pictures. A slot owns its image.
-//   0      the scene on screen (800 x 600)
-//   1      layer 1, the picture the script builds
-//   2-17   pictures loaded by the script and by full-window screens
-//   19-63  pictures of the screens that open over the game
-//   64     the back surface that the window's paint shows
-//   65, 66 work images of the script engine
+// instructions share pictures. A slot owns its image. Script instructions
+// address slots by number, so any slot below the back surface can hold a
+// script picture; the fixed roles have the names below.
 
 #include <cstdint>
 
+#include "platform/Rect.h"
+#include "platform/Window.h"
+
 class Image;
 
+// Screen pictures (the scene, the back surface and their copies) have the
+// size of the window's client area.
+using platform::kClientHeight;
+using platform::kClientRect;
+using platform::kClientWidth;
+
 inline constexpr int kImageSlotCount = 67;
+// The scene on screen, which each frame copies into the back surface.
 inline constexpr int kSceneSlot = 0;
+// Layer 1: the next picture, the one the script is building.
+inline constexpr int kNextPictureSlot = 1;
+// 2-17: pictures loaded by the script and by the screens that take the whole
+// window; changing the script file frees 2-9, the ones with layer names.
+inline constexpr int kFirstPictureSlot = 2;
+inline constexpr int kLastPictureSlot = 17;
+// 19-63: pictures of the screens that open over the game.
+inline constexpr int kFirstOverlayScreenSlot = 19;
+inline constexpr int kLastOverlayScreenSlot = 63;
+// The work copy of the next picture that the transition and screen-effect
+// modes keep (without the window, or filtered).
+inline constexpr int kEffectWorkSlot = 31;
+// The back surface that the window's paint shows.
 inline constexpr int kBackSurfaceSlot = 64;
+// Work images of the script engine: a clean copy of the background, and a
+// copy of the layer (the scene without the message window).
+inline constexpr int kCleanBackgroundSlot = 65;
+inline constexpr int kLayerCopySlot = 66;
 
 extern Image* gImageSlots[kImageSlotCount];
 
@@ -23,14 +46,24 @@ void DeleteImageSlot(int slot);
 // Puts image into the slot, deleting the one there first.
 void ReplaceImageSlot(int slot, Image* image);
 
+// A new black picture of the client size.
+Image* NewScreenPicture();
+// A new picture of the client size holding (0, 0) to the client size of
+// source (black where source is null).
+Image* NewScreenCopy(Image* source);
+// Replaces the slot with NewScreenCopy(source).
+void ReplaceWithScreenCopy(int slot, Image* source);
+// Copies (0, 0) to the client size of src to (0, 0) of dst.
+void CopyScreen(Image* dst, Image* src);
+
 // The window's create order: slots 0-63 set to null, then the back surface
-// (slot 64) and the scene (slot 0), each 800 x 600 and black.
+// and the scene, each of the client size and black.
 void CreateWindowImageSlots();
-// The window's destroy order: slot 64, then slots 0-63.
+// The window's destroy order: the back surface, then slots 0-63.
 void DestroyWindowImageSlots();
 
-// The 800 x 600 copy of the back surface that overlay screens draw as their
-// backdrop; owned here, replaced by the screen that opens.
+// The copy of the back surface that overlay screens draw as their backdrop;
+// owned here, replaced by the screen that opens.
 extern Image* gScreenSnapshot;
-// Replaces gScreenSnapshot with a new 800 x 600 copy of the back surface.
+// Replaces gScreenSnapshot with a new copy of the back surface.
 void TakeBackSurfaceSnapshot();

@@ -84,6 +84,7 @@ enum Key : int {
 
 inline constexpr int kClientWidth = 800;
 inline constexpr int kClientHeight = 600;
+inline constexpr Rect32 kClientRect{0, 0, kClientWidth, kClientHeight};
 
 using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

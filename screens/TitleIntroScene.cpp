@@ -1,9 +1,10 @@
 #include "screens/TitleIntroScene.h"
 
 #include "frame/SceneManager.h"
+#include "platform/Window.h"
 
 TitleIntroScene::TitleIntroScene() {
-    if (gSceneManager) gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+    if (gSceneManager) gSceneManager->dirtyRect = platform::kClientRect;
 }
 
 TitleIntroScene::~TitleIntroScene() {}

@@ -15,7 +15,7 @@ void SetSpeakerFromLine(SceneEngine& e, const char* text);
 // text layer.
 void RedrawWindowArea(int x, int y, int w, int h);
 
-// Replaces gScreenSnapshot with a new 800 x 600 image (black).
+// Replaces gScreenSnapshot with a new black screen picture.
 Image* NewScreenSnapshot();
 
 // The pictures and the font of a window style, as the window style

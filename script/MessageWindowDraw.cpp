@@ -65,7 +65,7 @@ void DrawNotebookPulse(SceneEngine& e) {
 // The scene over the whole back surface, unless the compositor has put it
 // there this frame with the sprites over it.
 void CopyScene(const SceneEngine& e) {
-    if (!e.sceneComposed) Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+    if (!e.sceneComposed) CopyScreen(Back(), Scene());
 }
 
 // Steps 1 to 7 of the bottom window: scene and moving characters, window,
@@ -104,14 +104,6 @@ bool AnyCharacterMotion(const SceneEngine& e) {
     for (int i = 0; i < kCharacterMotionCount; ++i)
         if (e.characterMotions.active[i]) return true;
     return false;
-}
-
-// A new 800 x 600 picture holding a copy of src.
-Image* CopyOf(Image* src) {
-    Image* img = new Image();
-    img->Create(nullptr, 800, 600, 32);
-    Blit(img, 0, 0, src, 0, 0, 800, 600);
-    return img;
 }
 
 }  // namespace
@@ -201,12 +193,12 @@ bool SceneEngine::ShowMessageWindow() {
     const uint32_t now = platform::TimeGetTime();
     switch (modeStep) {
     case 0:
-        gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+        gSceneManager->dirtyRect = kClientRect;
         delete gWindowCopyImage;
-        gWindowCopyImage = CopyOf(Back());
-        ReplaceImageSlot(1, CopyOf(Back()));
-        WholeFaded(gImageSlots[1], 0, 0, gWindowBaseImage, Opacity());
-        Whole(gImageSlots[1], 0, 0, gTextLayerImage);
+        gWindowCopyImage = NewScreenCopy(Back());
+        ReplaceImageSlot(kNextPictureSlot, NewScreenCopy(Back()));
+        WholeFaded(gImageSlots[kNextPictureSlot], 0, 0, gWindowBaseImage, Opacity());
+        Whole(gImageSlots[kNextPictureSlot], 0, 0, gTextLayerImage);
         particleKind = 0;
         effectStartTime = now;
         modeStep = 1;
@@ -216,11 +208,11 @@ bool SceneEngine::ShowMessageWindow() {
         fadeLevel = static_cast<int16_t>(level);
         bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects;
         if (level < 255 && !skip) {
-            RunTransition(0, Back(), gImageSlots[1], gWindowCopyImage, 0, 0, 0, 0, 800, 600, level, 0);
+            RunTransition(0, Back(), gImageSlots[kNextPictureSlot], gWindowCopyImage, 0, 0, 0, 0, kClientWidth, kClientHeight, level, 0);
         } else {
             fadeLevel = 255;
-            Blit(Scene(), 0, 0, gWindowCopyImage, 0, 0, 800, 600);
-            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            CopyScreen(Scene(), gWindowCopyImage);
+            CopyScreen(Back(), Scene());
             WholeFaded(Back(), 0, 0, gWindowBaseImage, Opacity());
             Whole(Back(), 0, 0, gTextLayerImage);
             modeStep = 2;
@@ -229,8 +221,8 @@ bool SceneEngine::ShowMessageWindow() {
     }
     default:
         WholeFaded(Scene(), 0, 0, gWindowBaseImage, Opacity());
-        Blit(Back(), 0, 0, gImageSlots[1], 0, 0, 800, 600);
-        DeleteImageSlot(1);
+        CopyScreen(Back(), gImageSlots[kNextPictureSlot]);
+        DeleteImageSlot(kNextPictureSlot);
         messageWindowShown = 1;
         modeStep = 0;
         gSceneManager->mode = GameMode::RunScript;
@@ -245,12 +237,12 @@ bool SceneEngine::HideMessageWindow() {
     switch (modeStep) {
     case 0:
         messageWindowShown = 0;
-        Blit(Scene(), 0, 0, gWindowCopyImage, 0, 0, 800, 600);
-        ReplaceImageSlot(1, CopyOf(gWindowCopyImage));
-        WholeFaded(gImageSlots[1], 0, 0, gWindowBaseImage, Opacity());
-        Whole(gImageSlots[1], 0, 0, gTextLayerTemplate);
+        CopyScreen(Scene(), gWindowCopyImage);
+        ReplaceImageSlot(kNextPictureSlot, NewScreenCopy(gWindowCopyImage));
+        WholeFaded(gImageSlots[kNextPictureSlot], 0, 0, gWindowBaseImage, Opacity());
+        Whole(gImageSlots[kNextPictureSlot], 0, 0, gTextLayerTemplate);
         effectStartTime = now;
-        gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+        gSceneManager->dirtyRect = kClientRect;
         modeStep = 1;
         break;
     case 1: {
@@ -258,16 +250,16 @@ bool SceneEngine::HideMessageWindow() {
         int level = ProgressLevel(now - effectStartTime, static_cast<uint32_t>(std::max(effectDuration, 0)));
         bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects || skipMode;
         if (level < 255 && !skip) {
-            RunTransition(0, Back(), Scene(), gImageSlots[1], 0, 0, 0, 0, 800, 600, level, 0);
+            RunTransition(0, Back(), Scene(), gImageSlots[kNextPictureSlot], 0, 0, 0, 0, kClientWidth, kClientHeight, level, 0);
         } else {
-            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            CopyScreen(Back(), Scene());
             fadeLevel = 255;
             modeStep = 2;
         }
         break;
     }
     default:
-        DeleteImageSlot(1);
+        DeleteImageSlot(kNextPictureSlot);
         modeStep = 0;
         gSceneManager->mode = GameMode::RunScript;
         break;

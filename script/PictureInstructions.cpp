@@ -28,22 +28,13 @@
 
 namespace {
 
-constexpr int kScriptSlotLimit = 64;  // slots 0-63 belong to the script
-constexpr int kCleanBackgroundSlot = 65;
-constexpr int kSceneCopySlot = 66;
+constexpr int kScriptSlotLimit = kBackSurfaceSlot;  // slots 0-63 belong to the script
 constexpr uint64_t kCreatePixelLimit = 4096 * 4096;
 
 Image* NewPicture(platform::Window* hwnd, int w, int h) {
     Image* image = new Image();
     image->Create(hwnd, w, h, 32);
     return image;
-}
-
-// Replaces the slot with a new 800x600 picture holding (0, 0, 800, 600) of source.
-void ReplaceWithScreenCopy(platform::Window* hwnd, int slot, Image* source) {
-    Image* copy = NewPicture(hwnd, 800, 600);
-    Blit(copy, 0, 0, source, 0, 0, 800, 600);
-    ReplaceImageSlot(slot, copy);
 }
 
 // Copies the file part of a name into a layer-name field, cut at a character
@@ -99,9 +90,9 @@ uint8_t* LoadPicture(SceneEngine& e, uint8_t* ip, PictureKind kind) {
     picture->LoadFile(e.hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str());
     ReplaceImageSlot(slot, picture);
 
-    if (slot == 1) {
-        ReplaceWithScreenCopy(e.hwnd, kCleanBackgroundSlot, gImageSlots[1]);
-        ReplaceWithScreenCopy(e.hwnd, kSceneCopySlot, gImageSlots[1]);
+    if (slot == kNextPictureSlot) {
+        ReplaceWithScreenCopy(kCleanBackgroundSlot, gImageSlots[kNextPictureSlot]);
+        ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[kNextPictureSlot]);
     }
 
     if (kind == PictureKind::Background && gSceneManager) {
@@ -132,13 +123,13 @@ uint8_t* SceneEngine::RestoreLayers(uint8_t* ip) {
     if (gImageSlots[kCleanBackgroundSlot]) {
         if (in.U16(6) == 1) {
             Image* picture = new Image();
-            const std::string file = gSceneManager ? PathFileName(gSceneManager->layerNames[1]) : std::string();
+            const std::string file = gSceneManager ? PathFileName(gSceneManager->layerNames[kNextPictureSlot]) : std::string();
             picture->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + file).c_str());
             ReplaceImageSlot(kCleanBackgroundSlot, picture);
-            Blit(gImageSlots[kSceneSlot], 0, 0, picture, 0, 0, 800, 600);
-            Blit(gImageSlots[kBackSurfaceSlot], 0, 0, picture, 0, 0, 800, 600);
+            CopyScreen(gImageSlots[kSceneSlot], picture);
+            CopyScreen(gImageSlots[kBackSurfaceSlot], picture);
         } else {
-            ReplaceWithScreenCopy(hwnd, 1, gImageSlots[kCleanBackgroundSlot]);
+            ReplaceWithScreenCopy(kNextPictureSlot, gImageSlots[kCleanBackgroundSlot]);
         }
     }
     if (gSceneManager) {
@@ -164,11 +155,11 @@ uint8_t* SceneEngine::FillLayer(uint8_t* ip) {
     const int slot = in.U8(2);
     if (slot >= kLayerCount) return NextInstruction(ip);
     const uint32_t colour = static_cast<uint32_t>(in.S32(4));
-    Image* picture = NewPicture(hwnd, 800, 600);
+    Image* picture = NewScreenPicture();
     layerFillColour = colour;
-    picture->FillRect(0, 0, 800, 600, static_cast<int>(colour));
+    picture->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(colour));
     ReplaceImageSlot(slot, picture);
-    if (slot == 1) ReplaceWithScreenCopy(hwnd, kCleanBackgroundSlot, picture);
+    if (slot == kNextPictureSlot) ReplaceWithScreenCopy(kCleanBackgroundSlot, picture);
     ClearStage(false);
     layerFilter = 0;
     backgroundShown = 0;
@@ -180,18 +171,20 @@ uint8_t* SceneEngine::FillLayer(uint8_t* ip) {
     }
     layerGradient = 0;
     layerTintColour = 0;
-    sceneRect = {0, 0, 800, 600};
+    sceneRect = kClientRect;
     return NextInstruction(ip);
 }
 
 uint8_t* SceneEngine::TintLayer(uint8_t* ip) {
-    if (!gImageSlots[1]) return NextInstruction(ip);
+    if (!gImageSlots[kNextPictureSlot]) return NextInstruction(ip);
     ScriptInstruction in{ip};
     const uint32_t a = in.U8(4), r = in.U8(5), g = in.U8(6), b = in.U8(7);
     layerTintColour = (a << 24) | (r << 16) | (g << 8) | b;
-    Image* colour = NewPicture(hwnd, 800, 600);
-    colour->FillRect(0, 0, 800, 600, static_cast<int>((r << 16) | (g << 8) | b));
-    if (a != 0) BlitFade(gImageSlots[1], 0, 0, 800, 600, colour, 0, 0, 0, 800, 600, static_cast<int>(a));
+    Image* colour = NewScreenPicture();
+    colour->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>((r << 16) | (g << 8) | b));
+    if (a != 0)
+        BlitFade(gImageSlots[kNextPictureSlot], 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth,
+                 kClientHeight, static_cast<int>(a));
     layerGradient = 0;
     windowDuringTransition = 0;
     delete colour;
@@ -201,9 +194,9 @@ uint8_t* SceneEngine::TintLayer(uint8_t* ip) {
 uint8_t* SceneEngine::RebuildLayer(uint8_t* ip) {
     const int slot = ScriptInstruction{ip}.U8(2);
     if (slot >= kScriptSlotLimit) return NextInstruction(ip);
-    ReplaceWithScreenCopy(hwnd, slot, gImageSlots[kCleanBackgroundSlot]);
+    ReplaceWithScreenCopy(slot, gImageSlots[kCleanBackgroundSlot]);
     windowDuringTransition = 0;
-    if (gLayerShadeImage) BlitAlpha(gImageSlots[slot], 0, 0, gLayerShadeImage, 0, 0, 800, 600);
+    if (gLayerShadeImage) BlitAlpha(gImageSlots[slot], 0, 0, gLayerShadeImage, 0, 0, kClientWidth, kClientHeight);
     layerGradient = 1;
     layerTintColour = 0;
     return NextInstruction(ip);
@@ -250,7 +243,8 @@ uint8_t* SceneEngine::CrossfadeImage(uint8_t* ip) {
             gSceneManager->characterVisible[slot] = 1;
             gSceneManager->characterDrawArgs[slot] = in.U8(3);
         }
-        BlitAlpha(gImageSlots[1], x - picture->Width() / 2, y, picture, 0, 0, picture->Width(), picture->Height());
+        BlitAlpha(gImageSlots[kNextPictureSlot], x - picture->Width() / 2, y, picture, 0, 0, picture->Width(),
+                  picture->Height());
     }
     if (gSceneManager) gSceneManager->mode = GameMode::CrossfadeUnderWindow;
     return NextInstruction(ip);

@@ -9,6 +9,7 @@
 #include "frame/InputState.h"
 #include "frame/SceneManager.h"
 #include "graphics/BlendOps.h"
+#include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "resource/MemoryFile.h"
@@ -142,7 +143,7 @@ SceneEngine::SceneEngine(platform::Window* window) : hwnd(window) {
     cursorPathX[39] = kCursorPathY[0];
     cursorPathY[39] = kBounceY[0];
     cursorPathAlpha[39] = 0;
-    sceneRect = {0, 0, 800, 600};
+    sceneRect = kClientRect;
     CreateBlendOps();
 }
 
@@ -172,7 +173,7 @@ void SceneEngine::ClearBgmName() { FreeText(bgmName); }
 // Loading
 
 uint8_t* SceneEngine::LoadScript(const char* name) {
-    sceneRect = {0, 0, 800, 600};
+    sceneRect = kClientRect;
     size_t nameLength = std::strlen(name);
     if (nameLength >= kScriptNameLimit) {
         // SceneManager::scriptName (and the save image) holds 127 bytes.
@@ -428,7 +429,7 @@ void SceneEngine::ReportScriptFault(const char* what) {
 
 uint8_t* SceneEngine::EndScript(uint8_t* ip) {
     if (gSceneManager) {
-        gSceneManager->dirtyRect = {0, 0, 800, 600};
+        gSceneManager->dirtyRect = kClientRect;
         gSceneManager->mode = replayMode ? GameMode::SceneReplay : GameMode::Title;
     }
     if (replayMode) replayMode = 1;

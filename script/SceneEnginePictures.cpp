@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/SceneManager.h"
 #include "graphics/BlendOps.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
@@ -76,9 +77,8 @@ void SceneEngine::BuildPictures() {
     }
     for (Image*& sprite : gSpriteImages) sprite = nullptr;
     DeletePicture(gSpriteWorkImage);
-    gSpriteWorkImage = new Image();
-    gSpriteWorkImage->Create(hwnd, 800, 600, 24);
-    gSpriteWorkImage->FillRect(0, 0, 800, 600, 0);
+    gSpriteWorkImage = NewScreenPicture();
+    gSpriteWorkImage->FillRect(0, 0, kClientWidth, kClientHeight, 0);
     for (Image*& character : gCharacterImages) character = nullptr;
 }
 
@@ -87,8 +87,8 @@ void SceneEngine::DeletePictures() {
     for (const PictureLoad& load : kPictureLoads) DeletePicture(*load.global);
     DeletePicture(gWindowCopyImage);
     DeletePicture(gMotionSnapshot);
-    DeleteImageSlot(65);
-    DeleteImageSlot(66);
+    DeleteImageSlot(kCleanBackgroundSlot);
+    DeleteImageSlot(kLayerCopySlot);
     DeletePicture(gRuleImage);
     for (Image*& sprite : gSpriteImages) DeletePicture(sprite);
     DeletePicture(gSpriteWorkImage);
@@ -104,5 +104,7 @@ void SceneEngine::CreateBlendOps() {
 }
 
 void SceneEngine::ClearLayerSlots() {
-    for (int slot = 2; slot <= 9; ++slot) DeleteImageSlot(slot);
+    // Only the picture slots that have a layer name (2 to 9): the scene and
+    // layer 1 stay, and so do the screens' pictures in 10 to 17.
+    for (int slot = kFirstPictureSlot; slot < kLayerCount; ++slot) DeleteImageSlot(slot);
 }

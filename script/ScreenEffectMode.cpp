@@ -26,16 +26,6 @@
 
 namespace {
 
-constexpr int kLayerSlot = 1;
-constexpr int kWorkSlot = 31;
-constexpr int kCleanBackgroundSlot = 65;
-
-Image* NewScreenPicture(platform::Window* hwnd) {
-    Image* image = new Image();
-    image->Create(hwnd, 800, 600, 32);
-    return image;
-}
-
 int ImageWidth(Image* image) { return image ? image->Width() : 0; }
 int ImageHeight(Image* image) { return image ? image->Height() : 0; }
 
@@ -43,7 +33,7 @@ double Sine(int degrees) { return std::sin(degrees * std::numbers::pi / 180.0); 
 
 Image* Slot(int i) { return gImageSlots[i]; }
 
-void CopyScreen(int to, int from) { Blit(Slot(to), 0, 0, Slot(from), 0, 0, 800, 600); }
+void CopySlot(int to, int from) { CopyScreen(Slot(to), Slot(from)); }
 
 // The amplitude of a wave: grows linearly to its limit over the first fifth
 // of the effect. Worked out in 64 bits so that a late frame cannot wrap.
@@ -67,36 +57,36 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
     Image* scene = Slot(kSceneSlot);
     switch (modeStep) {
         case 0: {
-            if (gSceneManager) gSceneManager->dirtyRect = {0, 0, 800, 600};
+            if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
             effectKind = kind;
             effectLength = duration;
             if (kind == 11 || kind == 13) {
-                Image* filtered = NewScreenPicture(hwnd);
+                Image* filtered = NewScreenPicture();
                 if (kind == 11)
-                    BlitNegative(filtered, 0, 0, Slot(kLayerSlot), 0, 0, 800, 600);
+                    BlitNegative(filtered, 0, 0, Slot(kNextPictureSlot), 0, 0, kClientWidth, kClientHeight);
                 else
-                    BlitFilterStub(filtered, 0, 0, Slot(kLayerSlot), 0, 0, 800, 600);
-                ReplaceImageSlot(kWorkSlot, filtered);
+                    BlitFilterStub(filtered, 0, 0, Slot(kNextPictureSlot), 0, 0, kClientWidth, kClientHeight);
+                ReplaceImageSlot(kEffectWorkSlot, filtered);
                 layerFilter = kind == 11 ? 1 : 2;
             } else {
-                ReplaceImageSlot(kLayerSlot, NewScreenPicture(hwnd));
-                Image* work = Slot(kLayerSlot);
+                ReplaceImageSlot(kNextPictureSlot, NewScreenPicture());
+                Image* work = Slot(kNextPictureSlot);
                 switch (kind) {
-                    case 0: case 1: case 2: CopyScreen(kLayerSlot, kSceneSlot); break;
+                    case 0: case 1: case 2: CopySlot(kNextPictureSlot, kSceneSlot); break;
                     case 3: case 4: case 5: {
                         const uint32_t colour = kind == 3 ? 0xFFFFFF : kind == 4 ? 0xAE0000 : 0x00C0FF;
-                        work->FillRect(0, 0, 800, 600, static_cast<int>(colour));
-                        CopyScreen(kBackSurfaceSlot, kCleanBackgroundSlot);
+                        work->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(colour));
+                        CopySlot(kBackSurfaceSlot, kCleanBackgroundSlot);
                         break;
                     }
                     case 6: case 14: case 15:
-                        if (gSceneManager) gSceneManager->dirtyRect = {0, kind == 14 ? 480 : 472, 800, 600};
+                        if (gSceneManager) gSceneManager->dirtyRect = {0, kind == 14 ? 480 : 472, kClientWidth, kClientHeight};
                         Blit(gTextLayerImage, 0, 0, gWindowBaseImage, 0, 0, ImageWidth(gWindowBaseImage),
                              ImageHeight(gWindowBaseImage));
                         break;
-                    case 7: case 8: case 9: CopyScreen(kBackSurfaceSlot, kSceneSlot); break;
-                    case 10: BlitNegative(work, 0, 0, scene, 0, 0, 800, 600); break;
-                    case 12: BlitFilterStub(work, 0, 0, scene, 0, 0, 800, 600); break;
+                    case 7: case 8: case 9: CopySlot(kBackSurfaceSlot, kSceneSlot); break;
+                    case 10: BlitNegative(work, 0, 0, scene, 0, 0, kClientWidth, kClientHeight); break;
+                    case 12: BlitFilterStub(work, 0, 0, scene, 0, 0, kClientWidth, kClientHeight); break;
                     default: break;
                 }
             }
@@ -137,21 +127,21 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
                 case 2: {
                     const int p = phase(96, 4);
                     const bool horizontal = effectKind == 1;
-                    const int w = horizontal ? 784 : 800, h = horizontal ? 600 : 584;
+                    const int w = kClientWidth - (horizontal ? 16 : 0), h = kClientHeight - (horizontal ? 0 : 16);
                     const int dx = horizontal ? 16 : 0, dy = horizontal ? 0 : 16;
                     if (p == 0)
                         Blit(back, 0, 0, scene, dx, dy, w, h);
                     else if (p == 2)
                         Blit(back, dx, dy, scene, 0, 0, w, h);
                     else
-                        CopyScreen(kBackSurfaceSlot, kSceneSlot);
+                        CopySlot(kBackSurfaceSlot, kSceneSlot);
                     break;
                 }
                 case 3: case 4: case 5:
-                    CopyScreen(kBackSurfaceSlot, phase(160, 2) == 0 ? kLayerSlot : kSceneSlot);
+                    CopySlot(kBackSurfaceSlot, phase(160, 2) == 0 ? kNextPictureSlot : kSceneSlot);
                     break;
                 case 10: case 12:
-                    CopyScreen(kBackSurfaceSlot, phase(120, 2) == 0 ? kLayerSlot : kSceneSlot);
+                    CopySlot(kBackSurfaceSlot, phase(120, 2) == 0 ? kNextPictureSlot : kSceneSlot);
                     break;
                 case 6: {
                     static constexpr int kY[4] = {472, 480, 488, 480};
@@ -163,14 +153,14 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
                 case 14: {
                     static constexpr int kX[4] = {-8, 0, 8, 0};
                     const int p = phase(96, 4);
-                    Blit(back, 0, 480, scene, 0, 480, 800, baseH);
+                    Blit(back, 0, 480, scene, 0, 480, kClientWidth, baseH);
                     BlitAlpha(back, kX[p], 480, gWindowBaseImage, 0, 0, baseW, baseH);
                     break;
                 }
                 case 15: {
                     static constexpr int kAt[4][2] = {{-8, 472}, {8, 488}, {8, 472}, {-8, 488}};
                     const int p = phase(96, 4);
-                    Blit(back, 0, 472, scene, 0, 472, 800, baseH + 8);
+                    Blit(back, 0, 472, scene, 0, 472, kClientWidth, baseH + 8);
                     BlitAlpha(back, kAt[p][0], kAt[p][1], gWindowBaseImage, 0, 0, baseW, baseH);
                     break;
                 }
@@ -179,24 +169,24 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
                     int b = 0;
                     if (effectKind == 9) b = waveAmplitude2 = WaveAmplitude(elapsed, effectLength, 24);
                     const int counter = effectDuration;
-                    for (int y = 0; y < 600; ++y) {
+                    for (int y = 0; y < kClientHeight; ++y) {
                         if (effectKind == 7) {
                             const int o = static_cast<int>(Sine(counter + y) * a);
                             if (o > 0)
-                                Blit(back, o, y, scene, 0, y, 800, 1);
+                                Blit(back, o, y, scene, 0, y, kClientWidth, 1);
                             else
-                                Blit(back, 0, y, scene, -o, y, 800, 1);
+                                Blit(back, 0, y, scene, -o, y, kClientWidth, 1);
                         } else if (effectKind == 8) {
                             const int s = y + static_cast<int>(Sine(counter + y) * a);
-                            if (s > 0 && s < 600) Blit(back, 0, y, scene, 0, s, 800, 1);
+                            if (s > 0 && s < kClientHeight) Blit(back, 0, y, scene, 0, s, kClientWidth, 1);
                         } else {
                             const int s = y + static_cast<int>(Sine(counter - y + 600) * b);
-                            if (s > 0 && s < 600) {
+                            if (s > 0 && s < kClientHeight) {
                                 const int o = static_cast<int>(Sine(counter + y) * a);
                                 if (o > 0)
-                                    Blit(back, o, y, scene, 0, s, 800, 1);
+                                    Blit(back, o, y, scene, 0, s, kClientWidth, 1);
                                 else
-                                    Blit(back, 0, y, scene, -o, s, 800, 1);
+                                    Blit(back, 0, y, scene, -o, s, kClientWidth, 1);
                             }
                         }
                     }
@@ -204,7 +194,7 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
                     break;
                 }
                 case 11: case 13:
-                    CopyScreen(kLayerSlot, kWorkSlot);
+                    CopySlot(kNextPictureSlot, kEffectWorkSlot);
                     modeStep = 2;
                     break;
                 default: break;  // nothing is drawn until the duration has passed
@@ -213,23 +203,23 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
         }
         default: {
             switch (effectKind) {
-                case 11: case 13: CopyScreen(kLayerSlot, kWorkSlot); break;  // the filtered layer 1 stays
+                case 11: case 13: CopySlot(kNextPictureSlot, kEffectWorkSlot); break;  // the filtered layer 1 stays
                 case 0: case 1: case 2:
-                    CopyScreen(kBackSurfaceSlot, kLayerSlot);
-                    if (gSceneManager) gSceneManager->dirtyRect = {0, 0, 800, 600};
-                    DeleteImageSlot(kLayerSlot);
+                    CopySlot(kBackSurfaceSlot, kNextPictureSlot);
+                    if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
+                    DeleteImageSlot(kNextPictureSlot);
                     break;
                 case 3: case 4: case 5: case 7: case 8: case 9: case 10: case 12:
-                    CopyScreen(kBackSurfaceSlot, kSceneSlot);
-                    DeleteImageSlot(kLayerSlot);
+                    CopySlot(kBackSurfaceSlot, kSceneSlot);
+                    DeleteImageSlot(kNextPictureSlot);
                     break;
                 case 6: case 14: case 15:
-                    Blit(back, 0, 472, scene, 0, 472, 800, 128);
+                    Blit(back, 0, 472, scene, 0, 472, kClientWidth, 128);
                     BlitAlpha(back, 0, 480, gWindowBaseImage, 0, 0, ImageWidth(gWindowBaseImage),
                               ImageHeight(gWindowBaseImage));
-                    DeleteImageSlot(kLayerSlot);
+                    DeleteImageSlot(kNextPictureSlot);
                     break;
-                default: DeleteImageSlot(kLayerSlot); break;
+                default: DeleteImageSlot(kNextPictureSlot); break;
             }
             modeStep = 0;
             if (gSceneManager) gSceneManager->mode = GameMode::RunScript;

@@ -66,13 +66,13 @@ void RunSoundCommand(SceneEngine& e, const TextCommand& cmd) {
 void RunFrameCommand(SceneEngine& e, const TextCommand& cmd) {
     if (!gSceneManager || cmd.digit < 0 || cmd.digit >= kCharacterSlotCount) return;
     gSceneManager->characterDrawArgs[cmd.digit] = static_cast<uint8_t>(cmd.number);
-    gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+    gSceneManager->dirtyRect = kClientRect;
     if (e.hwnd) platform::InvalidateRect(e.hwnd, nullptr);
 }
 
 void RunPlaceCommand(SceneEngine& e, const TextCommand& cmd) {
     if (!gSceneManager) return;
-    Blit(gImageSlots[kSceneSlot], 0, 0, gImageSlots[65], 0, 0, 800, 600);
+    CopyScreen(gImageSlots[kSceneSlot], gImageSlots[kCleanBackgroundSlot]);
     for (int i = 0; i < kCharacterSlotCount; ++i) {
         gSceneManager->characterCentreX[i] = 0;
         gSceneManager->characterVisible[i] = 0;

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kNextSlot = 1;
-constexpr int kWorkSlot = 31;
 constexpr int kNotebookButton = 10;
 
 int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
@@ -95,17 +93,14 @@ bool SceneEngine::RunTransitionMode(uint8_t type, uint32_t duration) {
             messageWindowShown = 0;
             effectLength = duration;
             effectKind = type;
-            if (gSceneManager) gSceneManager->dirtyRect = {0, 0, 800, 600};
+            if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
             if (windowStyle != 1) {
                 if (windowDuringTransition == 0) {
-                    Blit(slots[kBackSurfaceSlot], 0, 0, slots[kSceneSlot], 0, 0, 800, 600);
+                    CopyScreen(slots[kBackSurfaceSlot], slots[kSceneSlot]);
                 } else {
-                    Image* copy = new Image();
-                    copy->Create(hwnd, 800, 600, 32);
-                    Blit(copy, 0, 0, slots[kNextSlot], 0, 0, 800, 600);
-                    ReplaceImageSlot(kWorkSlot, copy);
+                    ReplaceWithScreenCopy(kEffectWorkSlot, slots[kNextPictureSlot]);
                     DrawKeptWindow(*this, slots[kSceneSlot]);
-                    DrawKeptWindow(*this, slots[kNextSlot]);
+                    DrawKeptWindow(*this, slots[kNextPictureSlot]);
                 }
             }
             if (const char* mask = RuleMaskFileForTransition(type)) {
@@ -115,9 +110,9 @@ bool SceneEngine::RunTransitionMode(uint8_t type, uint32_t duration) {
                 gRuleImage = new Image();
                 gRuleImage->LoadFile(hwnd, mask);
             }
-            if (windowStyle == 2 && slots[kNextSlot]) {
-                slots[kNextSlot]->FillRect(0, 0, 800, 110, 0);
-                slots[kNextSlot]->FillRect(0, 490, 800, 110, 0);
+            if (windowStyle == 2 && slots[kNextPictureSlot]) {
+                slots[kNextPictureSlot]->FillRect(0, 0, kClientWidth, 110, 0);
+                slots[kNextPictureSlot]->FillRect(0, 490, kClientWidth, 110, 0);
             }
             effectStartTime = platform::TimeGetTime();
             modeStep = 1;
@@ -133,8 +128,8 @@ bool SceneEngine::RunTransitionMode(uint8_t type, uint32_t duration) {
             fadeLevel = static_cast<int16_t>(progress);
             const bool skipping = (gInputState && gInputState->ctrlHeld) || skipEffects || skipMode;
             if (progress < 255 && !skipping) {
-                RunTransition(effectKind, slots[kBackSurfaceSlot], slots[kNextSlot], slots[kSceneSlot], 0, 0, 0, 0,
-                              800, 600, static_cast<int>(progress), 0);
+                RunTransition(effectKind, slots[kBackSurfaceSlot], slots[kNextPictureSlot], slots[kSceneSlot], 0, 0, 0,
+                              0, kClientWidth, kClientHeight, static_cast<int>(progress), 0);
             } else {
                 fadeLevel = 255;
                 modeStep = 2;
@@ -144,25 +139,25 @@ bool SceneEngine::RunTransitionMode(uint8_t type, uint32_t duration) {
         case 2: {
             if (windowStyle == 1 && windowRedrawPending) {
                 DeleteRuleImage();
-                Blit(slots[kSceneSlot], 0, 0, gWindowCopyImage, 0, 0, 800, 600);
+                CopyScreen(slots[kSceneSlot], gWindowCopyImage);
                 BlitAlphaFade(slots[kSceneSlot], 0, 0, gWindowBaseImage, 0, 0, ImageWidth(gWindowBaseImage),
                               ImageHeight(gWindowBaseImage), Opacity());
             } else if (effectKind == 3) {
                 // The old scene stays in slot 0.
             } else if (effectKind == 2 || effectKind == 34) {
-                Blit(slots[kSceneSlot], 0, 0, slots[kBackSurfaceSlot], 0, 0, 800, 600);
+                CopyScreen(slots[kSceneSlot], slots[kBackSurfaceSlot]);
             } else {
                 DeleteRuleImage();
                 if (windowStyle != 1 && windowDuringTransition) {
                     // Slot 64 keeps the last frame, window included.
-                    Blit(slots[kSceneSlot], 0, 0, slots[kWorkSlot], 0, 0, 800, 600);
+                    CopyScreen(slots[kSceneSlot], slots[kEffectWorkSlot]);
                 } else {
-                    Blit(slots[kSceneSlot], 0, 0, slots[kNextSlot], 0, 0, 800, 600);
-                    Blit(slots[kBackSurfaceSlot], 0, 0, slots[kNextSlot], 0, 0, 800, 600);
+                    CopyScreen(slots[kSceneSlot], slots[kNextPictureSlot]);
+                    CopyScreen(slots[kBackSurfaceSlot], slots[kNextPictureSlot]);
                 }
             }
-            DeleteImageSlot(kNextSlot);
-            DeleteImageSlot(kWorkSlot);
+            DeleteImageSlot(kNextPictureSlot);
+            DeleteImageSlot(kEffectWorkSlot);
             modeStep = 3;
             break;
         }

@@ -193,10 +193,10 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
             if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
                 ClearInput(true, true, false);
                 if (keys) keys->space = 0;
-                if (gScreenSnapshot) Blit(BackSurface(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
+                if (gScreenSnapshot) CopyScreen(BackSurface(), gScreenSnapshot);
                 delete gScreenSnapshot;
                 gScreenSnapshot = nullptr;
-                gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+                gSceneManager->dirtyRect = kClientRect;
                 windowHidden = 0;
                 messageWindowShown = 1;
             }
@@ -205,9 +205,9 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
         if (keys && keys->space) {
             Image* snapshot = NewScreenSnapshot();
             RedrawWindowArea(687, 492, 16, 11);
-            Blit(snapshot, 0, 0, BackSurface(), 0, 0, 800, 600);
-            Blit(BackSurface(), 0, 0, gImageSlots[kSceneSlot], 0, 0, 800, 600);
-            gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+            CopyScreen(snapshot, BackSurface());
+            CopyScreen(BackSurface(), gImageSlots[kSceneSlot]);
+            gSceneManager->dirtyRect = kClientRect;
             windowHidden = 1;
             messageWindowShown = 0;
             keys->space = 0;

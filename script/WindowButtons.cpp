@@ -63,15 +63,15 @@ void OpenOverlay(SceneEngine& e, GameMode target) {
 void HideWindowNow(SceneEngine& e, bool redrawHideButton) {
     Image* snapshot = NewScreenSnapshot();
     if (FullScreenStyle(e)) {
-        Blit(snapshot, 0, 0, gImageSlots[kSceneSlot], 0, 0, 800, 600);
-        Blit(Back(), 0, 0, gImageSlots[66], 0, 0, 800, 600);
+        CopyScreen(snapshot, gImageSlots[kSceneSlot]);
+        CopyScreen(Back(), gImageSlots[kLayerCopySlot]);
         if (e.hwnd) platform::InvalidateRect(e.hwnd, nullptr);
     } else {
         if (redrawHideButton) RedrawWindowArea(687, 492, 16, 11);
-        Blit(snapshot, 0, 0, Back(), 0, 0, 800, 600);
-        Blit(Back(), 0, 0, gImageSlots[kSceneSlot], 0, 0, 800, 600);
+        CopyScreen(snapshot, Back());
+        CopyScreen(Back(), gImageSlots[kSceneSlot]);
     }
-    gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+    gSceneManager->dirtyRect = kClientRect;
     e.windowHidden = 1;
     e.messageWindowShown = 0;
     if (gKeyState) gKeyState->space = 0;
@@ -82,11 +82,11 @@ void RebuildMarkerArea(SceneEngine& e, bool skip) {
     if (FullScreenStyle(e)) {
         int y = skip ? 379 : 417;
         int rows = skip ? 55 : 51;
-        Blit(Back(), 727, y, scene, 727, y, 800 - 727, rows);
+        Blit(Back(), 727, y, scene, 727, y, kClientWidth - 727, rows);
         return;
     }
     int y = skip ? 443 : 467;
-    Blit(Back(), 715, y, scene, 715, y, 800 - 715, 45);
+    Blit(Back(), 715, y, scene, 715, y, kClientWidth - 715, 45);
     BlitAlpha(Back(), 715, y, gTextLayerTemplate, 715, y - 480, 98, 60);
 }
 
@@ -94,8 +94,7 @@ void RebuildMarkerArea(SceneEngine& e, bool skip) {
 
 Image* NewScreenSnapshot() {
     delete gScreenSnapshot;
-    gScreenSnapshot = new Image();
-    gScreenSnapshot->Create(nullptr, 800, 600, 32);
+    gScreenSnapshot = NewScreenPicture();
     return gScreenSnapshot;
 }
 
@@ -322,8 +321,8 @@ bool SceneEngine::RunWindowButton(uint8_t hover) {
         }
     }
     Image* snapshot = NewScreenSnapshot();
-    Blit(snapshot, 0, 0, Back(), 0, 0, 800, 600);
-    if (FullScreenStyle(*this) && n == 5) Blit(snapshot, 0, 480, gImageSlots[kSceneSlot], 0, 480, 800, 120);
+    CopyScreen(snapshot, Back());
+    if (FullScreenStyle(*this) && n == 5) Blit(snapshot, 0, 480, gImageSlots[kSceneSlot], 0, 480, kClientWidth, 120);
     static constexpr GameMode kTargets[11] = {GameMode::RunScript, GameMode::RunScript, GameMode::RunScript,
                                               GameMode::Save,      GameMode::Load,      GameMode::Settings,
                                               GameMode::ExitMenu,  GameMode::RunScript, GameMode::Backlog,
@@ -370,7 +369,7 @@ bool SceneEngine::OnMessageRightClick() {
             StopAndDeleteVoice(0);
             StopAndDeleteSe(1);
             StopAndDeleteSe(0);
-            gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+            gSceneManager->dirtyRect = kClientRect;
             gSceneManager->mode = GameMode::SceneReplay;
             delete[] speakerName;
             speakerName = nullptr;
@@ -386,7 +385,7 @@ bool SceneEngine::OnMessageRightClick() {
             StopAndDeleteVoice(0);
             StopAndDeleteSe(1);
             Image* snapshot = NewScreenSnapshot();
-            Blit(snapshot, 0, 0, Back(), 0, 0, 800, 600);
+            CopyScreen(snapshot, Back());
             OpenOverlay(*this, gSystemData.rightClickAction == 2 ? GameMode::Notebook : GameMode::SystemMenu);
             break;
         }

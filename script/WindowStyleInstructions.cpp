@@ -46,12 +46,6 @@ void LoadSystemPicture(platform::Window* hwnd, Image* image, const char* file) {
     if (file) image->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + file).c_str());
 }
 
-Image* NewScreenPicture(platform::Window* hwnd) {
-    Image* image = new Image();
-    image->Create(hwnd, 800, 600, 32);
-    return image;
-}
-
 int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
 
 void ResetTextLayer() {
@@ -97,9 +91,7 @@ uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) {
     windowStyle = static_cast<uint8_t>(style);
     if (style == 1) {
         // The screen as shown, before the full-screen pictures arrive.
-        Image* copy = NewScreenPicture(hwnd);
-        Blit(copy, 0, 0, gImageSlots[kBackSurfaceSlot], 0, 0, 800, 600);
-        ReplaceImageSlot(66, copy);
+        ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[kBackSurfaceSlot]);
     }
     LoadWindowStylePictures(hwnd, style);
     if (style == 1) {
@@ -108,7 +100,7 @@ uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) {
     }
     if (gSceneManager) {
         if (style == 1) {
-            gSceneManager->dirtyRect = {0, 0, 800, 600};
+            gSceneManager->dirtyRect = kClientRect;
             gSceneManager->mode = GameMode::ShowMessageWindow;
         } else {
             gSceneManager->mode = GameMode::RunScript;
@@ -118,21 +110,18 @@ uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) {
 }
 
 uint8_t* SceneEngine::RefreshWindow(uint8_t* ip) {
-    Image* copy = NewScreenPicture(hwnd);
-    Blit(copy, 0, 0, gImageSlots[1], 0, 0, 800, 600);
-    ReplaceImageSlot(66, copy);
+    ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[kNextPictureSlot]);
     delete gWindowCopyImage;
-    gWindowCopyImage = NewScreenPicture(hwnd);
-    Blit(gWindowCopyImage, 0, 0, gImageSlots[1], 0, 0, 800, 600);
+    gWindowCopyImage = NewScreenCopy(gImageSlots[kNextPictureSlot]);
     // The full-screen pictures cover the screen from its top; the bottom
     // window's pictures belong where the window pass draws them.
     const int y = windowStyle == 1 ? 0 : 480;
     if (gWindowBaseImage && Opacity() > 0)
-        BlitAlphaFade(gImageSlots[1], 0, y, gWindowBaseImage, 0, 0, gWindowBaseImage->Width(),
+        BlitAlphaFade(gImageSlots[kNextPictureSlot], 0, y, gWindowBaseImage, 0, 0, gWindowBaseImage->Width(),
                       gWindowBaseImage->Height(), Opacity());
     if (gTextLayerImage) {
         const int w = gTextLayerImage->Width(), h = gTextLayerImage->Height();
-        BlitAlpha(gImageSlots[1], 0, y, gTextLayerImage, 0, 0, w, h);
+        BlitAlpha(gImageSlots[kNextPictureSlot], 0, y, gTextLayerImage, 0, 0, w, h);
         BlitAlpha(gImageSlots[kSceneSlot], 0, y, gTextLayerImage, 0, 0, w, h);
     }
     windowRedrawPending = 1;
@@ -144,7 +133,7 @@ uint8_t* SceneEngine::RedrawWindow(uint8_t* ip) {
         penX = 680;
         lineCount = 0;
         // Before any full-screen copy exists the scene stays as it is.
-        if (gWindowCopyImage) Blit(gImageSlots[kSceneSlot], 0, 0, gWindowCopyImage, 0, 0, 800, 600);
+        if (gWindowCopyImage) CopyScreen(gImageSlots[kSceneSlot], gWindowCopyImage);
         if (gWindowBaseImage && Opacity() > 0)
             BlitAlphaFade(gImageSlots[kSceneSlot], 0, 0, gWindowBaseImage, 0, 0, gWindowBaseImage->Width(),
                           gWindowBaseImage->Height(), Opacity());

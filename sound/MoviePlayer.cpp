@@ -91,7 +91,7 @@ bool MoviePlayer::CheckEnd(platform::Window* hwnd) {
 
 void MoviePlayer::Finish(platform::Window* hwnd) {
     if (Image* back = gImageSlots[kBackSurfaceSlot]) back->FillRect(0, 0, 800, 600, 0);
-    if (gSceneManager) gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+    if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
     platform::InvalidateRect(hwnd, nullptr);
     if (movieWindow) {
         movieWindow->Stop();
