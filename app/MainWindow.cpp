@@ -166,13 +166,13 @@ void ComposePaint(platform::Window* hwnd, const Rect32& update, const BackSurfac
     }
     switch (quake.mode) {
         case 6:
-            for (int y = 0; y < 600; ++y) {
+            for (int y = 0; y < platform::kClientHeight; ++y) {
                 int d = quake.offset(y);
                 CopyBlock(hwnd, back, left + d, y, left, y, right, 1);
             }
             return;
         case 7:
-            for (int y = 0; y < 600; ++y) {
+            for (int y = 0; y < platform::kClientHeight; ++y) {
                 int d = quake.offset(y);
                 CopyBlock(hwnd, back, left, y, left, y + d, right, 1);
             }

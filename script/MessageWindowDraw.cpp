@@ -208,7 +208,8 @@ bool SceneEngine::ShowMessageWindow() {
         fadeLevel = static_cast<int16_t>(level);
         bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects;
         if (level < 255 && !skip) {
-            RunTransition(0, Back(), gImageSlots[kNextPictureSlot], gWindowCopyImage, 0, 0, 0, 0, kClientWidth, kClientHeight, level, 0);
+            RunTransition(0, Back(), gImageSlots[kNextPictureSlot], gWindowCopyImage, 0, 0, 0, 0, kClientWidth,
+                          kClientHeight, level, 0);
         } else {
             fadeLevel = 255;
             CopyScreen(Scene(), gWindowCopyImage);
@@ -250,7 +251,8 @@ bool SceneEngine::HideMessageWindow() {
         int level = ProgressLevel(now - effectStartTime, static_cast<uint32_t>(std::max(effectDuration, 0)));
         bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects || skipMode;
         if (level < 255 && !skip) {
-            RunTransition(0, Back(), Scene(), gImageSlots[kNextPictureSlot], 0, 0, 0, 0, kClientWidth, kClientHeight, level, 0);
+            RunTransition(0, Back(), Scene(), gImageSlots[kNextPictureSlot], 0, 0, 0, 0, kClientWidth, kClientHeight,
+                          level, 0);
         } else {
             CopyScreen(Back(), Scene());
             fadeLevel = 255;

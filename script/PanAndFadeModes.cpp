@@ -29,26 +29,14 @@
 
 namespace {
 
-constexpr int kLayerSlot = 1;
-constexpr int kCleanBackgroundSlot = 65;
 // The pan deletes its picture at the end: only the script's own picture
 // slots qualify, never the scene, the back surface or the engine's copies.
-constexpr int kFirstPanSlot = 1;
-constexpr int kLastPanSlot = 63;
+constexpr int kFirstPanSlot = kNextPictureSlot;
+constexpr int kLastPanSlot = kBackSurfaceSlot - 1;
 constexpr int kCrossfade = 0;        // transition: the plain crossfade
 constexpr int kTableCrossfade = 68;  // transition: the crossfade that may blend over dst
-constexpr int kScreenW = 800;
-constexpr int kScreenH = 600;
 
 Image* Slot(int i) { return gImageSlots[i]; }
-
-void CopyScreen(Image* to, Image* from) { Blit(to, 0, 0, from, 0, 0, kScreenW, kScreenH); }
-
-Image* NewScreenPicture(platform::Window* hwnd) {
-    Image* image = new Image();
-    image->Create(hwnd, kScreenW, kScreenH, 32);
-    return image;
-}
 
 int ImageWidth(Image* image) { return image ? image->Width() : 0; }
 int ImageHeight(Image* image) { return image ? image->Height() : 0; }
@@ -66,7 +54,7 @@ void ReturnToScript() {
 }
 
 void DirtyWholeScreen() {
-    if (gSceneManager) gSceneManager->dirtyRect = {0, 0, kScreenW, kScreenH};
+    if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
 }
 
 // The linear view coordinate: integer arithmetic truncated toward the start.
@@ -194,20 +182,20 @@ bool SceneEngine::RunPicturePan() {
             }
             Image* back = Slot(kBackSurfaceSlot);
             switch (panFadeMode) {
-                case 0: Blit(back, 0, 0, picture, x, y, kScreenW, kScreenH); break;
+                case 0: Blit(back, 0, 0, picture, x, y, kClientWidth, kClientHeight); break;
                 case 1:
-                    RunTransition(kTableCrossfade, back, picture, Slot(kSceneSlot), 0, 0, x, y, kScreenW, kScreenH,
-                                  progress, 0);
+                    RunTransition(kTableCrossfade, back, picture, Slot(kSceneSlot), 0, 0, x, y, kClientWidth,
+                                  kClientHeight, progress, 0);
                     break;
                 case 2:
-                    RunTransition(kTableCrossfade, back, picture, Slot(kSceneSlot), 0, 0, x, y, kScreenW, kScreenH,
-                                  255 - progress, 0);
+                    RunTransition(kTableCrossfade, back, picture, Slot(kSceneSlot), 0, 0, x, y, kClientWidth,
+                                  kClientHeight, 255 - progress, 0);
                     break;
                 case 3:
                     // Blended over the back surface as it stands, with a
                     // falling level, whatever the easing: with the sine
                     // easings too, so that the view is seen at all.
-                    RunTransition(kTableCrossfade, back, picture, nullptr, 0, 0, x, y, kScreenW, kScreenH,
+                    RunTransition(kTableCrossfade, back, picture, nullptr, 0, 0, x, y, kClientWidth, kClientHeight,
                                   255 - progress, 0);
                     break;
                 default: break;
@@ -221,8 +209,8 @@ bool SceneEngine::RunPicturePan() {
                 CopyScreen(Slot(kSceneSlot), Slot(kBackSurfaceSlot));
             } else {
                 // The final view becomes the scene.
-                Blit(Slot(kBackSurfaceSlot), 0, 0, picture, panToX, panToY, kScreenW, kScreenH);
-                Blit(Slot(kSceneSlot), 0, 0, picture, panToX, panToY, kScreenW, kScreenH);
+                Blit(Slot(kBackSurfaceSlot), 0, 0, picture, panToX, panToY, kClientWidth, kClientHeight);
+                Blit(Slot(kSceneSlot), 0, 0, picture, panToX, panToY, kClientWidth, kClientHeight);
             }
             DeleteImageSlot(slot);
             modeStep = 3;
@@ -240,13 +228,12 @@ bool SceneEngine::RunColourFade() {
         case 0: {
             messageWindowShown = 0;
             DirtyWholeScreen();
-            Image* target = NewScreenPicture(hwnd);
-            CopyScreen(target, Slot(kSceneSlot));
-            ReplaceImageSlot(kLayerSlot, target);
-            Image* colour = NewScreenPicture(hwnd);
-            colour->FillRect(0, 0, kScreenW, kScreenH, static_cast<int>(fadeColour & 0xFFFFFF));
+            Image* target = NewScreenCopy(Slot(kSceneSlot));
+            ReplaceImageSlot(kNextPictureSlot, target);
+            Image* colour = NewScreenPicture();
+            colour->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(fadeColour & 0xFFFFFF));
             // Level A: 0 leaves the plain copy of the scene.
-            BlitFade(target, 0, 0, kScreenW, kScreenH, colour, 0, 0, 0, kScreenW, kScreenH,
+            BlitFade(target, 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth, kClientHeight,
                      static_cast<int>(fadeColour >> 24));
             delete colour;
             fadeLevel = 0;
@@ -259,21 +246,21 @@ bool SceneEngine::RunColourFade() {
             const int progress = static_cast<int>(ProgressOf(elapsed, effectDuration));
             fadeLevel = static_cast<int16_t>(progress);
             if (progress < 255 && !CtrlHeld() && !skipEffects) {
-                RunTransition(kCrossfade, Slot(kBackSurfaceSlot), Slot(kLayerSlot), Slot(kSceneSlot), 0, 0, 0, 0,
-                              kScreenW, kScreenH, progress, 0);
+                RunTransition(kCrossfade, Slot(kBackSurfaceSlot), Slot(kNextPictureSlot), Slot(kSceneSlot), 0, 0, 0, 0,
+                              kClientWidth, kClientHeight, progress, 0);
             } else {
-                CopyScreen(Slot(kBackSurfaceSlot), Slot(kLayerSlot));
+                CopyScreen(Slot(kBackSurfaceSlot), Slot(kNextPictureSlot));
                 modeStep = 2;
             }
             break;
         }
         case 2:
-            CopyScreen(Slot(kSceneSlot), Slot(kLayerSlot));
+            CopyScreen(Slot(kSceneSlot), Slot(kNextPictureSlot));
             // The clean background copy takes the coloured picture, so that
             // later flashes show it; it is made when the script made none.
-            if (!Slot(kCleanBackgroundSlot)) ReplaceImageSlot(kCleanBackgroundSlot, NewScreenPicture(hwnd));
-            CopyScreen(Slot(kCleanBackgroundSlot), Slot(kLayerSlot));
-            DeleteImageSlot(kLayerSlot);
+            if (!Slot(kCleanBackgroundSlot)) ReplaceImageSlot(kCleanBackgroundSlot, NewScreenPicture());
+            CopyScreen(Slot(kCleanBackgroundSlot), Slot(kNextPictureSlot));
+            DeleteImageSlot(kNextPictureSlot);
             modeStep = 3;
             break;
         default:
@@ -285,7 +272,7 @@ bool SceneEngine::RunColourFade() {
 }
 
 bool SceneEngine::RunCrossfadeUnderWindow() {
-    if (modeStep == 0 && !Slot(kLayerSlot)) {
+    if (modeStep == 0 && !Slot(kNextPictureSlot)) {
         // Nothing was prepared to fade to.
         ReturnToScript();
         return true;
@@ -294,10 +281,8 @@ bool SceneEngine::RunCrossfadeUnderWindow() {
         case 0: {
             messageWindowShown = 0;
             DirtyWholeScreen();
-            Image* copy = NewScreenPicture(hwnd);
-            CopyScreen(copy, Slot(kLayerSlot));
             delete gWindowCopyImage;
-            gWindowCopyImage = copy;
+            gWindowCopyImage = NewScreenCopy(Slot(kNextPictureSlot));
             // The strip under the message window shows the new picture at once.
             Blit(Slot(kBackSurfaceSlot), 0, 480, gWindowCopyImage, 0, 480, ImageWidth(gWindowBaseImage),
                  ImageHeight(gWindowBaseImage));
@@ -314,14 +299,14 @@ bool SceneEngine::RunCrossfadeUnderWindow() {
                 modeStep = 2;
             } else {
                 RunTransition(kCrossfade, Slot(kBackSurfaceSlot), gWindowCopyImage, Slot(kSceneSlot), 0, 0, 0, 0,
-                              kScreenW, kScreenH, progress, 0);
+                              kClientWidth, kClientHeight, progress, 0);
             }
             break;
         }
         case 2:
             // Layer 1 and the window copy stay: the full-screen style redraws
             // its window over the copy.
-            CopyScreen(Slot(kSceneSlot), Slot(kLayerSlot));
+            CopyScreen(Slot(kSceneSlot), Slot(kNextPictureSlot));
             CopyScreen(Slot(kBackSurfaceSlot), gWindowCopyImage);
             modeStep = 3;
             break;

@@ -123,7 +123,8 @@ uint8_t* SceneEngine::RestoreLayers(uint8_t* ip) {
     if (gImageSlots[kCleanBackgroundSlot]) {
         if (in.U16(6) == 1) {
             Image* picture = new Image();
-            const std::string file = gSceneManager ? PathFileName(gSceneManager->layerNames[kNextPictureSlot]) : std::string();
+            const std::string file =
+                gSceneManager ? PathFileName(gSceneManager->layerNames[kNextPictureSlot]) : std::string();
             picture->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + file).c_str());
             ReplaceImageSlot(kCleanBackgroundSlot, picture);
             CopyScreen(gImageSlots[kSceneSlot], picture);

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kRotationMode = 10;
-constexpr int kLayerSlot = 1;
 constexpr int kOverlayBandTop = 110;
 constexpr int kOverlayBandHeight = 380;
 constexpr int kOverlaySourceTop = 75;  // rows 75 to 454 of the overlay picture
@@ -44,10 +43,9 @@ uint8_t* SceneEngine::StartQuake(uint8_t* ip) {
     quakeActive = 1;
     if (quakeMode == kRotationMode) {
         // The compositor's work picture for the rotation.
-        Image* work = new Image();
-        work->Create(hwnd, 800, 600, 32);
-        work->FillRect(0, 0, 800, 600, 0);
-        ReplaceImageSlot(kLayerSlot, work);
+        Image* work = NewScreenPicture();
+        work->FillRect(0, 0, kClientWidth, kClientHeight, 0);
+        ReplaceImageSlot(kNextPictureSlot, work);
     }
     if (!skipping) {
         if (quakeMode == 2 || quakeMode == 4)
@@ -107,18 +105,18 @@ uint8_t* SceneEngine::SetScratchFlag(uint8_t* ip) {
 void SceneEngine::DrawOverlayBand() {
     if (!gOverlayImage) return;
     Image* back = gImageSlots[kBackSurfaceSlot];
-    Blit(back, 0, kOverlayBandTop, gImageSlots[kSceneSlot], 0, kOverlayBandTop, 800, kOverlayBandHeight);
+    Blit(back, 0, kOverlayBandTop, gImageSlots[kSceneSlot], 0, kOverlayBandTop, kClientWidth, kOverlayBandHeight);
     // A strip that wraps around horizontally, shifted right by the scroll.
-    const int s = overlayScroll >= 0 && overlayScroll < 800 ? overlayScroll : 0;
+    const int s = overlayScroll >= 0 && overlayScroll < kClientWidth ? overlayScroll : 0;
     if (s > 0)
-        BlitAlphaFadeStretch(back, 0, kOverlayBandTop, s, kOverlayBandHeight, gOverlayImage, 800 - s,
+        BlitAlphaFadeStretch(back, 0, kOverlayBandTop, s, kOverlayBandHeight, gOverlayImage, kClientWidth - s,
                              kOverlaySourceTop, s, kOverlayBandHeight, 255);
-    if (s < 800)
-        BlitAlphaFadeStretch(back, s, kOverlayBandTop, 800 - s, kOverlayBandHeight, gOverlayImage, 0,
-                             kOverlaySourceTop, 800 - s, kOverlayBandHeight, 255);
+    if (s < kClientWidth)
+        BlitAlphaFadeStretch(back, s, kOverlayBandTop, kClientWidth - s, kOverlayBandHeight, gOverlayImage, 0,
+                             kOverlaySourceTop, kClientWidth - s, kOverlayBandHeight, 255);
     const uint32_t now = platform::TimeGetTime();
     if (now - overlayStepTime > kOverlayStepMs) {
-        overlayScroll = (s + 1) % 800;
+        overlayScroll = (s + 1) % kClientWidth;
         overlayStepTime = now;
     }
 }

@@ -80,7 +80,8 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
                         break;
                     }
                     case 6: case 14: case 15:
-                        if (gSceneManager) gSceneManager->dirtyRect = {0, kind == 14 ? 480 : 472, kClientWidth, kClientHeight};
+                        if (gSceneManager)
+                            gSceneManager->dirtyRect = {0, kind == 14 ? 480 : 472, kClientWidth, kClientHeight};
                         Blit(gTextLayerImage, 0, 0, gWindowBaseImage, 0, 0, ImageWidth(gWindowBaseImage),
                              ImageHeight(gWindowBaseImage));
                         break;

@@ -90,7 +90,7 @@ bool MoviePlayer::CheckEnd(platform::Window* hwnd) {
 }
 
 void MoviePlayer::Finish(platform::Window* hwnd) {
-    if (Image* back = gImageSlots[kBackSurfaceSlot]) back->FillRect(0, 0, 800, 600, 0);
+    if (Image* back = gImageSlots[kBackSurfaceSlot]) back->FillRect(0, 0, kClientWidth, kClientHeight, 0);
     if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
     platform::InvalidateRect(hwnd, nullptr);
     if (movieWindow) {
