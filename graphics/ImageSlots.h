@@ -32,6 +32,8 @@ inline constexpr int kLastOverlayScreenSlot = 63;
 // The work copy of the next picture that the transition and screen-effect
 // modes keep (without the window, or filtered).
 inline constexpr int kEffectWorkSlot = 31;
+// The work picture of the swinging icon effect.
+inline constexpr int kIconSwingSlot = 60;
 // The back surface that the window's paint shows.
 inline constexpr int kBackSurfaceSlot = 64;
 // Work images of the script engine: a clean copy of the background, and a

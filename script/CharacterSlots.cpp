@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kLayerSlot = 1;
-constexpr int kCleanBackgroundSlot = 65;
-
 Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
 Image* Scene() { return gImageSlots[kSceneSlot]; }
 
@@ -86,7 +83,7 @@ uint8_t* SceneEngine::DrawCharacter(uint8_t* ip) {
         platform::ShowMessageBox("Not Base", "Error", platform::kMbOk);
         return NextInstruction(ip);
     }
-    Image* layer = gImageSlots[kLayerSlot];
+    Image* layer = gImageSlots[kNextPictureSlot];
     if (!layer) platform::ShowMessageBox("Not cdib[1]", "Error:SetScrCharSet", platform::kMbOk);
     const int x = in.S16(4);
     if (gSceneManager) {
@@ -165,11 +162,9 @@ bool SceneEngine::StepCharacterMotion() {
             c.state[i] = 1;
             // The scene goes back to the clean background: every character
             // drawn into it since the background was loaded leaves it.
-            if (Image* clean = gImageSlots[kCleanBackgroundSlot]) Blit(Scene(), 0, 0, clean, 0, 0, 800, 600);
+            if (Image* clean = gImageSlots[kCleanBackgroundSlot]) CopyScreen(Scene(), clean);
             delete gMotionSnapshot;
-            gMotionSnapshot = new Image();
-            gMotionSnapshot->Create(hwnd, 800, 600, 32);
-            Blit(gMotionSnapshot, 0, 0, Scene(), 0, 0, 800, 600);
+            gMotionSnapshot = NewScreenCopy(Scene());
             DrawFaded(gMotionSnapshot, pic, c.toX[i] - half, 0, c.toAlpha[i]);
             c.startTime[i] = now;
             break;

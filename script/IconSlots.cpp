@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kSwingSlot = 60;  // the swinging element's work picture
-
 struct Cell {
     int x, y, w, h;
 };
@@ -79,12 +77,10 @@ int64_t Part(uint32_t elapsed, int64_t scale, uint32_t duration) {
 }
 
 Image* SwingPicture() {
-    if (!gImageSlots[kSwingSlot]) {
-        Image* image = new Image();
-        image->Create(nullptr, 800, 600, 32);
-        gImageSlots[kSwingSlot] = image;
+    if (!gImageSlots[kIconSwingSlot]) {
+        gImageSlots[kIconSwingSlot] = NewScreenPicture();
     }
-    return gImageSlots[kSwingSlot];
+    return gImageSlots[kIconSwingSlot];
 }
 
 }  // namespace
@@ -126,7 +122,7 @@ bool SceneEngine::StepIconSlots() {
             // slot still swings in it.
             bool swinging = false;
             for (int j = 0; j < kIconSlotCount; ++j) swinging |= s.state[j] == 1 && s.effect[j] == 30;
-            if (!swinging) DeleteImageSlot(kSwingSlot);
+            if (!swinging) DeleteImageSlot(kIconSwingSlot);
             continue;
         }
         if (s.state[i] != 1) continue;
@@ -169,8 +165,8 @@ bool SceneEngine::StepIconSlots() {
                 if (Restarts(code)) s.startTime[i] = now;
                 if (IsFrameCode(code) || code == 55) s.elapsed[i] = 1;
                 if (code == 30) {
-                    delete gImageSlots[kSwingSlot];
-                    gImageSlots[kSwingSlot] = nullptr;
+                    delete gImageSlots[kIconSwingSlot];
+                    gImageSlots[kIconSwingSlot] = nullptr;
                     SwingPicture();
                 }
                 if (code == 5) Draw(kCellB, x, y + std::min<int64_t>(Part(e, 16, d), 16), w, 58, 255);

@@ -86,8 +86,8 @@ bool SpriteBox(const SpriteSlots& s, int* first, Rect32* box) {
     }
     b.left = std::max(b.left, 0);
     b.top = std::max(b.top, 0);
-    b.right = std::min(b.right, 800);
-    b.bottom = std::min(b.bottom, 600);
+    b.right = std::min(b.right, kClientWidth);
+    b.bottom = std::min(b.bottom, kClientHeight);
     *box = b;
     return true;
 }
@@ -298,7 +298,7 @@ bool SceneEngine::WaitForSprites() {
             s.srcH[i] = s.toSrcH[i];
             s.moveDuration[i] = 0;
         }
-        gSceneManager->dirtyRect = {0, 0, 800, 600};
+        gSceneManager->dirtyRect = kClientRect;
         modeStep = 1;
     };
     if ((gInputState && gInputState->ctrlHeld) || gSystemData.skipAnimations) complete();

@@ -24,23 +24,15 @@
 
 namespace {
 
-constexpr int kLayerSlot = 1;
-constexpr int kSceneCopySlot = 66;
 constexpr int kRuleWipeTransition = 40;
 
 Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
 Image* Scene() { return gImageSlots[kSceneSlot]; }
-Image* Layer() { return gImageSlots[kLayerSlot]; }
+Image* Layer() { return gImageSlots[kNextPictureSlot]; }
 
 bool Drawable(const Image* img) { return img != nullptr && img->Width() > 0 && img->Height() > 0; }
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSpriteSlotTotal; }
-
-Image* NewScreenPicture(platform::Window* hwnd) {
-    Image* image = new Image();
-    image->Create(hwnd, 800, 600, 32);
-    return image;
-}
 
 // Every per-slot field of one slot becomes 0; the wait's time-out and
 // reference time are shared by all slots and stay.
@@ -112,11 +104,11 @@ void DrawRotatedLayer(uint32_t degrees) {
     Image* layer = Layer();
     if (!Drawable(layer) || !Drawable(Back())) return;
     const double c = slotmath::Cosine(degrees), s = slotmath::Sine(degrees);
-    const ImagePoint src[4] = {{0, 0}, {800, 0}, {0, 600}, {800, 600}};
+    const ImagePoint src[4] = {{0, 0}, {kClientWidth, 0}, {0, kClientHeight}, {kClientWidth, kClientHeight}};
     ImagePoint dst[4];
     for (int k = 0; k < 4; ++k) {
-        const int64_t dx = (src[k].x - 400) * 960 / 800;
-        const int64_t dy = (src[k].y - 300) * 720 / 600;
+        const int64_t dx = (src[k].x - kClientWidth / 2) * 960 / kClientWidth;
+        const int64_t dy = (src[k].y - kClientHeight / 2) * 720 / kClientHeight;
         dst[k] = {static_cast<int32_t>(350 + slotmath::Trunc(dx * c - dy * s)),
                   static_cast<int32_t>(350 + slotmath::Trunc(dx * s + dy * c))};
     }
@@ -173,7 +165,7 @@ uint8_t* SceneEngine::SetSpriteStart(uint8_t* ip) {
     s.fromAngle[slot] = s.angle[slot] = in.S32(24);
     s.startDelay[slot] = in.S32(28);
     if (spriteMask != 0) {
-        ReplaceImageSlot(kLayerSlot, NewScreenPicture(hwnd));
+        ReplaceImageSlot(kNextPictureSlot, NewScreenPicture());
         delete gRuleImage;
         gRuleImage = new Image();
         if (const char* mask = RuleMaskFileForSprite(spriteMask)) gRuleImage->LoadFile(hwnd, mask);
@@ -196,10 +188,8 @@ uint8_t* SceneEngine::ResetSprites(uint8_t* ip) {
         DeleteSpritePicture(i);
     }
     messageWindowShown = 0;
-    if (gSceneManager) gSceneManager->dirtyRect = {0, 0, 800, 600};
-    Image* copy = NewScreenPicture(hwnd);
-    Blit(copy, 0, 0, Scene(), 0, 0, 800, 600);
-    ReplaceImageSlot(kSceneCopySlot, copy);
+    if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
+    ReplaceWithScreenCopy(kLayerCopySlot, Scene());
     return NextInstruction(ip);
 }
 
@@ -236,7 +226,7 @@ bool SceneEngine::ComposeScene() {
         // surface; the scene is put there now instead, so the sprites drawn
         // below survive that pass (the letterbox keeps its back surface).
         if (WindowPassCopiesScene()) {
-            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            CopyScreen(Back(), Scene());
             sceneComposed = 1;
         }
     } else if (m.mode == GameMode::WaitForSprites) {
@@ -251,28 +241,29 @@ bool SceneEngine::ComposeScene() {
         }
         box.left = std::max(box.left, 0);
         box.top = std::max(box.top, 0);
-        box.right = std::min(box.right, 800);
-        box.bottom = std::min(box.bottom, 600);
+        box.right = std::min(box.right, kClientWidth);
+        box.bottom = std::min(box.bottom, kClientHeight);
         sceneRect = DestRect(s, 0);
         int64_t angles = 0;
         for (int i = 0; i < kSpriteSlotTotal; ++i) angles += s.fromAngle[i];
         if (angles != 0) {
-            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            CopyScreen(Back(), Scene());
         } else if (quakeMode != 10 && spriteMask == 0) {
             Blit(Back(), box.left, box.top, Scene(), box.left, box.top, box.right - box.left, box.bottom - box.top);
         }
-        m.dirtyRect = {0, 0, 800, 600};
+        m.dirtyRect = kClientRect;
     } else {
-        m.dirtyRect = {0, 0, 800, 600};
+        m.dirtyRect = kClientRect;
         sceneRect = DestRect(s, 0);
-        Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+        CopyScreen(Back(), Scene());
         sceneComposed = m.mode == GameMode::PageWait && WindowPassCopiesScene();
     }
     for (int i = 0; i < kSpriteSlotTotal; ++i) DrawSpriteSlot(i);
     if (spriteMask != 0)
-        RunTransition(kRuleWipeTransition, Back(), Layer(), Scene(), 0, 0, 0, 0, 800, 600, s.opacity[0], 0);
+        RunTransition(kRuleWipeTransition, Back(), Layer(), Scene(), 0, 0, 0, 0, kClientWidth, kClientHeight,
+                      s.opacity[0], 0);
     if (quakeActive) {
-        m.dirtyRect = {0, 0, 800, 600};
+        m.dirtyRect = kClientRect;
         if (quakeMode == 10) DrawRotatedLayer(static_cast<uint32_t>(quakePeriod));
     }
     return true;
