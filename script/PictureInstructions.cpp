@@ -25,6 +25,7 @@
 #include "script/InstructionTables.h"
 #include "script/SceneEngine.h"
 #include "script/ShiftJis.h"
+#include "script/Stage.h"
 
 namespace {
 
@@ -45,25 +46,6 @@ void SetLayerName(int slot, std::string_view name) {
     sjis::CopyBounded(gSceneManager->layerNames[slot], kNameBytes, file.c_str(), 0, static_cast<int>(file.size()));
 }
 
-void ClearStage(bool deleteSprites) {
-    if (gSceneManager) {
-        SceneManager& m = *gSceneManager;
-        std::memset(m.characterCentreX, 0, sizeof m.characterCentreX);
-        std::memset(m.characterVisible, 0, sizeof m.characterVisible);
-        std::memset(m.characterDrawArgs, 0, sizeof m.characterDrawArgs);
-        std::memset(m.spritePlacement, 0, sizeof m.spritePlacement);
-        std::memset(m.spriteReservedA, 0, sizeof m.spriteReservedA);
-        std::memset(m.spriteReservedB, 0, sizeof m.spriteReservedB);
-        std::memset(m.spriteNames, 0, sizeof m.spriteNames);
-    }
-    if (deleteSprites) {
-        for (Image*& sprite : gSpriteImages) {
-            delete sprite;
-            sprite = nullptr;
-        }
-    }
-}
-
 enum class PictureKind { Event, Background, FixedArea };
 
 uint8_t* LoadPicture(SceneEngine& e, uint8_t* ip, PictureKind kind) {
@@ -72,7 +54,8 @@ uint8_t* LoadPicture(SceneEngine& e, uint8_t* ip, PictureKind kind) {
     if (slot < 0 || slot >= kLayerCount) return e.NextInstruction(ip);
     const std::string name(in.String());
 
-    ClearStage(kind != PictureKind::Event);
+    // An event picture keeps the sprite pictures; every load clears their placement.
+    ClearStage(kCharacterSlotCount, kClearSpriteRecords | (kind != PictureKind::Event ? kClearSpritePictures : 0));
     e.layerFilter = 0;
     e.windowDuringTransition = 0;
     e.areaIndex = 0;
@@ -133,17 +116,8 @@ uint8_t* SceneEngine::RestoreLayers(uint8_t* ip) {
             ReplaceWithScreenCopy(kNextPictureSlot, gImageSlots[kCleanBackgroundSlot]);
         }
     }
-    if (gSceneManager) {
-        for (int i = 0; i < 10; ++i) {
-            gSceneManager->characterCentreX[i] = 0;
-            gSceneManager->characterVisible[i] = 0;
-            gSceneManager->characterDrawArgs[i] = 0;
-        }
-    }
-    for (Image*& sprite : gSpriteImages) {
-        delete sprite;
-        sprite = nullptr;
-    }
+    // A restore takes character slots 0 to 9 off the stage, not 10 to 14.
+    ClearStage(10, kClearSpritePictures);
     layerFilter = 0;
     windowDuringTransition = 1;
     layerGradient = 0;
@@ -161,7 +135,7 @@ uint8_t* SceneEngine::FillLayer(uint8_t* ip) {
     picture->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(colour));
     ReplaceImageSlot(slot, picture);
     if (slot == kNextPictureSlot) ReplaceWithScreenCopy(kCleanBackgroundSlot, picture);
-    ClearStage(false);
+    ClearStage(kCharacterSlotCount, kClearSpriteRecords);
     layerFilter = 0;
     backgroundShown = 0;
     windowDuringTransition = 0;

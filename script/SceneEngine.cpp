@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "resource/MemoryFile.h"
 #include "resource/ResourceFolders.h"
+#include "script/Stage.h"
 
 SceneEngine* gSceneEngine = nullptr;
 
@@ -440,14 +441,10 @@ uint8_t* SceneEngine::ChangeScript(uint8_t* ip) {
     ScriptInstruction in{ip};
     ClearLayerSlots();
     if (gSceneManager) {
-        for (int i = 0; i < kLayerCount; ++i) std::memset(gSceneManager->layerNames[i], 0, kNameBytes);
-        for (int i = 0; i < kCharacterSlotCount; ++i) {
-            std::memset(gSceneManager->characterNames[i], 0, kNameBytes);
-            gSceneManager->characterCentreX[i] = 0;
-            gSceneManager->characterVisible[i] = 0;
-            gSceneManager->characterDrawArgs[i] = 0;
-        }
+        std::memset(gSceneManager->layerNames, 0, sizeof gSceneManager->layerNames);
+        std::memset(gSceneManager->characterNames, 0, sizeof gSceneManager->characterNames);
     }
+    ClearStage(kCharacterSlotCount, kClearCharacters);
     uint8_t* next;
     if (replayMode) {
         next = NextInstruction(ip);

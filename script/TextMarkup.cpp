@@ -13,6 +13,7 @@
 #include "script/MessageRules.h"
 #include "script/SceneEngine.h"
 #include "script/ShiftJis.h"
+#include "script/Stage.h"
 #include "script/TextCommand.h"
 #include "script/TypingLayout.h"
 #include "sound/SoundPlayers.h"
@@ -73,15 +74,7 @@ void RunFrameCommand(SceneEngine& e, const TextCommand& cmd) {
 void RunPlaceCommand(SceneEngine& e, const TextCommand& cmd) {
     if (!gSceneManager) return;
     CopyScreen(gImageSlots[kSceneSlot], gImageSlots[kCleanBackgroundSlot]);
-    for (int i = 0; i < kCharacterSlotCount; ++i) {
-        gSceneManager->characterCentreX[i] = 0;
-        gSceneManager->characterVisible[i] = 0;
-        gSceneManager->characterDrawArgs[i] = 0;
-    }
-    for (Image*& sprite : gSpriteImages) {
-        delete sprite;
-        sprite = nullptr;
-    }
+    ClearStage(kCharacterSlotCount, kClearSpritePictures);
     e.layerFilter = 0;
     e.layerGradient = 0;
     e.layerTintColour = 0;

@@ -1,0 +1,30 @@
+#include "script/Stage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/SceneManager.h"
+#include "graphics/Image.h"
+#include "script/SceneEngine.h"
+
+void ClearStage(int characterSlots, uint32_t what) {
+    if (gSceneManager) {
+        SceneManager& m = *gSceneManager;
+        const int count = std::clamp(characterSlots, 0, kCharacterSlotCount);
+        std::fill_n(m.characterCentreX, count, int16_t{0});
+        std::fill_n(m.characterVisible, count, uint8_t{0});
+        std::fill_n(m.characterDrawArgs, count, uint8_t{0});
+        if (what & kClearSpriteRecords) {
+            std::memset(m.spritePlacement, 0, sizeof m.spritePlacement);
+            std::memset(m.spriteReservedA, 0, sizeof m.spriteReservedA);
+            std::memset(m.spriteReservedB, 0, sizeof m.spriteReservedB);
+            std::memset(m.spriteNames, 0, sizeof m.spriteNames);
+        }
+    }
+    if (what & kClearSpritePictures) {
+        for (Image*& sprite : gSpriteImages) {
+            delete sprite;
+            sprite = nullptr;
+        }
+    }
+}
