@@ -1,7 +1,19 @@
 #pragma once
-// The title menu: the mode object of GameMode::Title. SceneManager creates it at the
-// start of the first frame of its mode and deletes it at the end of the first
-// frame that ends in another mode.
+// The title screen: the mode object of GameMode::Title. Its build resets the
+// game to a new game's state and writes "Config.dat"; then the panel is put
+// together from its pieces, the five menu buttons cascade in, and the menu
+// runs with one accent picture at a time rising and sinking over the
+// background. A choice swells the chosen label, fades to black and starts a
+// new game, opens the load, settings or gallery screen, or quits.
+//
+// Image slots 0 to 10: 0 the screen the title fades from (black for the
+// fade-out), 1 the background, 2 the labels, 3 the highlighted buttons, 4
+// the plain buttons, 5 the accent pictures, 6 the pieces of the opening
+// animation, 7 the panel with its shadow.
+
+#include <cstdint>
+
+#include "platform/Rect.h"
 
 namespace platform {
 class Window;
@@ -14,6 +26,62 @@ public:
     TitleScreen(const TitleScreen&) = delete;
     TitleScreen& operator=(const TitleScreen&) = delete;
 
-    // Once per frame while the mode is current; the result is not read.
+    // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+
+    static constexpr int kItemCount = 5;
+    static constexpr int kAccentCount = 8;
+    enum Item : uint8_t { kNewGame = 1, kLoad = 2, kSettings = 3, kGallery = 4, kQuit = 5 };
+    // A picture box: x, y, width, height.
+    struct Box {
+        int32_t x, y, w, h;
+    };
+
+    uint8_t endingSum = 0;  // byte sum of the first eight ending flags; 0: the gallery is locked
+    uint8_t state = 0;      // 0 build, 1 opening, 2 menu, 6 zoom, 4 fade to black, 5 perform, 3 fade-in variant
+    uint8_t introStep = 0;  // step of the opening animation, 0..4
+    uint32_t stepStartTime = 0;
+    uint16_t level = 0;  // progress; in the zoom the label's opacity
+    uint8_t hoverItem = 0;
+    uint8_t previousHoverItem = 0;
+    int32_t buttonOffset[kItemCount] = {};
+    uint8_t buttonStarted[kItemCount] = {};
+    uint16_t buttonAlpha[kItemCount] = {};
+    uint32_t buttonStartTime[kItemCount] = {};
+    Rect32 buttonRects[kItemCount] = {};
+    Box labelBoxes[kItemCount] = {};
+    int32_t accentSourceY[kAccentCount] = {};
+    Box accentBoxes[kAccentCount] = {};
+    uint16_t accentAlpha = 0;
+    uint8_t accentIndex = 0;
+    uint8_t previousAccentIndex = 0;
+    int32_t accentAngle = 0;
+
+    // The title's music, looked up in the bgm folder.
+    static constexpr const char* kTitleMusic = "bgm14a.ogg";
+
+private:
+    bool Build(platform::Window* hwnd);
+    void ResetNewGame();
+    void RefreshWindowPictures(platform::Window* hwnd);
+    void LoadPictures(platform::Window* hwnd);
+    void StartTitleMusic(platform::Window* hwnd);
+    bool RunOpening();
+    bool RunMenu(platform::Window* hwnd);
+    bool RunZoom();
+    bool RunFadeToBlack();
+    bool RunFadeIn();
+    bool Perform(platform::Window* hwnd);
+
+    // Drawing pieces shared by the states.
+    void RestoreRightHalf();
+    void DrawPanel(class Image* dst);
+    void DrawAccent(class Image* dst);
+    void DrawButton(int item, int x, int opacity);
+    void DrawButtonsAtRest(int except);
+    void DrawCascade();
+    void StartCascade();
+    uint8_t ButtonOpacity(int item, int opacity) const;
+    void PickFirstAccent();
+    void PickNextAccent();
 };

@@ -76,6 +76,9 @@ bool Run(const DemoContext& c) {
     static const int kTense[][3] = {{-12, -9, -5}, {-11, -8, -4}, {-12, -9, -5}, {-13, -10, -6}};
     if (!WriteOgg(c.out / "bgm" / "bgm01.ogg", Music(kCalm, 4, 0.5, rate), 2, rate)) return false;
     if (!WriteOgg(c.out / "bgm" / "bgm02.ogg", Music(kTense, 4, 0.4, rate), 2, rate)) return false;
+    // The title's piece: slow and wide, looped while the title menu waits.
+    static const int kTitle[][3] = {{-9, -5, 0}, {-14, -10, -5}, {-11, -7, -2}, {-16, -12, -7}};
+    if (!WriteOgg(c.out / "bgm" / "bgm14a.ogg", Music(kTitle, 4, 0.7, rate), 2, rate)) return false;
 
     // Effects: a chime and a soft looping rain of noise bursts.
     std::vector<float> chime(static_cast<size_t>(1.5 * rate) * 2, 0.0f);

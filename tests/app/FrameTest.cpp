@@ -3,6 +3,9 @@
 #include "frame/InputState.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
+#include "screens/TitleIntroScene.h"
+#include "screens/TitleScreen.h"
 #include "script/SceneEngine.h"
 
 #include <cstdio>
@@ -39,13 +42,23 @@ TEST_F(FrameTest, PaintPresentsTheBackSurface) {
 }
 
 TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameThatLeftIt) {
-    // Frame 1: the intro object is made, its update switches to the title,
-    // and the same frame deletes it; the title's object is not made yet.
+    // Frame 1 makes the intro object, which lives until the frame of its
+    // hand-over to the title (the eleventh with skip-effects on) deletes it;
+    // the title's object is not made yet.
     EXPECT_EQ(gTitleIntroScene, nullptr);
+    gSceneEngine->skipEffects = 1;
+    gSceneManager->Frame();
+    TitleIntroScene* intro = gTitleIntroScene;
+    ASSERT_NE(intro, nullptr);
+    for (int frame = 2; frame <= 10; ++frame) {
+        gSceneManager->Frame();
+        EXPECT_EQ(gTitleIntroScene, intro);
+    }
     gSceneManager->Frame();
     EXPECT_EQ(gSceneManager->mode, GameMode::Title);
     EXPECT_EQ(gTitleIntroScene, nullptr);
     EXPECT_EQ(gTitleScreen, nullptr);
+    gSceneEngine->skipEffects = 0;
 
     // A mode whose object stays current keeps the same object frame after
     // frame (its handler replaced, so it cannot leave the mode itself).
@@ -83,11 +96,28 @@ TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameTha
     EXPECT_EQ(gImageSlots[kBackSurfaceSlot], nullptr);
 }
 
-TEST_F(FrameTest, TitleStandInStartsTheStory) {
-    gSceneManager->Frame();  // intro -> title
-    gSceneManager->Frame();  // title -> script
+TEST_F(FrameTest, LogoIntroAndTitleLeadToTheStory) {
+    // Skip-effects passes the intro and the title's animations; a click on
+    // the first item starts a new game.
+    gSceneEngine->skipEffects = 1;
+    platform::InjectMouseMove(100, 300);
+    ASSERT_TRUE(Pump());
+    int frames = 0;
+    for (; frames < 40 && gSceneManager->mode != GameMode::RunScript; ++frames) {
+        if (gTitleScreen && gTitleScreen->state == 2) {
+            platform::InjectButton(platform::kKeyLButton, true);
+            platform::InjectButton(platform::kKeyLButton, false);
+        }
+        ASSERT_TRUE(Pump());
+        platform::AdvanceClock(16);
+        gSceneManager->Frame();
+    }
+    // Eleven intro frames, the title's build and five animation steps, the
+    // choice, the zoom, the fade to black and the new game.
+    EXPECT_EQ(frames, 11 + 6 + 4);
     EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
     EXPECT_EQ(gTitleScreen, nullptr);
+    EXPECT_STREQ(gSceneManager->scriptName, "start.s");
 }
 
 TEST_F(FrameTest, EveryModeWithoutAHandlerOnlyPacesAndStays) {
@@ -240,8 +270,9 @@ TEST(Backlog, ShortRowsAreShiftedWithoutLeftoverBytes) {
 }
 
 // Screens and sequences that are not built yet never stop the game: the
-// screens hand back to the mode that opened them, the sequences and the
-// engine's unbuilt modes to the script, all in their first frame.
+// screens hand back to the mode that opened them (the galleries, which only
+// the title opens, to the title), the sequences and the engine's unbuilt
+// modes to the script, all in their first frame.
 TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
     struct Case {
         GameMode mode;
@@ -250,8 +281,8 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
     const Case cases[] = {
         {GameMode::ExitMenu, GameMode::Message},     {GameMode::Settings, GameMode::Message},
         {GameMode::Save, GameMode::Message},         {GameMode::Load, GameMode::Message},
-        {GameMode::SceneReplay, GameMode::Message},  {GameMode::CgGallery, GameMode::Message},
-        {GameMode::MusicRoom, GameMode::Message},    {GameMode::SystemMenu, GameMode::Message},
+        {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
+        {GameMode::MusicRoom, GameMode::Title},      {GameMode::SystemMenu, GameMode::Message},
         {GameMode::Notebook, GameMode::Message},     {GameMode::StaffRollA, GameMode::RunScript},
         {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
         {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
@@ -265,9 +296,19 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         gSceneManager->returnMode = GameMode::Message;
+        gSceneEngine->openedFromGame = 1;
         gSceneManager->mode = c.mode;
         gSceneManager->Frame();
         EXPECT_EQ(gSceneManager->mode, c.next);
+    }
+    // Opened from the title, the settings, save and load screens go back to it.
+    for (GameMode mode : {GameMode::Settings, GameMode::Save, GameMode::Load}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        gSceneManager->returnMode = GameMode::Message;
+        gSceneEngine->openedFromGame = 0;
+        gSceneManager->mode = mode;
+        gSceneManager->Frame();
+        EXPECT_EQ(gSceneManager->mode, GameMode::Title);
     }
 }
 

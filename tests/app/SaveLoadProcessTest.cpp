@@ -3,11 +3,13 @@
 // and the story goes on from there exactly as it did.
 
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TitleSkipInput.h"
 
 #include "tools/lib/FileIo.h"
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -43,9 +45,11 @@ std::vector<std::pair<int, int>> FrameDifferences(const fs::path& a, const fs::p
     return out;
 }
 
-// Clicks every 60 frames, shifted back by `shift` frames.
-void WriteClicks(const fs::path& file, int shift) {
+// Clicks every 60 frames of the story, shifted back by `shift` frames; a run
+// that starts at the logo intro first passes it and the title.
+void WriteClicks(const fs::path& file, int shift, bool fromTheStart = false) {
     std::ostringstream s;
+    if (fromTheStart) s << TitleToStoryInput();
     for (int f = 60; f <= 900; f += 60) {
         if (f - shift < 0) continue;
         s << f - shift << " button down left\n" << f + 1 - shift << " button up left\n";
@@ -60,15 +64,23 @@ TEST(SaveAndLoad, RestoredInAFreshProcessTheGameGoesOnAsItWas) {
     const fs::path game = tmp.path() / "game", save = tmp.path() / "slot.sav";
     fs::copy(demo, game, fs::copy_options::recursive);
 
-    // Frame 719 waits for the click on a spoken line over the office; the
-    // click of frame 720 moves on.
-    WriteClicks(tmp.path() / "clicks.txt", 0);
-    ASSERT_EQ(RunTool("record " + game.string() + " --out " + (tmp.path() / "a").string() +
-                      " --frames 780 --step 50 --input " + (tmp.path() / "clicks.txt").string() +
-                      " --save-at 719 " + save.string() + " --dump 719,779"),
+    // The story begins after the logo intro and the title, kStoryFrameShift
+    // frames in. Story frame 719 waits for the click on a spoken line over
+    // the office; the click of story frame 720 moves on.
+    const int s0 = kStoryFrameShift;
+    auto frameFile = [](const char* kind, int f) {
+        char name[40];
+        std::snprintf(name, sizeof name, "%s-%06d.%s", kind, f, kind[0] == 'f' ? "bmp" : "txt");
+        return std::string(name);
+    };
+    WriteClicks(tmp.path() / "clicks.txt", -s0, true);
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + (tmp.path() / "a").string() + " --frames " +
+                      std::to_string(780 + s0) + " --step 50 --input " + (tmp.path() / "clicks.txt").string() +
+                      " --save-at " + std::to_string(719 + s0) + " " + save.string() + " --dump " +
+                      std::to_string(719 + s0) + "," + std::to_string(779 + s0)),
               0);
     ASSERT_EQ(fs::file_size(save), 236180u);
-    const std::string savedState = ReadText(tmp.path() / "a" / "state-000719.txt");
+    const std::string savedState = ReadText(tmp.path() / "a" / frameFile("state", 719 + s0));
     ASSERT_NE(savedState.find("mode 3\n"), std::string::npos) << savedState;
 
     // Restored before its first frame, without a click: the same screen but
@@ -77,7 +89,7 @@ TEST(SaveAndLoad, RestoredInAFreshProcessTheGameGoesOnAsItWas) {
                       " --frames 1 --step 50 --load " + save.string() + " --dump 0"),
               0);
     EXPECT_EQ(ReadText(tmp.path() / "b" / "state-000000.txt"), savedState);
-    for (auto [x, y] : FrameDifferences(tmp.path() / "a" / "frame-000719.bmp", tmp.path() / "b" / "frame-000000.bmp")) {
+    for (auto [x, y] : FrameDifferences(tmp.path() / "a" / frameFile("frame", 719 + s0), tmp.path() / "b" / "frame-000000.bmp")) {
         ASSERT_TRUE(x >= 658 && x < 718 && y >= 540 && y < 600) << "pixel " << x << "," << y << " differs";
     }
 
@@ -87,8 +99,9 @@ TEST(SaveAndLoad, RestoredInAFreshProcessTheGameGoesOnAsItWas) {
                       " --frames 60 --step 50 --load " + save.string() + " --input " +
                       (tmp.path() / "later.txt").string() + " --dump 59"),
               0);
-    EXPECT_EQ(ReadText(tmp.path() / "c" / "state-000059.txt"), ReadText(tmp.path() / "a" / "state-000779.txt"));
-    EXPECT_TRUE(FrameDifferences(tmp.path() / "a" / "frame-000779.bmp", tmp.path() / "c" / "frame-000059.bmp").empty());
+    EXPECT_EQ(ReadText(tmp.path() / "c" / "state-000059.txt"), ReadText(tmp.path() / "a" / frameFile("state", 779 + s0)));
+    EXPECT_TRUE(
+        FrameDifferences(tmp.path() / "a" / frameFile("frame", 779 + s0), tmp.path() / "c" / "frame-000059.bmp").empty());
 }
 
 TEST(SaveAndLoad, TheRecorderRefusesADamagedSave) {

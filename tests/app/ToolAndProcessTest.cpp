@@ -1,6 +1,7 @@
 // The recorder and the runtime as real processes.
 
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TitleSkipInput.h"
 
 #include "script/ScriptFile.h"
 #include "tools/lib/FileIo.h"
@@ -47,20 +48,21 @@ TEST(RecordTool, RunsTheFrameLoopAndWritesFramesAndStates) {
     TempFolder tmp;
     fs::path game = tmp.path() / "game", out = tmp.path() / "out";
     fs::create_directories(game / "script");
-    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "input.txt",
-                                        std::string_view("# frame event\n1 move 10 20\n1 button down left\n")));
-    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 4 --step 20 --input " +
-                      (tmp.path() / "input.txt").string() + " --dump 0,3"),
+    // The logo intro and the title pass with Ctrl and a click on "new game"
+    // (tests/support/TitleSkipInput.h); frame 20 starts the story.
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "input.txt", "# frame event\n" + TitleToStoryInput()));
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 22 --step 20 --input " +
+                      (tmp.path() / "input.txt").string() + " --dump 0,10,16,21"),
               0);
-    // Frame 0: the logo intro's stand-in hands over to the title; frame 1
-    // starts the story; frame 3 runs the script mode.
-    EXPECT_NE(ReadText(out / "state-000000.txt").find("mode 1\n"), std::string::npos);
-    std::string last = ReadText(out / "state-000003.txt");
+    EXPECT_NE(ReadText(out / "state-000000.txt").find("mode 0\n"), std::string::npos);
+    EXPECT_NE(ReadText(out / "state-000010.txt").find("mode 1\n"), std::string::npos);
+    EXPECT_NE(ReadText(out / "state-000016.txt").find("mode 1\n"), std::string::npos);
+    std::string last = ReadText(out / "state-000021.txt");
     EXPECT_NE(last.find("mode 2\n"), std::string::npos) << last;
     EXPECT_NE(last.find("backlog 0\n"), std::string::npos) << last;
     EXPECT_FALSE(fs::exists(out / "state-000001.txt"));
 
-    auto bmp = tooling::ReadWholeFile(out / "frame-000003.bmp");
+    auto bmp = tooling::ReadWholeFile(out / "frame-000021.bmp");
     ASSERT_TRUE(bmp);
     ASSERT_EQ(bmp->size(), 54u + 800 * 600 * 3);
     EXPECT_EQ((*bmp)[0], 'B');
@@ -69,7 +71,7 @@ TEST(RecordTool, RunsTheFrameLoopAndWritesFramesAndStates) {
     EXPECT_EQ(Le32(*bmp, 18), 800u);
     EXPECT_EQ(Le32(*bmp, 22), 600u);
     EXPECT_EQ((*bmp)[28], 24);
-    // Nothing draws: the window is black.
+    // The title faded to black and the story has drawn nothing yet.
     EXPECT_EQ(Le32(*bmp, 54) & 0xFFFFFF, 0u);
     EXPECT_EQ(Le32(*bmp, bmp->size() - 4) & 0xFFFFFF, 0u);
     // The shutdown wrote the settings.
@@ -87,17 +89,22 @@ TEST(RecordTool, FramesShowThePaintedQuake) {
         "Transition 0, 0\nStartQuake 0, 1, 16, 400\nWait 100000\n");
     ASSERT_TRUE(script.ok) << script.error;
     ASSERT_TRUE(tooling::WriteWholeFile(game / "script" / "start.s", ScriptFile::Complemented(script.bytes)));
+    // The intro and the title are passed first; the story starts
+    // kStoryFrameShift frames later than a run that began in the script.
+    const int shift = kStoryFrameShift;
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "input.txt", TitleToStoryInput()));
     std::string dumps;
     for (int f = 10; f < 50; ++f) {
         if (!dumps.empty()) dumps += ',';
-        dumps += std::to_string(f);
+        dumps += std::to_string(f + shift);
     }
-    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 50 --step 20 --dump " + dumps),
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames " + std::to_string(50 + shift) +
+                      " --step 20 --input " + (tmp.path() / "input.txt").string() + " --dump " + dumps),
               0);
     std::set<int> stripes;
     for (int f = 10; f < 50; ++f) {
         char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.bmp", f);
+        std::snprintf(name, sizeof name, "frame-%06d.bmp", f + shift);
         auto bmp = tooling::ReadWholeFile(out / name);
         ASSERT_TRUE(bmp);
         // Row 300 of the bottom-up picture; the first red pixel from the left.
@@ -124,13 +131,23 @@ TEST(RecordTool, FramesShowTheWindowAndBoxesAreReported) {
     ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "start.txt",
                                         std::string_view("FillLayer 1, 0x00336699\nTransition 0, 0\nWait 1000\nEndScript\n")));
     ASSERT_EQ(RunTool("asm " + (tmp.path() / "start.txt").string() + " " + (game / "script" / "start.s").string()), 0);
-    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "in.txt", std::string_view("1 button down left\n")));
-    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 20 --input " +
-                          (tmp.path() / "in.txt").string() + " --dump 19",
+    // The logo intro and the title pass first; the title's music and click
+    // sound are there, so they show no box either.
+    const int shift = kStoryFrameShift;
+    WriteTitleSounds(game);
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "in.txt", TitleToStoryInput() + std::to_string(1 + shift) +
+                                                                   " button down left\n"));
+    auto frame = [](const char* kind, int f) {
+        char name[40];
+        std::snprintf(name, sizeof name, "%s-%06d.%s", kind, f, kind[0] == 'f' ? "bmp" : "txt");
+        return std::string(name);
+    };
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames " + std::to_string(20 + shift) +
+                          " --input " + (tmp.path() / "in.txt").string() + " --dump " + std::to_string(19 + shift),
                       errors),
               0);
-    EXPECT_NE(ReadText(out / "state-000019.txt").find("boxes 0\n"), std::string::npos);
-    auto bmp = tooling::ReadWholeFile(out / "frame-000019.bmp");
+    EXPECT_NE(ReadText(out / frame("state", 19 + shift)).find("boxes 0\n"), std::string::npos);
+    auto bmp = tooling::ReadWholeFile(out / frame("frame", 19 + shift));
     ASSERT_TRUE(bmp);
     ASSERT_EQ(bmp->size(), 54u + 800 * 600 * 3);
     // The filled layer on screen, blue 0x99 green 0x66 red 0x33, at the
@@ -143,12 +160,12 @@ TEST(RecordTool, FramesShowTheWindowAndBoxesAreReported) {
 
     // Without its first script the story shows an error box.
     fs::remove(game / "script" / "start.s");
-    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 6 --input " +
-                          (tmp.path() / "in.txt").string() + " --dump 0,5",
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames " + std::to_string(6 + shift) +
+                          " --input " + (tmp.path() / "in.txt").string() + " --dump 0," + std::to_string(5 + shift),
                       errors),
               0);
     EXPECT_NE(ReadText(out / "state-000000.txt").find("boxes 0\n"), std::string::npos);
-    EXPECT_NE(ReadText(out / "state-000005.txt").find("boxes 1\n"), std::string::npos);
+    EXPECT_NE(ReadText(out / frame("state", 5 + shift)).find("boxes 1\n"), std::string::npos);
     EXPECT_NE(ReadText(errors).find("Script not found"), std::string::npos) << ReadText(errors);
 }
 

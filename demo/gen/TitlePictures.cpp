@@ -1,0 +1,152 @@
+// The logo intro's and the title screen's pictures of the system folder,
+// drawn by code: three logos and the title background (800 x 600), the
+// panel with its shadow, the pieces the panel is put together from, the
+// five menu items as plain buttons, highlighted buttons and labels (one
+// row of 44 pixels per item), and the eight accent pictures, stacked at the
+// rows the title cuts them at.
+
+#include "DemoStep.h"
+#include "DemoCanvas.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+using demo::Rgb;
+
+constexpr uint32_t kNight = 0xFF101828;
+constexpr uint32_t kGold = 0xFFE8C070;
+constexpr uint32_t kPale = 0xFFF0F4FF;
+
+std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+// A colour with its own alpha (0xRRGGBB and 0..255).
+uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | (rgb & 0xFFFFFF); }
+
+// A logo: a dark screen with a ring, a name and a line under it.
+bool Logo(const fs::path& file, uint32_t ground, uint32_t ring, const char* name, const char* line) {
+    Canvas c(800, 600, ground);
+    c.Disc(340, 150, 120, 120, ring, 0.7);
+    bool ok = demo::DrawTextCentred(c, 0, 300, 800, 48, Sj(name), 40, kPale);
+    ok &= demo::DrawTextCentred(c, 0, 360, 800, 24, Sj(line), 18, ring);
+    return ok && demo::WriteCanvas(file, c);
+}
+
+// The title background: a night sky over a row of lit windows.
+Canvas Background() {
+    Canvas c(800, 600);
+    for (int y = 0; y < 600; ++y) c.Fill(0, y, 800, 1, Rgb(16 + y / 12, 24 + y / 10, 48 + y / 6));
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 214013 + 2531011;
+        return int((seed >> 16) & 0x7FFF);
+    };
+    for (int i = 0; i < 90; ++i) c.Put(next() % 800, next() % 300, kPale);  // stars
+    for (int x = 0; x < 800;) {                                              // roofs
+        const int w = 40 + next() % 70, h = 120 + next() % 160;
+        c.Fill(x, 600 - h, w, h, Rgb(10, 12, 22));
+        for (int wy = 600 - h + 10; wy < 590; wy += 18)
+            for (int wx = x + 6; wx + 6 < x + w; wx += 14)
+                if (next() % 3 == 0) c.Fill(wx, wy, 6, 8, Rgb(230, 190, 110));
+        x += w + 2;
+    }
+    return c;
+}
+
+// The panel (x 0..288) with the story's name, and its shadow (x 289..577),
+// 600 high.
+bool Panel(const fs::path& file) {
+    Canvas c(578, 600, 0);
+    c.Fill(0, 0, 289, 600, WithAlpha(0x182040, 200));
+    c.Frame(6, 6, 277, 588, kGold, 2);
+    c.Fill(40, 250, 209, 2, kGold);
+    bool ok = demo::DrawTextCentred(c, 0, 180, 289, 60, Sj("十四番の鍵"), 44, kGold);
+    ok &= demo::DrawTextCentred(c, 0, 262, 289, 24, Sj("港町探偵事務所"), 18, kPale);
+    c.Fill(289, 0, 289, 600, WithAlpha(0x000000, 110));
+    return ok && demo::WriteCanvas(file, c);
+}
+
+// The pieces of the opening animation: the bar (0, 0) 289 x 40, the upright
+// bar (0, 40) 37 x 600, the square (37, 40) 210 x 210, the short bar
+// (37, 250) 130 x 28 and the two strips (247, 40) and (312, 40), 65 x 600.
+Canvas Pieces() {
+    Canvas c(377, 640, 0);
+    c.Fill(0, 14, 289, 12, kGold);
+    c.Fill(12, 40, 13, 600, kGold);
+    c.Disc(37, 40, 210, 210, WithAlpha(0xE8C070, 220), 0.8);
+    c.Disc(77, 80, 130, 130, WithAlpha(0xF0F4FF, 160), 0.9);
+    c.Fill(37, 262, 130, 4, kPale);
+    for (int x = 247; x < 377; ++x) {
+        const int alpha = 40 + (x < 312 ? x - 247 : 377 - x) * 2;
+        c.Fill(x, 40, 1, 600, WithAlpha(0x8090C0, alpha));
+    }
+    return c;
+}
+
+const char* const kItems[5] = {"はじめから", "つづきから", "設定", "ギャラリー", "終了"};
+
+// One row of 44 pixels per item: plain (72 wide), highlighted (124) and the
+// label the confirmation zoom swells (226).
+bool Buttons(const fs::path& sys) {
+    Canvas plain(72, 220, 0), lit(124, 220, 0), label(226, 220, 0);
+    bool ok = true;
+    for (int i = 0; i < 5; ++i) {
+        const int y = i * 44;
+        plain.Fill(0, y + 40, 72, 2, kGold);
+        ok &= demo::DrawTextCentred(plain, 0, y + 12, 72, 20, Sj(kItems[i]), 14, kPale);
+        lit.Fill(0, y + 4, 124, 36, WithAlpha(0xE8C070, 90));
+        lit.Fill(0, y + 40, 124, 2, kGold);
+        ok &= demo::DrawTextCentred(lit, 0, y + 10, 124, 24, Sj(kItems[i]), 18, 0xFFFFFFFF);
+        ok &= demo::DrawTextCentred(label, 0, y + 4, 226, 36, Sj(kItems[i]), 30, kGold);
+    }
+    return ok && demo::WriteCanvas(sys / "title_p.bmp", plain) && demo::WriteCanvas(sys / "title_p01.bmp", lit) &&
+           demo::WriteCanvas(sys / "title_p00.bmp", label);
+}
+
+// The eight accent pictures at x 0 of their rows, each the size of the box
+// the title shows it in: a faint phrase on a soft band.
+bool Accents(const fs::path& sys) {
+    static constexpr int kRow[8] = {0, 65, 95, 140, 215, 285, 405, 475};
+    static constexpr int kSize[8][2] = {{420, 65}, {340, 30}, {385, 45}, {250, 75},
+                                        {280, 70}, {489, 120}, {290, 70}, {315, 80}};
+    static const char* const kPhrases[8] = {"雨の夜に", "消えた鍵", "十四番の扉", "港の灯",
+                                            "残された手袋", "ひとつの真実", "朝を待つ街", "宛名のない封筒"};
+    Canvas c(489, 555, 0);
+    bool ok = true;
+    for (int k = 0; k < 8; ++k) {
+        const int w = kSize[k][0], h = kSize[k][1], y0 = kRow[k];
+        for (int y = 0; y < h; ++y) {
+            const double t = std::sin(3.14159265 * (y + 0.5) / h);
+            c.Fill(0, y0 + y, w, 1, WithAlpha(0x304070, int(70 * t)));
+        }
+        ok &= demo::DrawTextCentred(c, 0, y0, w, h, Sj(kPhrases[k]), std::min(h - 6, 28), 0xFFE0E8FF);
+    }
+    return ok && demo::WriteCanvas(sys / "title_p02.bmp", c);
+}
+
+bool Run(const DemoContext& context) {
+    const fs::path sys = context.out / "system";
+    bool ok = Logo(sys / "logo01.bmp", kNight, kGold, "TIDEWATER SOFT", "a small studio by the harbour");
+    ok &= Logo(sys / "logo02.bmp", 0xFF000000, 0xFF80A0E0, "Sorvane", "runtime");
+    ok &= Logo(sys / "logo04.bmp", 0xFF081018, 0xFFA0C8A0, "十四番の鍵", "an original demo story");
+    ok &= demo::WriteCanvas(sys / "title_bg.bmp", Background());
+    ok &= Panel(sys / "title_p04.bmp");
+    ok &= demo::WriteCanvas(sys / "title_p03.bmp", Pieces());
+    ok &= Buttons(sys);
+    ok &= Accents(sys);
+    return ok;
+}
+
+const DemoStepRegistrar kStep({"title-pictures", 10, Run});
+
+}  // namespace
