@@ -34,6 +34,8 @@ inline constexpr int kLastOverlayScreenSlot = 63;
 inline constexpr int kEffectWorkSlot = 31;
 // The work picture of the swinging icon effect.
 inline constexpr int kIconSwingSlot = 60;
+// The temporary picture a restore filters layer 1 through.
+inline constexpr int kRestoreFilterSlot = 63;
 // The back surface that the window's paint shows.
 inline constexpr int kBackSurfaceSlot = 64;
 // Work images of the script engine: a clean copy of the background, and a

@@ -17,6 +17,7 @@
 
 #include "frame/GameMode.h"
 #include "platform/Rect.h"
+#include "platform/Window.h"
 
 class Image;
 namespace platform {
@@ -25,8 +26,9 @@ class Window;
 
 namespace screen {
 
-inline constexpr int kScreenWidth = 800;
-inline constexpr int kScreenHeight = 600;
+// The screens draw over the whole client area.
+inline constexpr int kScreenWidth = platform::kClientWidth;
+inline constexpr int kScreenHeight = platform::kClientHeight;
 
 // ---- Pictures of a screen's slot range (gImageSlots). Every function
 // deletes the image the slot held first; a failed load leaves an empty image

@@ -18,11 +18,9 @@ SaveRecord gSaveImage;
 
 namespace {
 
-constexpr int kFullScreenCopySlot = 66;
-
 // The picture the thumbnail is sampled from, or null.
 Image* ThumbnailSource(const SceneEngine& e, GameMode returnMode) {
-    if (e.windowStyle == 1) return gImageSlots[kFullScreenCopySlot];
+    if (e.windowStyle == 1) return gImageSlots[kLayerCopySlot];
     if (returnMode == GameMode::InferenceChoice || returnMode == GameMode::Search ||
         returnMode == GameMode::Choice)
         return gScreenSnapshot;

@@ -38,10 +38,6 @@ using namespace save;
 
 namespace {
 
-constexpr int kLayerSlot = 1;
-constexpr int kCleanBackgroundSlot = 65;
-constexpr int kSceneCopySlot = 66;
-constexpr int kFilterWorkSlot = 63;
 constexpr int kLoopSoundPlayer = 2;     // script sound channel 1
 constexpr int kMessageSoundPlayer = 1;  // script sound channel 0
 constexpr uint8_t kColourLayerMark = 0x01;
@@ -144,10 +140,10 @@ bool CheckWorking(Working& w, std::string* error) {
     // The scene rectangle lies on the screen.
     int32_t r[4];
     for (int i = 0; i < 4; ++i) r[i] = GetS32At(b, kSceneRect.offset + 4 * i);
-    r[0] = std::clamp(r[0], 0, 800);
-    r[2] = std::clamp(r[2], r[0], 800);
-    r[1] = std::clamp(r[1], 0, 600);
-    r[3] = std::clamp(r[3], r[1], 600);
+    r[0] = std::clamp(r[0], 0, kClientWidth);
+    r[2] = std::clamp(r[2], r[0], kClientWidth);
+    r[1] = std::clamp(r[1], 0, kClientHeight);
+    r[3] = std::clamp(r[3], r[1], kClientHeight);
     for (int i = 0; i < 4; ++i) PutS32At(b, kSceneRect.offset + 4 * i, r[i]);
 
     w.scriptName = PathFileName(NameAt(b, kScriptName.offset, kNameBytes));
@@ -173,21 +169,9 @@ bool PrepareWorking(Working& w, std::string* error) {
 
 // ---- pictures
 
-Image* NewScreen(platform::Window* hwnd) {
-    Image* image = new Image();
-    image->Create(hwnd, 800, 600, 32);
-    return image;
-}
-
-Image* ScreenCopy(platform::Window* hwnd, Image* source) {
-    Image* copy = NewScreen(hwnd);
-    if (source) Blit(copy, 0, 0, source, 0, 0, 800, 600);
-    return copy;
-}
-
-Image* FilledScreen(platform::Window* hwnd, uint32_t colour) {
-    Image* image = NewScreen(hwnd);
-    image->FillRect(0, 0, 800, 600, static_cast<int>(colour));
+Image* FilledScreen(uint32_t colour) {
+    Image* image = NewScreenPicture();
+    image->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(colour));
     return image;
 }
 
@@ -201,7 +185,7 @@ Image* LoadBmp(platform::Window* hwnd, const std::string& name) {
     return image;
 }
 
-Image* Layer() { return gImageSlots[kLayerSlot]; }
+Image* Layer() { return gImageSlots[kNextPictureSlot]; }
 Image* Scene() { return gImageSlots[kSceneSlot]; }
 
 void Whole(Image* dst, int x, int y, Image* src) {
@@ -220,19 +204,19 @@ void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour
         const uint8_t* saved = b + kLayerNames.offset + i * kNameBytes;
         if (saved[0] == 0) {
             // Nothing was shown on this layer when the game was saved.
-            if (i == kLayerSlot) {
-                ReplaceImageSlot(i, FilledScreen(hwnd, 0));
-                ReplaceImageSlot(kCleanBackgroundSlot, ScreenCopy(hwnd, Layer()));
-                ReplaceImageSlot(kSceneCopySlot, ScreenCopy(hwnd, Layer()));
+            if (i == kNextPictureSlot) {
+                ReplaceImageSlot(i, FilledScreen(0));
+                ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
+                ReplaceWithScreenCopy(kLayerCopySlot, Layer());
             } else {
                 DeleteImageSlot(i);
             }
             continue;
         }
         if (saved[0] == kColourLayerMark && saved[1] == 0) {
-            ReplaceImageSlot(i, FilledScreen(hwnd, fillColour));
-            ReplaceImageSlot(kCleanBackgroundSlot, ScreenCopy(hwnd, gImageSlots[i]));
-            ReplaceImageSlot(kSceneCopySlot, ScreenCopy(hwnd, gImageSlots[i]));
+            ReplaceImageSlot(i, FilledScreen(fillColour));
+            ReplaceWithScreenCopy(kCleanBackgroundSlot, gImageSlots[i]);
+            ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[i]);
             continue;
         }
         const std::string file = PathFileName(NameAt(b, kLayerNames.offset + i * kNameBytes, kNameBytes));
@@ -240,35 +224,36 @@ void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour
         sjis::CopyBounded(m.layerNames[i], kNameBytes, file.c_str(), 0, static_cast<int>(file.size()));
         Image* picture = LoadBmp(hwnd, file);
         // Layer 1 never stays empty: a missing picture leaves it black.
-        if (!picture && i == kLayerSlot) picture = FilledScreen(hwnd, 0);
+        if (!picture && i == kNextPictureSlot) picture = FilledScreen(0);
         ReplaceImageSlot(i, picture);
-        ReplaceImageSlot(kCleanBackgroundSlot, ScreenCopy(hwnd, Layer()));
-        ReplaceImageSlot(kSceneCopySlot, ScreenCopy(hwnd, gImageSlots[i]));
+        ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
+        ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[i]);
     }
 }
 
-void ApplyLayerFilters(platform::Window* hwnd, const uint8_t* b) {
+void ApplyLayerFilters(const uint8_t* b) {
     // The shade of the rebuild instruction, blended as that instruction did.
     if (GetU32(b, kLayerGradient) != 0 && gLayerShadeImage)
-        BlitAlpha(Layer(), 0, 0, gLayerShadeImage, 0, 0, 800, 600);
+        BlitAlpha(Layer(), 0, 0, gLayerShadeImage, 0, 0, kClientWidth, kClientHeight);
     // The tint: its colour blended over layer 1 at the level in its top byte,
     // as the tint instruction did.
     const uint32_t tint = GetU32(b, kLayerTintColour);
     if (tint != 0 && (tint >> 24) != 0) {
-        Image* colour = FilledScreen(hwnd, tint & 0xFFFFFF);
-        BlitFade(Layer(), 0, 0, 800, 600, colour, 0, 0, 0, 800, 600, static_cast<int>(tint >> 24));
+        Image* colour = FilledScreen(tint & 0xFFFFFF);
+        BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth, kClientHeight,
+                 static_cast<int>(tint >> 24));
         delete colour;
     }
     const int filter = GetU8(b, kLayerFilter);
     if (filter == 1 || filter == 2) {
-        Image* work = NewScreen(hwnd);
+        Image* work = NewScreenPicture();
         if (filter == 1)
-            BlitNegative(work, 0, 0, Layer(), 0, 0, 800, 600);
+            BlitNegative(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
         else
-            BlitFilterStub(work, 0, 0, Layer(), 0, 0, 800, 600);
-        ReplaceImageSlot(kFilterWorkSlot, work);
-        Blit(Layer(), 0, 0, work, 0, 0, 800, 600);
-        DeleteImageSlot(kFilterWorkSlot);
+            BlitFilterStub(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
+        ReplaceImageSlot(kRestoreFilterSlot, work);
+        CopyScreen(Layer(), work);
+        DeleteImageSlot(kRestoreFilterSlot);
     }
 }
 
@@ -276,8 +261,8 @@ void RestoreSprites(platform::Window* hwnd) {
     SceneManager& m = *gSceneManager;
     for (int i = 0; i < kSpriteSlotCount; ++i) {
         if (m.spriteNames[i][0] == 0) continue;
-        Image* black = FilledScreen(hwnd, 0);
-        BlitFade(Layer(), 0, 0, 800, 600, black, 0, 0, 0, 800, 600, 220);
+        Image* black = FilledScreen(0);
+        BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, black, 0, 0, 0, kClientWidth, kClientHeight, 220);
         delete black;
         delete gSpriteImages[i];
         gSpriteImages[i] = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
@@ -484,9 +469,9 @@ const char* BacklogRow(int row) { return gSceneManager->backlogText[row]; }
 // The page's messages again: the last lineCount backlog entries.
 void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
     const int16_t savedPenX = e.penX, savedPenY = e.penY;
-    ReplaceImageSlot(kSceneSlot, ScreenCopy(e.hwnd, Layer()));
+    ReplaceWithScreenCopy(kSceneSlot, Layer());
     delete gWindowCopyImage;
-    gWindowCopyImage = ScreenCopy(e.hwnd, Layer());
+    gWindowCopyImage = NewScreenCopy(Layer());
     if (pageWait) {
         Whole(Scene(), 0, 0, gWindowBaseImage);
         e.clickIconFrame = 0;
@@ -520,7 +505,7 @@ void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
             }
         }
     }
-    ReplaceImageSlot(kLayerSlot, ScreenCopy(e.hwnd, Scene()));
+    ReplaceWithScreenCopy(kNextPictureSlot, Scene());
     Whole(Layer(), 0, 0, gTextLayerImage);
     e.messageWindowShown = 1;
     e.modeStep = 3;
@@ -677,14 +662,14 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     GetBytes(b, kPreviewLine, e.previewLine);
 
     RebuildLayers(hwnd, b, e.layerFillColour);
-    ApplyLayerFilters(hwnd, b);
+    ApplyLayerFilters(b);
     e.SetScrCharSet(Layer());
-    if (e.windowStyle == 1) e.SetScrCharSet(gImageSlots[kSceneCopySlot]);
+    if (e.windowStyle == 1) e.SetScrCharSet(gImageSlots[kLayerCopySlot]);
     RestoreSprites(hwnd);
     RestoreMusic(e, b);
     RestoreLoopSound(b);
-    if (returnMode == GameMode::MapMove) ReplaceImageSlot(kLayerSlot, FilledScreen(hwnd, 0));
-    ReplaceImageSlot(kSceneSlot, ScreenCopy(hwnd, Layer()));
+    if (returnMode == GameMode::MapMove) ReplaceImageSlot(kNextPictureSlot, FilledScreen(0));
+    ReplaceWithScreenCopy(kSceneSlot, Layer());
     RestoreBacklog(m, b, w.backlogCount);
 
     LoadWindowStylePictures(hwnd, e.windowStyle);
@@ -699,7 +684,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         e.lineBytes = GetU8(b, kLineBytes);
     }
     RedrawWindow(e, b, returnMode);
-    m.dirtyRect = {0, 0, 800, 600};
+    m.dirtyRect = kClientRect;
 }
 
 }  // namespace
