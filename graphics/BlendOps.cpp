@@ -7,13 +7,14 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "platform/Window.h"
 
 BlendOps* gBlendOps = nullptr;
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+constexpr int kScreenWidth = platform::kClientWidth;
+constexpr int kScreenHeight = platform::kClientHeight;
 
 // Raw rows of an image.
 struct Pixels {

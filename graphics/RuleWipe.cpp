@@ -5,6 +5,7 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "graphics/TransitionInternal.h"
 
 #include <cstring>
@@ -130,8 +131,8 @@ namespace {
 // Blends next's row r over dst's own at level 1-255, as a weighted blit of
 // the 800 x 1 row; level 0 draws nothing.
 void BlendRow(Image* dst, Image* next, int64_t r, int level) {
-    if (r < 0 || r >= 600 || level <= 0) return;
-    BlitFade(dst, 0, int(r), 800, 1, next, 0, 0, int(r), 800, 1, level);
+    if (r < 0 || r >= kClientHeight || level <= 0) return;
+    BlitFade(dst, 0, int(r), kClientWidth, 1, next, 0, 0, int(r), kClientWidth, 1, level);
 }
 
 // The soft edge of the column wipes: columns (c, level) blended in order,
@@ -144,11 +145,11 @@ public:
     ColumnBlend(Image* dst, Image* next) : d_(PixelsOf(dst)), n_(PixelsOf(next)) {
         // The column's rows cut to dst; a column whose cut source reaches
         // outside next draws nothing, as the blit would.
-        rows_ = d_ ? std::min(600, d_.height) : 0;
+        rows_ = d_ ? std::min(kClientHeight, d_.height) : 0;
         if (!n_ || rows_ > n_.height) rows_ = 0;
     }
     void Add(int64_t c, int level) {
-        if (c < 0 || c >= 800 || level <= 0 || c >= d_.width || c >= n_.width) return;
+        if (c < 0 || c >= kClientWidth || level <= 0 || c >= d_.width || c >= n_.width) return;
         columns_[count_++] = Column{int(c), level};
     }
     void Draw() const {
@@ -182,7 +183,7 @@ private:
 bool GradientEnds(Image* dst, Image* next, int p) {
     if (p <= 0) return true;
     if (p >= 255) {
-        Blit(dst, 0, 0, next, 0, 0, 800, 600);
+        Blit(dst, 0, 0, next, 0, 0, kClientWidth, kClientHeight);
         return true;
     }
     return false;
@@ -227,8 +228,8 @@ int TransitionGradientSplitColumns(Image* dst, Image* next, Image*, int, int, in
     const int64_t s = (1056 * int64_t(p)) >> 9;
     ColumnBlend blend(dst, next);
     for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
-        blend.Add(400 - s + i, int(i));
-        blend.Add(400 + s - i, int(i));
+        blend.Add(kClientWidth / 2 - s + i, int(i));
+        blend.Add(kClientWidth / 2 + s - i, int(i));
     }
     blend.Draw();
     return 0;
@@ -238,8 +239,8 @@ int TransitionGradientSplitRows(Image* dst, Image* next, Image*, int, int, int, 
     if (GradientEnds(dst, next, p)) return 0;
     const int64_t s = (856 * int64_t(p)) >> 9;
     for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
-        BlendRow(dst, next, 300 - s + i, int(i));
-        BlendRow(dst, next, 300 + s - i, int(i));
+        BlendRow(dst, next, kClientHeight / 2 - s + i, int(i));
+        BlendRow(dst, next, kClientHeight / 2 + s - i, int(i));
     }
     return 0;
 }

@@ -22,6 +22,13 @@ PixelRows PixelsOf(Image* image) {
     return rows;
 }
 
+bool StepEndsAtOnce(Image* dst, Image* next, int x, int y, int w, int h, int p, int done) {
+    if (p <= 0) return true;
+    if (p < done) return false;
+    Blit(dst, x, y, next, x, y, w, h);
+    return true;
+}
+
 void CrossFadeWithBase(Image* dst, int dx, int dy, Image* src, Image* base, int sx, int sy, int w, int h,
                        int level) {
     if (base != nullptr) Blit(dst, dx, dy, base, sx, sy, w, h);

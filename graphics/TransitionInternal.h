@@ -44,6 +44,11 @@ inline uint8_t ToByte(int64_t v) { return static_cast<uint8_t>(static_cast<uint6
 
 inline int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The opening most effects share. At progress 0 or below nothing is drawn;
+// at `done` or above, the rectangle (x, y, w, h) of next is copied to the
+// same place of dst. True when the step ended there.
+bool StepEndsAtOnce(Image* dst, Image* next, int x, int y, int w, int h, int p, int done = 256);
+
 // CrossFadeImages with a base picture, for one block: base's block (sx, sy, w,
 // h) is copied to (dx, dy) of dst, then dst's own block (sx, sy, w, h) is
 // copied to (dx, dy) and src's block blended over it at `level`. The self copy

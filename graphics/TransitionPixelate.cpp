@@ -3,6 +3,7 @@
 #include "graphics/DitherTables.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 
@@ -62,8 +63,8 @@ int TransitionDither(Image* dst, Image* next, Image*, int, int, int, int, int, i
     if (!d || !s) return 0;
     const int level = int(std::min<int64_t>(p / 32, 7));
     const uint32_t pattern = DitherPatternTable[level];
-    const int64_t width = std::min({800, d.width, s.width});
-    const int64_t height = std::min({600, d.height, s.height});
+    const int64_t width = std::min({kClientWidth, d.width, s.width});
+    const int64_t height = std::min({kClientHeight, d.height, s.height});
     for (int64_t r = 0; r < height; ++r) {
         const uint32_t rowBits = pattern & DitherRowMaskTable[r % 4];
         uint8_t* dp = d.At(0, r);

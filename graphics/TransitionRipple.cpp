@@ -3,6 +3,7 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
@@ -14,11 +15,7 @@ using transition::PixelsOf;
 
 int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
                           int) {
-    if (p >= 256) {
-        Blit(dst, x, y, next, x, y, w, h);
-        return 0;
-    }
-    if (p <= 0) return 0;
+    if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
     const TransitionTable& t = *table;
@@ -31,15 +28,15 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     }
     // Samples of next stay within 0 ... 792 and 0 ... 592, and inside next.
     const int64_t maxX = std::min(792, n.width - 1), maxY = std::min(592, n.height - 1);
-    const int width = std::min({800, d.width, c.width});
-    const int height = std::min({600, d.height, c.height});
+    const int width = std::min({kClientWidth, d.width, c.width});
+    const int height = std::min({kClientHeight, d.height, c.height});
     for (int r = 0; r < height; ++r) {
-        const int dy = r - 300;
+        const int dy = r - kClientHeight / 2;
         const int32_t* distRow = t.distance[dy < 0 ? -dy : dy];
         uint8_t* dp = d.At(0, r);
         const uint8_t* cp = c.At(0, r);
         for (int col = 0; col < width; ++col, dp += 4, cp += 4) {
-            const int dx = col - 400;
+            const int dx = col - kClientWidth / 2;
             // floor(sqrt(dx^2 + dy^2)) + 1, from the 16.16 distance table.
             const int dist = (distRow[dx < 0 ? -dx : dx] >> 16) + 1;
             const int wave = t.Cos(8 * (int64_t(dist) - 8 * int64_t(p) - 16)) >> 13;

@@ -4,6 +4,7 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 
@@ -34,11 +35,7 @@ int64_t IntSqrt(int64_t v) {
 }  // namespace
 
 int TransitionIris(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
-    if (p <= 0) return 0;
-    if (p >= 256) {
-        Blit(dst, x, y, next, x, y, w, h);
-        return 0;
-    }
+    if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     const int64_t D = ((int64_t(w) + h) * p) >> 8;
     const int64_t r = D >> 1;
     const int64_t cx = w / 2, cy = h / 2;
@@ -61,39 +58,39 @@ int TransitionIris(Image* dst, Image* next, Image*, int x, int y, int, int, int 
 }
 
 int TransitionSplitOpenVertical(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    const int64_t a = (400 * int64_t(p)) >> 8;
-    CopyInPlace(dst, next, 400 - a, 0, 2 * a, 600);
+    const int64_t a = (kClientWidth / 2 * int64_t(p)) >> 8;
+    CopyInPlace(dst, next, kClientWidth / 2 - a, 0, 2 * a, kClientHeight);
     return 0;
 }
 
 int TransitionSplitCloseVertical(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    const int64_t a = (400 * int64_t(p)) >> 8;
-    CopyInPlace(dst, next, 0, 0, a, 600);
-    CopyInPlace(dst, next, 800 - a, 0, a, 600);
+    const int64_t a = (kClientWidth / 2 * int64_t(p)) >> 8;
+    CopyInPlace(dst, next, 0, 0, a, kClientHeight);
+    CopyInPlace(dst, next, kClientWidth - a, 0, a, kClientHeight);
     return 0;
 }
 
 int TransitionSplitOpenHorizontal(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    const int64_t b = (300 * int64_t(p)) >> 8;
-    CopyInPlace(dst, next, 0, 300 - b, 800, 2 * b);
+    const int64_t b = (kClientHeight / 2 * int64_t(p)) >> 8;
+    CopyInPlace(dst, next, 0, kClientHeight / 2 - b, kClientWidth, 2 * b);
     return 0;
 }
 
 int TransitionSplitCloseHorizontal(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    const int64_t b = (300 * int64_t(p)) >> 8;
-    CopyInPlace(dst, next, 0, 0, 800, b);
-    CopyInPlace(dst, next, 0, 600 - b, 800, b);
+    const int64_t b = (kClientHeight / 2 * int64_t(p)) >> 8;
+    CopyInPlace(dst, next, 0, 0, kClientWidth, b);
+    CopyInPlace(dst, next, 0, kClientHeight - b, kClientWidth, b);
     return 0;
 }
 
 int TransitionBoxOpen(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    const int64_t a = (400 * int64_t(p)) >> 8, b = (300 * int64_t(p)) >> 8;
-    CopyInPlace(dst, next, 400 - a, 300 - b, 2 * a, 2 * b);
+    const int64_t a = (kClientWidth / 2 * int64_t(p)) >> 8, b = (kClientHeight / 2 * int64_t(p)) >> 8;
+    CopyInPlace(dst, next, kClientWidth / 2 - a, kClientHeight / 2 - b, 2 * a, 2 * b);
     return 0;
 }
 
 int TransitionBoxFromCorner(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    CopyInPlace(dst, next, 0, 0, (int64_t(p) * 800) >> 8, (int64_t(p) * 600) >> 8);
+    CopyInPlace(dst, next, 0, 0, (int64_t(p) * kClientWidth) >> 8, (int64_t(p) * kClientHeight) >> 8);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
@@ -39,11 +40,7 @@ void JitterRows(Image* dst, Image* next, int x, int y, int w, int h, int64_t ran
 }  // namespace
 
 int TransitionRowJitterSettle(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
-    if (p <= 0) return 0;
-    if (p >= 256) {
-        Blit(dst, x, y, next, x, y, w, h);
-        return 0;
-    }
+    if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     // Building the table restarts the shared generator the first time.
     if (EnsureTransitionTable() == nullptr) return 0;
     JitterRows(dst, next, x, y, w, h, 256 - p);
@@ -51,11 +48,7 @@ int TransitionRowJitterSettle(Image* dst, Image* next, Image*, int x, int y, int
 }
 
 int TransitionRowJitterGrow(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
-    if (p <= 0) return 0;
-    if (p >= 256) {
-        Blit(dst, x, y, next, x, y, w, h);
-        return 0;
-    }
+    if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     JitterRows(dst, next, x, y, w, h, p);
     return 0;
 }
@@ -91,7 +84,7 @@ int TransitionWaveFadeIn(Image* dst, Image* next, Image* current, int x, int y, 
     Span rows = DstRows(dst, y, h);
     for (int64_t i = rows.lo; i < rows.hi; ++i) {
         const int64_t off = (int64_t(table->Cos(8 * (i % 64))) * (255 - p)) >> 16;
-        transition::CrossFadeWithBase(dst, int(x + off), int(y + i), next, current, 0, int(i), 800, 1, p);
+        transition::CrossFadeWithBase(dst, int(x + off), int(y + i), next, current, 0, int(i), kClientWidth, 1, p);
     }
     return 0;
 }
@@ -105,7 +98,8 @@ int TransitionWaveFadeOut(Image* dst, Image* next, Image* current, int x, int y,
     for (int64_t i = rows.lo; i < rows.hi; ++i) {
         const int64_t s = (int64_t(table->Cos(8 * (i % 64))) * p) >> 16;
         Blit(dst, x, int(y + i), next, 0, int(i), s >= 0 ? int(s) : w, 1);
-        transition::CrossFadeWithBase(dst, int(x + s), int(y + i), current, next, 0, int(i), 800, 1, int(level));
+        transition::CrossFadeWithBase(dst, int(x + s), int(y + i), current, next, 0, int(i), kClientWidth, 1,
+                                      int(level));
     }
     return 0;
 }
@@ -129,32 +123,32 @@ int Limit(int64_t v) { return int(transition::Clamp64(v, -(int64_t(1) << 24), in
 }  // namespace
 
 int TransitionStreaksFromLeft(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    std::vector<int64_t> len = StreakLengths(600, p);
-    for (int i = 0; i < 600; ++i) Blit(dst, 0, i, next, 0, i, Limit(len[i]), 1);
+    std::vector<int64_t> len = StreakLengths(kClientHeight, p);
+    for (int i = 0; i < kClientHeight; ++i) Blit(dst, 0, i, next, 0, i, Limit(len[i]), 1);
     return 0;
 }
 
 int TransitionStreaksFromTop(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    std::vector<int64_t> len = StreakLengths(800, p);
-    for (int i = 0; i < 800; ++i) Blit(dst, i, 0, next, i, 0, 1, Limit(len[i]));
+    std::vector<int64_t> len = StreakLengths(kClientWidth, p);
+    for (int i = 0; i < kClientWidth; ++i) Blit(dst, i, 0, next, i, 0, 1, Limit(len[i]));
     return 0;
 }
 
 int TransitionStreaksFromRight(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    std::vector<int64_t> len = StreakLengths(600, p);
-    for (int i = 0; i < 600; ++i) {
+    std::vector<int64_t> len = StreakLengths(kClientHeight, p);
+    for (int i = 0; i < kClientHeight; ++i) {
         const int64_t b = std::min<int64_t>(len[i], int64_t(1) << 24);
-        Blit(dst, int(800 - b), i, next, int(800 - b), i, int(b), 1);
+        Blit(dst, int(kClientWidth - b), i, next, int(kClientWidth - b), i, int(b), 1);
     }
     return 0;
 }
 
 int TransitionStreaksFromBottom(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    std::vector<int64_t> len = StreakLengths(800, p);
-    for (int i = 0; i < 800; ++i) {
+    std::vector<int64_t> len = StreakLengths(kClientWidth, p);
+    for (int i = 0; i < kClientWidth; ++i) {
         const int64_t b = len[i];
-        const int64_t top = std::max<int64_t>(600 - b, 0);
-        const int64_t height = 600 - b > 0 ? b : 600;
+        const int64_t top = std::max<int64_t>(kClientHeight - b, 0);
+        const int64_t height = kClientHeight - b > 0 ? b : kClientHeight;
         Blit(dst, i, int(top), next, i, int(top), 1, int(height));
     }
     return 0;
@@ -162,12 +156,12 @@ int TransitionStreaksFromBottom(Image* dst, Image* next, Image*, int, int, int, 
 
 int TransitionRowSmear(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     const int64_t n = (599 * int64_t(p)) >> 8;
-    for (int i = 0; i < 600; ++i) Blit(dst, 0, i, next, 0, Limit(std::max<int64_t>(i, n)), 800, 1);
+    for (int i = 0; i < kClientHeight; ++i) Blit(dst, 0, i, next, 0, Limit(std::max<int64_t>(i, n)), kClientWidth, 1);
     return 0;
 }
 
 int TransitionColumnSmear(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     const int64_t n = (799 * int64_t(p)) >> 8;
-    for (int i = 0; i < 800; ++i) Blit(dst, i, 0, next, Limit(std::max<int64_t>(i, n)), 0, 1, 600);
+    for (int i = 0; i < kClientWidth; ++i) Blit(dst, i, 0, next, Limit(std::max<int64_t>(i, n)), 0, 1, kClientHeight);
     return 0;
 }

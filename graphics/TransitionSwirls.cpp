@@ -78,11 +78,7 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
 }
 
 int SwirlAway(Image* dst, Image* next, Image* current, int x, int y, int w, int h, int p, int flag, bool zoom) {
-    if (p <= 0) return 0;
-    if (p >= 256) {
-        Blit(dst, x, y, next, x, y, w, h);
-        return 0;
-    }
+    if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
     Image* moving;
@@ -123,11 +119,7 @@ int TransitionSwirlFade(Image* dst, Image* next, Image* current, int x, int y, i
 }
 
 int TransitionSwirlBlendIn(Image* dst, Image* next, Image*, int x, int y, int, int, int w, int h, int p, int) {
-    if (p <= 0) return 0;
-    if (p >= 255) {
-        Blit(dst, x, y, next, x, y, w, h);
-        return 0;
-    }
+    if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p, 255)) return 0;
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
     Swirl(*table, dst, next, x, y, w, h, w >> 1, h >> 1, 2 * (255 - int64_t(p)), 0, SwirlMix::FadeIn, p);
