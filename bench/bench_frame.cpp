@@ -16,9 +16,12 @@
 // there); needs no display.
 
 #include "app/Entry.h"
+#include "frame/InputState.h"
 #include "frame/SceneManager.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "resource/SystemData.h"
+#include "screens/TitleScreen.h"
 #include "script/SceneEngine.h"
 
 #include <SDL.h>
@@ -38,7 +41,26 @@ bool AtClickWait() {
     return gSceneManager && gSceneEngine && gSceneManager->mode == GameMode::Message && gSceneEngine->modeStep == 3;
 }
 
-// Starts the demo once and runs it to its first click wait.
+// The demo starts at its logo intro: skip-effects passes it and the title's
+// animations, and once the title menu is up a click over its first item
+// starts the story. The setting is put back when the story begins.
+void PassTheTitle() {
+    if (!gSceneManager || !gSceneEngine || !gInputState) return;
+    const GameMode mode = gSceneManager->mode;
+    if (mode != GameMode::TitleIntro && mode != GameMode::Title) {
+        gSceneEngine->skipEffects = gSystemData.skipEffects;
+        return;
+    }
+    gSceneEngine->skipEffects = 1;
+    if (gTitleScreen && gTitleScreen->state == 2) {
+        gInputState->x = 100;
+        gInputState->y = 300;
+        gInputState->click = 1;
+    }
+}
+
+// Starts the demo once and runs it through the logo intro and the title to
+// its first click wait.
 bool Demo() {
     static int state = 0;  // 0 not started, 1 at the click wait, 2 failed
     if (state) return state == 1;
@@ -55,6 +77,7 @@ bool Demo() {
     if (!StartRuntime(nullptr, 1, exitCode)) return false;
     const auto start = std::chrono::steady_clock::now();
     while (!AtClickWait()) {
+        PassTheTitle();
         if (!RunFrameStep(exitCode)) return false;
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) return false;
     }
