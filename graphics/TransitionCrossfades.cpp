@@ -56,19 +56,20 @@ void BlendInterlacedRows(Image* dst, Image* next, Image* current, int x, int y, 
 // frames alternate the rows they draw.
 void FlipPhase(Image* next) { next->interlacePhase = (next->interlacePhase & 1) ^ 1; }
 
+// The interlaced effects' opening: nothing at progress 0 or below, next's
+// rectangle at 256 or above; either ends the step, and the phase flips.
+bool InterlacedStepEnds(Image* dst, Image* next, int x, int y, int sx, int sy, int w, int h, int p) {
+    if (p > 0 && p < 256) return false;
+    if (p >= 256) Blit(dst, x, y, next, sx, sy, w, h);
+    FlipPhase(next);
+    return true;
+}
+
 }  // namespace
 
 int TransitionInterlaceBlend(Image* dst, Image* next, Image*, int x, int y, int sx, int sy, int w, int h, int p,
                              int) {
-    if (p <= 0) {
-        FlipPhase(next);
-        return 0;
-    }
-    if (p >= 256) {
-        Blit(dst, x, y, next, sx, sy, w, h);
-        FlipPhase(next);
-        return 0;
-    }
+    if (InterlacedStepEnds(dst, next, x, y, sx, sy, w, h, p)) return 0;
     uint8_t t[256];
     for (int v = 0; v < 256; ++v) t[v] = ToByte((v * p) >> 8);
     BlendInterlacedRows(dst, next, nullptr, x, y, sx, sy, w, h,
@@ -79,15 +80,7 @@ int TransitionInterlaceBlend(Image* dst, Image* next, Image*, int x, int y, int 
 
 int TransitionNegativeInterlace(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w,
                                 int h, int p, int) {
-    if (p <= 0) {
-        FlipPhase(next);
-        return 0;
-    }
-    if (p >= 256) {
-        Blit(dst, x, y, next, sx, sy, w, h);
-        FlipPhase(next);
-        return 0;
-    }
+    if (InterlacedStepEnds(dst, next, x, y, sx, sy, w, h, p)) return 0;
     uint8_t tn[256], tc[256];
     for (int v = 0; v < 256; ++v) {
         tn[v] = ToByte((v * p) >> 8);

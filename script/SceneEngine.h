@@ -692,6 +692,9 @@ extern Image* gIconImage;
 extern Image* gInlineIconImage;
 extern Image* gChoicePartsImage;
 extern Image* gSpriteImages[kSpriteSlotTotal];
+// The union of box and the destination rectangles of the started sprite
+// slots that hold a picture, held inside the screen.
+Rect32 StartedSpritesBox(const SpriteSlots& s, Rect32 box);
 extern Image* gSpriteWorkImage;
 extern Image* gCharacterImages[kCharacterImageCount];
 extern Image* gWindowCopyImage;

@@ -72,23 +72,8 @@ bool SpriteBox(const SpriteSlots& s, int* first, Rect32* box) {
     for (int i = 0; i < kSpriteSlotTotal && *first < 0; ++i)
         if (gSpriteImages[i]) *first = i;
     if (*first < 0) return false;
-    auto rect = [&](int i) {
-        return Rect32{s.destX[i], s.destY[i], s.destX[i] + s.destW[i], s.destY[i] + s.destH[i]};
-    };
-    Rect32 b = rect(*first);
-    for (int i = 0; i < kSpriteSlotTotal; ++i) {
-        if (!gSpriteImages[i] || !s.started[i]) continue;
-        const Rect32 r = rect(i);
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    b.left = std::max(b.left, 0);
-    b.top = std::max(b.top, 0);
-    b.right = std::min(b.right, kClientWidth);
-    b.bottom = std::min(b.bottom, kClientHeight);
-    *box = b;
+    const int f = *first;
+    *box = StartedSpritesBox(s, Rect32{s.destX[f], s.destY[f], s.destX[f] + s.destW[f], s.destY[f] + s.destH[f]});
     return true;
 }
 

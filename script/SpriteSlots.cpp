@@ -181,6 +181,22 @@ uint8_t* SceneEngine::ClearSprite(uint8_t* ip) {
     return NextInstruction(ip);
 }
 
+Rect32 StartedSpritesBox(const SpriteSlots& s, Rect32 box) {
+    for (int i = 0; i < kSpriteSlotTotal; ++i) {
+        if (!gSpriteImages[i] || !s.started[i]) continue;
+        const Rect32 r = DestRect(s, i);
+        box.left = std::min(box.left, r.left);
+        box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right);
+        box.bottom = std::max(box.bottom, r.bottom);
+    }
+    box.left = std::max(box.left, 0);
+    box.top = std::max(box.top, 0);
+    box.right = std::min(box.right, kClientWidth);
+    box.bottom = std::min(box.bottom, kClientHeight);
+    return box;
+}
+
 uint8_t* SceneEngine::ResetSprites(uint8_t* ip) {
     spriteMask = 0;
     for (int i = 0; i < kSpriteSlotTotal; ++i) {
@@ -230,19 +246,7 @@ bool SceneEngine::ComposeScene() {
             sceneComposed = 1;
         }
     } else if (m.mode == GameMode::WaitForSprites) {
-        Rect32 box = DestRect(s, 0);
-        for (int i = 0; i < kSpriteSlotTotal; ++i) {
-            if (!gSpriteImages[i] || !s.started[i]) continue;
-            const Rect32 r = DestRect(s, i);
-            box.left = std::min(box.left, r.left);
-            box.top = std::min(box.top, r.top);
-            box.right = std::max(box.right, r.right);
-            box.bottom = std::max(box.bottom, r.bottom);
-        }
-        box.left = std::max(box.left, 0);
-        box.top = std::max(box.top, 0);
-        box.right = std::min(box.right, kClientWidth);
-        box.bottom = std::min(box.bottom, kClientHeight);
+        const Rect32 box = StartedSpritesBox(s, DestRect(s, 0));
         sceneRect = DestRect(s, 0);
         int64_t angles = 0;
         for (int i = 0; i < kSpriteSlotTotal; ++i) angles += s.fromAngle[i];
