@@ -46,14 +46,8 @@ struct PlayerTest : ::testing::Test {
         platform::ClearRecordedMessageBoxes();
         ASSERT_TRUE(InitSound(FakeWindow()));
         platform::SetClock(5000);
-        gBgmVolume = 50;
-        gBgmFadeInTarget = 50;
-        gBgmEnabled = 1;
-        gSeVolume = 50;
-        gSeFadeInTarget = 50;
-        gSeEnabled = 1;
-        gVoiceVolume = 50;
-        gVoiceEnabled = 1;
+        // The class volumes and switches start at 50 and on: the test
+        // program resets them around every test.
     }
     void TearDown() override { ResetSoundDevice(); }
 
