@@ -140,7 +140,7 @@ bool TitleIntroScene::RunCentreFadeIn() {
         DrawCentred(screen::BackSurface(), Slot(kCentreSlot), f.level);
         return true;
     }
-    Blit(Slot(3), 0, 0, Slot(1), 0, 0, 800, 600);
+    Blit(Slot(3), 0, 0, Slot(1), 0, 0, screen::kScreenWidth, screen::kScreenHeight);
     DrawCentred(Slot(3), Slot(kCentreSlot), 254);
     stepStartTime = screen::Now();
     return true;

@@ -279,7 +279,10 @@ void TitleScreen::StartTitleMusic(platform::Window* hwnd) {
 // ---------------------------------------------------------------------------
 // Drawing pieces
 
-void TitleScreen::RestoreRightHalf() { Blit(Back(), 400, 0, SlotImage(kBackgroundSlot), 400, 0, 400, 600); }
+void TitleScreen::RestoreRightHalf() {
+    constexpr int kHalf = screen::kScreenWidth / 2;
+    Blit(Back(), kHalf, 0, SlotImage(kBackgroundSlot), kHalf, 0, kHalf, screen::kScreenHeight);
+}
 
 void TitleScreen::DrawPanel(Image* dst) {
     Image* panel = SlotImage(kPanelSlot);
@@ -527,7 +530,8 @@ bool TitleScreen::RunFadeToBlack() {
                                                       stepStartTime, kFadeMs, screen::kEndOnSkip | screen::kEndOnClick);
     level = f.level;
     if (!f.finished) return true;
-    if (Image* black = SlotImage(kBeforeSlot)) black->FillRect(0, 0, 800, 600, 0x000000);
+    if (Image* black = SlotImage(kBeforeSlot))
+        black->FillRect(0, 0, screen::kScreenWidth, screen::kScreenHeight, 0x000000);
     screen::ShowWhole(SlotImage(kBeforeSlot));
     if (gInputState) gInputState->click = 0;
     state = 5;
@@ -540,7 +544,8 @@ bool TitleScreen::RunFadeIn() {
                                                       stepStartTime, kFadeMs, screen::kEndOnSkip | screen::kEndOnClick);
     level = f.level;
     if (!f.finished) return true;
-    if (Image* black = SlotImage(kBeforeSlot)) black->FillRect(0, 0, 800, 600, 0x000000);
+    if (Image* black = SlotImage(kBeforeSlot))
+        black->FillRect(0, 0, screen::kScreenWidth, screen::kScreenHeight, 0x000000);
     if (gInputState) gInputState->click = 0;
     state = 4;
     return true;
