@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 #include "script/BacklogScreen.h"
 #include "script/SceneEngine.h"
+#include "screens/SettingsScreen.h"
 
 #include <new>
 
@@ -25,6 +26,7 @@ void CopyBlock(platform::Window* hwnd, const BackSurfaceView& back, int dstX, in
 
 void OnCreate(platform::Window* hwnd) {
     gDisplayDevice = new (std::nothrow) DisplayDevice();
+    gToggleFullScreen = [](platform::Window* w) { return gDisplayDevice ? gDisplayDevice->ToggleFullScreen(w) : 0; };
     CreateImageSlots(hwnd);
     CreateResourceFolders();
     gInputState = new (std::nothrow) InputState();
@@ -56,6 +58,7 @@ void OnDestroy(platform::Window* hwnd) {
     delete gKeyState;
     gKeyState = nullptr;
     DeleteResourceFolders();
+    gToggleFullScreen = nullptr;
     delete gDisplayDevice;
     gDisplayDevice = nullptr;
     DeleteImageSlots();

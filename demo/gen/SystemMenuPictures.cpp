@@ -1,0 +1,210 @@
+// The pictures and sounds of the exit menu, the system menu, the settings
+// screen and its voice volume page, drawn by code at the cells and places
+// those screens cut them at, and the sample voice of every entry of the
+// voice page.
+
+#include "DemoStep.h"
+#include "DemoCanvas.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+#include "screens/SettingsScreen.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+
+constexpr uint32_t kPanel = 0xE0182440;
+constexpr uint32_t kLine = 0xFFB8C8E8;
+constexpr uint32_t kGold = 0xFFE8C070;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kGlow = 0xFF806030;
+constexpr uint32_t kShade = 0xA0000000;
+
+bool Write(const fs::path& sys, const char* name, const Canvas& c) { return demo::WriteCanvas(sys / name, c); }
+
+bool Text(Canvas& c, int x, int y, int w, int h, const char* utf8, int size, uint32_t colour = kWhite) {
+    return demo::DrawTextCentred(c, x, y, w, h, platform::Utf8ToCp932(utf8), size, colour);
+}
+
+// The exit panels' sheet: two confirmation panels on the left, the menu
+// panel on the right, highlights and glows below it.
+bool ExitSheet(const fs::path& sys, const char* name, const char* firstItem, const char* firstQuestion) {
+    bool ok = true;
+    Canvas s(784, 380, 0);
+    // Menu panel (370, 0): items at (76, 23) and (76, 88) of the panel, cancel at (284, 144).
+    s.Fill(370, 0, 370, 190, kPanel);
+    s.Frame(370, 0, 370, 190, kLine);
+    ok &= Text(s, 370 + 76, 23, 234, 46, firstItem, 20);
+    ok &= Text(s, 370 + 76, 88, 234, 46, "ゲームを終了する", 20);
+    ok &= Text(s, 370 + 284, 144, 76, 34, "戻る", 16);
+    // Confirmation panels (0, 0) and (0, 190): yes at (82, 106), no at (212, 106).
+    const char* const questions[2] = {firstQuestion, "ゲームを終了しますか？"};
+    for (int k = 0; k < 2; ++k) {
+        const int y = 190 * k;
+        s.Fill(0, y, 370, 190, kPanel);
+        s.Frame(0, y, 370, 190, kLine);
+        ok &= Text(s, 0, y + 30, 370, 40, questions[k], 20);
+        s.Frame(82, y + 106, 104, 44, kLine, 1);
+        s.Frame(212, y + 106, 104, 44, kLine, 1);
+        ok &= Text(s, 82, y + 106, 104, 44, "はい", 18);
+        ok &= Text(s, 212, y + 106, 104, 44, "いいえ", 18);
+    }
+    // Highlights (frames) and glows (filled) of the items and the answers.
+    s.Frame(370, 190, 234, 46, kGold);
+    s.Frame(370, 236, 234, 46, kGold);
+    s.Fill(370, 282, 234, 46, kGlow);
+    s.Fill(370, 328, 234, 46, kGlow);
+    s.Frame(708, 190, 76, 34, kGold);
+    s.Fill(708, 224, 76, 34, kGlow);
+    s.Frame(604, 190, 104, 44, kGold);
+    s.Frame(604, 234, 104, 44, kGold);
+    s.Fill(604, 278, 104, 44, kGlow);
+    s.Fill(604, 322, 104, 44, kGlow);
+    return ok && Write(sys, name, s);
+}
+
+bool SystemMenu(const fs::path& sys) {
+    bool ok = true;
+    Canvas base(800, 600, 0);
+    base.Fill(410, 170, 390, 280, kShade);
+    ok &= Write(sys, "sys_m_base.bmp", base);
+    Canvas strip(140, 600, 0);
+    strip.Fill(0, 0, 134, 600, 0xC0101828);
+    strip.Fill(130, 0, 4, 600, kGold);
+    ok &= demo::DrawText(strip, 50, 40, platform::Utf8ToCp932("システム"), 24, kWhite);
+    ok &= Write(sys, "sys_m_moji.bmp", strip);
+    // Labels at (155, 40k), hover labels at (0, 40k), marks at (242, ...), the underline at (0, 294).
+    Canvas items(390, 297, 0);
+    const char* const labels[6] = {"設定", "履歴", "ロード", "セーブ", "終了", "戻る"};
+    const int markY[6] = {0, 46, 98, 148, 196, 244};
+    const int markH[6] = {46, 52, 50, 48, 48, 50};
+    const int markW[6] = {98, 120, 80, 80, 70, 84};
+    for (int k = 0; k < 6; ++k) {
+        ok &= Text(items, 155, 40 * k, 87, 40, labels[k], 18);
+        items.Fill(0, 40 * k + 4, 155, 32, 0x80304870);
+        ok &= Text(items, 0, 40 * k, 155, 40, labels[k], 18, kGold);
+        items.Frame(242, markY[k], markW[k], markH[k], kGold, 1);
+    }
+    items.Fill(0, 294, 390, 3, kLine);
+    ok &= Write(sys, "sys_m_p02.bmp", items);
+    return ok;
+}
+
+// The settings page: the labels, frames, tracks and boxes of its controls at
+// the screen's rectangles.
+bool SettingsPictures(const fs::path& sys) {
+    bool ok = true;
+    Canvas base(800, 600, 0);
+    base.Fill(20, 80, 760, 500, kPanel);
+    struct Slider {
+        int x, y;
+        const char* label;
+    };
+    const Slider sliders[5] = {{131, 171, "効果音"}, {131, 204, "音楽"}, {131, 295, "文字速度"},
+                               {131, 328, "オート速度"}, {434, 328, "窓の透明度"}};
+    for (const Slider& s : sliders) {
+        base.Frame(s.x - 1, s.y - 1, 149, 13, kLine, 1);
+        ok &= demo::DrawText(base, s.x - 100, s.y - 4, platform::Utf8ToCp932(s.label), 14, kWhite);
+    }
+    const int boxes[19][2] = {{169, 344}, {281, 344}, {153, 405}, {265, 405}, {175, 447}, {319, 447}, {175, 466},
+                              {527, 175}, {608, 175}, {527, 210}, {608, 210}, {477, 281}, {612, 281}, {417, 420},
+                              {488, 420}, {556, 420}, {627, 420}, {556, 438}, {627, 438}};
+    for (const auto& b : boxes) base.Frame(b[0], b[1], 10, 10, kLine, 1);
+    const Slider options[9] = {{169, 344, "未読も飛ばす"}, {153, 405, "ボタンへ移動"}, {175, 447, "右クリック"},
+                               {527, 175, "動きを省く"},   {527, 210, "効果を省く"},   {477, 281, "全画面"},
+                               {417, 420, "声の組一"},     {556, 420, "声の組二"},     {556, 438, "送りで声停止"}};
+    for (const Slider& o : options)
+        ok &= demo::DrawText(base, o.x - 110 < 0 ? 0 : o.x - 110, o.y - 2, platform::Utf8ToCp932(o.label), 12, kLine);
+    base.Frame(666, 116, 124, 32, kLine, 1);
+    ok &= Text(base, 666, 116, 124, 32, "初期値", 16);
+    base.Frame(684, 408, 88, 38, kLine, 1);
+    ok &= Text(base, 684, 408, 88, 38, "決定", 16);
+    base.Frame(684, 442, 88, 38, kLine, 1);
+    ok &= Text(base, 684, 442, 88, 38, "取消", 16);
+    base.Frame(436, 451, 142, 32, kLine, 1);
+    ok &= Text(base, 436, 451, 142, 32, "キャラ別音量", 14);
+    ok &= Write(sys, "config_base.bmp", base);
+
+    Canvas parts(366, 137, 0);
+    ok &= Text(parts, 0, 0, 180, 50, "設定", 30, kGold);
+    ok &= Text(parts, 180, 0, 186, 16, "CONFIG", 12, kLine);
+    parts.Fill(180, 16, 124, 32, kGlow);
+    parts.Frame(0, 50, 88, 38, kGold);
+    parts.Fill(88, 50, 88, 38, kGlow);
+    parts.Frame(0, 88, 88, 38, kGold);
+    parts.Fill(88, 88, 88, 38, kGlow);
+    parts.Frame(180, 50, 142, 32, kGold);
+    parts.Fill(180, 82, 142, 32, kGlow);
+    parts.Fill(180, 114, 22, 10, 0x00000000);
+    parts.Fill(182, 116, 14, 6, kGold);  // the selection mark over the box
+    parts.Fill(304, 16, 10, 10, 0x80E8C070);
+    parts.Fill(0, 126, 147, 11, 0xFF4060A0);
+    parts.Fill(147, 126, 147, 11, 0xFF80A0E0);
+    ok &= Write(sys, "config_p.bmp", parts);
+    return ok;
+}
+
+bool VoicePage(const fs::path& sys) {
+    bool ok = true;
+    Canvas base(800, 600, 0);
+    base.Fill(0, 0, 800, 600, 0xF0101828);
+    ok &= demo::DrawText(base, 20, 16, platform::Utf8ToCp932("キャラクター別音量"), 22, kGold);
+    for (int e = 1; e <= 28; ++e) {
+        const int c = (e - 1) % 2, r = (e - 1) / 2;
+        base.Frame(236 + 398 * c, 80 + 38 * r, 149, 13, kLine, 1);
+    }
+    ok &= demo::DrawText(base, 410, 552, platform::Utf8ToCp932("その他"), 16, kWhite);
+    ok &= Write(sys, "chara_v_base.bmp", base);
+
+    Canvas parts(331, 132, 0);
+    parts.Fill(0, 58, 147, 11, 0xFF4060A0);
+    parts.Fill(0, 69, 147, 11, 0xFF80A0E0);
+    parts.Frame(0, 112, 90, 20, kLine, 1);
+    ok &= Text(parts, 0, 112, 90, 20, "試聴", 12);
+    parts.Fill(0, 38, 90, 20, 0xC0304870);
+    ok &= Text(parts, 0, 38, 90, 20, "試聴", 12, kGold);
+    parts.Frame(147, 38, 92, 40, kGold);
+    parts.Fill(239, 38, 92, 40, kGlow);
+    parts.Frame(147, 78, 92, 40, kGold);
+    parts.Fill(239, 78, 92, 40, kGlow);
+    parts.Fill(0, 80, 122, 32, kGlow);
+    ok &= Write(sys, "chara_v_parts.bmp", parts);
+
+    // Name plates: row e - 1 per entry, two columns (first and second name variant).
+    Canvas plates(760, 27 * 38, 0);
+    for (int e = 1; e <= 27; ++e)
+        for (int m = 0; m < 2; ++m) {
+            plates.Frame(380 * m + 4, 38 * (e - 1) + 4, 200, 30, m ? kGold : kLine, 1);
+            const std::string label = std::string(m ? "人物 " : "話者 ") + std::to_string(e);
+            ok &= demo::DrawText(plates, 380 * m + 12, 38 * (e - 1) + 10, platform::Utf8ToCp932(label), 16, kWhite);
+        }
+    ok &= Write(sys, "voice_p.bmp", plates);
+    return ok;
+}
+
+bool Run(const DemoContext& context) {
+    const fs::path sys = context.out / "system";
+    bool ok = true;
+    ok &= ExitSheet(sys, "EXIT_P.bmp", "タイトルへ戻る", "タイトルへ戻りますか？");
+    ok &= ExitSheet(sys, "EXIT_P01.bmp", "回想を終える", "回想を終えますか？");
+    ok &= SystemMenu(sys);
+    ok &= SettingsPictures(sys);
+    ok &= VoicePage(sys);
+    ok &= demo::WriteTone(context.out / "se" / "sys_a002.ogg", 0.08, 660.0);
+    ok &= demo::WriteTone(context.out / "se" / "sys_f003.ogg", 0.06, 990.0);
+    ok &= demo::WriteTone(context.out / "se" / "sys_e002.ogg", 0.2, 300.0);
+    for (int e = 0; e < 28; ++e) ok &= demo::WriteTone(context.out / "voice" / SampleVoiceTable[e], 0.6, 200.0 + 12 * e);
+    ok &= demo::WriteTone(context.out / "voice" / SampleVoiceFallback, 0.6, 180.0);
+    return ok;
+}
+
+const DemoStepRegistrar kStep({"system-menu-pictures", 10, Run});
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The settings screen and its voice volume page, run through the frame with
+// an injected pointer, buttons and keys.
+
+#include "tests/support/ScreenFixture.h"
+
+#include "app/DisplayDevice.h"
+#include "resource/SystemData.h"
+#include "script/MessageSound.h"
+#include "screens/SettingsScreen.h"
+#include "sound/SoundPlayers.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kGame = 0x808080;
+constexpr uint32_t kBar = 0x0000C0;
+constexpr uint32_t kBarLit = 0x00C000;
+constexpr uint32_t kMark = 0xC00000;
+constexpr uint32_t kVoiceBar = 0x0000A0;
+constexpr uint32_t kVoiceBarLit = 0x00A000;
+constexpr uint32_t kPlate1 = 0x303030;
+constexpr uint32_t kPlate2 = 0x505050;
+
+class Settings : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        auto in = [](int x, int y, int l, int t, int w, int h) { return x >= l && x < l + w && y >= t && y < t + h; };
+        WritePicture("system/config_base.bmp", 800, 600, [](int, int) { return 0u; });
+        WritePicture("system/config_p.bmp", 366, 137, [in](int x, int y) -> uint32_t {
+            if (in(x, y, 0, 126, 147, 11)) return 0xFF000000u | kBar;
+            if (in(x, y, 147, 126, 147, 11)) return 0xFF000000u | kBarLit;
+            if (in(x, y, 180, 114, 22, 10)) return 0xFF000000u | kMark;
+            return 0;
+        });
+        WritePicture("system/chara_v_base.bmp", 800, 600, [](int, int) { return 0u; });
+        WritePicture("system/chara_v_parts.bmp", 331, 132, [in](int x, int y) -> uint32_t {
+            if (in(x, y, 0, 58, 147, 11)) return 0xFF000000u | kVoiceBar;
+            if (in(x, y, 0, 69, 147, 11)) return 0xFF000000u | kVoiceBarLit;
+            return 0;
+        });
+        WritePicture("system/voice_p.bmp", 760, 27 * 38,
+                     [](int x, int) { return 0xFF000000u | (x < 380 ? kPlate1 : kPlate2); });
+        for (const char* s : {"se/sys_a002.ogg", "se/sys_010.ogg", "se/sys_f003.ogg", "se/sys_e002.ogg"}) WriteSound(s);
+        for (int i = 0; i < 28; ++i) WriteSound(std::string("voice/") + SampleVoiceTable[i]);
+        WriteSound(std::string("voice/") + SampleVoiceFallback);
+        gImageSlots[kBackSurfaceSlot]->FillRect(0, 0, 800, 600, kGame);
+        TakeBackSurfaceSnapshot();
+    }
+
+    void Open(bool fromGame = true) {
+        gSceneManager->returnMode = GameMode::Message;
+        gSceneEngine->openedFromGame = fromGame ? 1 : 0;
+        gSceneManager->mode = GameMode::Settings;
+        HoldCtrl();
+        for (int i = 0; i < 20 && State() != 3; ++i) Frame();
+        HoldCtrl(false);
+        ASSERT_EQ(State(), 3);
+    }
+    void HoldCtrl(bool down = true) {
+        platform::InjectKey(platform::kKeyControl, down);
+        Pump();
+    }
+    void Press(int x, int y) {
+        MoveTo(x, y);
+        platform::InjectButton(platform::kKeyLButton, true);
+        Pump();
+    }
+    void Release() {
+        platform::InjectButton(platform::kKeyLButton, false);
+        Pump();
+    }
+    void Click(int x, int y) {
+        Press(x, y);
+        Release();
+        Frame();
+    }
+    void Escape() {
+        platform::InjectKey(platform::kKeyEscape, true);
+        platform::InjectKey(platform::kKeyEscape, false);
+        Pump();
+    }
+    bool RunUntil(const std::function<bool()>& pred) {
+        HoldCtrl();
+        for (int i = 0; i < 60; ++i) {
+            if (!Frame()) return false;
+            if (pred()) {
+                HoldCtrl(false);
+                return true;
+            }
+        }
+        HoldCtrl(false);
+        return false;
+    }
+    static uint8_t State() { return gSettingsScreen ? gSettingsScreen->state : 255; }
+    static uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(&gSystemData); }
+};
+
+TEST_F(Settings, SliderPositionsGiveValuesInStepsOfFiveAndApplyTheVolumesAtOnce) {
+    WriteSound("se/loop.ogg");
+    WriteSound("bgm/music.ogg");
+    gSePlayers[2] = new SePlayer();
+    gSePlayers[2]->Open("loop.ogg");
+    gSceneEngine->seLoopActive = 1;
+    gBgmPlayer = new BgmPlayer();
+    gBgmPlayer->Open("music.ogg");
+    gSceneEngine->bgmActive = 1;
+    Open();
+    struct Row {
+        int dx;
+        uint8_t value;
+    };
+    const Row rows[] = {{0, 0}, {6, 0}, {7, 5}, {140, 100}, {146, 100}, {70, 50}};
+    for (const Row& r : rows) {
+        // The effect volume (control 1, left 131) and the music volume (control 2).
+        Press(131 + r.dx, 176);
+        Frame();
+        EXPECT_EQ(gSystemData.seVolume, r.value) << r.dx;
+        EXPECT_EQ(gSeVolume.load(), r.value) << r.dx;
+        // The lit bar is 7 x (v / 5 + 1) pixels wide.
+        const int width = 7 * (r.value / 5 + 1);
+        EXPECT_EQ(Back(131 + width - 1, 176), kBarLit) << r.dx;
+        if (width < 147) {
+            EXPECT_NE(Back(131 + width, 176), kBarLit) << r.dx;
+        }
+        Release();
+        Press(131 + r.dx, 210);
+        Frame();
+        EXPECT_EQ(gSystemData.bgmVolume, r.value) << r.dx;
+        EXPECT_EQ(gBgmVolume.load(), r.value) << r.dx;
+        Release();
+        Frame();
+    }
+    // While the button is held the value follows the pointer; above the
+    // rectangle or after the release it stays.
+    Press(131 + 35, 176);
+    Frame();
+    EXPECT_EQ(gSystemData.seVolume, 25);
+    MoveTo(131 + 70, 176);
+    Frame();
+    EXPECT_EQ(gSystemData.seVolume, 50);
+    MoveTo(131 + 105, 170);
+    Frame();
+    EXPECT_EQ(gSystemData.seVolume, 50);
+    Release();
+    MoveTo(131 + 105, 176);
+    Frame();
+    Frame();
+    EXPECT_EQ(gSystemData.seVolume, 50);
+}
+
+TEST_F(Settings, OptionBoxesSetTheirValueMarkItAndSwitchTheDisplayOnlyOnAChange) {
+    gSystemData.rightClickAction = 7;  // a value with no box, from a bad Config.dat
+    gSystemData.skipEffects = 0;
+    Open();
+    EXPECT_NE(Back(173, 445), kMark);
+    EXPECT_NE(Back(317, 445), kMark);
+    Click(176, 470);  // control 12: right-click action 2
+    EXPECT_EQ(gSystemData.rightClickAction, 2);
+    EXPECT_EQ(Back(173, 464), kMark);  // the mark at (left - 2, top - 2)
+    EXPECT_TRUE(Called("se0 open se\\sys_f003.ogg ok"));
+    Click(320, 450);  // control 11: value 1, the old mark erased
+    EXPECT_EQ(gSystemData.rightClickAction, 1);
+    EXPECT_EQ(Back(317, 445), kMark);
+    EXPECT_NE(Back(173, 464), kMark);
+    Click(610, 212);  // skip effects on: also the engine's copy
+    EXPECT_EQ(gSystemData.skipEffects, 1);
+    EXPECT_EQ(gSceneEngine->skipEffects, 1);
+    Click(528, 212);
+    EXPECT_EQ(gSceneEngine->skipEffects, 0);
+
+    ASSERT_NE(gDisplayDevice, nullptr);
+    EXPECT_EQ(gDisplayDevice->fullScreenActive, 0);
+    Click(479, 283);  // the box of the mode in force: no switch
+    EXPECT_EQ(gDisplayDevice->fullScreenActive, 0);
+    Click(614, 283);  // full screen
+    EXPECT_EQ(gDisplayDevice->fullScreenActive, 1);
+    EXPECT_EQ(gSystemData.fullScreen, 1);
+    Click(614, 283);  // again: already full screen
+    EXPECT_EQ(gDisplayDevice->fullScreenActive, 1);
+    // Cancel keeps the display and its flag.
+    Escape();
+    ASSERT_TRUE(RunUntil([] { return gSceneManager->mode != GameMode::Settings; }));
+    EXPECT_EQ(gDisplayDevice->fullScreenActive, 1);
+    EXPECT_EQ(gSystemData.fullScreen, 1);
+    EXPECT_EQ(gSystemData.rightClickAction, 7);  // restored as it was
+}
+
+TEST_F(Settings, CancelRestoresEveryBackedUpByteExceptFullScreenAfterDefaults) {
+    uint8_t before[SettingsScreen::kBackupBytes];
+    for (int i = 0; i < SettingsScreen::kBackupBytes; ++i) Bytes()[i] = static_cast<uint8_t>(i % 2 + (i % 5) * 10);
+    gSystemData.fullScreen = 0;
+    gSystemData.skipEffects = 1;
+    gSceneEngine->skipEffects = 1;
+    std::memcpy(before, Bytes(), sizeof before);
+    Open(false);
+    Click(700, 140);  // defaults
+    ASSERT_TRUE(RunUntil([] { return State() == 3; }));
+    EXPECT_EQ(gSystemData.textSpeed, 50);
+    EXPECT_EQ(gSystemData.windowTransparency, 40);
+    EXPECT_EQ(gSystemData.voiceVolumes[26], 50);
+    EXPECT_EQ(gSystemData.skipEffects, 0);
+    EXPECT_EQ(gSceneEngine->skipEffects, 0);
+    EXPECT_EQ(gSystemData.fullScreen, 0);
+    EXPECT_EQ(gSystemData.clearFlag, before[0x24]);
+    Click(614, 283);  // full screen on
+    gSystemData.clearFlag = 9;  // set meanwhile: not one of the settings
+    Click(700, 460);  // cancel
+    ASSERT_TRUE(RunUntil([] { return gSceneManager->mode != GameMode::Settings; }));
+    EXPECT_EQ(gSceneManager->mode, GameMode::Title);  // opened from the title
+    EXPECT_EQ(Back(400, 300), 0x000000u);             // faded to black
+    for (int i = 0; i < SettingsScreen::kBackupBytes; ++i) {
+        if (i == 0) EXPECT_EQ(Bytes()[i], 1);
+        else if (i == 0x24) EXPECT_EQ(Bytes()[i], 9);
+        else EXPECT_EQ(Bytes()[i], before[i]) << "byte " << i;
+    }
+    EXPECT_EQ(gSceneEngine->skipEffects, 1);
+    EXPECT_EQ(gSePlayers[3], nullptr);
+    for (int slot = 20; slot <= 47; ++slot) EXPECT_EQ(gImageSlots[slot], nullptr) << slot;
+}
+
+TEST_F(Settings, AcceptFromTheGameFadesToTheGameAndRightClickIsCancel) {
+    gSystemData.seVolume = 20;
+    Open();
+    Click(131 + 70, 176);
+    Click(700, 425);  // accept
+    ASSERT_TRUE(RunUntil([] { return gSceneManager->mode != GameMode::Settings; }));
+    EXPECT_EQ(gSceneManager->mode, GameMode::Message);
+    EXPECT_EQ(Back(400, 300), kGame);
+    EXPECT_EQ(gSystemData.seVolume, 50);
+
+    gSystemData.seVolume = 30;
+    Open();
+    Click(131 + 140, 176);
+    MoveTo(10, 590);
+    platform::InjectButton(platform::kKeyRButton, true);
+    platform::InjectButton(platform::kKeyRButton, false);
+    Pump();
+    Frame();
+    EXPECT_EQ(State(), 8);
+    EXPECT_EQ(gSettingsScreen->hoverButton, 3);
+    ASSERT_TRUE(RunUntil([] { return gSceneManager->mode != GameMode::Settings; }));
+    EXPECT_EQ(gSystemData.seVolume, 30);
+}
+
+TEST_F(Settings, VoicePageShowsMetCharactersAndEditsTheirVolumes) {
+    gSceneEngine->characterMet[6] = 1;   // entry 1
+    gSceneEngine->characterMet[2] = 2;   // entry 2: the second plate column
+    gSceneEngine->characterMet[7] = 200; // entry 3: a column the plates lack
+    gSystemData.voiceVolumes[3] = 70;    // entry 4, not met
+    Open();
+    Click(500, 465);  // the voice-page button
+    ASSERT_TRUE(RunUntil([] { return State() == 12; }));
+    EXPECT_EQ(Back(12, 57), kPlate1);          // entry 1, column 0
+    EXPECT_EQ(Back(410, 57), kPlate2);         // entry 2, column 1
+    EXPECT_EQ(Back(12, 95), kGame);            // entry 3: no plate
+    EXPECT_EQ(Back(237, 81 + 38), kVoiceBar);  // but its slider
+    EXPECT_EQ(Back(410, 95), kGame);           // entry 4: nothing at all
+    EXPECT_EQ(Back(635 + 1, 575), kVoiceBar);  // entry 28 always
+
+    // Not met: its slider does not react.
+    Press(635 + 140, 81 + 38);
+    Frame();
+    Release();
+    EXPECT_EQ(gSystemData.voiceVolumes[3], 70);
+    // Entry 1's sample plays at its volume; moving its slider changes it at once.
+    Click(320, 66);
+    ASSERT_NE(gVoicePlayers[0], nullptr);
+    EXPECT_EQ(gSettingsScreen->samplePlaying, 1);
+    Press(237 + 14, 85);
+    Frame();
+    Release();
+    EXPECT_EQ(gSystemData.voiceVolumes[0], 10);
+    EXPECT_EQ(gVoiceVolume.load(), 10);
+    // Muted first group: entry 1's sample does not play.
+    StopAndDeleteVoice(0);
+    gSystemData.muteVoiceGroup1 = 1;
+    Click(320, 66);
+    EXPECT_EQ(gVoicePlayers[0], nullptr);
+    gSystemData.muteVoiceGroup1 = 0;
+    // Entry 28 plays the fallback while character 3 is not met.
+    Click(720, 556);
+    EXPECT_EQ(gSettingsScreen->samplePlaying, 28);
+
+    // All to 50, then back restoring: the volumes of the opening.
+    Click(700, 30);
+    ASSERT_TRUE(RunUntil([] { return State() == 12; }));
+    EXPECT_EQ(gSystemData.voiceVolumes[3], 50);
+    EXPECT_EQ(gSystemData.otherVoiceVolume, 50);
+    Escape();  // a right click or Escape is button 30
+    ASSERT_TRUE(RunUntil([] { return State() == 3; }));
+    EXPECT_EQ(gSystemData.voiceVolumes[0], 50);
+    EXPECT_EQ(gSystemData.voiceVolumes[3], 70);
+    EXPECT_EQ(gImageSlots[30], nullptr);
+    EXPECT_NE(gImageSlots[35], nullptr);
+    EXPECT_EQ(gVoicePlayers[0], nullptr);
+    // The settings page takes input again.
+    Click(131 + 70, 176);
+    EXPECT_EQ(gSystemData.seVolume, 50);
+}
+
+}  // namespace
