@@ -279,10 +279,9 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
         GameMode next;
     };
     const Case cases[] = {
-        {GameMode::ExitMenu, GameMode::Message},     {GameMode::Settings, GameMode::Message},
         {GameMode::Save, GameMode::Message},         {GameMode::Load, GameMode::Message},
         {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
-        {GameMode::MusicRoom, GameMode::Title},      {GameMode::SystemMenu, GameMode::Message},
+        {GameMode::MusicRoom, GameMode::Title},
         {GameMode::Notebook, GameMode::Message},     {GameMode::StaffRollA, GameMode::RunScript},
         {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
         {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
@@ -301,8 +300,8 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
         gSceneManager->Frame();
         EXPECT_EQ(gSceneManager->mode, c.next);
     }
-    // Opened from the title, the settings, save and load screens go back to it.
-    for (GameMode mode : {GameMode::Settings, GameMode::Save, GameMode::Load}) {
+    // Opened from the title, the save and load screens go back to it.
+    for (GameMode mode : {GameMode::Save, GameMode::Load}) {
         SCOPED_TRACE(static_cast<int>(mode));
         gSceneManager->returnMode = GameMode::Message;
         gSceneEngine->openedFromGame = 0;

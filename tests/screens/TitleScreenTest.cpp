@@ -90,14 +90,34 @@ protected:
         platform::InjectKey(key, false);
         Pump();
     }
+    // The settings screen opened from the title and cancelled at once (Ctrl
+    // held through its fades): it returns to the title.
+    void CancelSettings() {
+        WriteSound("se/sys_a002.ogg");
+        WriteSound("se/sys_e002.ogg");
+        HoldCtrl(true);
+        for (int i = 0; i < 10 && gSceneManager->mode == GameMode::Settings; ++i) {
+            platform::InjectKey(platform::kKeyEscape, true);
+            platform::InjectKey(platform::kKeyEscape, false);
+            Pump();
+            Frame();
+        }
+        HoldCtrl(false);
+    }
     // The title entered again as a screen opened from it hands back: the
-    // settings stand-in returns at once and a new title object builds.
+    // settings screen is cancelled and a new title object builds.
     void ReenterFromSettings() {
         gSceneManager->mode = GameMode::Settings;
+        gSceneEngine->openedFromGame = 0;
         gSceneManager->DeleteOtherModeObjects();
-        Frame();
+        CancelSettings();
         ASSERT_EQ(gSceneManager->mode, GameMode::Title);
         ASSERT_EQ(title(), nullptr);
+        // The settings screen's own sounds: its click player is gone as
+        // after the sound ended.
+        delete gSePlayers[0];
+        gSePlayers[0] = nullptr;
+        calls.clear();
         Frame();
     }
     // Build and opening with Ctrl held: the menu is up after six frames.
@@ -600,7 +620,8 @@ TEST_F(Title, LoadAndSettingsOpenTheirScreensWhichComeBackToTheTitle) {
             EXPECT_EQ(gSceneEngine->particleKind, 0);
         }
         EXPECT_EQ(gBgmPlayer, music);  // the music goes on into the screen
-        Frame();                       // the screen hands back at once
+        if (r.mode == GameMode::Settings) CancelSettings();
+        else Frame();  // the load stand-in hands back at once
         EXPECT_EQ(gSceneManager->mode, GameMode::Title);
     }
 }
