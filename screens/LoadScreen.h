@@ -1,19 +1,17 @@
 #pragma once
 // The load screen: the mode object of GameMode::Load. SceneManager creates it at the
 // start of the first frame of its mode and deletes it at the end of the first
-// frame that ends in another mode.
+// frame that ends in another mode. Its pages, previews, dialog and back
+// button are the slot pages it shares with the other save-file screen.
 
-namespace platform {
-class Window;
-}
+#include "screens/SlotPageScreen.h"
 
-class LoadScreen {
+class LoadScreen : public SlotPageScreen {
 public:
-    LoadScreen();
-    ~LoadScreen();
-    LoadScreen(const LoadScreen&) = delete;
-    LoadScreen& operator=(const LoadScreen&) = delete;
+    LoadScreen() : SlotPageScreen(Kind::Load) {}
 
-    // Once per frame while the mode is current; the result is not read.
-    bool Update(platform::Window* hwnd);
+    bool DrawLoadSlotInfo(Image* target, int slot) { return DrawSlotInfo(target, slot); }
+    bool DrawLoadSlotThumbnail(platform::Window* hwnd, Image* target, int slot) {
+        return DrawSlotThumbnail(hwnd, target, slot);
+    }
 };

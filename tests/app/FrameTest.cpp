@@ -279,7 +279,6 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
         GameMode next;
     };
     const Case cases[] = {
-        {GameMode::Save, GameMode::Message},         {GameMode::Load, GameMode::Message},
         {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
         {GameMode::MusicRoom, GameMode::Title},
         {GameMode::Notebook, GameMode::Message},     {GameMode::StaffRollA, GameMode::RunScript},
@@ -299,15 +298,6 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
         gSceneManager->mode = c.mode;
         gSceneManager->Frame();
         EXPECT_EQ(gSceneManager->mode, c.next);
-    }
-    // Opened from the title, the save and load screens go back to it.
-    for (GameMode mode : {GameMode::Save, GameMode::Load}) {
-        SCOPED_TRACE(static_cast<int>(mode));
-        gSceneManager->returnMode = GameMode::Message;
-        gSceneEngine->openedFromGame = 0;
-        gSceneManager->mode = mode;
-        gSceneManager->Frame();
-        EXPECT_EQ(gSceneManager->mode, GameMode::Title);
     }
 }
 
