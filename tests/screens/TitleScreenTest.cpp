@@ -620,8 +620,13 @@ TEST_F(Title, LoadAndSettingsOpenTheirScreensWhichComeBackToTheTitle) {
             EXPECT_EQ(gSceneEngine->particleKind, 0);
         }
         EXPECT_EQ(gBgmPlayer, music);  // the music goes on into the screen
-        if (r.mode == GameMode::Settings) CancelSettings();
-        else Frame();  // the load stand-in hands back at once
+        if (r.mode == GameMode::Settings) {
+            CancelSettings();
+        } else {
+            // The load screen leaves on a cancel, straight back to the title.
+            gInputState->cancel = 1;
+            for (int i = 0; i < 40 && gSceneManager->mode == GameMode::Load; ++i) Frame(50);
+        }
         EXPECT_EQ(gSceneManager->mode, GameMode::Title);
     }
 }
