@@ -1,0 +1,158 @@
+// The save and load screens' pictures of the system folder, drawn by code:
+// the two full-screen bases (a dark veil with the header, the six page tabs
+// and the back button), the two parts sheets (slot frames, tab and back
+// highlights, the yes/no panel with its highlighted and pressed buttons, in
+// the cells the screens cut), the slot numbers, the date digits, the event
+// cards, the act and day rows; the two interface sounds; and the event
+// background "e044.bmp" that the story's last office scene uses, so a save
+// made there shows its card instead of its thumbnail.
+
+#include "DemoStep.h"
+#include "DemoCanvas.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+using demo::Rgb;
+
+constexpr uint32_t kInk = 0xFFF0F4FF;
+constexpr uint32_t kGold = 0xFFE8C070;
+
+std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | (rgb & 0xFFFFFF); }
+
+// The full-screen veil: the header, the tabs 1 to 6 and the back button.
+Canvas Base(const char* title) {
+    Canvas c(800, 600, WithAlpha(0x0A1020, 170));
+    c.Fill(15, 60, 246, 1, WithAlpha(0xE8C070, 255));
+    demo::DrawText(c, 20, 24, Sj(title), 28, kGold);
+    static const int tabs[6][2] = {{645, 25}, {669, 25}, {693, 25}, {716, 25}, {740, 25}, {762, 25}};
+    for (int k = 0; k < 6; ++k) {
+        c.Fill(tabs[k][0], tabs[k][1], 20, 20, WithAlpha(0x304060, 255));
+        char n[2] = {char('1' + k), 0};
+        demo::DrawTextCentred(c, tabs[k][0], tabs[k][1], 20, 20, n, 14, kInk);
+    }
+    c.Fill(732, 62, 47, 15, WithAlpha(0x304060, 255));
+    demo::DrawTextCentred(c, 732, 62, 47, 15, "BACK", 12, kInk);
+    return c;
+}
+
+// The parts sheet: 376 x 93 frames (hovered, normal), the seven button
+// highlights at y 186, the dialog panel at 0, 220 and its buttons at y 410
+// (highlighted) and 454 (pressed).
+Canvas Parts(const char* question) {
+    Canvas c(640, 498, 0);
+    c.Fill(0, 0, 376, 93, WithAlpha(0x3050A0, 150));
+    c.Frame(0, 0, 376, 93, kGold, 3);
+    c.Fill(0, 93, 376, 93, WithAlpha(0x203050, 120));
+    c.Frame(0, 93, 376, 93, WithAlpha(0x8090B0, 255), 2);
+    for (int k = 0; k < 6; ++k) {
+        c.Frame(34 * k + 5, 191, 24, 24, kGold, 2);
+        char n[2] = {char('1' + k), 0};
+        demo::DrawTextCentred(c, 34 * k + 7, 193, 20, 20, n, 14, kGold);
+    }
+    c.Fill(212, 191, 47, 15, WithAlpha(0xE8C070, 255));
+    demo::DrawTextCentred(c, 212, 191, 47, 15, "BACK", 12, 0xFF101828);
+    // The panel, 370 x 190; its buttons lie where the screen's yes (304..395)
+    // and no (434..525) rectangles fall over the panel at 216, 214.
+    c.Fill(0, 220, 370, 190, WithAlpha(0x182438, 235));
+    c.Frame(0, 220, 370, 190, kGold, 3);
+    demo::DrawTextCentred(c, 0, 250, 370, 40, Sj(question), 20, kInk);
+    for (int b = 0; b < 2; ++b) {
+        const int x = 88 + 130 * b;
+        c.Frame(x, 220 + 112, 91, 32, WithAlpha(0x8090B0, 255), 2);
+        demo::DrawTextCentred(c, x, 332, 91, 32, b == 0 ? "YES" : "NO", 16, kInk);
+        // The highlight and the pressed cells, 106 x 44, drawn at x - 8, y - 6.
+        c.Fill(106 * b + 4, 414, 98, 36, WithAlpha(0xE8C070, 120));
+        c.Frame(106 * b + 4, 414, 98, 36, kGold, 2);
+        c.Fill(106 * b + 4, 458, 98, 36, WithAlpha(0xFFFFFF, 160));
+    }
+    return c;
+}
+
+// Slot numbers: cell n (18 x 74) shows n + 1 in two digits, one above the other.
+Canvas Numbers() {
+    Canvas c(1080, 74, 0);
+    for (int n = 0; n < 60; ++n) {
+        char d[3] = {char('0' + (n + 1) / 10), 0, 0};
+        demo::DrawTextCentred(c, 18 * n, 12, 18, 20, d, 16, kGold);
+        d[0] = char('0' + (n + 1) % 10);
+        demo::DrawTextCentred(c, 18 * n, 34, 18, 20, d, 16, kGold);
+    }
+    return c;
+}
+
+// Date digits 0 to 9, the date separator and the time separator, 11 x 15.
+Canvas Digits() {
+    Canvas c(132, 15, 0);
+    const char* glyphs = "0123456789/:";
+    for (int k = 0; k < 12; ++k) {
+        char g[2] = {glyphs[k], 0};
+        demo::DrawTextCentred(c, 11 * k, 0, 11, 15, g, 14, kInk);
+    }
+    return c;
+}
+
+// The 32 event cards, 99 x 74, five to a row.
+Canvas Cards() {
+    static const char* const kCodes[32] = {
+        "e006", "e018", "e019", "e020", "e027", "e028", "e035", "e036", "e044", "e045", "e047",
+        "e051", "e052", "e053", "e056", "e057", "e058", "e063", "e064", "e065", "e066", "e069",
+        "e070", "e071", "e072", "e077", "e078", "e079", "e080", "e081", "e082", "e083",
+    };
+    Canvas c(495, 518, 0xFF000000);
+    for (int k = 0; k < 32; ++k) {
+        const int x = 99 * (k % 5), y = 74 * (k / 5);
+        c.Fill(x, y, 99, 74, Rgb(40 + 5 * k, 30, 70 - k));
+        c.Frame(x, y, 99, 74, kGold, 2);
+        demo::DrawTextCentred(c, x, y + 8, 99, 30, Sj("思い出"), 18, kInk);
+        demo::DrawTextCentred(c, x, y + 40, 99, 24, kCodes[k], 14, kGold);
+    }
+    return c;
+}
+
+// Rows of 82 x 15: row 0 is the prologue (no act set), row a act a.
+Canvas Rows(const char* first, const char* format, int count) {
+    Canvas c(82, 15 * count, 0);
+    for (int r = 0; r < count; ++r) {
+        char text[32];
+        if (first && r == 0) std::snprintf(text, sizeof text, "%s", first);
+        else std::snprintf(text, sizeof text, format, first ? r : r + 1);
+        demo::DrawText(c, 2, 15 * r, text, 13, kInk);
+    }
+    return c;
+}
+
+bool Run(const DemoContext& context) {
+    const fs::path sys = context.out / "system";
+    bool ok = demo::WriteCanvas(sys / "save_base.bmp", Base("SAVE"));
+    ok &= demo::WriteCanvas(sys / "load_base.bmp", Base("LOAD"));
+    ok &= demo::WriteCanvas(sys / "save_parts.bmp", Parts("ここに記録しますか？"));
+    ok &= demo::WriteCanvas(sys / "load_parts.bmp", Parts("この記録を読み込みますか？"));
+    ok &= demo::WriteCanvas(sys / "FilleNo.bmp", Numbers());
+    ok &= demo::WriteCanvas(sys / "number.bmp", Digits());
+    ok &= demo::WriteCanvas(sys / "ssam.bmp", Cards());
+    ok &= demo::WriteCanvas(sys / "curtain.bmp", Rows("PROLOGUE", "ACT %d", 8));
+    ok &= demo::WriteCanvas(sys / "s_day.bmp", Rows(nullptr, "DAY %d", 14));
+    ok &= demo::WriteTone(context.out / "se" / "sys_a002.ogg", 0.06, 660.0);
+    ok &= demo::WriteTone(context.out / "se" / "sys_f003.ogg", 0.05, 990.0);
+    // The night in the office, an event scene: the office picture itself.
+    std::error_code ec;
+    fs::copy_file(context.out / "bmp" / "bg_office.bmp", context.out / "bmp" / "e044.bmp",
+                  fs::copy_options::overwrite_existing, ec);
+    return ok && !ec;
+}
+
+const DemoStepRegistrar kStep({"save-pictures", 50, Run});
+
+}  // namespace
