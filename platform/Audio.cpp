@@ -81,6 +81,7 @@ void Notify(AudioOutput* output, AudioEvent::Kind kind, const AudioBuffer& b, ui
     AudioEvent e;
     e.kind = kind;
     e.buffer = serial;
+    e.name = b.Name();
     e.format = b.Format();
     e.bytes = b.Size();
     e.value = value;
@@ -88,7 +89,7 @@ void Notify(AudioOutput* output, AudioEvent::Kind kind, const AudioBuffer& b, ui
 }
 }  // namespace
 
-AudioBuffer* AudioDevice::CreateBuffer(const AudioFormat& format, uint32_t bytes) {
+AudioBuffer* AudioDevice::CreateBuffer(const AudioFormat& format, uint32_t bytes, std::string name) {
     if (format.channels < 1 || format.channels > 2) return nullptr;
     if (format.bits != 8 && format.bits != 16) return nullptr;
     if (format.rate < 1000 || format.rate > 192000) return nullptr;
@@ -97,6 +98,7 @@ AudioBuffer* AudioDevice::CreateBuffer(const AudioFormat& format, uint32_t bytes
     AudioBuffer* buffer = new AudioBuffer(this, format, bytes);
     std::lock_guard<std::mutex> lock(impl_->mixMutex);
     buffer->serial_ = impl_->nextSerial++;
+    buffer->name_ = std::move(name);
     impl_->buffers.push_back(buffer);
     Notify(impl_->output, AudioEvent::Created, *buffer, buffer->serial_, 0);
     return buffer;

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -65,6 +66,10 @@ public:
     AudioBuffer& operator=(const AudioBuffer&) = delete;
 
     uint32_t Size() const { return static_cast<uint32_t>(ring_.size()); }
+    // What the buffer plays, as its creator named it (a file name; may be empty).
+    const std::string& Name() const { return name_; }
+    // The buffer's number on its device, counted from 1 in the order of creation.
+    uint32_t Serial() const { return serial_; }
     const AudioFormat& Format() const { return format_; }
 
     // Direct access to a region of the ring for writing. Fails (null) when
@@ -92,6 +97,7 @@ private:
 
     AudioDevice* device_;
     uint32_t serial_;
+    std::string name_;
     AudioFormat format_;
     std::vector<uint8_t> ring_;
     uint32_t frames_;  // ring size in frames
@@ -119,8 +125,9 @@ public:
 
     // A buffer of the given size in bytes (a multiple of the format's block
     // alignment, at least one frame). Null for a format the mixer does not
-    // take. The buffer must be deleted before its device.
-    AudioBuffer* CreateBuffer(const AudioFormat& format, uint32_t bytes);
+    // take. The buffer must be deleted before its device. The name says
+    // what it plays; the headless back-end records it.
+    AudioBuffer* CreateBuffer(const AudioFormat& format, uint32_t bytes, std::string name = {});
 
     // Mixes frames of device output (stereo, 16-bit) from every playing
     // buffer. The SDL callback calls this; so does PullAudio.
@@ -151,6 +158,7 @@ struct AudioEvent {
     enum Kind { Created, Played, Stopped, Volume, Deleted };
     Kind kind = Created;
     uint32_t buffer = 0;   // the buffer's number, counted from 1 in the order of creation
+    std::string name;      // the buffer's name
     AudioFormat format;    // the buffer's format
     uint32_t bytes = 0;    // the buffer's size
     int32_t value = 0;     // Played: 1 when looping; Volume: hundredths of a decibel

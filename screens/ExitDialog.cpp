@@ -11,7 +11,6 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/Trig.h"
 #include "platform/Window.h"
-#include "script/SoundInstructions.h"
 #include "sound/SoundPlayers.h"
 
 namespace screen {
@@ -88,25 +87,17 @@ bool PanelLeaves(const Cell& panel, const Cell& glow, const Rect32& at, uint32_t
     return false;
 }
 
-void LogSound(const char* what) {
-    if (gSoundCallLog) gSoundCallLog->push_back(what);
-}
-
 // Leaving the game for the title or the replay gallery: the script's effect
 // channel 0 (slot 1) is stopped and deleted and the looping sound forgotten,
 // so neither plays on behind the next screen.
 void StopScriptChannelZero() {
     SePlayer* player = gSePlayers[1];
-    if (player) {
-        player->Stop();
-        LogSound("se1 stop");
-    }
+    if (player) player->Stop();
     if (gSceneManager) std::memset(gSceneManager->loopSoundName, 0, sizeof gSceneManager->loopSoundName);
     if (player) {
         player->StopFade();
         gSePlayers[1] = nullptr;
         delete player;
-        LogSound("se1 delete");
     }
 }
 

@@ -13,7 +13,6 @@
 #include "platform/Clock.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
-#include "script/SoundInstructions.h"
 #include "sound/SoundPlayers.h"
 
 namespace screen {
@@ -31,9 +30,6 @@ Image* NewSlotImage(int slot) {
     return image;
 }
 
-void LogSound(int slot, const std::string& what) {
-    if (gSoundCallLog) gSoundCallLog->push_back("se" + std::to_string(slot) + " " + what);
-}
 
 }  // namespace
 
@@ -194,18 +190,14 @@ void PlayInterfaceSound(const char* name, int slot) {
         old->StopFade();
         old->Stop();
         delete old;
-        LogSound(slot, "delete");
     }
     SePlayer* player = new (std::nothrow) SePlayer();
     if (!player) return;
     gSePlayers[slot] = player;
-    const bool ok = player->Open(name);
-    LogSound(slot, std::string("open ") + name + (ok ? " ok" : " failed"));
+    player->Open(name);
     player->AfterOpen();
     player->SetVolume(gSystemData.seVolume);
-    LogSound(slot, "volume " + std::to_string(gSystemData.seVolume));
     player->Play(false);
-    LogSound(slot, "play once");
 }
 
 // ---- Cursor warp

@@ -18,7 +18,6 @@
 #include "screens/ScreenConventions.h"
 #include "script/SceneEngine.h"
 #include "script/ShiftJis.h"
-#include "script/SoundInstructions.h"
 #include "sound/SoundPlayers.h"
 
 namespace {
@@ -85,7 +84,6 @@ void DeleteBgmPlayer() {
     player->StopFade();
     player->Stop();
     delete player;
-    if (gSoundCallLog) gSoundCallLog->push_back("bgm delete");
 }
 
 void DeleteSePlayer(int slot) {
@@ -94,11 +92,6 @@ void DeleteSePlayer(int slot) {
     gSePlayers[slot] = nullptr;
     player->StopFade();
     delete player;
-    if (gSoundCallLog) gSoundCallLog->push_back("se" + std::to_string(slot) + " delete");
-}
-
-void LogBgm(const std::string& what) {
-    if (gSoundCallLog) gSoundCallLog->push_back("bgm " + what);
 }
 
 }  // namespace
@@ -259,13 +252,10 @@ void TitleScreen::StartTitleMusic(platform::Window* hwnd) {
     if (gSystemData.bgmOff != 1) {
         gBgmPlayer = new (std::nothrow) BgmPlayer();
         if (gBgmPlayer) {
-            const bool ok = gBgmPlayer->Open(kTitleMusic);
-            LogBgm(std::string("open ") + kTitleMusic + (ok ? " ok" : " failed"));
+            gBgmPlayer->Open(kTitleMusic);
             gBgmPlayer->AfterOpen();
             gBgmPlayer->SetVolume(gSystemData.bgmVolume);
-            LogBgm("volume " + std::to_string(gSystemData.bgmVolume));
             gBgmPlayer->Play(true);
-            LogBgm("play loop");
         }
     }
     (void)hwnd;
@@ -482,7 +472,6 @@ bool TitleScreen::RunMenu(platform::Window* hwnd) {
         DrawAccent(SlotImage(kBackgroundSlot));
         if (hoverItem == kNewGame && gBgmPlayer) {
             gBgmPlayer->FadeOut(kNewGameMusicFadeMs);
-            LogBgm("fadeout " + std::to_string(kNewGameMusicFadeMs));
             if (gSceneEngine) gSceneEngine->bgmActive = 0;
         }
         state = 6;

@@ -276,17 +276,12 @@ void RestoreSprites(platform::Window* hwnd) {
 
 // ---- sound
 
-void LogSound(const std::string& line) {
-    if (gSoundCallLog) gSoundCallLog->push_back(line);
-}
-
 void DeleteMusic() {
     if (!gBgmPlayer) return;
     gBgmPlayer->StopFade();
     gBgmPlayer->Stop();
     delete gBgmPlayer;
     gBgmPlayer = nullptr;
-    LogSound("bgm delete");
 }
 
 void RestoreMusic(SceneEngine& e, const uint8_t* b) {
@@ -300,11 +295,9 @@ void RestoreMusic(SceneEngine& e, const uint8_t* b) {
     const std::string file = SoundFileName(saved, kNameBytes - 1);
     if (!gSystemData.bgmOff) {
         gBgmPlayer = new BgmPlayer();
-        const bool ok = gBgmPlayer->Open(file);
-        LogSound("bgm open " + file + (ok ? " ok" : " failed"));
+        gBgmPlayer->Open(file);
         gBgmPlayer->SetVolume(gSystemData.bgmVolume);
         gBgmPlayer->Play(true);
-        LogSound("bgm play loop");
     }
     std::memcpy(m.bgmName, b + kBgmName.offset, kNameBytes);
     e.ClearBgmName();
@@ -316,20 +309,16 @@ void RestoreLoopSound(const uint8_t* b) {
     SceneManager& m = *gSceneManager;
     const std::string saved = NameAt(b, kLoopSoundName.offset, kNameBytes);
     if (saved.empty()) {
-        if (gSePlayers[kMessageSoundPlayer]) LogSound("se1 delete");
         StopAndDeleteSe(kMessageSoundPlayer);
         return;
     }
-    if (gSePlayers[kLoopSoundPlayer]) LogSound("se2 delete");
     StopAndDeleteSe(kLoopSoundPlayer);
     if (!gSystemData.seOff) {
         const std::string file = SoundFileName(saved, kNameBytes - 1);
         gSePlayers[kLoopSoundPlayer] = new SePlayer();
-        const bool ok = gSePlayers[kLoopSoundPlayer]->Open(file);
-        LogSound("se2 open " + file + (ok ? " ok" : " failed"));
+        gSePlayers[kLoopSoundPlayer]->Open(file);
         gSePlayers[kLoopSoundPlayer]->SetVolume(gSystemData.seVolume);
         gSePlayers[kLoopSoundPlayer]->Play(true);
-        LogSound("se2 play loop");
     }
     std::memcpy(m.loopSoundName, b + kLoopSoundName.offset, kNameBytes);
 }

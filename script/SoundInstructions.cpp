@@ -23,8 +23,6 @@
 #include "script/ShiftJis.h"
 #include "sound/SoundPlayers.h"
 
-std::vector<std::string>* gSoundCallLog = nullptr;
-
 std::string SoundFileName(std::string_view name, size_t max) {
     const std::string file = PathStem(name) + ".ogg";
     std::string out(max + 1, '\0');
@@ -39,12 +37,6 @@ namespace {
 constexpr int kChannelCount = 9;  // channel c plays on effect player c + 1
 constexpr int kVoiceVolumeIndexLimit = 28;  // 27 addresses otherVoiceVolume
 
-void Log(const std::string& who, const std::string& what) {
-    if (gSoundCallLog) gSoundCallLog->push_back(who + " " + what);
-}
-std::string SeWho(int slot) { return "se" + std::to_string(slot); }
-std::string VoiceWho(int slot) { return "voice" + std::to_string(slot); }
-const char* LoopWord(bool loop) { return loop ? "loop" : "once"; }
 
 void CopyField(char* dst, size_t cap, const std::string& text) {
     std::memset(dst, 0, cap);
@@ -59,23 +51,19 @@ void DeleteBgm() {
     gBgmPlayer->Stop();
     delete gBgmPlayer;
     gBgmPlayer = nullptr;
-    Log("bgm", "delete");
 }
 
 void ReplaceBgm(const std::string& file) {
     DeleteBgm();
     gBgmPlayer = new BgmPlayer();
-    const bool ok = gBgmPlayer->Open(file);
-    Log("bgm", "open " + file + (ok ? " ok" : " failed"));
+    gBgmPlayer->Open(file);
 }
 
 void BgmVolume(int v) {
-    Log("bgm", "volume " + std::to_string(v));
     gBgmPlayer->SetVolume(v);
 }
 
 void BgmPlay(bool loop) {
-    Log("bgm", std::string("play ") + LoopWord(loop));
     gBgmPlayer->Play(loop);
 }
 
@@ -84,24 +72,19 @@ void BgmPlay(bool loop) {
 void DeleteSe(int slot) {
     if (!gSePlayers[slot]) return;
     StopAndDeleteSe(slot);
-    Log(SeWho(slot), "delete");
 }
 
 bool ReplaceSe(int slot, const std::string& file) {
     DeleteSe(slot);
     gSePlayers[slot] = new SePlayer();
-    const bool ok = gSePlayers[slot]->Open(file);
-    Log(SeWho(slot), "open " + file + (ok ? " ok" : " failed"));
-    return ok;
+    return gSePlayers[slot]->Open(file);
 }
 
 void SeVolume(int slot, int v) {
-    Log(SeWho(slot), "volume " + std::to_string(v));
     gSePlayers[slot]->SetVolume(v);
 }
 
 void SePlay(int slot, bool loop) {
-    Log(SeWho(slot), std::string("play ") + LoopWord(loop));
     gSePlayers[slot]->Play(loop);
 }
 
@@ -110,15 +93,12 @@ void SePlay(int slot, bool loop) {
 void DeleteVoice(int slot) {
     if (!gVoicePlayers[slot]) return;
     StopAndDeleteVoice(slot);
-    Log(VoiceWho(slot), "delete");
 }
 
 bool ReplaceVoice(int slot, const std::string& file) {
     DeleteVoice(slot);
     gVoicePlayers[slot] = new VoicePlayer();
-    const bool ok = gVoicePlayers[slot]->Open(file);
-    Log(VoiceWho(slot), "open " + file + (ok ? " ok" : " failed"));
-    return ok;
+    return gVoicePlayers[slot]->Open(file);
 }
 
 // Opens a voice for a later play; a voice that did not open leaves the slot empty.
@@ -129,9 +109,7 @@ void LoadVoiceInto(int slot, const std::string& file) {
 }
 
 void VoicePlay(int slot, int volume, bool loop) {
-    Log(VoiceWho(slot), "volume " + std::to_string(volume));
     gVoicePlayers[slot]->SetVolume(volume);
-    Log(VoiceWho(slot), std::string("play ") + LoopWord(loop));
     gVoicePlayers[slot]->Play(loop);
 }
 
@@ -209,7 +187,6 @@ uint8_t* SceneEngine::FadeOutBgm(uint8_t* ip) {
     ScriptInstruction in{ip};
     if (gBgmPlayer && !(gSystemData.bgmVolume == 0 && gSystemData.bgmOff)) {
         const uint32_t ms = static_cast<uint32_t>(in.S32(4));
-        Log("bgm", "fadeout " + std::to_string(ms));
         gBgmPlayer->FadeOut(ms);
         bgmActive = 0;
         ClearBgmName();
@@ -231,9 +208,7 @@ uint8_t* SceneEngine::FadeInBgm(uint8_t* ip) {
     } else {
         const uint32_t ms = static_cast<uint32_t>(in.S32(4));
         gBgmFadeInTarget = gSystemData.bgmVolume;
-        Log("bgm", "target " + std::to_string(gSystemData.bgmVolume));
         BgmVolume(0);
-        Log("bgm", "fadein " + std::to_string(ms));
         gBgmPlayer->FadeIn(ms);
         BgmPlay(in.U8(2) == 1);
     }
@@ -344,7 +319,6 @@ uint8_t* SceneEngine::FadeOutSe(uint8_t* ip) {
     SePlayer* player = gSePlayers[channel + 1];
     if (player && !(gSystemData.seVolume == 0 && gSystemData.seOff)) {
         const uint32_t ms = static_cast<uint32_t>(in.S32(4));
-        Log(SeWho(channel + 1), "fadeout " + std::to_string(ms));
         player->FadeOut(ms);
     }
     seLoopActive = 0;
@@ -367,9 +341,7 @@ uint8_t* SceneEngine::FadeInSe(uint8_t* ip) {
     } else {
         const uint32_t ms = static_cast<uint32_t>(in.S32(4));
         gSeFadeInTarget = gSystemData.seVolume;
-        Log(SeWho(slot), "target " + std::to_string(gSystemData.seVolume));
         SeVolume(slot, 0);
-        Log(SeWho(slot), "fadein " + std::to_string(ms));
         gSePlayers[slot]->FadeIn(ms);
     }
     SePlay(slot, true);

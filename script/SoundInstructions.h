@@ -5,12 +5,6 @@
 #include <string_view>
 #include <vector>
 
-// When set, every player call the sound instructions make is appended as one
-// line: the player ("bgm", "se1" to "se9", "voice0" to "voice19"), the call
-// and its argument, for example "bgm open bgm01.ogg ok", "se2 play loop",
-// "voice0 volume 80".
-extern std::vector<std::string>* gSoundCallLog;
-
 // The file a sound instruction opens and records: the name's file name
 // without directory and extension, followed by ".ogg", cut to at most max
 // bytes at a character boundary.

@@ -55,7 +55,10 @@ bool SoundStreamPlayer::OggOpen(const std::string& path) {
     if (!decoder->Open(path)) return false;
     if (!gSoundDevice.directSound) return false;
     if (!buffer) buffer = new StreamSoundBuffer();
-    if (buffer->Create(&gSoundDevice.directSound, decoder)) return true;
+    // The buffer is named after the file it plays.
+    const size_t slash = path.find_last_of("/\\");
+    if (buffer->Create(&gSoundDevice.directSound, decoder, slash == std::string::npos ? path : path.substr(slash + 1)))
+        return true;
     char text[256];
     std::snprintf(text, sizeof text, "\"%s\"%s", path.c_str(), platform::Utf8ToCp932("のSoundBufferを作れなかった").c_str());
     platform::ShowMessageBox(text, "Error:OggOpen", platform::kMbOk);

@@ -7,7 +7,7 @@
 
 StreamSoundBuffer::StreamSoundBuffer() = default;
 
-bool StreamSoundBuffer::Create(platform::AudioDevice** device, AudioDecoder* source) {
+bool StreamSoundBuffer::Create(platform::AudioDevice** device, AudioDecoder* source, const std::string& name) {
     if (!device || !*device || !source || soundBuffer) return false;
     PcmWaveFormat fmt;
     source->GetFormat(&fmt);
@@ -23,7 +23,7 @@ bool StreamSoundBuffer::Create(platform::AudioDevice** device, AudioDecoder* sou
     af.rate = fmt.samplesPerSec;
     af.bits = fmt.bitsPerSample;
     if (af.BlockAlign() != align) return false;
-    platform::AudioBuffer* created = (*device)->CreateBuffer(af, ring);
+    platform::AudioBuffer* created = (*device)->CreateBuffer(af, ring, name);
     if (!created) return false;
 
     std::vector<uint32_t> offsets;

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class StreamSoundBuffer : public SoundBuffer {
@@ -34,7 +35,7 @@ public:
 
     // Builds the device buffer, its notifications and the feeder thread on
     // the device *device. Does not start playing.
-    bool Create(platform::AudioDevice** device, AudioDecoder* decoder);
+    bool Create(platform::AudioDevice** device, AudioDecoder* decoder, const std::string& name = {});
 
     bool Start() override;
     bool Stop() override;

@@ -88,7 +88,7 @@ protected:
     void Restart() {
         const auto cwd = oldCwd_;
         TearDown();
-        calls.clear();
+        sounds.Clear();
         SetUp();
         oldCwd_ = cwd;
     }
@@ -185,7 +185,7 @@ TEST_F(ExitPanels, ExitMenuChoicesAndAnswers) {
         ASSERT_TRUE(RunUntil([] { return gSceneManager->mode != GameMode::ExitMenu; }));
         EXPECT_EQ(gSceneManager->mode, r.mode);
         EXPECT_EQ(gSePlayers[1], nullptr);
-        EXPECT_TRUE(Called("se1 stop"));
+        EXPECT_TRUE(Called("se1 delete"));
         EXPECT_EQ(gSceneManager->loopSoundName[0], 0);
         for (int slot = 30; slot <= 46; ++slot) EXPECT_EQ(gImageSlots[slot], nullptr) << slot;
     }

@@ -258,7 +258,7 @@ TEST_F(SaveLoadScreens, SavingIntoASlotWritesTheSaveImageAndShowsItsPreview) {
     Click(770, 35);
     EXPECT_EQ(Screen()->page, 5);
     EXPECT_EQ(gSystemData.lastFilePage, 5);
-    EXPECT_TRUE(Called("se0 open sys_f003.ogg ok"));
+    EXPECT_TRUE(Called("se0 open sys_f003.ogg"));
     EXPECT_EQ(Back(16 + 7, 83 + 10), NumberCell(50));
     EXPECT_EQ(Back(754 + 3, 18 + 3), kTab);
     MoveTo(100, 100);

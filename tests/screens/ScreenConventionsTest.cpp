@@ -191,15 +191,16 @@ TEST_F(ScreenConventions, InterfaceSoundIsMadeAnewOnSlotZeroAtTheEffectVolume) {
     screen::PlayInterfaceSound("se\\sys_010.ogg");
     SePlayer* first = gSePlayers[0];
     ASSERT_NE(first, nullptr);
+    sounds.Look();
     EXPECT_FALSE(first->IsStopped());
     screen::PlayInterfaceSound(screen::kSoundButton);
     ASSERT_NE(gSePlayers[0], nullptr);
     EXPECT_FALSE(gSePlayers[0]->IsStopped());
     const std::vector<std::string> expected = {
-        "se0 open se\\sys_010.ogg ok", "se0 volume 70", "se0 play once", "se0 delete",
-        "se0 open sys_a002.ogg ok",    "se0 volume 70", "se0 play once",
+        "se0 open sys_010.ogg",  "se0 volume 70", "se0 play once", "se0 delete",
+        "se0 open sys_a002.ogg", "se0 volume 70", "se0 play once",
     };
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(sounds.Lines(), expected);
     EXPECT_EQ(gSeVolume.load(), 70);
     EXPECT_EQ(gSePlayers[1], nullptr);
     EXPECT_TRUE(platform::RecordedMessageBoxes().empty());

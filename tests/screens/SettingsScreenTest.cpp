@@ -159,7 +159,7 @@ TEST_F(Settings, OptionBoxesSetTheirValueMarkItAndSwitchTheDisplayOnlyOnAChange)
     Click(176, 470);  // control 12: right-click action 2
     EXPECT_EQ(gSystemData.rightClickAction, 2);
     EXPECT_EQ(Back(173, 464), kMark);  // the mark at (left - 2, top - 2)
-    EXPECT_TRUE(Called("se0 open se\\sys_f003.ogg ok"));
+    EXPECT_TRUE(Called("se0 open sys_f003.ogg"));
     Click(320, 450);  // control 11: value 1, the old mark erased
     EXPECT_EQ(gSystemData.rightClickAction, 1);
     EXPECT_EQ(Back(317, 445), kMark);

@@ -117,7 +117,7 @@ protected:
         // after the sound ended.
         delete gSePlayers[0];
         gSePlayers[0] = nullptr;
-        calls.clear();
+        sounds.Clear();
         Frame();
     }
     // Build and opening with Ctrl held: the menu is up after six frames.
@@ -246,16 +246,16 @@ TEST_F(Title, TitleMusicStartsOnceAndGoesOnWhenAlreadyPlaying) {
     ASSERT_NE(gBgmPlayer, nullptr);
     EXPECT_FALSE(gBgmPlayer->IsStopped());
     EXPECT_STREQ(gSceneEngine->bgmName, "bgm14a.ogg");
-    EXPECT_TRUE(Called("bgm open bgm14a.ogg ok"));
+    EXPECT_TRUE(Called("bgm open bgm14a.ogg"));
     EXPECT_TRUE(Called("bgm volume 40"));
     EXPECT_TRUE(Called("bgm play loop"));
     BgmPlayer* playing = gBgmPlayer;
 
     // Back from the settings screen: the same player plays on.
-    calls.clear();
+    sounds.Clear();
     ReenterFromSettings();
     EXPECT_EQ(gBgmPlayer, playing);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sounds.Lines().empty());
 
     // The name is compared without regard to case.
     delete[] gSceneEngine->bgmName;
@@ -268,10 +268,10 @@ TEST_F(Title, TitleMusicStartsOnceAndGoesOnWhenAlreadyPlaying) {
     gSceneEngine->ClearBgmName();
     gSceneEngine->bgmName = new char[10];
     std::strcpy(gSceneEngine->bgmName, "bgm03.ogg");
-    calls.clear();
+    sounds.Clear();
     ReenterFromSettings();
-    const std::vector<std::string> restart = {"bgm delete", "bgm open bgm14a.ogg ok", "bgm volume 40", "bgm play loop"};
-    EXPECT_EQ(calls, restart);
+    const std::vector<std::string> restart = {"bgm delete", "bgm open bgm14a.ogg", "bgm volume 40", "bgm play loop"};
+    EXPECT_EQ(sounds.Lines(), restart);
     EXPECT_STREQ(gSceneEngine->bgmName, "bgm14a.ogg");
 }
 
@@ -426,7 +426,7 @@ TEST_F(Title, AClickThatEndsTheCascadeOverAButtonChoosesItInTheNextFrame) {
     Frame();
     EXPECT_EQ(title()->state, 6);
     EXPECT_EQ(title()->hoverItem, 2);
-    EXPECT_TRUE(Called("se0 open se\\sys_010.ogg ok"));
+    EXPECT_TRUE(Called("se0 open sys_010.ogg"));
     EXPECT_EQ(gInputState->click, 0);
 }
 
@@ -445,7 +445,7 @@ TEST_F(Title, MenuHighlightsTheItemUnderThePointer) {
     Frame();
     EXPECT_EQ(title()->hoverItem, 0);
     EXPECT_EQ(title()->state, 2);
-    EXPECT_TRUE(calls.end() == std::find(calls.begin(), calls.end(), "se0 play once"));
+    EXPECT_FALSE(Called("se0 play once"));
 }
 
 TEST_F(Title, KeysMoveTheChoiceAndThePointerAndTheLockedGalleryIsSkippedOver) {
@@ -541,7 +541,9 @@ TEST_F(Title, NewGameZoomsFadesOutTheMusicAndStartsTheStory) {
     Click();
     Frame();
     ASSERT_EQ(title()->state, 6);
-    EXPECT_TRUE(Called("bgm fadeout 1000"));
+    ASSERT_NE(gBgmPlayer, nullptr);
+    EXPECT_TRUE(gBgmPlayer->fadingOut);
+    EXPECT_EQ(gBgmPlayer->fadeDuration, 1000u);
     EXPECT_EQ(gSceneEngine->bgmActive, 0);
     EXPECT_EQ(Rgb(gImageSlots[0], 400, 300), 0x000000u);  // slot 0 is black for the fade-out
 

@@ -25,6 +25,7 @@
 #include "script/SoundInstructions.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
+#include "tests/support/SoundCalls.h"
 #include "tests/support/TempGame.h"
 #include "tools/lib/EngineWorld.h"
 #include "tools/lib/BmpWriter.h"
@@ -36,7 +37,7 @@ protected:
     TempGame game{"Game"};
     SceneEngine* engine = nullptr;
     SceneManager* manager = nullptr;
-    std::vector<std::string> calls;
+    SoundCalls sounds;  // what the players played, from the headless audio sink
 
     void SetUp() override {
         ResourceFolders::Init();
@@ -45,10 +46,9 @@ protected:
         manager = gSceneManager;
         engine = gSceneEngine;
         manager->mode = GameMode::RunScript;
-        gSoundCallLog = &calls;
+        sounds.Clear();
     }
     void TearDown() override {
-        gSoundCallLog = nullptr;
         DestroyEngineWorld();
     }
 
@@ -86,6 +86,7 @@ protected:
              ++guard) {
             manager->mode = GameMode::RunScript;
             engine->StepScript();
+            sounds.Look();
         }
         ASSERT_FALSE(engine->scriptStopped);
         ASSERT_EQ(engine->ScriptOffset(engine->scriptIp), static_cast<int32_t>(body.bytes.size()));

@@ -13,7 +13,7 @@
 #include "platform/Clock.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
-#include "script/SoundInstructions.h"
+#include "tests/support/SoundCalls.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
@@ -28,10 +28,9 @@ class ScreenTest : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        gSoundCallLog = &calls;
+        sounds.Clear();
     }
     void TearDown() override {
-        gSoundCallLog = nullptr;
         RuntimeTest::TearDown();
     }
 
@@ -64,6 +63,7 @@ protected:
         if (!gSceneManager) return false;
         platform::AdvanceClock(ms);
         gSceneManager->Frame();
+        sounds.Look();
         return Pump();
     }
 
@@ -81,8 +81,14 @@ protected:
     }
     static uint32_t Back(int x, int y) { return Rgb(gImageSlots[kBackSurfaceSlot], x, y); }
 
-    bool Called(const std::string& line) const { return std::find(calls.begin(), calls.end(), line) != calls.end(); }
-    size_t Count(const std::string& line) const { return std::count(calls.begin(), calls.end(), line); }
+    bool Called(const std::string& line) {
+        const auto lines = sounds.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    size_t Count(const std::string& line) {
+        const auto lines = sounds.Lines();
+        return std::count(lines.begin(), lines.end(), line);
+    }
 
-    std::vector<std::string> calls;
+    SoundCalls sounds;  // what the players played, from the headless audio sink
 };

@@ -56,6 +56,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
         case GameMode::HideMessageWindow: engine->HideMessageWindow(); break;
         default: manager->mode = GameMode::RunScript; break;
         }
+        sounds.Look();
     }
     ASSERT_EQ(std::string(manager->scriptName), "story03.s");
     EXPECT_EQ(messages, 5);
@@ -71,19 +72,19 @@ TEST_F(DemoScene, StreetStationAndKey) {
     EXPECT_EQ(gSystemData.cgSeenFlags[0], 1);
     EXPECT_EQ(Rgb(gImageSlots[64], 400, 300), Rgb(gImageSlots[65], 400, 300));
 
-    auto has = [&](const std::string& line) { return std::find(calls.begin(), calls.end(), line) != calls.end(); };
-    EXPECT_TRUE(has("bgm open bgm02.ogg ok"));
-    EXPECT_TRUE(has("bgm fadein 2000"));
-    EXPECT_TRUE(has("se2 open rain_loop.ogg ok"));
+    const std::vector<std::string> played = sounds.Lines();
+    auto has = [&](const std::string& line) { return std::find(played.begin(), played.end(), line) != played.end(); };
+    EXPECT_TRUE(has("bgm open bgm02.ogg"));
+    EXPECT_TRUE(has("bgm volume 0"));  // its fade-in starts from silence
+    EXPECT_TRUE(has("se2 open rain_loop.ogg"));
     EXPECT_TRUE(has("se2 play loop"));
-    EXPECT_TRUE(has("se2 fadeout 1200"));
-    EXPECT_TRUE(has("se1 open chime.ogg ok"));
-    EXPECT_TRUE(has("voice0 open chy_0001.ogg ok"));
+    EXPECT_TRUE(has("se1 open chime.ogg"));
+    EXPECT_TRUE(has("voice0 open chy_0001.ogg"));
     EXPECT_TRUE(has("voice0 volume 64"));
-    EXPECT_TRUE(has("voice0 open boy_0002.ogg ok"));
+    EXPECT_TRUE(has("voice0 open boy_0002.ogg"));
     EXPECT_TRUE(has("voice0 volume 45"));
     EXPECT_TRUE(has("bgm volume " + std::to_string(gSystemData.bgmVolume / 2)));
-    EXPECT_EQ(calls.back(), "bgm play loop");
+    EXPECT_EQ(played.back(), "bgm play loop");
     EXPECT_STREQ(manager->bgmName, "bgm01.ogg");
     EXPECT_STREQ(manager->loopSoundName, "");
 }

@@ -1,6 +1,7 @@
 // The sound instructions through the real players on the headless audio
-// sink: the calls each instruction makes under the settings and the skip
-// state, the names it records, and the two voice modes.
+// sink: what each instruction plays under the settings and the skip state
+// (the sink's record, and the players' fades), the names it records, and the
+// two voice modes.
 
 #include "tests/support/InstructionFixture.h"
 
@@ -31,27 +32,30 @@ protected:
 
 TEST_F(SoundInstructions, MusicStartsOnceFadesAndRestarts) {
     Run("PlayBgm 1, \"bgm\\\\bgm01.wav\"");
-    EXPECT_EQ(calls, (Calls{"bgm open bgm01.ogg ok", "bgm volume 80", "bgm play loop"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"bgm open bgm01.ogg", "bgm volume 80", "bgm play loop"}));
     EXPECT_STREQ(manager->bgmName, "bgm01.ogg");
     EXPECT_EQ(engine->bgmActive, 1);
 
-    calls.clear();
+    sounds.Clear();
     Run("PlayBgm 0, \"BGM01\"");  // the same piece in other letter case plays on
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sounds.Lines().empty());
 
     Run("DimBgm\nFadeOutBgm 0, 300");
-    EXPECT_EQ(calls, (Calls{"bgm volume 40", "bgm fadeout 300"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"bgm volume 40"}));  // the fade starts from the dimmed level
+    ASSERT_NE(gBgmPlayer, nullptr);
+    EXPECT_TRUE(gBgmPlayer->fadingOut);
+    EXPECT_EQ(gBgmPlayer->fadeDuration, 300u);
     EXPECT_STREQ(manager->bgmName, "");
     EXPECT_EQ(engine->bgmName, nullptr);
     EXPECT_EQ(engine->bgmActive, 0);
 
-    calls.clear();
+    sounds.Clear();
     Run("PlayBgm 0, \"bgm01\"");  // forgotten by the fade: starts anew
-    EXPECT_EQ(calls, (Calls{"bgm delete", "bgm open bgm01.ogg ok", "bgm volume 80", "bgm play once"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"bgm delete", "bgm open bgm01.ogg", "bgm volume 80", "bgm play once"}));
 
-    calls.clear();
+    sounds.Clear();
     Run("StopBgm");
-    EXPECT_EQ(calls, (Calls{"bgm delete"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"bgm delete"}));
     EXPECT_EQ(gBgmPlayer, nullptr);
     EXPECT_STREQ(manager->bgmName, "");
 }
@@ -61,62 +65,77 @@ TEST_F(SoundInstructions, MusicFadeInUnderTheSoundSkip) {
         bool ctrl, read;
         int skipUnread, volume;
         Calls expected;
+        uint32_t fadeIn = 0;  // the fade-in's duration; 0: none
     } cases[] = {
-        {false, false, 0, 80, {"bgm open bgm02.ogg ok", "bgm target 80", "bgm volume 0", "bgm fadein 900", "bgm play once"}},
+        {false, false, 0, 80, {"bgm open bgm02.ogg", "bgm volume 0", "bgm play once"}, 900},
         // Ctrl over a read message: at once, at the settings volume, looping.
-        {true, true, 0, 80, {"bgm open bgm02.ogg ok", "bgm volume 80", "bgm play loop"}},
-        {true, false, 0, 80, {"bgm open bgm02.ogg ok", "bgm volume 80", "bgm play loop"}},
-        {true, false, 1, 80, {"bgm open bgm02.ogg ok", "bgm target 80", "bgm volume 0", "bgm fadein 900", "bgm play once"}},
+        {true, true, 0, 80, {"bgm open bgm02.ogg", "bgm volume 80", "bgm play loop"}},
+        {true, false, 0, 80, {"bgm open bgm02.ogg", "bgm volume 80", "bgm play loop"}},
+        {true, false, 1, 80, {"bgm open bgm02.ogg", "bgm volume 0", "bgm play once"}, 900},
         // Music volume 0 never fades.
-        {false, false, 0, 0, {"bgm open bgm02.ogg ok", "bgm volume 0", "bgm play loop"}},
+        {false, false, 0, 0, {"bgm open bgm02.ogg", "bgm volume 0", "bgm play loop"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ctrl << c.read << c.skipUnread << c.volume);
         Run("StopBgm");
-        calls.clear();
+        sounds.Clear();
         Ctrl(c.ctrl);
         Read(c.read);
         gSystemData.skipUnread = static_cast<uint8_t>(c.skipUnread);
         gSystemData.bgmVolume = static_cast<uint8_t>(c.volume);
         Run("FadeInBgm 0, 900, \"bgm02.ogg\"");
-        EXPECT_EQ(calls, c.expected);
+        EXPECT_EQ(sounds.Lines(), c.expected);
         EXPECT_EQ(engine->bgmActive, 1);
+        ASSERT_NE(gBgmPlayer, nullptr);
+        EXPECT_EQ(gBgmPlayer->fadingIn.load(), c.fadeIn ? 1 : 0);
+        if (c.fadeIn) {
+            EXPECT_EQ(gBgmPlayer->fadeDuration, c.fadeIn);
+            EXPECT_EQ(gBgmFadeInTarget.load(), 80);  // up to the settings volume
+        }
     }
 }
 
 TEST_F(SoundInstructions, EffectsOnChannelsAndTheLoopName) {
     Run("PlaySe 2, 1, \"se\\\\rain.wav\"");
-    EXPECT_EQ(calls, (Calls{"se3 open rain.ogg ok", "se3 volume 70", "se3 play loop"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"se3 open rain.ogg", "se3 volume 70", "se3 play loop"}));
     EXPECT_STREQ(manager->loopSoundName, "rain.ogg");  // any channel's loop is recorded
     EXPECT_EQ(engine->seLoopActive, 0);
 
     // Ctrl over an unread message with skip-unread 0: a one-shot effect is
     // dropped and the channel's player stays; the loop on channel 1 plays.
-    calls.clear();
+    sounds.Clear();
     Ctrl(true);
     Run("PlaySe 2, 0, \"chime\"\nPlaySe 1, 1, \"rain\"");
-    EXPECT_EQ(calls, (Calls{"se2 open rain.ogg ok", "se2 volume 70", "se2 play loop"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"se2 open rain.ogg", "se2 volume 70", "se2 play loop"}));
     EXPECT_NE(gSePlayers[3], nullptr);
     EXPECT_EQ(engine->seLoopActive, 1);
 
-    calls.clear();
+    sounds.Clear();
     Ctrl(false);
     Run("FadeOutSe 1, 0, 250\nStopSe 2\nStopSe 9\nPlaySe 9, 1, \"rain\"");
-    EXPECT_EQ(calls, (Calls{"se2 fadeout 250", "se3 delete"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"se2 volume 70", "se3 delete"}));  // se2 fades out from its level
+    ASSERT_NE(gSePlayers[2], nullptr);
+    EXPECT_TRUE(gSePlayers[2]->fadingOut);
+    EXPECT_EQ(gSePlayers[2]->fadeDuration, 250u);
     EXPECT_STREQ(manager->loopSoundName, "");
     EXPECT_EQ(engine->seLoopActive, 0);
     EXPECT_NE(gSePlayers[2], nullptr);  // a faded player plays on silently
 
-    calls.clear();
+    sounds.Clear();
     Run("FadeInSe 4, 0, 500, \"rain\"");  // not a loop: nothing at all
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sounds.Lines().empty());
     Run("FadeInSe 4, 1, 500, \"rain\"");
-    EXPECT_EQ(calls, (Calls{"se5 open rain.ogg ok", "se5 target 70", "se5 volume 0", "se5 fadein 500", "se5 play loop"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"se5 open rain.ogg", "se5 volume 0", "se5 play loop"}));
+    ASSERT_NE(gSePlayers[5], nullptr);
+    EXPECT_TRUE(gSePlayers[5]->fadingIn);
+    EXPECT_EQ(gSePlayers[5]->fadeDuration, 500u);
+    EXPECT_EQ(gSeFadeInTarget.load(), 70);
     EXPECT_STREQ(manager->loopSoundName, "rain.ogg");
 
-    calls.clear();
+    sounds.Clear();
     Run("LoadSe 0, \"chime\"\nLoadSe 6, \"missing\"\nPlayLoadedSe 0, 0\nPlayLoadedSe 6, 0");
-    EXPECT_EQ(calls, (Calls{"se1 open chime.ogg ok", "se7 open missing.ogg failed", "se1 volume 70", "se1 play once"}));
+    // The missing sound opens nothing and leaves its channel empty.
+    EXPECT_EQ(sounds.Lines(), (Calls{"se1 open chime.ogg", "se1 volume 70", "se1 play once"}));
     EXPECT_EQ(gSePlayers[7], nullptr);
 }
 
@@ -128,20 +147,20 @@ TEST_F(SoundInstructions, VoicesBySpeakerMuteAndSettings) {
         Calls expected;
         const char* recorded;
     } cases[] = {
-        {"met", "msb_0001", {"voice0 open msb_0001.ogg ok", "voice0 volume 10", "voice0 play once"}, "msb_0001.ogg"},
-        {"not met", "snm_0001", {"voice0 open snm_0001.ogg ok", "voice0 volume 55", "voice0 play once"}, "snm_0001.ogg"},
-        {"second list", "boy_0001", {"voice0 open boy_0001.ogg ok", "voice0 volume 55", "voice0 play once"}, "boy_0001.ogg"},
-        {"unknown", "xyz_0001", {"voice0 open xyz_0001.ogg ok", "voice0 volume 55", "voice0 play once"}, "xyz_0001.ogg"},
+        {"met", "msb_0001", {"voice0 open msb_0001.ogg", "voice0 volume 10", "voice0 play once"}, "msb_0001.ogg"},
+        {"not met", "snm_0001", {"voice0 open snm_0001.ogg", "voice0 volume 55", "voice0 play once"}, "snm_0001.ogg"},
+        {"second list", "boy_0001", {"voice0 open boy_0001.ogg", "voice0 volume 55", "voice0 play once"}, "boy_0001.ogg"},
+        {"unknown", "xyz_0001", {"voice0 open xyz_0001.ogg", "voice0 volume 55", "voice0 play once"}, "xyz_0001.ogg"},
         {"group 1 muted", "msb_0001", {}, "msb_0001.ogg"},
         {"group 2 muted", "snm_0001", {}, "snm_0001.ogg"},
         {"group 2 muted", "boy_0001", {}, "boy_0001.ogg"},  // entry 19 of the second list
         {"voice off", "msb_0001", {}, "msb_0001.ogg"},
         {"ctrl read", "msb_0001", {}, "msb_0001.ogg"},
-        {"ctrl unread", "msb_0001", {"voice0 open msb_0001.ogg ok", "voice0 volume 10", "voice0 play once"}, "msb_0001.ogg"},
-        {"skip mode unread", "msb_0001", {"voice0 open msb_0001.ogg ok", "voice0 volume 10", "voice0 play once"}, "msb_0001.ogg"},
+        {"ctrl unread", "msb_0001", {"voice0 open msb_0001.ogg", "voice0 volume 10", "voice0 play once"}, "msb_0001.ogg"},
+        {"skip mode unread", "msb_0001", {"voice0 open msb_0001.ogg", "voice0 volume 10", "voice0 play once"}, "msb_0001.ogg"},
         {"skip mode read", "msb_0001", {}, "msb_0001.ogg"},
-        {"no backlog", "msb_0001", {"voice0 open msb_0001.ogg ok", "voice0 volume 10", "voice0 play once"}, ""},
-        {"letterbox", "msb_0001", {"voice0 open msb_0001.ogg ok", "voice0 volume 10", "voice0 play once"}, ""},
+        {"no backlog", "msb_0001", {"voice0 open msb_0001.ogg", "voice0 volume 10", "voice0 play once"}, ""},
+        {"letterbox", "msb_0001", {"voice0 open msb_0001.ogg", "voice0 volume 10", "voice0 play once"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
@@ -158,42 +177,38 @@ TEST_F(SoundInstructions, VoicesBySpeakerMuteAndSettings) {
         StopAndDeleteVoice(0);
         gVoicePlayers[0] = new VoicePlayer();  // a voice already playing stays when none plays
         VoicePlayer* before = gVoicePlayers[0];
-        calls.clear();
+        sounds.Clear();
         Run(std::string("PlayVoice 0, \"voice\\\\") + c.name + ".wav\"");
-        Calls expected;
-        if (!c.expected.empty()) expected.push_back("voice0 delete");
-        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-        EXPECT_EQ(calls, expected);
-        if (c.expected.empty()) {
-            EXPECT_EQ(gVoicePlayers[0], before);
-        }
+        EXPECT_EQ(sounds.Lines(), c.expected);
+        // The voice already there stays when none plays, and is replaced otherwise.
+        EXPECT_EQ(gVoicePlayers[0] == before, c.expected.empty());
         EXPECT_STREQ(engine->voiceName, c.recorded);
     }
 }
 
 TEST_F(SoundInstructions, LoadedVoicesAndTheirChecks) {
     Run("LoadVoiceDirect 3, \"msb_0001\"\nLoadVoiceDirect 4, \"missing\"\nLoadVoiceDirect 20, \"msb_0001\"");
-    EXPECT_EQ(calls, (Calls{"voice3 open msb_0001.ogg ok", "voice4 open missing.ogg failed"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"voice3 open msb_0001.ogg"}));
     EXPECT_NE(gVoicePlayers[3], nullptr);
     EXPECT_EQ(gVoicePlayers[4], nullptr);
     EXPECT_STREQ(engine->voiceName, "");  // the direct load records nothing
 
-    calls.clear();
+    sounds.Clear();
     gSystemData.voiceOff = 1;
     Run("LoadVoice 5, \"snm_0001\"\nPlayLoadedVoice 3, 2");
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(sounds.Lines().empty());
     EXPECT_STREQ(engine->voiceName, "snm_0001.ogg");
 
     gSystemData.voiceOff = 0;
     gSystemData.muteVoiceGroup1 = 1;
     Run("PlayLoadedVoice 3, 0\nPlayLoadedVoice 3, 14\nPlayLoadedVoice 3, 28\nPlayLoadedVoice 20, 2\n"
         "PlayLoadedVoice 9, 2\nPlayLoadedVoice 3, 27");
-    EXPECT_EQ(calls, (Calls{"voice3 volume 55", "voice3 play once"}));
-    calls.clear();
+    EXPECT_EQ(sounds.Lines(), (Calls{"voice3 volume 55", "voice3 play once"}));
+    sounds.Clear();
     gSystemData.muteVoiceGroup1 = 0;
     gSystemData.muteVoiceGroup2 = 1;
     Run("PlayLoadedVoice 3, 1\nPlayLoadedVoice 3, 14");
-    EXPECT_EQ(calls, (Calls{"voice3 volume 24", "voice3 play once"}));
+    EXPECT_EQ(sounds.Lines(), (Calls{"voice3 volume 24", "voice3 play once"}));
 }
 
 TEST_F(SoundInstructions, WaitAndStopVoiceModes) {

@@ -249,16 +249,17 @@ TEST_F(SaveRestore, MusicAndLoopingSound) {
     const SaveRecord base = gSaveImage;
     PutName(0x87e4, "bgm01.ogg");
     PutName(0x88e4, "rain.ogg");
-    calls.clear();
+    sounds.Clear();
     ASSERT_TRUE(RestoreFromSave(nullptr));
-    EXPECT_EQ(calls, (std::vector<std::string>{"bgm open bgm01.ogg ok", "bgm play loop", "se2 open rain.ogg ok",
-                                               "se2 play loop"}));
+    // Both at the settings volumes (50 each here), both repeating.
+    EXPECT_EQ(sounds.Lines(), (std::vector<std::string>{"bgm open bgm01.ogg", "bgm volume 50", "bgm play loop",
+                                                        "se2 open rain.ogg", "se2 volume 50", "se2 play loop"}));
     EXPECT_STREQ(engine->bgmName, "bgm01.ogg");
     EXPECT_STREQ(manager->loopSoundName, "rain.ogg");
 
     // With the music off the name comes back but nothing plays.
     gSystemData.bgmOff = 1;
-    calls.clear();
+    sounds.Clear();
     ASSERT_TRUE(RestoreFromSave(nullptr));
     EXPECT_EQ(gBgmPlayer, nullptr);
     EXPECT_STREQ(manager->bgmName, "bgm01.ogg");
