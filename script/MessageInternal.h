@@ -15,6 +15,11 @@ void SetSpeakerFromLine(SceneEngine& e, const char* text);
 // text layer.
 void RedrawWindowArea(int x, int y, int w, int h);
 
+// In a scene replayed from the gallery: asks whether to end the replay, and
+// on OK stops the voice and the sounds and goes back to the replay gallery.
+// True when the replay ends.
+bool AskToEndReplay(SceneEngine& e);
+
 // Replaces gScreenSnapshot with a new black screen picture.
 Image* NewScreenSnapshot();
 

@@ -30,6 +30,7 @@ inline constexpr int kCharacterMotionCount = 5;
 inline constexpr int kSpriteSlotTotal = 10;
 inline constexpr int kCharacterImageCount = 15;
 inline constexpr int kChoiceLimit = 4;
+inline constexpr int kChoiceSetCount = 100;  // four taken flags each in SystemData
 inline constexpr int kPersonIdCount = 45;
 inline constexpr int kProofIdCount = 256;
 inline constexpr int kDiaryLimit = 100;
@@ -222,6 +223,21 @@ public:
     // into the back surface for the message-window pass of the same frame,
     // which then keeps them instead of copying the scene again.
     uint8_t sceneComposed = 0;
+
+    // ---- The side menu at the right edge of the screens that hide the
+    // message window (the choice menu). The owning screen keeps the screen
+    // without the menu in image slot 5 and the panel picture in slot 6.
+    // Sets the rectangles, closes the menu and draws the closed strip.
+    void SetUpSideMenu();
+    // sideMenuHover from the cursor (the previous hover is the caller's).
+    void UpdateSideMenuHover();
+    // Closing, hover drawing, the slide and the item clicks; runs after the
+    // owning screen's own click handling.
+    void RunSideMenu();
+    // The running skip or auto marker inside the open panel.
+    bool DrawSideMenuPopup();
+    // Ends skip or auto mode on a pending click or cancel.
+    bool CloseSideMenuPopup();
 
     // ---- Instruction handlers. Each takes its instruction (already checked
     // against its layout) and returns the next instruction to run, or null
@@ -662,6 +678,8 @@ private:
     void CreateBlendOps();
     // Deletes the pictures of image slots 2 to 9 (a change of script).
     void ClearLayerSlots();
+    // The interactive step of the choice menu, one frame.
+    void RunChoiceStep();
 
     uint32_t pendingNext_ = 0;  // offset of the instruction after the one running
 };

@@ -104,6 +104,22 @@ void RedrawWindowArea(int x, int y, int w, int h) {
     BlitAlpha(Back(), x, y, gTextLayerTemplate, x, y - 480, w, h);
 }
 
+bool AskToEndReplay(SceneEngine& e) {
+    int answer = platform::ShowMessageBox(platform::Utf8ToCp932("回想を終了しますか？"), platform::Utf8ToCp932("回想"),
+                                          platform::kMbOkCancel | platform::kMbIconQuestion);
+    if (answer != platform::kIdOk || !gSceneManager) return false;
+    StopAndDeleteVoice(0);
+    StopAndDeleteSe(1);
+    StopAndDeleteSe(0);
+    gSceneManager->dirtyRect = kClientRect;
+    gSceneManager->mode = GameMode::SceneReplay;
+    delete[] e.speakerName;
+    e.speakerName = nullptr;
+    std::memset(gSceneManager->loopSoundName, 0, sizeof gSceneManager->loopSoundName);
+    e.modeStep = 0;
+    return true;
+}
+
 void SceneEngine::ClearButtonPress() {
     buttonPressed = 0;
     buttonIndex = 0;
@@ -362,20 +378,7 @@ bool SceneEngine::OnMessageRightClick() {
     if (buttonPressed || windowHidden || modeStep < 2) return true;
     if (!gInputState->cancel) return true;
     if (replayMode) {
-        int answer = platform::ShowMessageBox(platform::Utf8ToCp932("回想を終了しますか？"),
-                                              platform::Utf8ToCp932("回想"),
-                                              platform::kMbOkCancel | platform::kMbIconQuestion);
-        if (answer == platform::kIdOk) {
-            StopAndDeleteVoice(0);
-            StopAndDeleteSe(1);
-            StopAndDeleteSe(0);
-            gSceneManager->dirtyRect = kClientRect;
-            gSceneManager->mode = GameMode::SceneReplay;
-            delete[] speakerName;
-            speakerName = nullptr;
-            std::memset(gSceneManager->loopSoundName, 0, sizeof gSceneManager->loopSoundName);
-            modeStep = 0;
-        }
+        AskToEndReplay(*this);
     } else if (!gInputState->ctrlHeld) {
         switch (gSystemData.rightClickAction) {
         case 2:

@@ -73,10 +73,12 @@ TEST_F(FrameTest, ModeObjectLivesFromTheFirstFrameOfItsModeToTheEndOfTheFrameTha
     // Leaving the mode from outside a handler: the object goes at the end of
     // the next frame, the new mode's object is made at its start.
     SetModeHandlerOverride(GameMode::Settings, nullptr);
+    SetModeHandlerOverride(GameMode::Backlog, [](SceneManager&) {});
     gSceneManager->mode = GameMode::Backlog;
     gSceneManager->Frame();
     EXPECT_EQ(gSettingsScreen, nullptr);
     EXPECT_NE(gBacklogScreen, nullptr);
+    SetModeHandlerOverride(GameMode::Backlog, nullptr);
 
     // A movie mode whose file is missing gets a player that ends the mode in
     // its first frame, and the same frame deletes it.
@@ -281,7 +283,8 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
     const Case cases[] = {
         {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
         {GameMode::MusicRoom, GameMode::Title},
-        {GameMode::Notebook, GameMode::Message},     {GameMode::StaffRollA, GameMode::RunScript},
+        {GameMode::Notebook, GameMode::Message},     {GameMode::Backlog, GameMode::Message},
+        {GameMode::StaffRollA, GameMode::RunScript},
         {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
         {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
         {GameMode::Trailer, GameMode::RunScript},    {GameMode::SecondTrailer, GameMode::RunScript},
