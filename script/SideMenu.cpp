@@ -14,7 +14,6 @@
 #include "script/MessageSound.h"
 #include "script/SceneEngine.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -50,15 +49,9 @@ Image* Panel() { return gImageSlots[kPanelSlot]; }
 
 bool Inside(const Rect32& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-// Copies the area back from the screen without the menu. The marker areas
-// reach past the right edge; only their part on the screen is rebuilt (a
-// blit whose source leaves the picture would draw nothing at all and leave
-// the old marker frames on the screen).
-void RebuildArea(int x, int y, int w, int h) {
-    w = std::min(w, 800 - x);
-    h = std::min(h, 600 - y);
-    if (w > 0 && h > 0) Blit(Back(), x, y, gImageSlots[kMenuCopySlot], x, y, w, h);
-}
+// Copies the area back from the screen without the menu (the marker areas
+// reach past the right edge, where the destination's clipping cuts them).
+void RebuildArea(int x, int y, int w, int h) { Blit(Back(), x, y, gImageSlots[kMenuCopySlot], x, y, w, h); }
 
 void DrawClosedStrip() { BlitAlpha(Back(), kStripX, kPanelY, Panel(), 0, 0, kStripWidth, kPanelHeight); }
 
