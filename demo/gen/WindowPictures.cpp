@@ -1,6 +1,6 @@
 // The message-window pictures of the system folder, drawn by code with the
 // sizes and cells the message window, its buttons, the plates, the choice
-// menu and the icon slots cut them at. Every picture is a 32-bit BMP: the
+// menu, its side menu and the icon slots cut them at. Every picture is a 32-bit BMP: the
 // window draws them by their alpha.
 
 #include "DemoStep.h"
@@ -109,6 +109,19 @@ bool Run(const DemoContext& context) {
     choice.Fill(4, 76, 499, 64, 0xC0405880);
     choice.Fill(4, 148, 499, 64, 0xA0202840);
     ok &= Write(sys, "select_p.bmp", choice);
+
+    // The side menu's panel, 80 x 141 at (720, 459): the leftmost 15
+    // columns are the closed strip (a tab with an arrow), the rest holds the
+    // outlines of the six items at their hit rectangles.
+    Canvas panel(80, 141, 0);
+    panel.Fill(0, 0, 80, 141, 0xE0142038);
+    panel.Fill(0, 0, 15, 141, kPlate);
+    panel.Fill(13, 0, 2, 141, kGold);
+    for (int k = 0; k < 5; ++k) panel.Fill(4 + k, 64 + k, 1, 13 - 2 * k, kGold);  // an arrow pointing left
+    const int items[6][4] = {{740, 464, 779, 480}, {737, 489, 783, 504}, {737, 512, 782, 526},
+                             {737, 534, 782, 549}, {740, 556, 792, 572}, {740, 578, 778, 595}};
+    for (const auto& r : items) panel.Frame(r[0] - 720, r[1] - 459, r[2] - r[0], r[3] - r[1], kLine, 1);
+    ok &= Write(sys, "map_win.bmp", panel);
 
     // The icon sheet: badges, rings with symbols, banner, frames.
     Canvas icons(348, 522, 0);

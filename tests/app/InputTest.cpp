@@ -238,7 +238,10 @@ TEST_F(WheelTest, MessageModeAdvancesOnAStepDownAndOpensTheBacklogOnAStepUp) {
 
 TEST_F(WheelTest, BacklogScrollsOneEntryWithinItsPages) {
     gSceneManager->mode = GameMode::Backlog;
+    // The screen stays open whatever its own handler would do.
+    SetModeHandlerOverride(GameMode::Backlog, [](SceneManager&) {});
     gSceneManager->Frame();
+    SetModeHandlerOverride(GameMode::Backlog, nullptr);
     BacklogScreen* b = gBacklogScreen;
     ASSERT_NE(b, nullptr);
     b->state = 2;

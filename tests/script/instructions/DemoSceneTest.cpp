@@ -1,6 +1,6 @@
 // The demo's second scene run through the interpreter, the typer and the
 // window modes on the generated demo game: the backgrounds, the event
-// picture, the window styles and the sounds it drives.
+// picture, the window styles, the choice and the sounds it drives.
 
 #include "tests/support/InstructionFixture.h"
 
@@ -30,6 +30,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
     engine->characterMet[2] = 1;
 
     int messages = 0;
+    int choices = 0;
     bool sawFullScreen = false;
     uint8_t placeAfterStreet = 0;
     for (int frame = 0; frame < 20000 && std::string(manager->scriptName) == "story02.s"; ++frame) {
@@ -54,12 +55,31 @@ TEST_F(DemoScene, StreetStationAndKey) {
             engine->ShowMessageWindow();
             break;
         case GameMode::HideMessageWindow: engine->HideMessageWindow(); break;
+        case GameMode::Choice:
+            // The second way: round the shops.
+            engine->RunChoiceMenu();
+            if (engine->modeStep == 1) {
+                ++choices;
+                gInputState->x = 400;
+                gInputState->y = engine->choiceRects[1].top + 30;
+                gInputState->click = 1;
+            }
+            break;
         default: manager->mode = GameMode::RunScript; break;
         }
         sounds.Look();
     }
     ASSERT_EQ(std::string(manager->scriptName), "story03.s");
-    EXPECT_EQ(messages, 5);
+    // Five messages before the choice, its question and the two of the shops.
+    EXPECT_EQ(messages, 8);
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(engine->choiceCount, 2);
+    EXPECT_EQ(gSystemData.choiceTakenFlags[1 * 4 + 1], 1);
+    EXPECT_EQ(gSystemData.choiceTakenFlags[1 * 4 + 0], 0);
+    bool logged = false;
+    for (int i = 0; i < manager->backlogCount; ++i)
+        logged |= std::string(manager->backlogText[i]) == "\x81\xA6\x81\x40" + Sj("商店街で聞き込む") + "\x81\x40\x81\xA6";
+    EXPECT_TRUE(logged);
     EXPECT_TRUE(sawFullScreen);
     EXPECT_EQ(engine->windowStyle, 0);
     EXPECT_EQ(gGlyphRenderer ? gGlyphRenderer->height : 24, 24);
