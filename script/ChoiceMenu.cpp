@@ -33,6 +33,7 @@ ChoiceSparkles gChoiceSparkles;
 
 namespace {
 
+// The menu screen without the side menu, and the side menu's panel.
 constexpr int kMenuCopySlot = 5;
 constexpr int kPanelSlot = 6;
 
@@ -186,12 +187,10 @@ bool SceneEngine::RunChoiceMenu() {
             s.phase = SparkleRandom(90);
         }
         delete gWindowCopyImage;
-        gWindowCopyImage = new Image();
-        gWindowCopyImage->Create(hwnd, 800, 600, 32);
-        Blit(gWindowCopyImage, 0, 0, Back(), 0, 0, 800, 600);
-        BlitAlpha(gWindowCopyImage, 0, 0, gChoiceBaseImage, 0, 0, 800, 600);
-        Blit(Back(), 0, 0, gWindowCopyImage, 0, 0, 800, 600);
-        gSceneManager->dirtyRect = {0, 0, 800, 600};
+        gWindowCopyImage = NewScreenCopy(Back());
+        BlitAlpha(gWindowCopyImage, 0, 0, gChoiceBaseImage, 0, 0, kClientWidth, kClientHeight);
+        CopyScreen(Back(), gWindowCopyImage);
+        gSceneManager->dirtyRect = kClientRect;
 
         choiceTopY = static_cast<int16_t>(ChoiceTopY(choiceCount));
         for (int i = 0; i < choiceCount; ++i) {
@@ -200,10 +199,7 @@ bool SceneEngine::RunChoiceMenu() {
             DrawNormalBox(*this, i, false);
         }
 
-        Image* menu = new Image();
-        menu->Create(hwnd, 800, 600, 32);
-        Blit(menu, 0, 0, Back(), 0, 0, 800, 600);
-        ReplaceImageSlot(kMenuCopySlot, menu);
+        ReplaceWithScreenCopy(kMenuCopySlot, Back());
         Image* panel = new Image();
         panel->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + "map_win.bmp").c_str());
         ReplaceImageSlot(kPanelSlot, panel);
@@ -270,9 +266,9 @@ bool SceneEngine::RunChoiceMenu() {
             }
             if (uint8_t* flag = TakenFlag(*this, n - 1)) *flag = 1;
         }
-        gSceneManager->dirtyRect = {0, 0, 800, 600};
+        gSceneManager->dirtyRect = kClientRect;
         messageWindowShown = 0;
-        Blit(Back(), 0, 0, gImageSlots[kSceneSlot], 0, 0, 800, 600);
+        CopyScreen(Back(), gImageSlots[kSceneSlot]);
         modeStep = 3;
         delete gWindowCopyImage;
         gWindowCopyImage = nullptr;
@@ -302,10 +298,10 @@ void SceneEngine::RunChoiceStep() {
             in.cancel = 0;
             in.click = 0;
             if (keys) keys->space = 0;
-            if (gScreenSnapshot) Blit(Back(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
+            CopyScreen(Back(), gScreenSnapshot);
             delete gScreenSnapshot;
             gScreenSnapshot = nullptr;
-            gSceneManager->dirtyRect = {0, 0, 800, 600};
+            gSceneManager->dirtyRect = kClientRect;
             if (hwnd) platform::InvalidateRect(hwnd, nullptr);
             windowHidden = 0;
         }
