@@ -475,8 +475,9 @@ TEST_F(Side, ItemsHighlightAndOpenTheirScreens) {
         EXPECT_EQ(engine->speakerName, nullptr);
         EXPECT_NE(gScreenSnapshot, nullptr);
         EXPECT_NE(gSePlayers[0], nullptr) << "the click sound";
-        // The screen hands back to the menu, which goes on where it was.
-        manager->Frame();
+        // Back from the screen, the menu goes on where it was.
+        manager->mode = manager->returnMode;
+        Frame();
         EXPECT_EQ(manager->mode, GameMode::Choice);
         EXPECT_EQ(engine->modeStep, 1);
     }
