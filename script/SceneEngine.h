@@ -179,11 +179,11 @@ public:
     // Handlers of the presentation sequences and investigation screens. They
     // are defined in sequences/ and investigation/, and only the frame in
     // app/ calls them.
-    void RunEyecatch();
+    bool RunEyecatch();
     void RunPictureSequence();
-    void RunDayCard();
-    void RunActCard();
-    void RunAnnouncementCard();
+    bool RunDayCard();
+    bool RunActCard();
+    bool RunAnnouncementCard();
     void RunMapMove();
     void RunSearch();
     void RunInferenceChoice();

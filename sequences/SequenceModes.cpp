@@ -12,8 +12,4 @@ void BackToScript() {
 }
 }  // namespace
 
-void SceneEngine::RunEyecatch() { BackToScript(); }
 void SceneEngine::RunPictureSequence() { BackToScript(); }
-void SceneEngine::RunDayCard() { BackToScript(); }
-void SceneEngine::RunActCard() { BackToScript(); }
-void SceneEngine::RunAnnouncementCard() { BackToScript(); }
