@@ -31,6 +31,7 @@
 #include "tools/ToolCommand.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/BmpWriter.h"
+#include "tools/lib/GameOverRun.h"
 #include "tools/lib/RecordInput.h"
 
 #include <cstdio>
@@ -115,6 +116,7 @@ void Feed(const tooling::RecordEvent& e) {
         case tooling::RecordEvent::Button: platform::InjectButton(e.key, e.down); break;
         case tooling::RecordEvent::Wheel: platform::InjectWheel(e.steps); break;
         case tooling::RecordEvent::Close: platform::InjectCloseRequest(); break;
+        case tooling::RecordEvent::GameOver: tooling::StartGameOverRun(); break;
         case tooling::RecordEvent::Answer: {
             gBoxAnswer = e.answerOk ? platform::kIdOk : platform::kIdCancel;
             break;

@@ -194,10 +194,10 @@ TEST(RecordInput, ParsesEveryEventAndNamesABadLine) {
     std::string error;
     ASSERT_TRUE(tooling::ParseRecordInput(
         "\n# comment\n3 key down Return\n3 altkey up F4\n4 move -5 700\n5 button up right\n6 wheel -2\n7 close\n"
-        "8 answer cancel\r\n",
+        "8 answer cancel\r\n9 gameover\n",
         events, error))
         << error;
-    ASSERT_EQ(events.size(), 7u);
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].frame, 3);
     EXPECT_EQ(events[0].key, platform::kKeyReturn);
     EXPECT_TRUE(events[0].down);
@@ -209,9 +209,10 @@ TEST(RecordInput, ParsesEveryEventAndNamesABadLine) {
     EXPECT_EQ(events[4].steps, -2);
     EXPECT_EQ(events[5].kind, tooling::RecordEvent::Close);
     EXPECT_FALSE(events[6].answerOk);
+    EXPECT_EQ(events[7].kind, tooling::RecordEvent::GameOver);
 
     for (const char* bad : {"x key down Return", "1 key down Enter", "1 key sideways Return", "1 move 3",
-                            "1 button down thumb", "-1 close", "1 close now", "1 jump"}) {
+                            "1 button down thumb", "-1 close", "1 close now", "1 jump", "1 gameover now"}) {
         events.clear();
         EXPECT_FALSE(tooling::ParseRecordInput(std::string("2 close\n") + bad + "\n", events, error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;

@@ -71,6 +71,8 @@ bool ParseRecordInput(const std::string& text, std::vector<RecordEvent>& events,
             ok = static_cast<bool>(in >> e.steps);
         } else if (ok && kind == "close") {
             e.kind = RecordEvent::Close;
+        } else if (ok && kind == "gameover") {
+            e.kind = RecordEvent::GameOver;
         } else if (ok && kind == "answer") {
             e.kind = RecordEvent::Answer;
             ok = static_cast<bool>(in >> a) && (a == "ok" || a == "cancel");

@@ -9,6 +9,8 @@
 //   wheel N                 N steps, positive away from the user
 //   close                   the window's close button
 //   answer ok|cancel        how the following message boxes are answered
+//   gameover                the game-over sequence runs in place of the
+//                           script from this frame until it hands back
 // Blank lines and lines starting with '#' are ignored.
 
 #include <string>
@@ -17,7 +19,7 @@
 namespace tooling {
 
 struct RecordEvent {
-    enum Kind { Key, Move, Button, Wheel, Close, Answer } kind = Key;
+    enum Kind { Key, Move, Button, Wheel, Close, Answer, GameOver } kind = Key;
     long frame = 0;
     int key = 0;  // platform key, or the button for Button
     bool down = false;
