@@ -1,0 +1,253 @@
+// The pictures and the sound of the cards between the demo's scenes: the day
+// card, the eyecatch in both designs, the act card with its bands, noise and
+// looping drone, the announcement card and the game-over picture.
+
+#include "DemoCanvas.h"
+#include "DemoStep.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+using demo::Rgb;
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kGold = 0xFFE8C878u;
+
+// A repeatable value in 0 ... 1 for a pixel.
+double Hash(uint32_t a, uint32_t b) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0xC2B2AE3Du;
+    h ^= h >> 13;
+    return double(h & 0xFFFF) / 65535.0;
+}
+
+std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+// Text drawn one character below the other, centred on x.
+bool DrawVertical(Canvas& c, int x, int y, const char* utf8, int height, uint32_t colour) {
+    const std::string text = Sj(utf8);
+    bool ok = true;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = (static_cast<uint8_t>(text[i]) & 0x80) ? 2 : 1;
+        ok &= demo::DrawText(c, x - height / 2, y, text.substr(i, n), height, colour);
+        y += height;
+        i += n;
+    }
+    return ok;
+}
+
+// ---- Day card
+
+Canvas DayBase() {
+    Canvas c(800, 600);
+    for (int y = 0; y < 600; ++y) c.Fill(0, y, 800, 1, Rgb(14 + y / 40, 18 + y / 30, 34 + y / 20));
+    c.Frame(12, 12, 776, 576, 0xFF3A4868u, 1);
+    return c;
+}
+
+// The line (760 x 6, brightest in the middle) and the label (210 x 40 at y 6).
+Canvas DayParts(bool& ok) {
+    Canvas c(760, 46, 0);
+    for (int x = 0; x < 760; ++x) {
+        const double t = 1.0 - std::abs(x - 379.5) / 380.0;
+        const uint32_t a = uint32_t(60 + 195 * t);
+        for (int y = 0; y < 6; ++y) c.Put(x, y, a << 24 | (kGold & 0xFFFFFF));
+    }
+    ok &= demo::DrawTextCentred(c, 0, 6, 210, 40, Sj("調査記録"), 28, kGold);
+    return c;
+}
+
+// Day n: the day in large type above the line (rows 0-79) and its date
+// below it (rows 80-123).
+Canvas DayPicture(int n, bool& ok) {
+    static const char* const kDays[] = {"一日目", "二日目", "三日目", "四日目", "五日目", "六日目", "七日目"};
+    static const char* const kDates[] = {"十月一日　月曜日", "十月二日　火曜日", "十月三日　水曜日", "十月四日　木曜日",
+                                         "十月五日　金曜日", "十月六日　土曜日", "十月七日　日曜日"};
+    Canvas c(760, 124, 0);
+    ok &= demo::DrawTextCentred(c, 0, 4, 760, 72, Sj(kDays[n - 1]), 64, kWhite);
+    ok &= demo::DrawTextCentred(c, 0, 88, 760, 30, Sj(kDates[n - 1]), 24, 0xFFB8C8E8u);
+    return c;
+}
+
+// ---- Eyecatch
+
+// The card: a rainy window on one half, a plain dark field on the other.
+Canvas EyeBase(bool windowOnLeft) {
+    Canvas c(800, 600, Rgb(16, 16, 22));
+    const int x0 = windowOnLeft ? 0 : 400;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const int g = 40 + y / 12 + int(20 * Hash(x / 3, y / 40));
+            c.Put(x0 + x, y, Rgb(g / 2, g * 2 / 3, g));
+        }
+    for (int k = 0; k < 160; ++k) {  // raindrops running down the glass
+        const int x = x0 + int(Hash(k, 1) * 396), y = int(Hash(k, 2) * 560);
+        c.Fill(x, y, 2, 10 + int(Hash(k, 3) * 30), Rgb(150, 170, 200));
+    }
+    c.Fill(x0 + 196, 0, 8, 600, Rgb(30, 26, 24));  // the window's frame
+    c.Fill(x0, 296, 400, 8, Rgb(30, 26, 24));
+    return c;
+}
+
+// The title in the first 110 rows (360 wide), the subtitle strip at y 110.
+Canvas EyeTitle(int design, bool& ok) {
+    const int subtitleW = design == 0 ? 200 : 198, subtitleH = design == 0 ? 24 : 22;
+    Canvas c(360, 110 + subtitleH, 0);
+    ok &= demo::DrawTextCentred(c, 0, 10, 360, 90, Sj(design == 0 ? "雨と探偵" : "霧の港"), 84, kWhite);
+    c.Fill(0, 110, subtitleW, subtitleH, 0xC0202838u);
+    ok &= demo::DrawTextCentred(c, 0, 110, subtitleW, subtitleH, Sj(design == 0 ? "ＣＡＳＥ　ＦＩＬＥ" : "ＩＮＴＥＲＬＵＤＥ"),
+                                18, kGold);
+    return c;
+}
+
+// ---- Act card
+
+Canvas CurtainBase() {
+    Canvas c(800, 600);
+    for (int x = 0; x < 800; ++x) {
+        const double fold = 0.65 + 0.35 * std::cos(x / 800.0 * 2 * 3.14159265 * 9);
+        for (int y = 0; y < 600; ++y) {
+            const double shade = fold * (0.7 + 0.3 * y / 600.0);
+            c.Put(x, y, Rgb(int(150 * shade), int(20 * shade), int(28 * shade)));
+        }
+    }
+    return c;
+}
+
+// The two bands, 800 x 80 each: a film strip with its sprocket holes, the
+// lower band darker; they scroll and wrap round.
+Canvas FilmBands() {
+    Canvas c(800, 160, 0);
+    for (int b = 0; b < 2; ++b) {
+        const int y0 = b * 80;
+        c.Fill(0, y0, 800, 80, b == 0 ? 0xF0101010u : 0xF0080808u);
+        for (int x = 8; x < 800; x += 40) {
+            c.Fill(x, y0 + 8, 22, 14, 0x40FFFFFFu);
+            c.Fill(x, y0 + 58, 22, 14, 0x40FFFFFFu);
+        }
+        c.Fill(0, y0 + 30, 800, 2, 0x80C8A050u);
+        c.Fill(0, y0 + 48, 800, 2, 0x80C8A050u);
+    }
+    return c;
+}
+
+// Eighteen cells of film grain on a 400 x 300 grid, 3 across and 6 down;
+// of each the top-left 400 x 220 is shown: faint specks and a scratch.
+Canvas Noise() {
+    Canvas c(1200, 1800, 0);
+    for (int cell = 0; cell < 18; ++cell) {
+        const int cx = (cell % 3) * 400, cy = (cell / 3) * 300;
+        for (int y = 0; y < 220; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const double h = Hash(uint32_t(cell * 1000 + x), uint32_t(y));
+                if (h > 0.985) c.Put(cx + x, cy + y, 0x90FFFFFFu);
+                else if (h < 0.004) c.Put(cx + x, cy + y, 0x90000000u);
+            }
+        const int sx = int(Hash(cell, 7) * 390);
+        for (int y = 0; y < 220; ++y) c.Put(cx + sx + (y / 50) % 2, cy + y, 0x60E0E0E0u);
+    }
+    return c;
+}
+
+// The act's title, 230 x 440: the act number read downwards and its name.
+Canvas ActTitle(int act, bool& ok) {
+    static const char* const kActs[] = {"第一幕", "第二幕"};
+    static const char* const kNames[] = {"雨の依頼人", "港の灯"};
+    Canvas c(230, 440, 0);
+    ok &= DrawVertical(c, 160, 20, kActs[act - 1], 96, kWhite);
+    ok &= DrawVertical(c, 50, 60, kNames[act - 1], 36, kGold);
+    return c;
+}
+
+// ---- Announcement card
+
+Canvas AnnouncementBase(int n) {
+    Canvas c(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double d = std::hypot(x - 400.0, y - 300.0) / 500.0;
+            c.Put(x, y, n == 1 ? Rgb(int(230 - 90 * d), int(220 - 80 * d), int(200 - 60 * d))
+                               : Rgb(int(200 - 70 * d), int(210 - 70 * d), int(230 - 60 * d)));
+        }
+    return c;
+}
+
+// Laid over the second base: rays of light from the top, half clear.
+Canvas AnnouncementRays() {
+    Canvas c(800, 600, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double a = std::atan2(x - 400.0, y + 200.0);
+            const double ray = 0.5 + 0.5 * std::cos(a * 24);
+            c.Put(x, y, uint32_t(ray * 110 * (1.0 - y / 700.0)) << 24 | 0xFFF8E0u);
+        }
+    return c;
+}
+
+Canvas AnnouncementText(bool& ok) {
+    Canvas c(510, 484, 0);
+    static const char* const kLines[] = {"ご覧いただき、ありがとうございました。", "", "真柴探偵事務所の事件簿は、",
+                                         "まだ続きます。", "", "次の雨の日に、また。"};
+    int y = 110;
+    for (const char* line : kLines) {
+        if (*line) ok &= demo::DrawTextCentred(c, 0, y, 510, 40, Sj(line), 24, 0xFF303848u);
+        y += 44;
+    }
+    return c;
+}
+
+// ---- Game over
+
+Canvas GameOverBase() {
+    Canvas c(800, 600);
+    for (int y = 0; y < 600; ++y) c.Fill(0, y, 800, 1, Rgb(40 + y / 20, 6, 10));
+    for (int k = 0; k < 300; ++k) c.Fill(int(Hash(k, 4) * 800), int(Hash(k, 5) * 600), 1, 14, Rgb(90, 40, 50));
+    return c;
+}
+
+bool Run(const DemoContext& context) {
+    const fs::path sys = context.out / "system";
+    auto write = [&](const char* name, const Canvas& c) { return demo::WriteCanvas(sys / name, c); };
+    bool ok = write("daydisp_base.bmp", DayBase());
+    ok &= write("day_p.bmp", DayParts(ok));
+    for (int n = 1; n <= 7; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "daydisp_%02d.bmp", n);
+        ok &= write(name, DayPicture(n, ok));
+    }
+    ok &= write("eye_base.bmp", EyeBase(false));
+    ok &= write("eye_base02.bmp", EyeBase(true));
+    ok &= write("eye_t.bmp", EyeTitle(0, ok));
+    ok &= write("eye_t02.bmp", EyeTitle(1, ok));
+    ok &= write("maku_base.bmp", CurtainBase());
+    ok &= write("maku_w.bmp", FilmBands());
+    ok &= write("noise.bmp", Noise());
+    ok &= write("maku_t_01.bmp", ActTitle(1, ok));
+    ok &= write("maku_t_02.bmp", ActTitle(2, ok));
+    ok &= write("ann_base.bmp", AnnouncementBase(1));
+    ok &= write("ann_base02.bmp", AnnouncementBase(2));
+    ok &= write("ann_base03.bmp", AnnouncementRays());
+    ok &= write("ann_moji.bmp", AnnouncementText(ok));
+    ok &= write("g_o_base.bmp", GameOverBase());
+    Canvas label(72, 26, 0);
+    ok &= demo::DrawTextCentred(label, 0, 0, 72, 26, Sj("終幕"), 22, kWhite);
+    ok &= write("g_o_font.bmp", label);
+    // The act card's drone, looped while the card runs.
+    ok &= demo::WriteTone(context.out / "se" / "se054.ogg", 2.0, 110.0);
+    return ok;
+}
+
+const DemoStepRegistrar kStep({"cards", 47, Run});
+
+}  // namespace
