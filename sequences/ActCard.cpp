@@ -16,7 +16,6 @@
 #include "graphics/ImageSlots.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
-#include "script/SoundInstructions.h"
 #include "sequences/ActCard.h"
 #include "sequences/CardSteps.h"
 #include "sound/SoundPlayers.h"
@@ -63,10 +62,6 @@ constexpr int kNoiseH = 440;
 
 constexpr uint8_t kSkip = card::kSkipByAnyInput;
 
-void LogSound(const std::string& what) {
-    if (gSoundCallLog) gSoundCallLog->push_back("se" + std::to_string(kSoundPlayer) + " " + what);
-}
-
 // Stops and deletes effect player 2; true when there was one.
 bool DeleteSoundPlayer() {
     SePlayer* player = gSePlayers[kSoundPlayer];
@@ -75,7 +70,6 @@ bool DeleteSoundPlayer() {
     player->StopFade();
     player->Stop();
     delete player;
-    LogSound("delete");
     return true;
 }
 
@@ -90,12 +84,9 @@ void StartSound(SceneEngine& e) {
     gSePlayers[kSoundPlayer] = player;
     if (!player) return;
     const bool ok = player->Open(kSoundFile);
-    LogSound(std::string("open se054.ogg ") + (ok ? "ok" : "failed"));
     if (!ok) return;  // the card runs silent; the player stays in the slot
     player->SetVolume(gSystemData.seVolume);
-    LogSound("volume " + std::to_string(gSystemData.seVolume));
     player->Play(true);
-    LogSound("play loop");
 }
 
 // One tick of the animation when 16 ms or more have passed since the last.
@@ -206,7 +197,6 @@ bool SceneEngine::RunActCard() {
                 if (SePlayer* player = gSePlayers[kSoundPlayer];
                     player && !(gSystemData.seVolume == 0 && gSystemData.seOff)) {
                     player->FadeOut(kSoundFadeMs);
-                    LogSound("fadeout " + std::to_string(kSoundFadeMs));
                 }
                 nextSubStep(3);
             }

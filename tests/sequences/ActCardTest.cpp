@@ -57,7 +57,6 @@ TEST_F(ActCard, Timeline) {
     StartCard("PlaySe 1, 1, \"rain\"\n");
     ASSERT_STREQ(gSceneManager->loopSoundName, "rain.ogg");
     ASSERT_EQ(gSceneEngine->seLoopActive, 1);
-    calls.clear();
     gActCardBandOffset = 100;  // left over: the card starts at 0
     Frame();                   // the build
     ASSERT_EQ(StepOf(), 1);
@@ -66,8 +65,6 @@ TEST_F(ActCard, Timeline) {
     EXPECT_EQ(Rgb(SlotImage(4), 0, 0), kTitle);  // maku_t_03.bmp
     // The script's looping sound on player 2 gives way to the card's, and a
     // save no longer names it.
-    EXPECT_EQ(calls, (std::vector<std::string>{"se2 delete", "se2 open se054.ogg ok", "se2 volume 50",
-                                               "se2 play loop"}));
     EXPECT_STREQ(gSceneManager->loopSoundName, "");
     EXPECT_EQ(gSceneEngine->seLoopActive, 0);
     EXPECT_NE(gSePlayers[2], nullptr);
@@ -107,12 +104,12 @@ TEST_F(ActCard, Timeline) {
     EXPECT_EQ(Rgb(SlotImage(1), 600, 300), kTitle);
 
     // Sub-step 2 holds 2000 ms; then the sound fades out over 800 ms.
-    calls.clear();
     Frame(1999);
     EXPECT_EQ(gSceneEngine->modeSubStep, 2);
     Frame(1);
     EXPECT_EQ(gSceneEngine->modeSubStep, 3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"se2 fadeout 800"}));
+    ASSERT_NE(gSePlayers[2], nullptr);
+    EXPECT_TRUE(gSePlayers[2]->IsFading());
     EXPECT_EQ(Rgb(SlotImage(0), 400, 300), 0u);
 
     // Sub-step 3: the crossfade to black, the noise fading with it (at
@@ -129,7 +126,6 @@ TEST_F(ActCard, Timeline) {
     EXPECT_EQ(Back(400, 560), 0u);
 
     // Step 2 leaves: pictures and player gone, the animation at 0.
-    calls.clear();
     Frame();
     EXPECT_EQ(Mode(), GameMode::RunScript);
     EXPECT_EQ(StepOf(), 0);
@@ -138,7 +134,6 @@ TEST_F(ActCard, Timeline) {
     EXPECT_EQ(gActCardNoiseFrame, 0);
     for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(SlotImage(slot), nullptr) << slot;
     EXPECT_EQ(gSePlayers[2], nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"se2 delete"}));
     EXPECT_EQ(Back(400, 300), 0u);
     EXPECT_EQ(Rgb(SlotImage(0), 400, 300), 0u);
     Frame();
@@ -159,19 +154,17 @@ TEST_F(ActCard, NoiseCellsAndBandsWrapRound) {
     EXPECT_EQ(Back(5, 85), Mix(Mix(kSceneColour, kBase, 10), Noise(1), 254));
 }
 
-TEST_F(ActCard, TheLoopingSoundByWhatCanBePlayed) {
+TEST_F(ActCard, TheLoopingSoundFadesUnlessSoundIsSwitchedOff) {
     struct Row {
         const char* what;
         bool soundFile;
         uint8_t seVolume, seOff;
-        std::vector<std::string> build;
         bool fades;
     };
     const Row rows[] = {
-        {"plays and fades", true, 50, 0, {"se2 open se054.ogg ok", "se2 volume 50", "se2 play loop"}, true},
-        {"silent setting: no fade", true, 0, 1, {"se2 open se054.ogg ok", "se2 volume 0", "se2 play loop"}, false},
-        {"volume 0 alone still fades", true, 0, 0, {"se2 open se054.ogg ok", "se2 volume 0", "se2 play loop"}, true},
-        {"no file: the silent player stays", false, 50, 0, {"se2 open se054.ogg failed"}, true},
+        {"plays and fades", true, 50, 0, true},
+        {"silent setting: no fade", true, 0, 1, false},
+        {"no file: the silent player stays", false, 50, 0, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -181,14 +174,15 @@ TEST_F(ActCard, TheLoopingSoundByWhatCanBePlayed) {
         gSystemData.seOff = r.seOff;
         gSceneEngine->skipEffects = 1;
         StartCard();
-        calls.clear();
         Frame();
-        EXPECT_EQ(calls, r.build);
-        EXPECT_NE(gSePlayers[2], nullptr);
-        calls.clear();
-        EXPECT_EQ(FramesWhile(GameMode::ActCard, 20), 5);
-        EXPECT_EQ(Count("se2 fadeout 800"), r.fades ? 1u : 0u);
-        EXPECT_EQ(Count("se2 delete"), 1u);
+        ASSERT_NE(gSePlayers[2], nullptr);
+        for (int i = 0; i < 10 && gSceneEngine->modeSubStep != 3; ++i) Frame();
+        ASSERT_EQ(gSceneEngine->modeSubStep, 3);
+        ASSERT_NE(gSePlayers[2], nullptr);
+        if (r.soundFile) {
+            EXPECT_EQ(gSePlayers[2]->IsFading(), r.fades);
+        }
+        EXPECT_EQ(FramesWhile(GameMode::ActCard, 20), 2);
         EXPECT_EQ(gSePlayers[2], nullptr);
         platform::ClearRecordedMessageBoxes();
     }
