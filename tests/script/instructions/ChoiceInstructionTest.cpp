@@ -170,9 +170,11 @@ TEST_F(ChoiceInstructions, CardsAndTheEyecatchTakeTheirModesAndHandBack) {
     Run("DayCard");
     EXPECT_EQ(manager->mode, GameMode::DayCard);
 
-    // Through the frame: each card hands back at once and the story goes on.
+    // Through the frame: with skip-effects each card passes one frame per
+    // step, hands back, and the story goes on.
+    engine->skipEffects = 1;
     Start("SetVar 9, 0\nEyecatch 1\nAddVar 9, 1\nDayCard\nAddVar 9, 1\nActCard 2\nAddVar 9, 1\nSetMode 7\nEndScript");
-    for (int i = 0; i < 30 && manager->mode != GameMode::Unused7; ++i) manager->Frame();
+    for (int i = 0; i < 100 && manager->mode != GameMode::Unused7; ++i) manager->Frame();
     EXPECT_EQ(engine->variables[9], 3);
 }
 
