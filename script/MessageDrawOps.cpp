@@ -17,6 +17,11 @@ int DrawMessageGlyph(Image* dst, int x, int y, const char* ch, int colour) {
     return advance;
 }
 
+int DrawMessageGlyphOnce(Image* dst, int x, int y, const char* ch, int colour) {
+    if (!gGlyphRenderer) return 0;
+    return gGlyphRenderer->DrawGlyph(Drawable(dst) ? dst : nullptr, x, y, ch, colour);
+}
+
 int DrawMessageGlyphNoClear(Image* dst, int x, int y, const char* ch, int colour) {
     if (!gGlyphRenderer) return 0;
     if (!Drawable(dst)) return gGlyphRenderer->height;

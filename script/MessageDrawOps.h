@@ -6,6 +6,7 @@ class Image;
 // Draws the character at ch twice in colour at (x, y) of dst; the advance of
 // the first drawing. NoClear steps by whole cells (vertical text).
 int DrawMessageGlyph(Image* dst, int x, int y, const char* ch, int colour);
+int DrawMessageGlyphOnce(Image* dst, int x, int y, const char* ch, int colour);
 int DrawMessageGlyphNoClear(Image* dst, int x, int y, const char* ch, int colour);
 // GlyphRenderer::SetFont, and the renderer's current height.
 void SetMessageFont(int height, int vertical);

@@ -11,8 +11,10 @@
 #include "script/SceneEngine.h"
 #include "script/ScriptFile.h"
 #include "script/ShiftJis.h"
+#include "script/TypingLayout.h"
 #include "sound/SoundPlayers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -147,6 +149,64 @@ void SetSpeakerFromLine(SceneEngine& e, const char* text) {
     e.speakerName = new char[len + 1];
     std::memset(e.speakerName, 0, len + 1);
     if (len > 2) std::memcpy(e.speakerName, text + 2, len - 2);
+}
+
+void ClearMessageInput(bool click, bool cancel, bool ctrl) {
+    if (!gInputState) return;
+    if (click) gInputState->click = 0;
+    if (cancel) gInputState->cancel = 0;
+    if (ctrl) gInputState->ctrlHeld = 0;
+}
+
+void EndMessage(SceneEngine& e) {
+    e.modeStep = 0;
+    delete[] e.speakerName;
+    e.speakerName = nullptr;
+    e.MarkCurrentMessageRead();
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+}
+
+bool AutoAdvanceDue(SceneEngine& e, uint32_t now) {
+    if (gVoicePlayers[0]) {
+        if (!gVoicePlayers[0]->IsStopped()) return false;
+        StopAndDeleteVoice(0);
+        return true;
+    }
+    uint32_t limit = static_cast<uint32_t>(3000 - 30 * static_cast<int>(gSystemData.autoSpeed));
+    return now - e.textShownTime > limit;
+}
+
+TypingCursor LoadCursor(const SceneEngine& e, int len) {
+    TypingCursor c;
+    // textIndex is the stored byte of textPos; when something else set it
+    // (a restored save), it wins.
+    int32_t pos = e.textPos;
+    if (static_cast<uint8_t>(std::clamp<int32_t>(pos, 0, 255)) != e.textIndex) pos = e.textIndex;
+    c.index = std::clamp<int32_t>(pos, 0, len);
+    c.lineBytes = e.lineBytes;
+    c.lineCount = e.lineCount;
+    c.penX = e.penX;
+    c.penY = e.penY;
+    c.rubyBaseX = e.rubyBaseX;
+    c.rubyY = e.rubyY;
+    c.inRuby = e.inRuby;
+    c.rubyBaseEndX = e.rubyBaseEndX;
+    c.counted = e.textCounted;
+    return c;
+}
+
+void StoreCursor(SceneEngine& e, const TypingCursor& c) {
+    e.textPos = c.index;
+    e.textIndex = static_cast<uint8_t>(std::min(c.index, 255));
+    e.lineBytes = c.lineBytes;
+    e.lineCount = c.lineCount;
+    e.penX = c.penX;
+    e.penY = c.penY;
+    e.rubyBaseX = c.rubyBaseX;
+    e.rubyY = c.rubyY;
+    e.inRuby = c.inRuby;
+    e.rubyBaseEndX = c.rubyBaseEndX;
+    e.textCounted = c.counted;
 }
 
 bool SceneEngine::LogMessageOnly(const char* text) {

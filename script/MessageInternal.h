@@ -1,4 +1,6 @@
 #pragma once
+
+#include <cstdint>
 // Steps shared by the message handlers.
 
 class SceneEngine;
@@ -6,6 +8,7 @@ class Image;
 namespace platform {
 class Window;
 }
+struct TypingCursor;
 
 // Replaces the speaker name with the bytes of a speaker line after its mark.
 void SetSpeakerFromLine(SceneEngine& e, const char* text);
@@ -29,3 +32,20 @@ void LoadWindowStylePictures(platform::Window* hwnd, int style);
 // gTextLayerImage made anew at the window base's size, a copy of the
 // bottom window's text layer template.
 void ResetBottomTextLayer(platform::Window* hwnd);
+
+// The typing position of the current message kept in the engine's fields,
+// as the layout engine's cursor (the index bounded by the text's length) and
+// back.
+TypingCursor LoadCursor(const SceneEngine& e, int len);
+void StoreCursor(SceneEngine& e, const TypingCursor& c);
+
+// Clears the click, the cancel and Ctrl as asked.
+void ClearMessageInput(bool click, bool cancel, bool ctrl);
+// The common end of a message: step 0, the speaker freed, the read flag set,
+// back to the script.
+void EndMessage(SceneEngine& e);
+// The auto mode's advance in the waiting step: when voice player 0 exists,
+// once it has stopped (it is then stopped and deleted); without a voice,
+// once more than 3000 - 30 x autoSpeed ms have passed since the text was
+// complete.
+bool AutoAdvanceDue(SceneEngine& e, uint32_t now);

@@ -65,10 +65,10 @@ void StopAndDeleteSe(int slot) {
     gSePlayers[slot] = nullptr;
 }
 
-void PlayInterfaceClick() {
+void PlayInterfaceClick(const char* file) {
     StopAndDeleteSe(0);
     gSePlayers[0] = new SePlayer();
-    if (gSePlayers[0]->Open("sys_010.ogg")) {
+    if (gSePlayers[0]->Open(file)) {
         gSePlayers[0]->AfterOpen();
         gSePlayers[0]->SetVolume(gSystemData.seVolume);
         gSePlayers[0]->Play(false);

@@ -10,9 +10,10 @@
 void StopAndDeleteVoice(int slot);
 // Stops and deletes the effect player of a slot (0-9); nothing for other slots.
 void StopAndDeleteSe(int slot);
-// The interface click: effect player 0 made anew on "sys_010.ogg", played once
-// at the effect volume of the settings.
-void PlayInterfaceClick();
+// The interface click: effect player 0 made anew on the file of the se folder
+// ("sys_010.ogg" for the window buttons), played once at the effect volume of
+// the settings.
+void PlayInterfaceClick(const char* file = "sys_010.ogg");
 // Voice player 0 made anew on the name (a file of the voice folder) and
 // played once; volume < 0 keeps the class volume. False when it did not open.
 bool PlayMessageVoice(const std::string& name, int volume);

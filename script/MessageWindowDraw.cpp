@@ -113,7 +113,11 @@ void SceneEngine::RestartClickWaitIcon() { RestartClickIcon(IconState(*this), pl
 void SceneEngine::DrawClickWaitIcon(int x, int y) {
     if (modeStep != 3 || autoMode != 0 || !gSceneManager) return;
     uint32_t now = platform::TimeGetTime();
-    if (windowStyle == 1 && gSceneManager->mode == GameMode::Message) {
+    // The full-screen pages (at the end of a message and at a page mark) and
+    // the letterbox show the small cells, opaque by their alpha, inside the
+    // area the window pass rebuilds every frame; the additive eight-part icon
+    // belongs to the bottom window, whose window pass redraws its place.
+    if (windowStyle == 1 || windowStyle == 2) {
         if (now - clickIconTime > 80) {
             clickIconFrame = (clickIconFrame + 1) % 5;
             clickIconTime = now;

@@ -405,6 +405,9 @@ public:
     // The typing position of the current message as a full-width index;
     // textIndex keeps its stored byte.
     int32_t textPos = 0;
+    // Letterbox: the bytes counted so far for centring a line after a
+    // forced break.
+    int32_t textCounted = 0;
     // ---- end of the message road block.
 
     // ---- Inference page

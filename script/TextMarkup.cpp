@@ -167,8 +167,12 @@ int SceneEngine::DrawRubyAt(Image* target, const char* text, int len, int index)
         }
         i += 2;
     }
+    // Back to the font of the style: the letterbox types at 22 like the
+    // full-screen pages, the other styles at 24.
     if (vertical) {
         SetMessageFont(22, 1);
+    } else if (windowStyle == 2) {
+        SetMessageFont(22, 0);
     } else {
         SetMessageFont(24, 0);
     }

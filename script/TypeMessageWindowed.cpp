@@ -45,52 +45,6 @@ private:
     int len_;
 };
 
-TypingCursor LoadCursor(const SceneEngine& e, int len) {
-    TypingCursor c;
-    // textIndex is the stored byte of textPos; when something else set it
-    // (a restored save), it wins.
-    int32_t pos = e.textPos;
-    if (static_cast<uint8_t>(std::clamp<int32_t>(pos, 0, 255)) != e.textIndex) pos = e.textIndex;
-    c.index = std::clamp<int32_t>(pos, 0, len);
-    c.lineBytes = e.lineBytes;
-    c.lineCount = e.lineCount;
-    c.penX = e.penX;
-    c.penY = e.penY;
-    c.rubyBaseX = e.rubyBaseX;
-    c.rubyY = e.rubyY;
-    c.inRuby = e.inRuby;
-    c.rubyBaseEndX = e.rubyBaseEndX;
-    return c;
-}
-
-void StoreCursor(SceneEngine& e, const TypingCursor& c) {
-    e.textPos = c.index;
-    e.textIndex = static_cast<uint8_t>(std::min(c.index, 255));
-    e.lineBytes = c.lineBytes;
-    e.lineCount = c.lineCount;
-    e.penX = c.penX;
-    e.penY = c.penY;
-    e.rubyBaseX = c.rubyBaseX;
-    e.rubyY = c.rubyY;
-    e.inRuby = c.inRuby;
-    e.rubyBaseEndX = c.rubyBaseEndX;
-}
-
-void ClearInput(bool click, bool cancel, bool ctrl) {
-    if (!gInputState) return;
-    if (click) gInputState->click = 0;
-    if (cancel) gInputState->cancel = 0;
-    if (ctrl) gInputState->ctrlHeld = 0;
-}
-
-void EndMessage(SceneEngine& e) {
-    e.modeStep = 0;
-    delete[] e.speakerName;
-    e.speakerName = nullptr;
-    e.MarkCurrentMessageRead();
-    gSceneManager->mode = GameMode::RunScript;
-}
-
 Image* BackSurface() { return gImageSlots[kBackSurfaceSlot]; }
 
 }  // namespace
@@ -109,7 +63,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
         return true;
     }
     if (buttonIndex >= 3 && buttonPhase != 0) {
-        ClearInput(true, true, true);
+        ClearMessageInput(true, true, true);
         return true;
     }
 
@@ -119,11 +73,11 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
             skipMode = 0;
             ClearButtonPress();
             windowButtonHover = 0;
-            ClearInput(true, true, true);
+            ClearMessageInput(true, true, true);
         }
         if (sjis::MarkAt(text, len, 0, sjis::kSpeakerMark)) {
             SetSpeakerFromLine(*this, text);
-            ClearInput(true, false, false);
+            ClearMessageInput(true, false, false);
             gSceneManager->mode = GameMode::RunScript;
             return true;
         }
@@ -158,7 +112,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
                 return true;
             }
             if (!skipping) textShownTime = now;
-            ClearInput(true, false, false);
+            ClearMessageInput(true, false, false);
             modeStep = 3;
             RestartClickWaitIcon();
             break;
@@ -191,7 +145,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
         KeyState* keys = gKeyState;
         if (windowHidden) {
             if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
-                ClearInput(true, true, false);
+                ClearMessageInput(true, true, false);
                 if (keys) keys->space = 0;
                 if (gScreenSnapshot) CopyScreen(BackSurface(), gScreenSnapshot);
                 delete gScreenSnapshot;
@@ -225,27 +179,15 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
             return true;
         }
         if ((gInputState->click && !buttonPressed && windowButtonHover == 0) || IsSkippingMessage()) {
-            ClearInput(true, false, false);
+            ClearMessageInput(true, false, false);
             if (gSystemData.stopVoiceOnAdvance) StopAndDeleteVoice(0);
             StopAndDeleteSe(1);
             EndMessage(*this);
             return true;
         }
-        if (autoMode) {
-            bool advance = false;
-            if (gVoicePlayers[0]) {
-                if (gVoicePlayers[0]->IsStopped()) {
-                    StopAndDeleteVoice(0);
-                    advance = true;
-                }
-            } else {
-                uint32_t limit = static_cast<uint32_t>(3000 - 30 * static_cast<int>(gSystemData.autoSpeed));
-                advance = now - textShownTime > limit;
-            }
-            if (advance) {
-                ClearInput(true, false, false);
-                EndMessage(*this);
-            }
+        if (autoMode && AutoAdvanceDue(*this, now)) {
+            ClearMessageInput(true, false, false);
+            EndMessage(*this);
         }
         break;
     }

@@ -1,0 +1,359 @@
+// The message mode's other two looks: the full-screen pages of vertical text
+// (window style 1) with the pause at a page mark, and the letterbox's
+// centred lines (window style 2). Both run on the layout engine of the
+// bottom window and share its skip rule, advance and auto rule.
+
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "resource/ResourceFolders.h"
+#include "resource/SystemData.h"
+#include "script/MessageDrawOps.h"
+#include "script/MessageInternal.h"
+#include "script/MessageSound.h"
+#include "script/SceneEngine.h"
+#include "script/ShiftJis.h"
+#include "script/TypingLayout.h"
+
+#include <string>
+
+namespace {
+
+// The cells of the click-wait mark while a full page waits to be turned.
+constexpr const char* kPageWaitCells = "click_wait02.bmp";
+// The cells of the full-screen style (the style instruction loads them too).
+constexpr const char* kFullScreenWaitCells = "click_wait03.bmp";
+
+Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
+Image* Scene() { return gImageSlots[kSceneSlot]; }
+
+// Vertical text into the page's text layer.
+class PageSink : public TypingSink {
+public:
+    PageSink(SceneEngine& e, const char* text, int len) : e_(e), text_(text), len_(len) {}
+    int DrawChar(int x, int y, const char* ch) override {
+        int advance = DrawMessageGlyphNoClear(gTextLayerImage, x, y, ch, 0xFFFFFF);
+        DrawMessageGlyphNoClear(gTextLayerImage, x, y, ch, 0xFFFFFF);
+        return advance;
+    }
+    void DrawIcon(int cell, int x, int y) override {
+        AlphaOverCell(gTextLayerImage, x, y, gInlineIconImage, cell * kIconCell, 0, kIconCell, kIconCell);
+    }
+    int RunCommand(int index, bool* paused) override { return e_.RunTextCommandAt(text_, len_, index, paused); }
+    int DrawRuby(const TypingCursor& c, int index) override {
+        e_.rubyBaseX = c.rubyBaseX;
+        e_.rubyY = c.rubyY;
+        e_.rubyBaseEndX = c.rubyBaseEndX;
+        return e_.DrawRubyAt(gTextLayerImage, text_, len_, index);
+    }
+
+private:
+    SceneEngine& e_;
+    const char* text_;
+    int len_;
+};
+
+// Horizontal lines straight onto the back surface.
+class LetterboxSink : public TypingSink {
+public:
+    LetterboxSink(SceneEngine& e, const char* text, int len) : e_(e), text_(text), len_(len) {}
+    int DrawChar(int x, int y, const char* ch) override { return DrawMessageGlyphOnce(Back(), x, y, ch, 0xFFFFFF); }
+    void DrawIcon(int cell, int x, int y) override {
+        if (gInlineIconImage && Back()) gInlineIconImage->CopyTo(Back(), x, y, cell * kIconCell, 0, kIconCell, kIconCell);
+    }
+    int RunCommand(int index, bool* paused) override { return e_.RunTextCommandAt(text_, len_, index, paused); }
+    int DrawRuby(const TypingCursor& c, int index) override {
+        e_.rubyBaseX = c.rubyBaseX;
+        e_.rubyY = c.rubyY;
+        e_.rubyBaseEndX = c.rubyBaseEndX;
+        return e_.DrawRubyAt(Back(), text_, len_, index);
+    }
+
+private:
+    SceneEngine& e_;
+    const char* text_;
+    int len_;
+};
+
+void ReloadClickWaitCells(platform::Window* hwnd, const char* file) {
+    delete gClickWaitCellsImage;
+    gClickWaitCellsImage = new Image();
+    gClickWaitCellsImage->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + file).c_str());
+}
+
+void Invalidate(const SceneEngine& e) {
+    if (e.hwnd) platform::InvalidateRect(e.hwnd, nullptr);
+}
+
+}  // namespace
+
+bool SceneEngine::TypeMessageFullScreen(const char* text) {
+    if (!gSceneManager || !gInputState) return true;
+    if (!text) text = "";
+    const int len = sjis::BoundedLength(text, 255);
+    const uint32_t now = platform::TimeGetTime();
+
+    OnMessageRightClick();
+    // The window pass draws the highlight of the hovered button.
+    windowButtonPrevHover = windowButtonHover;
+    windowButtonHover = HitTestWindowButton();
+    if (buttonIndex >= 3 && buttonPhase != 0) {
+        ClearMessageInput(true, true, true);
+        return true;
+    }
+
+    switch (modeStep) {
+    case 0:
+        if (skipMode && gSystemData.skipUnread == 0 && !IsCurrentMessageRead()) {
+            skipMode = 0;
+            ClearButtonPress();
+            windowButtonHover = 0;
+            ClearMessageInput(true, true, true);
+        }
+        if (sjis::MarkAt(text, len, 0, sjis::kSpeakerMark)) {
+            SetSpeakerFromLine(*this, text);
+            ClearMessageInput(true, false, false);
+            gSceneManager->mode = GameMode::RunScript;
+            return true;
+        }
+        modeStep = 1;
+        break;
+    case 1:
+        // The page shows no name plate. The pen x stays: the message goes on
+        // in the next column of the page.
+        delete[] speakerName;
+        speakerName = nullptr;
+        penY = kColumnStartY;
+        textPos = 0;
+        textIndex = 0;
+        lineBytes = 0;
+        inRuby = 0;
+        windowButtonHover = 0;
+        windowButtonPrevHover = 0;
+        if (gSceneManager->backlogCount < kBacklogLimit) gSceneManager->backlogCount += 1;
+        pageColumnX = penX;
+        if (lineCount < 255) lineCount += 1;
+        messageWindowShown = 1;
+        modeStep = 2;
+        break;
+    case 2: {
+        PageSink sink(*this, text, len);
+        TypingCursor cursor = LoadCursor(*this, len);
+        const bool skipping = IsSkippingMessage();
+        TypeStop stop;
+        if (skipping || (gInputState->click && !buttonPressed) || gSystemData.textSpeed == 100) {
+            stop = TypeRestStyled(text, len, cursor, sink, TypingStyle::FullScreenColumns);
+        } else {
+            stop = TypeOneStyled(text, len, cursor, sink, TypingStyle::FullScreenColumns);
+            if (stop == TypeStop::End && cursor.index < len) {
+                StoreCursor(*this, cursor);
+                int8_t speed = static_cast<int8_t>(gSystemData.textSpeed);
+                if (speed >= 0 && speed <= 99) {
+                    lastCharTime = now;
+                    modeStep = 4;
+                }
+                return true;
+            }
+        }
+        StoreCursor(*this, cursor);
+        switch (stop) {
+        case TypeStop::VoicePause: inlineVoiceWait = 0; return true;
+        case TypeStop::FrameEnd: return true;
+        case TypeStop::PageMark:
+            clickIconTime = now;
+            clickIconFrame = 0;
+            modeStep = 3;
+            ReloadClickWaitCells(hwnd, kPageWaitCells);
+            gSceneManager->mode = GameMode::PageWait;
+            ClearMessageInput(true, false, skipping);
+            return true;
+        case TypeStop::End: break;
+        }
+        // The text is complete: the next message starts in a new column.
+        penX = static_cast<int16_t>(penX - kColumnStep);
+        clickIconFrame = 0;
+        clickIconTime = now;
+        gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+        modeStep = 3;
+        if (!skipping) {
+            textShownTime = now;
+            ClearMessageInput(true, false, false);
+        }
+        break;
+    }
+    case 4:
+        if (now - lastCharTime > static_cast<uint32_t>(100 - gSystemData.textSpeed) || gInputState->click ||
+            gInputState->ctrlHeld)
+            modeStep = 2;
+        break;
+    case 3: {
+        KeyState* keys = gKeyState;
+        if (windowHidden) {
+            if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
+                ClearMessageInput(true, true, false);
+                if (keys) keys->space = 0;
+                gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+                if (gScreenSnapshot) {
+                    Blit(Back(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
+                    Blit(Scene(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
+                }
+                delete gScreenSnapshot;
+                gScreenSnapshot = nullptr;
+                Invalidate(*this);
+                windowHidden = 0;
+                messageWindowShown = 1;
+            }
+            return true;
+        }
+        if (keys && keys->space) {
+            windowHidden = 1;
+            keys->space = 0;
+            gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+            Image* snapshot = NewScreenSnapshot();
+            Blit(snapshot, 0, 0, Scene(), 0, 0, 800, 600);
+            Blit(Back(), 0, 0, gImageSlots[66], 0, 0, 800, 600);
+            messageWindowShown = 0;
+            Invalidate(*this);
+            return true;
+        }
+        if ((gInputState->click && !buttonPressed && windowButtonHover == 0) || IsSkippingMessage()) {
+            ClearMessageInput(true, false, false);
+            if (gSystemData.stopVoiceOnAdvance) StopAndDeleteVoice(0);
+            StopAndDeleteSe(1);
+            EndMessage(*this);
+            return true;
+        }
+        if (autoMode && AutoAdvanceDue(*this, now)) {
+            ClearMessageInput(true, false, false);
+            EndMessage(*this);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+bool SceneEngine::RunPageWait() {
+    if (!gSceneManager || !gInputState) return true;
+    OnMessageRightClick();
+    windowButtonPrevHover = windowButtonHover;
+    windowButtonHover = HitTestWindowButton();
+    if (modeStep != 3 || windowButtonHover != 0) return true;
+    if (!gInputState->click && !gInputState->ctrlHeld && !skipMode && !autoMode) return true;
+    // The page-wait mark is drawn at (pen x - 6, pen y + 26); the area
+    // rebuilt covers it.
+    Blit(Back(), penX - 6, penY + 20, Scene(), penX - 6, penY + 20, 29, 28);
+    ClearMessageInput(true, false, true);
+    modeStep = 2;
+    gSceneManager->mode = GameMode::Message;
+    ReloadClickWaitCells(hwnd, kFullScreenWaitCells);
+    return true;
+}
+
+bool SceneEngine::TypeMessageLetterbox(const char* text) {
+    if (!gSceneManager || !gInputState) return true;
+    if (!text) text = "";
+    const int len = sjis::BoundedLength(text, 255);
+    const uint32_t now = platform::TimeGetTime();
+
+    switch (modeStep) {
+    case 0:
+        delete[] speakerName;
+        speakerName = nullptr;
+        messageWindowShown = 1;
+        modeStep = 1;
+        break;
+    case 1: {
+        if (Back()) Back()->FillRect(0, 490, 800, 110, 0);
+        textPos = 0;
+        textIndex = 0;
+        lineBytes = 0;
+        lineCount = 0;
+        textCounted = 0;
+        inRuby = 0;
+        int x = 0;
+        int y = 0;
+        LetterboxStart(text, len, &x, &y);
+        penX = static_cast<int16_t>(x);
+        penY = static_cast<int16_t>(y);
+        modeStep = 2;
+        break;
+    }
+    case 2: {
+        // The whole text in one frame, at any text speed.
+        LetterboxSink sink(*this, text, len);
+        TypingCursor cursor = LoadCursor(*this, len);
+        TypeStop stop = TypeRestStyled(text, len, cursor, sink, TypingStyle::Letterbox);
+        StoreCursor(*this, cursor);
+        if (stop == TypeStop::VoicePause) {
+            inlineVoiceWait = 0;
+            return true;
+        }
+        ClearMessageInput(true, false, false);
+        modeStep = 3;
+        clickIconFrame = 0;
+        clickIconTime = now;
+        textShownTime = now;
+        gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+        break;
+    }
+    case 3: {
+        KeyState* keys = gKeyState;
+        if (windowHidden) {
+            if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
+                ClearMessageInput(true, true, false);
+                if (keys) keys->space = 0;
+                if (gScreenSnapshot) Blit(Back(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
+                delete gScreenSnapshot;
+                gScreenSnapshot = nullptr;
+                gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+                windowHidden = 0;
+                messageWindowShown = 1;
+            }
+            return true;
+        }
+        if (keys && keys->space) {
+            Image* snapshot = NewScreenSnapshot();
+            Blit(snapshot, 0, 0, Back(), 0, 0, 800, 600);
+            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
+            gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
+            windowHidden = 1;
+            messageWindowShown = 0;
+            keys->space = 0;
+            windowButtonHover = 0;
+            windowButtonPrevHover = 0;
+            return true;
+        }
+        if (keys && keys->left) {
+            StopAndDeleteVoice(0);
+            StopAndDeleteSe(1);
+            TakeBackSurfaceSnapshot();
+            gSceneManager->returnMode = GameMode::Message;
+            gSceneManager->mode = GameMode::Backlog;
+            keys->left = 0;
+            return true;
+        }
+        if ((gInputState->click && !buttonPressed && windowButtonHover == 0) || IsSkippingMessage()) {
+            ClearMessageInput(true, false, false);
+            StopAndDeleteVoice(0);
+            StopAndDeleteSe(1);
+            EndMessage(*this);
+            return true;
+        }
+        if (autoMode && AutoAdvanceDue(*this, now)) {
+            ClearMessageInput(true, false, false);
+            EndMessage(*this);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
