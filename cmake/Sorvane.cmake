@@ -18,6 +18,13 @@ target_link_libraries(sorvane_external INTERFACE
   PkgConfig::VORBIS PkgConfig::FFMPEG Threads::Threads)
 
 set(SORVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports -Wrestrict inside its own <string> for a string literal
+# added to a temporary std::string (a known false alarm of that release), so
+# the check is off there; other compilers keep it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND SORVANE_WARNINGS -Wno-restrict)
+endif()
 option(SORVANE_WERROR "Treat compiler warnings as errors (GCC)" OFF)
 if(SORVANE_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SORVANE_WARNINGS -Werror)
