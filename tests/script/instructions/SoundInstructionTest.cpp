@@ -180,8 +180,11 @@ TEST_F(SoundInstructions, VoicesBySpeakerMuteAndSettings) {
         sounds.Clear();
         Run(std::string("PlayVoice 0, \"voice\\\\") + c.name + ".wav\"");
         EXPECT_EQ(sounds.Lines(), c.expected);
-        // The voice already there stays when none plays, and is replaced otherwise.
-        EXPECT_EQ(gVoicePlayers[0] == before, c.expected.empty());
+        // The voice already there stays when none plays (a replacement shows
+        // in the sink's lines above; its address may be the freed one's).
+        if (c.expected.empty()) {
+            EXPECT_EQ(gVoicePlayers[0], before);
+        }
         EXPECT_STREQ(engine->voiceName, c.recorded);
     }
 }
