@@ -1,7 +1,7 @@
 // The pictures and voices of the demo's second scene: the street and the
 // station (backgrounds whose names place them on the notebook map), the
-// event picture of the key, the picture sets of the full-screen and
-// letterbox window styles, and the voices of the scene's speakers.
+// event picture of the key and the voices of the scene's speakers (the
+// full-screen and letterbox pictures are the pages step's).
 
 #include "DemoStep.h"
 #include "DemoCanvas.h"
@@ -85,32 +85,9 @@ Canvas KeyCloseUp() {
 
 bool Run(const DemoContext& context) {
     const fs::path bmp = context.out / "bmp";
-    const fs::path sys = context.out / "system";
     bool ok = Write(bmp / "bg03_street.bmp", Street());
     ok &= Write(bmp / "bg71_station.bmp", Station());
     ok &= Write(bmp / "e001.bmp", KeyCloseUp());
-
-    // Full-screen style: a translucent page over the whole screen, its
-    // empty text layer, the parts (laid out as the bottom window's) and
-    // the page-wait cells.
-    const uint32_t line = 0xFFB8C8E8u;
-    Canvas page(800, 600, 0xB0101828u);
-    page.Frame(20, 20, 760, 560, line);
-    ok &= Write(sys / "window2.bmp", page);
-    ok &= Write(sys / "window2_w.bmp", Canvas(800, 600, 0));
-    Canvas parts(600, 62, 0);
-    for (int n = 0; n < 6; ++n) parts.Frame(n * 68, 0, 68, 30, 0xFFE0C060u);
-    ok &= Write(sys / "window2_p.bmp", parts);
-    Canvas waitCells(140, 18, 0);
-    for (int i = 0; i < 5; ++i) waitCells.Fill(i * 28 + 8, 2 + i, 12, 14 - i, 0xFFFFFFFFu);
-    ok &= Write(sys / "click_wait03.bmp", waitCells);
-
-    // Letterbox style: black bars at the top and bottom.
-    Canvas bars(800, 600, 0);
-    bars.Fill(0, 0, 800, 80, 0xFF000000u);
-    bars.Fill(0, 520, 800, 80, 0xFF000000u);
-    ok &= Write(sys / "window3.bmp", bars);
-    ok &= Write(sys / "window_p3.bmp", parts);
 
     ok &= WriteTone(context.out / "voice" / "chy_0001.ogg", 0.9, 392.0);
     ok &= WriteTone(context.out / "voice" / "msb_0002.ogg", 1.1, 196.0);

@@ -237,17 +237,20 @@ TEST_F(WheelTest, MessageModeAdvancesOnAStepDownAndOpensTheBacklogOnAStepUp) {
 }
 
 TEST_F(WheelTest, BacklogScrollsOneEntryWithinItsPages) {
+    // Ten committed entries: the backlog builds on rows 5 to 8 and, with the
+    // fade skipped, waits in its second frame.
+    gSceneManager->backlogCount = 10;
+    gSceneManager->returnMode = GameMode::Message;
     gSceneManager->mode = GameMode::Backlog;
-    // The screen stays open whatever its own handler would do.
-    SetModeHandlerOverride(GameMode::Backlog, [](SceneManager&) {});
+    gSceneEngine->skipEffects = 1;
     gSceneManager->Frame();
-    SetModeHandlerOverride(GameMode::Backlog, nullptr);
+    gSceneManager->Frame();
     BacklogScreen* b = gBacklogScreen;
     ASSERT_NE(b, nullptr);
-    b->state = 2;
-    b->lastEntry = 9;       // ten committed entries
-    b->lastFirstEntry = 5;
-    b->firstEntry = 5;
+    ASSERT_EQ(b->state, 2);
+    EXPECT_EQ(b->lastEntry, 9);
+    EXPECT_EQ(b->lastFirstEntry, 5);
+    EXPECT_EQ(b->firstEntry, 5);
     Wheel(-1);
     EXPECT_EQ(b->firstEntry, 5);  // already the last page
     Wheel(1);

@@ -1,6 +1,7 @@
 // Message texts of up to 255 bytes through the inline-command parser and the
-// bottom-window layout, all at once and one step at a time: both must end
-// exactly at the text's length, within a bounded number of steps.
+// layout of each window style, all at once and one step at a time: both must
+// end exactly at the text's length, within a bounded number of steps, at the
+// same pen position.
 
 #include "script/ShiftJis.h"
 #include "script/TextCommand.h"
@@ -52,5 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TypeOne(text.data(), len, one, sink);
     }
     if (one.index != len || one.penX != all.penX || one.penY != all.penY) std::abort();
+
+    // The full-screen columns and the letterbox stop at voice pauses, page
+    // marks and column breaks, and go on from there.
+    for (TypingStyle style : {TypingStyle::FullScreenColumns, TypingStyle::Letterbox}) {
+        TypingCursor rest;
+        TypingCursor step;
+        for (guard = 0; rest.index < len; ++guard) {
+            if (guard > 300) std::abort();
+            TypeRestStyled(text.data(), len, rest, sink, style);
+        }
+        for (guard = 0; step.index < len; ++guard) {
+            if (guard > 600) std::abort();
+            TypeOneStyled(text.data(), len, step, sink, style);
+        }
+        if (rest.index != len || step.index != len || rest.penX != step.penX || rest.penY != step.penY) std::abort();
+    }
     return 0;
 }

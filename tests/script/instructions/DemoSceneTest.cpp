@@ -31,6 +31,9 @@ TEST_F(DemoScene, StreetStationAndKey) {
 
     int messages = 0;
     int choices = 0;
+    int pageMessages = 0;
+    int letterboxMessages = 0;
+    int pageWaits = 0;
     bool sawFullScreen = false;
     uint8_t placeAfterStreet = 0;
     for (int frame = 0; frame < 20000 && std::string(manager->scriptName) == "story02.s"; ++frame) {
@@ -38,13 +41,30 @@ TEST_F(DemoScene, StreetStationAndKey) {
         if (std::string(manager->layerNames[1]) == "bg03_street.bmp") placeAfterStreet = engine->placeSeen[4];
         switch (manager->mode) {
         case GameMode::RunScript: engine->StepScript(); break;
-        case GameMode::Message:
-            engine->TypeMessageWindowed(engine->currentMessage);
-            if (engine->modeStep == 3) {
+        case GameMode::Message: {
+            auto type = [&] {
+                if (engine->windowStyle == 1) {
+                    engine->TypeMessageFullScreen(engine->currentMessage);
+                } else if (engine->windowStyle == 2) {
+                    engine->TypeMessageLetterbox(engine->currentMessage);
+                } else {
+                    engine->TypeMessageWindowed(engine->currentMessage);
+                }
+            };
+            type();
+            if (engine->modeStep == 3 && manager->mode == GameMode::Message) {
                 ++messages;
+                if (engine->windowStyle == 1) ++pageMessages;
+                if (engine->windowStyle == 2) ++letterboxMessages;
                 gInputState->click = 1;
-                engine->TypeMessageWindowed(engine->currentMessage);
+                type();
             }
+            break;
+        }
+        case GameMode::PageWait:
+            ++pageWaits;
+            gInputState->click = 1;
+            engine->RunPageWait();
             break;
         case GameMode::AutoAdvance:
             gInputState->click = 1;
@@ -70,8 +90,9 @@ TEST_F(DemoScene, StreetStationAndKey) {
         sounds.Look();
     }
     ASSERT_EQ(std::string(manager->scriptName), "story03.s");
-    // Five messages before the choice, its question and the two of the shops.
-    EXPECT_EQ(messages, 8);
+    // Five messages before the choice, its question and the two of the
+    // shops, four on the full-screen page and two in the letterbox.
+    EXPECT_EQ(messages, 14);
     EXPECT_EQ(choices, 1);
     EXPECT_EQ(engine->choiceCount, 2);
     EXPECT_EQ(gSystemData.choiceTakenFlags[1 * 4 + 1], 1);
@@ -80,6 +101,9 @@ TEST_F(DemoScene, StreetStationAndKey) {
     for (int i = 0; i < manager->backlogCount; ++i)
         logged |= std::string(manager->backlogText[i]) == "\x81\xA6\x81\x40" + Sj("商店街で聞き込む") + "\x81\x40\x81\xA6";
     EXPECT_TRUE(logged);
+    EXPECT_EQ(pageMessages, 4);
+    EXPECT_EQ(pageWaits, 1);
+    EXPECT_EQ(letterboxMessages, 2);
     EXPECT_TRUE(sawFullScreen);
     EXPECT_EQ(engine->windowStyle, 0);
     EXPECT_EQ(gGlyphRenderer ? gGlyphRenderer->height : 24, 24);
