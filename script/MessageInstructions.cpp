@@ -176,6 +176,31 @@ bool AutoAdvanceDue(SceneEngine& e, uint32_t now) {
     return now - e.textShownTime > limit;
 }
 
+int MessageSink::RunCommand(int index, bool* paused) { return e_.RunTextCommandAt(text_, len_, index, paused); }
+
+int MessageSink::DrawRuby(const TypingCursor& c, int index) {
+    e_.rubyBaseX = c.rubyBaseX;
+    e_.rubyY = c.rubyY;
+    e_.rubyBaseEndX = c.rubyBaseEndX;
+    return e_.DrawRubyAt(*target_, text_, len_, index);
+}
+
+bool AdvanceWaitingMessage(SceneEngine& e, uint32_t now, bool stopVoice) {
+    if ((gInputState->click && !e.buttonPressed && e.windowButtonHover == 0) || e.IsSkippingMessage()) {
+        ClearMessageInput(true, false, false);
+        if (stopVoice || gSystemData.stopVoiceOnAdvance) StopAndDeleteVoice(0);
+        StopAndDeleteSe(1);
+        EndMessage(e);
+        return true;
+    }
+    if (e.autoMode && AutoAdvanceDue(e, now)) {
+        ClearMessageInput(true, false, false);
+        EndMessage(e);
+        return true;
+    }
+    return false;
+}
+
 TypingCursor LoadCursor(const SceneEngine& e, int len) {
     TypingCursor c;
     // textIndex is the stored byte of textPos; when something else set it

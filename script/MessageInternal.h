@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "script/TypingLayout.h"
 // Steps shared by the message handlers.
 
 class SceneEngine;
@@ -8,7 +10,6 @@ class Image;
 namespace platform {
 class Window;
 }
-struct TypingCursor;
 
 // Replaces the speaker name with the bytes of a speaker line after its mark.
 void SetSpeakerFromLine(SceneEngine& e, const char* text);
@@ -49,3 +50,26 @@ void EndMessage(SceneEngine& e);
 // once more than 3000 - 30 x autoSpeed ms have passed since the text was
 // complete.
 bool AutoAdvanceDue(SceneEngine& e, uint32_t now);
+// The waiting step's advance, shared by every message style: a click (not on
+// a window button) or skipping ends the message, stopping effect player 1 and
+// the voice (always with stopVoice, else as the settings say); the auto mode
+// ends it once AutoAdvanceDue says so. Returns whether the message ended.
+bool AdvanceWaitingMessage(SceneEngine& e, uint32_t now, bool stopVoice);
+
+// The typing sink the message styles share: inline commands run through the
+// engine, and ruby is drawn into *target (read at each drawing, so a slot that
+// is replaced meanwhile is still the one drawn into). Each style draws its own
+// characters and icons.
+class MessageSink : public TypingSink {
+public:
+    MessageSink(SceneEngine& e, const char* text, int len, Image** target)
+        : e_(e), text_(text), len_(len), target_(target) {}
+    int RunCommand(int index, bool* paused) override;
+    int DrawRuby(const TypingCursor& c, int index) override;
+
+protected:
+    SceneEngine& e_;
+    const char* text_;
+    int len_;
+    Image** target_;
+};

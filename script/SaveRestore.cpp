@@ -326,26 +326,14 @@ void RestoreLoopSound(const uint8_t* b) {
 // ---- the message window
 
 // Lays a bottom-window text into the text layer; inline commands run again.
-class RestoreSink : public TypingSink {
+class RestoreSink : public MessageSink {
 public:
-    RestoreSink(SceneEngine& e, const char* text, int len) : e_(e), text_(text), len_(len) {}
+    RestoreSink(SceneEngine& e, const char* text, int len) : MessageSink(e, text, len, &gTextLayerImage) {}
     int DrawChar(int x, int y, const char* ch) override { return DrawMessageGlyph(gTextLayerImage, x, y, ch, 0xFFFFFF); }
     void DrawIcon(int cell, int x, int y) override {
         if (gInlineIconImage && gTextLayerImage)
             gInlineIconImage->CopyTo(gTextLayerImage, x, y, cell * kIconCell, 0, kIconCell, kIconCell);
     }
-    int RunCommand(int index, bool* paused) override { return e_.RunTextCommandAt(text_, len_, index, paused); }
-    int DrawRuby(const TypingCursor& c, int index) override {
-        e_.rubyBaseX = c.rubyBaseX;
-        e_.rubyY = c.rubyY;
-        e_.rubyBaseEndX = c.rubyBaseEndX;
-        return e_.DrawRubyAt(gTextLayerImage, text_, len_, index);
-    }
-
-private:
-    SceneEngine& e_;
-    const char* text_;
-    int len_;
 };
 
 void LayOutBottomText(SceneEngine& e, const char* text) {

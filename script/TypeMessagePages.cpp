@@ -32,9 +32,9 @@ Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
 Image* Scene() { return gImageSlots[kSceneSlot]; }
 
 // Vertical text into the page's text layer.
-class PageSink : public TypingSink {
+class PageSink : public MessageSink {
 public:
-    PageSink(SceneEngine& e, const char* text, int len) : e_(e), text_(text), len_(len) {}
+    PageSink(SceneEngine& e, const char* text, int len) : MessageSink(e, text, len, &gTextLayerImage) {}
     int DrawChar(int x, int y, const char* ch) override {
         int advance = DrawMessageGlyphNoClear(gTextLayerImage, x, y, ch, 0xFFFFFF);
         DrawMessageGlyphNoClear(gTextLayerImage, x, y, ch, 0xFFFFFF);
@@ -43,40 +43,16 @@ public:
     void DrawIcon(int cell, int x, int y) override {
         AlphaOverCell(gTextLayerImage, x, y, gInlineIconImage, cell * kIconCell, 0, kIconCell, kIconCell);
     }
-    int RunCommand(int index, bool* paused) override { return e_.RunTextCommandAt(text_, len_, index, paused); }
-    int DrawRuby(const TypingCursor& c, int index) override {
-        e_.rubyBaseX = c.rubyBaseX;
-        e_.rubyY = c.rubyY;
-        e_.rubyBaseEndX = c.rubyBaseEndX;
-        return e_.DrawRubyAt(gTextLayerImage, text_, len_, index);
-    }
-
-private:
-    SceneEngine& e_;
-    const char* text_;
-    int len_;
 };
 
 // Horizontal lines straight onto the back surface.
-class LetterboxSink : public TypingSink {
+class LetterboxSink : public MessageSink {
 public:
-    LetterboxSink(SceneEngine& e, const char* text, int len) : e_(e), text_(text), len_(len) {}
+    LetterboxSink(SceneEngine& e, const char* text, int len) : MessageSink(e, text, len, &gImageSlots[kBackSurfaceSlot]) {}
     int DrawChar(int x, int y, const char* ch) override { return DrawMessageGlyphOnce(Back(), x, y, ch, 0xFFFFFF); }
     void DrawIcon(int cell, int x, int y) override {
         if (gInlineIconImage && Back()) gInlineIconImage->CopyTo(Back(), x, y, cell * kIconCell, 0, kIconCell, kIconCell);
     }
-    int RunCommand(int index, bool* paused) override { return e_.RunTextCommandAt(text_, len_, index, paused); }
-    int DrawRuby(const TypingCursor& c, int index) override {
-        e_.rubyBaseX = c.rubyBaseX;
-        e_.rubyY = c.rubyY;
-        e_.rubyBaseEndX = c.rubyBaseEndX;
-        return e_.DrawRubyAt(Back(), text_, len_, index);
-    }
-
-private:
-    SceneEngine& e_;
-    const char* text_;
-    int len_;
 };
 
 void ReloadClickWaitCells(platform::Window* hwnd, const char* file) {
@@ -220,17 +196,7 @@ bool SceneEngine::TypeMessageFullScreen(const char* text) {
             Invalidate(*this);
             return true;
         }
-        if ((gInputState->click && !buttonPressed && windowButtonHover == 0) || IsSkippingMessage()) {
-            ClearMessageInput(true, false, false);
-            if (gSystemData.stopVoiceOnAdvance) StopAndDeleteVoice(0);
-            StopAndDeleteSe(1);
-            EndMessage(*this);
-            return true;
-        }
-        if (autoMode && AutoAdvanceDue(*this, now)) {
-            ClearMessageInput(true, false, false);
-            EndMessage(*this);
-        }
+        AdvanceWaitingMessage(*this, now, false);
         break;
     }
     default:
@@ -339,17 +305,7 @@ bool SceneEngine::TypeMessageLetterbox(const char* text) {
             keys->left = 0;
             return true;
         }
-        if ((gInputState->click && !buttonPressed && windowButtonHover == 0) || IsSkippingMessage()) {
-            ClearMessageInput(true, false, false);
-            StopAndDeleteVoice(0);
-            StopAndDeleteSe(1);
-            EndMessage(*this);
-            return true;
-        }
-        if (autoMode && AutoAdvanceDue(*this, now)) {
-            ClearMessageInput(true, false, false);
-            EndMessage(*this);
-        }
+        AdvanceWaitingMessage(*this, now, true);
         break;
     }
     default:

@@ -22,27 +22,15 @@
 namespace {
 
 // Draws into the text layer and runs the inline commands through the engine.
-class LayerSink : public TypingSink {
+class LayerSink : public MessageSink {
 public:
-    LayerSink(SceneEngine& e, const char* text, int len) : e_(e), text_(text), len_(len) {}
+    LayerSink(SceneEngine& e, const char* text, int len) : MessageSink(e, text, len, &gTextLayerImage) {}
     int DrawChar(int x, int y, const char* ch) override {
         return DrawMessageGlyph(gTextLayerImage, x, y, ch, 0xFFFFFF);
     }
     void DrawIcon(int cell, int x, int y) override {
         AlphaOverCell(gTextLayerImage, x, y, gInlineIconImage, cell * kIconCell, 0, kIconCell, kIconCell);
     }
-    int RunCommand(int index, bool* paused) override { return e_.RunTextCommandAt(text_, len_, index, paused); }
-    int DrawRuby(const TypingCursor& c, int index) override {
-        e_.rubyBaseX = c.rubyBaseX;
-        e_.rubyY = c.rubyY;
-        e_.rubyBaseEndX = c.rubyBaseEndX;
-        return e_.DrawRubyAt(gTextLayerImage, text_, len_, index);
-    }
-
-private:
-    SceneEngine& e_;
-    const char* text_;
-    int len_;
 };
 
 Image* BackSurface() { return gImageSlots[kBackSurfaceSlot]; }
@@ -178,17 +166,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
             keys->pageUp = 0;
             return true;
         }
-        if ((gInputState->click && !buttonPressed && windowButtonHover == 0) || IsSkippingMessage()) {
-            ClearMessageInput(true, false, false);
-            if (gSystemData.stopVoiceOnAdvance) StopAndDeleteVoice(0);
-            StopAndDeleteSe(1);
-            EndMessage(*this);
-            return true;
-        }
-        if (autoMode && AutoAdvanceDue(*this, now)) {
-            ClearMessageInput(true, false, false);
-            EndMessage(*this);
-        }
+        AdvanceWaitingMessage(*this, now, false);
         break;
     }
     default:
