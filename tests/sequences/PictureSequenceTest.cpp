@@ -1,0 +1,240 @@
+// The picture sequence from an assembled script through the frame: the order
+// of its steps, the pan window of each panel, the line and the opening of a
+// panel, the music, the skips and the script that goes on.
+
+#include "tests/sequences/CardFixture.h"
+
+#include "sequences/PictureSequence.h"
+#include "screens/ScreenConventions.h"
+#include "sound/SoundPlayers.h"
+
+#include <vector>
+
+namespace {
+
+using picture_sequence::kEndStep;
+using picture_sequence::kPanels;
+
+constexpr uint32_t kLine = 0xF0E0D0;
+constexpr uint32_t kUpper = 0x30A0F0;
+constexpr uint32_t kLower = 0xF0A030;
+constexpr uint32_t kBorder = 0x00FF00;
+
+// A panned picture tells in every pixel where it was read: red and green
+// carry x and y modulo 128 and blue their multiples of 128, each channel
+// 1 higher, so that the pan's level 255 (source x 255 / 256, one less for
+// any channel from 1 up) still decodes exactly.
+uint32_t Encode(int x, int y) {
+    const uint32_t r = 1 + (x & 0x7F), g = 1 + (y & 0x7F), b = 1 + (x >> 7) + 16 * (y >> 7);
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+// Where a pixel drawn at level 255 was read from.
+void Decode(uint32_t rgb, int& x, int& y) {
+    const int r = int(rgb >> 16 & 0xFF) + 1, g = int(rgb >> 8 & 0xFF) + 1, b = int(rgb & 0xFF) + 1;
+    x = (r - 1) + 128 * ((b - 1) & 15);
+    y = (g - 1) + 128 * ((b - 1) >> 4);
+}
+
+class PictureSequence : public CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        for (const char* name : {"e001a", "f002n", "f002j", "f002k", "f002l", "f002m"})
+            WriteSolid(std::string("bmp/") + name + ".bmp", 800, 600, 0x506070);
+        for (const auto& p : kPanels) {
+            WritePicture(Path(p.picture), 1100, 900, Encode);
+            // The frame overlay: clear inside, an opaque border of 4 pixels.
+            const int w = p.frame.w, h = p.frame.h;
+            WritePicture(Path(p.overlay), w, h, [w, h](int x, int y) {
+                return x < 4 || y < 4 || x >= w - 4 || y >= h - 4 ? 0xFF000000u | kBorder : 0u;
+            });
+            WriteSolid(Path(p.line), 520, 6, kLine);
+            WriteSolid(Path(p.upper), 138, 45, kUpper);
+            WriteSolid(Path(p.lower), 138, 45, kLower);
+        }
+        WriteSound("bgm/bgm046b.ogg");
+    }
+    static std::string Path(const char* resource) {
+        std::string s = resource;
+        for (char& c : s)
+            if (c == '\\') c = '/';
+        return s;
+    }
+    void StartSequence() {
+        StartScript("SetMode 26\nSetVar 1, 7\nstay:\nJump stay\n");
+        Frame();
+        ASSERT_EQ(Mode(), GameMode::PictureSequence);
+    }
+    // Frames of 10 s each, which end every step, until the step is `step`.
+    void RunTo(uint8_t step) {
+        for (int i = 0; i < 200 && StepOf() != step && Mode() == GameMode::PictureSequence; ++i) Frame(10000);
+        ASSERT_EQ(StepOf(), step);
+    }
+};
+
+TEST_F(PictureSequence, StepsRunInOrderAndTheScriptGoesOn) {
+    StartSequence();
+    std::vector<int> steps;
+    while (Mode() == GameMode::PictureSequence && steps.size() < 200) {
+        Frame(10000);  // longer than any step: each frame ends one
+        steps.push_back(StepOf());
+    }
+    std::vector<int> expected{100};
+    for (int s = 1; s <= 8; ++s) expected.push_back(s);
+    for (int s = 10; s <= 74; ++s) expected.push_back(s);
+    expected.push_back(0);  // the end hands back with the step at 0
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(Mode(), GameMode::RunScript);
+    Frame();
+    EXPECT_EQ(gSceneEngine->variables[1], 7);
+}
+
+TEST_F(PictureSequence, EachPanelPansItsWindowOver6000Ms) {
+    // The source position at 3000 ms: half of each moving distance,
+    // truncated; panel a moves on both axes, panel e only down.
+    const struct {
+        int x3000, y3000;
+    } rows[8] = {{174, 333}, {170, 0}, {217, 0}, {197, 10}, {0, 140}, {157, 0}, {131, 0}, {132, 0}};
+    StartSequence();
+    for (int i = 0; i < 8; ++i) {
+        const auto& p = kPanels[i];
+        SCOPED_TRACE(i);
+        RunTo(static_cast<uint8_t>(p.firstStep + 1));
+        const int px = p.frame.x + 10, py = p.frame.y + 10;
+        const uint32_t scene = Rgb(SlotImage(0), px, py);
+
+        // 0 ms: the picture's level is 0, so only the frame overlay shows.
+        Frame(0);
+        EXPECT_EQ(Back(px, py), scene);
+        EXPECT_EQ(Back(p.frame.x, p.frame.y), kBorder);
+        int sx = 0, sy = 0;
+        picture_sequence::PanWindow(p, 0, sx, sy);
+        EXPECT_EQ(sx, p.panStartX);
+        EXPECT_EQ(sy, p.panStartY);
+
+        // 3000 ms: faded in (2000 ms) and halfway.
+        Frame(3000);
+        EXPECT_EQ(gSceneEngine->fadeLevel, 255);
+        int x = 0, y = 0;
+        Decode(Back(px, py), x, y);
+        EXPECT_EQ(x - 10, rows[i].x3000);
+        EXPECT_EQ(y - 10, rows[i].y3000);
+
+        // 6000 ms: the window at its end goes into slot 0 with the overlay.
+        Frame(3000);
+        ASSERT_EQ(StepOf(), p.firstStep + 2);
+        Decode(Rgb(SlotImage(0), px, py), x, y);
+        EXPECT_EQ(x - 10, p.panEndX);
+        EXPECT_EQ(y - 10, p.panEndY);
+        EXPECT_EQ(Back(px, py), Rgb(SlotImage(0), px, py));
+        EXPECT_EQ(Rgb(SlotImage(0), p.frame.x, p.frame.y), kBorder);
+    }
+}
+
+TEST_F(PictureSequence, PanelLineGrowsThenTheHalvesOpenOutOfIt) {
+    StartSequence();
+    RunTo(12);  // panel a's line: (140, 430), 520 long
+    const uint32_t scene = Rgb(SlotImage(0), 140, 430);
+
+    // 150 ms: level 255, 150 x 520 / 300 = 260 columns.
+    Frame(150);
+    EXPECT_EQ(Back(140, 430), kLine);
+    EXPECT_EQ(Back(399, 435), kLine);
+    EXPECT_EQ(Back(400, 430), scene);
+    EXPECT_EQ(Back(200, 436), Rgb(SlotImage(0), 200, 436));
+    Frame(150);  // the whole line goes into slot 0
+    ASSERT_EQ(StepOf(), 13);
+    EXPECT_EQ(Rgb(SlotImage(0), 659, 430), kLine);
+    EXPECT_EQ(Rgb(SlotImage(0), 660, 430), scene);
+
+    // The opening at (336, 128 wide), half height 44 from y 430 up and from
+    // 436 down. 275 ms: h = 275 x 44 / 550 = 22 rows each.
+    Frame(275);
+    const uint32_t above = Rgb(SlotImage(0), 340, 407), below = Rgb(SlotImage(0), 340, 458);
+    EXPECT_EQ(Back(340, 407), above);
+    EXPECT_NE(Back(340, 408), above);
+    EXPECT_NE(Back(340, 457), below);
+    EXPECT_EQ(Back(340, 458), below);
+    EXPECT_EQ(Back(340, 432), kLine);  // the line between the halves stays
+    Frame(275);
+    ASSERT_EQ(StepOf(), 14);
+    EXPECT_EQ(Rgb(SlotImage(0), 340, 386), kUpper);  // y0 - H = 386
+    EXPECT_EQ(Rgb(SlotImage(0), 340, 385), above);
+    EXPECT_EQ(Rgb(SlotImage(0), 340, 479), kLower);  // 436 + 44 - 1
+    EXPECT_EQ(Rgb(SlotImage(0), 463, 430), kLine);
+    EXPECT_EQ(Rgb(SlotImage(0), 463, 400), kUpper);
+    EXPECT_NE(Rgb(SlotImage(0), 464, 400), kUpper);
+}
+
+TEST_F(PictureSequence, MusicPlaysOnceAndEndsWithNothingRecordedAsPlaying) {
+    gSystemData.bgmVolume = 40;
+    StartSequence();
+    Frame();
+    EXPECT_TRUE(Called("bgm open bgm046b.ogg"));
+    EXPECT_TRUE(Called("bgm play once"));
+    EXPECT_STREQ(gSceneEngine->bgmName, "bgm046b.ogg");
+    RunTo(73);
+    EXPECT_EQ(gSceneEngine->bgmActive, 0);
+    ASSERT_NE(gBgmPlayer, nullptr);
+    EXPECT_TRUE(gBgmPlayer->IsFading());
+    RunTo(kEndStep);
+    Frame();
+    EXPECT_EQ(Mode(), GameMode::RunScript);
+    EXPECT_EQ(gBgmPlayer, nullptr);
+    EXPECT_EQ(gSceneEngine->bgmName, nullptr);
+    EXPECT_EQ(gSystemData.cgSeenFlags[0], 1);
+    EXPECT_EQ(Rgb(SlotImage(0), 400, 300), 0u);
+    for (int s = 1; s < 64; ++s) EXPECT_EQ(SlotImage(s), nullptr) << s;
+}
+
+TEST_F(PictureSequence, WithMusicOffNothingPlaysAndTheTimelineRuns) {
+    gSystemData.bgmOff = 1;
+    StartSequence();
+    Frame();
+    EXPECT_EQ(gBgmPlayer, nullptr);
+    EXPECT_STREQ(gSceneEngine->bgmName, "bgm046b.ogg");
+    RunTo(kEndStep);
+    Frame();
+    EXPECT_EQ(Mode(), GameMode::RunScript);
+}
+
+TEST_F(PictureSequence, RightButtonEscapeOrCtrlInTheFirstFrameEndItAtOnce) {
+    for (int input = 0; input < 2; ++input) {
+        SCOPED_TRACE(input);
+        StartScript("PlayBgm 1, \"bgm046b\"\nSetMode 26\nSetVar 1, 7\nstay:\nJump stay\n");
+        Frame();
+        ASSERT_NE(gBgmPlayer, nullptr);
+        Frame();
+        ASSERT_EQ(Mode(), GameMode::PictureSequence);
+        gSystemData.cgSeenFlags[0] = 0;
+        for (int s = 1; s <= 5; ++s) screen::FillSlot(s, 0x112233);
+        gImageSlots[kBackSurfaceSlot]->FillRect(0, 0, 800, 600, static_cast<int>(kSceneColour));
+        if (input == 0) gInputState->ctrlHeld = 1;
+        else gInputState->cancel = 1;
+
+        Frame();
+        EXPECT_EQ(Mode(), GameMode::RunScript);
+        EXPECT_EQ(StepOf(), 0);
+        EXPECT_EQ(gInputState->ctrlHeld, 0);
+        EXPECT_EQ(gInputState->cancel, 0);
+        EXPECT_EQ(gBgmPlayer, nullptr);  // the game's music is stopped
+        EXPECT_EQ(gSceneEngine->bgmName, nullptr);
+        EXPECT_EQ(gSystemData.cgSeenFlags[0], 1);
+        for (int s = 1; s < 64; ++s) EXPECT_EQ(SlotImage(s), nullptr) << s;
+        EXPECT_EQ(Rgb(SlotImage(0), 400, 300), 0u);
+        EXPECT_EQ(Back(400, 300), kSceneColour);  // the game's last frame stays
+        Frame();
+        EXPECT_EQ(gSceneEngine->variables[1], 7);
+    }
+}
+
+TEST_F(PictureSequence, CtrlHeldLaterSkipsToTheEnd) {
+    StartSequence();
+    RunTo(12);
+    gInputState->ctrlHeld = 1;
+    Frame();
+    EXPECT_EQ(Mode(), GameMode::RunScript);
+    EXPECT_EQ(gBgmPlayer, nullptr);
+}
+
+}  // namespace
