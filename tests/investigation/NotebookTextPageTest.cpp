@@ -101,7 +101,15 @@ TEST(NotebookTextPage, LineEndAtAnOddOffsetIsDrawnAsCharacters) {
     });
 }
 
-class NotebookTextPageFiles : public InstructionFixture {};
+class NotebookTextPageFiles : public InstructionFixture {
+protected:
+    // The notebook's screen tests in this program find their game folder
+    // as the current directory.
+    void TearDown() override {
+        InstructionFixture::TearDown();
+        platform::SetGameFolder({});
+    }
+};
 
 TEST_F(NotebookTextPageFiles, LoadsTheMemberAsStoredUpToItsFirstNul) {
     const std::string body = "\x82\xA0\r\n\x82\xA2";
