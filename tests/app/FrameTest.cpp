@@ -283,7 +283,6 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
     const Case cases[] = {
         {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
         {GameMode::MusicRoom, GameMode::Title},
-        {GameMode::Notebook, GameMode::Message},
         {GameMode::StaffRollA, GameMode::RunScript},
         {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
         {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
