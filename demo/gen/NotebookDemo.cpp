@@ -1,0 +1,491 @@
+// The notebook's pictures and pages: the five tab bases, the tab strip's and
+// page buttons' highlights, the list numbers and marks, the persons' names,
+// readings, photos, jobs and relations, the proofs' names, attributes and
+// item pictures, the diary's calendar and entry titles, the map's names,
+// pins and pop-ups, the correlation chart's faces, labels and arrowheads,
+// and the text pages of the persons, proofs and diary days the story
+// records (raw Shift-JIS in the script folder), plus the shopping street
+// background, a place of the map.
+
+#include "DemoCanvas.h"
+#include "DemoStep.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+#include "tools/lib/FileIo.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+using demo::Rgb;
+
+constexpr uint32_t kPaper = 0xFAEEE6D4u;
+constexpr uint32_t kPaperDark = 0xF8C8BCA4u;
+constexpr uint32_t kInk = 0xFF2F2F2Fu;
+constexpr uint32_t kSoftInk = 0xFF6A5E50u;
+constexpr uint32_t kRule = 0xFFB8A890u;
+constexpr uint32_t kRed = 0xFFB82820u;
+constexpr uint32_t kBlue = 0xFF284C90u;
+constexpr uint32_t kHighlight = 0x90FFE070u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+bool Text(Canvas& c, int x, int y, const char* utf8, int size, uint32_t colour = kInk) {
+    return demo::DrawText(c, x, y, Sj(utf8), size, colour);
+}
+bool Centred(Canvas& c, int x, int y, int w, int h, const char* utf8, int size, uint32_t colour = kInk) {
+    return demo::DrawTextCentred(c, x, y, w, h, Sj(utf8), size, colour);
+}
+
+struct Writer {
+    fs::path system;
+    bool ok = true;
+    void Put(const std::string& name, const Canvas& c) { ok &= demo::WriteCanvas(system / name, c); }
+};
+
+// ---- The story's records (what the scripts set)
+
+struct Person {
+    int id;
+    const char* names[2];     // name variants 1 and 2 (null: none)
+    const char* readings[2];
+    bool photo;
+    uint32_t photoColour;
+};
+const Person kPersons[] = {
+    {2, {"真柴 圭一", nullptr}, {"ましば けいいち", nullptr}, true, 0xFF4A5A78u},
+    {6, {"水野 千早", nullptr}, {"みずの ちはや", nullptr}, true, 0xFF8A5A6Au},
+    {10, {"少年", "佐伯 湊"}, {"しょうねん", "さえき みなと"}, true, 0xFF5A7A5Au},
+    {11, {"佐伯 遥", nullptr}, {"さえき はるか", nullptr}, false, 0},
+};
+const char* const kJobs[] = {"", "私立探偵", "探偵助手", "中学生", "会社員"};
+const char* const kRelations[] = {"", "調査担当", "依頼人", "依頼人の姉"};
+
+struct Proof {
+    int id;
+    const char* name;
+    const char* attrs[3];
+    uint32_t colour;
+    int picture;  // item picture number (the item picture table's entry)
+};
+const Proof kProofs[] = {
+    {11, "片方の手袋", {"入手：事務所の机", "状態：雨に濡れている", "持主：不明"}, 0xFF7A4A3Au, 3},
+    {21, "宛名のない封筒", {"入手：事務所の机", "状態：封は切られている", "差出人：不明"}, 0xFFD8D0B8u, 4},
+    {23, "古い写真", {"入手：事務所の机", "状態：裏に住所の書込み", "写っている人：姉弟"}, 0xFF9A8A6Au, 5},
+    {29, "小さな鍵", {"入手：依頼人から", "状態：番号の刻印", "用途：駅のロッカー"}, 0xFFC0A040u, 7},
+};
+
+struct DiaryDay {
+    int day;
+    const char* label;
+    const char* title;
+};
+const DiaryDay kDiary[] = {{8, "十月一日", "雨の日の依頼"}, {9, "十月二日", "鍵の番号"}};
+
+// Map areas: the widths of the name boxes, and the demo's names.
+constexpr int kAreaWidths[19] = {90, 43, 67, 104, 55, 43, 91, 43, 79, 91, 43, 42, 51, 43, 68, 43, 70, 67, 42};
+constexpr int kAreaLeft[19] = {189, 218, 244, 428, 570, 566, 536, 742, 698, 680, 259, 194, 558, 683, 214, 286, 324, 450, 171};
+constexpr int kAreaTop[19] = {247, 299, 313, 249, 266, 313, 335, 311, 268, 288, 266, 141, 240, 386, 333, 211, 352, 311, 326};
+
+// ---- Frame pictures
+
+// The paper page of a tab, with the tab strip on the left (the shown tab
+// joined to the page) and the close button.
+Canvas Base(int tab, Writer& w) {
+    static const char* const kTabNames[5] = {"人物", "証拠", "日誌", "地図", "相関図"};
+    Canvas c(800, 600, 0);
+    c.Fill(40, 20, 755, 572, kPaper);
+    c.Frame(40, 20, 755, 572, kRule, 2);
+    w.ok &= Text(c, 60, 30, "捜査手帳", 20, kSoftInk);
+    w.ok &= Text(c, 170, 34, kTabNames[tab], 16, kSoftInk);
+    for (int i = 0; i < 5; ++i) {
+        const int y = 62 + 100 * i;
+        c.Fill(5, y, 35, 85, i == tab ? kPaper : kPaperDark);
+        c.Frame(5, y, 30, 85, kRule, 1);
+        const std::string name = Sj(kTabNames[i]);
+        for (size_t k = 0, row = 0; k + 1 < name.size(); k += 2, ++row)
+            w.ok &= demo::DrawText(c, 11, y + 8 + 20 * int(row), name.substr(k, 2), 18, i == tab ? kInk : kSoftInk);
+    }
+    // Close button.
+    c.Fill(724, 26, 72, 28, kPaperDark);
+    c.Frame(724, 26, 72, 28, kRule, 1);
+    w.ok &= Centred(c, 724, 26, 72, 28, "閉じる", 16);
+    if (tab <= 2) {
+        // The list column and the detail side.
+        c.Fill(412, 96, 1, 480, kRule);
+        for (int r = 0; r <= 20; ++r) c.Fill(56, 105 + 21 * r, (tab == 0 ? 340 : 290), 1, 0x60B8A890u);
+    }
+    if (tab == 1 || tab == 2) {
+        static const char* const kButtons[4] = {"|<", "<", ">", ">|"};
+        const int lefts[4] = {116, 173, 252, 310};
+        for (int b = 0; b < 4; ++b) {
+            c.Disc(lefts[b], 535, 37, 37, kPaperDark);
+            c.Disc(lefts[b], 535, 37, 37, kRule, 0.9);
+            w.ok &= Centred(c, lefts[b], 535, 37, 37, kButtons[b], 16);
+        }
+    }
+    if (tab == 0) {
+        c.Frame(437, 103, 139, 172, kRule, 2);
+        w.ok &= Text(c, 585, 172, "職業", 12, kSoftInk);
+        w.ok &= Text(c, 585, 214, "関係", 12, kSoftInk);
+        c.Fill(432, 290, 355, 1, kRule);
+    } else if (tab == 1) {
+        c.Frame(437, 103, 111, 140, kRule, 2);
+        c.Fill(432, 248, 355, 1, kRule);
+    } else if (tab == 2) {
+        c.Fill(432, 290, 355, 1, kRule);
+    } else if (tab == 3) {
+        // The town: streets and blocks between the layer buttons and the
+        // pop-up below.
+        c.Fill(60, 112, 720, 320, 0xF0E4DCC4u);
+        for (int x = 60; x < 780; x += 80) c.Fill(x + 30, 112, 6, 320, 0xF0FFFFFFu);
+        for (int y = 112; y < 432; y += 64) c.Fill(60, y + 28, 720, 6, 0xF0FFFFFFu);
+        c.Fill(60, 300, 720, 10, 0xF0A0A8B8u);  // the railway
+        c.Frame(60, 112, 720, 320, kRule, 2);
+        c.Fill(154, 83, 69, 24, kPaperDark);
+        c.Fill(226, 83, 69, 24, kPaperDark);
+        w.ok &= Centred(c, 154, 83, 69, 24, "ピン", 14, kSoftInk);
+        w.ok &= Centred(c, 226, 83, 69, 24, "場所", 14, kSoftInk);
+        c.Frame(40, 441, 302, 153, kRule, 1);
+        c.Frame(342, 517, 258, 50, kRule, 1);
+    }
+    return c;
+}
+
+// Highlights of the tab strip, the close button and the page buttons.
+Canvas Parts() {
+    Canvas c(298, 113, 0);
+    for (int i = 0; i < 5; ++i) c.Frame(30 * i, 0, 30, 85, 0xFFE0A020u, 2);
+    c.Fill(0, 85, 72, 28, kHighlight);
+    for (int b = 1; b <= 4; ++b) c.Disc(113 + 37 * b, 0, 37, 37, 0xFFE0A020u, 0.8);
+    return c;
+}
+
+// List numbers (one column of 20 per page), the new mark and the selection mark.
+Canvas Numbers(Writer& w) {
+    Canvas c(350, 420, 0);
+    for (int col = 0; col < 10; ++col)
+        for (int r = 0; r < 20; ++r) {
+            char n[8];
+            std::snprintf(n, sizeof n, "%d", 20 * col + r + 1);
+            w.ok &= demo::DrawTextCentred(c, 35 * col, 20 * r, 35, 20, n, 14, kSoftInk);
+        }
+    c.Fill(35, 400, 25, 14, kRed);
+    w.ok &= demo::DrawTextCentred(c, 35, 400, 25, 14, "NEW", 10, kWhite);
+    c.Disc(0, 400, 20, 20, kRed, 0.7);
+    return c;
+}
+
+// ---- Persons
+
+bool PersonPictures(Writer& w) {
+    const int rows = 45;
+    Canvas list(264, 20 * rows, 0), selected(264, 20 * rows, 0), large(264, 20 * rows, 0), readings(324, 13 * rows, 0);
+    w.ok &= Text(list, 4, 1, "？？？", 18);
+    w.ok &= Text(large, 4, 1, "？？？", 18);
+    list.Disc(132, 0, 20, 20, kRed, 0.6);  // the selection mark
+    for (const Person& p : kPersons)
+        for (int v = 0; v < 2; ++v) {
+            if (!p.names[v]) continue;
+            const int x = 132 * v, y = 20 * p.id;
+            w.ok &= Text(list, x + 4, y + 1, p.names[v], 18);
+            w.ok &= Text(selected, x + 4, y + 1, p.names[v], 18, kRed);
+            w.ok &= Text(large, x + 4, y + 1, p.names[v], 18, kInk);
+            w.ok &= Text(readings, 162 * v + 16, 13 * p.id, p.readings[v], 12, kSoftInk);
+        }
+    w.Put("note_name01.bmp", list);
+    w.Put("note_name02.bmp", readings);
+    w.Put("note_name03.bmp", large);
+    w.Put("note_name04.bmp", selected);
+
+    Canvas none(135, 168, Rgb(200, 196, 186));
+    w.ok &= Centred(none, 0, 0, 135, 168, "写真なし", 16, kSoftInk);
+    w.Put("note_photo00.bmp", none);
+    for (const Person& p : kPersons) {
+        if (!p.photo) continue;
+        Canvas photo(135, 168, Rgb(210, 214, 220));
+        photo.Disc(37, 28, 60, 64, p.photoColour);               // the head
+        photo.Disc(17, 96, 100, 120, p.photoColour);             // the shoulders
+        photo.Frame(0, 0, 135, 168, 0xFFFFFFFFu, 4);
+        char name[32];
+        std::snprintf(name, sizeof name, "note_photo%02d.bmp", p.id);
+        w.Put(name, photo);
+    }
+    Canvas jobs(165, 20 * 5, 0), relations(162, 20 * 4, 0);
+    for (int j = 1; j < 5; ++j) w.ok &= Text(jobs, 3 + 4, 20 * j + 1, kJobs[j], 16);
+    for (int k = 1; k < 4; ++k) w.ok &= Text(relations, 4, 20 * k + 1, kRelations[k], 16);
+    w.Put("job.bmp", jobs);
+    w.Put("relation.bmp", relations);
+    return w.ok;
+}
+
+// ---- Proofs
+
+bool ProofPictures(Writer& w) {
+    Canvas names(500, 400, 0), selected(500, 400, 0);
+    Canvas attrs[3] = {Canvas(159, 100, 0), Canvas(159, 100, 0), Canvas(159, 100, 0)};
+    int row = 1;
+    for (const Proof& p : kProofs) {
+        const int x = 250 * (p.id / 20), y = 20 * (p.id % 20);
+        w.ok &= Text(names, x + 4, y + 1, p.name, 18);
+        w.ok &= Text(selected, x + 4, y + 1, p.name, 18, kRed);
+        for (int a = 0; a < 3; ++a) w.ok &= Text(attrs[a], 2, 20 * row + 3, p.attrs[a], 14);
+        Canvas item(107, 136, Rgb(226, 222, 210));
+        item.Disc(14, 24, 79, 88, p.colour);
+        item.Frame(0, 0, 107, 136, kRule, 2);
+        w.ok &= Centred(item, 0, 112, 107, 22, p.name, 12, kSoftInk);
+        char file[32];
+        std::snprintf(file, sizeof file, "item0%02d.bmp", p.picture);
+        w.Put(file, item);
+        ++row;
+    }
+    w.Put("proof_name01.bmp", names);
+    w.Put("proof_name02.bmp", selected);
+    w.Put("proof_name03.bmp", attrs[0]);
+    w.Put("proof_name04.bmp", attrs[1]);
+    w.Put("proof_name05.bmp", attrs[2]);
+    Canvas unknown(107, 136, Rgb(226, 222, 210));
+    unknown.Frame(0, 0, 107, 136, kRule, 2);
+    w.ok &= Centred(unknown, 0, 0, 107, 136, "？", 40, kSoftInk);
+    w.Put("item000.bmp", unknown);
+    return w.ok;
+}
+
+// ---- Diary
+
+// The place of a story day on the calendar (as the notebook places it).
+bool CalendarPlace(int day, int& x, int& y) {
+    static const int cols[7] = {504, 534, 564, 594, 624, 654, 684};
+    struct Run {
+        int first, last, y, column;
+    };
+    static const Run runs[] = {{8, 8, 149, 6},   {9, 15, 169, 0},  {16, 22, 189, 0}, {23, 23, 209, 0},
+                               {24, 24, 209, 1}, {25, 25, 209, 2}, {26, 26, 209, 4}, {27, 27, 209, 6},
+                               {28, 34, 229, 0}, {35, 41, 149, 0}, {42, 48, 169, 0}, {49, 52, 189, 0}};
+    for (const Run& r : runs)
+        if (day >= r.first && day <= r.last) {
+            x = cols[r.column + day - r.first];
+            y = r.y;
+            return true;
+        }
+    return false;
+}
+
+bool DiaryPictures(Writer& w) {
+    // Two months side by side at x 216 and 432 (the cells the tab cuts),
+    // each day's number in its square, then the two marks below.
+    Canvas c(648, 160, 0);
+    for (int m = 0; m < 2; ++m) {
+        const int left = 216 * (m + 1);
+        c.Frame(left, 0, 216, 140, kRule, 1);
+        w.ok &= Text(c, left + 6, 4, m == 0 ? "十月" : "十一月", 14, kSoftInk);
+        static const char* const kWeek[7] = {"日", "月", "火", "水", "木", "金", "土"};
+        for (int d = 0; d < 7; ++d)
+            w.ok &= Centred(c, left + 4 + 30 * d, 22, 30, 16, kWeek[d], 12, d == 0 ? kRed : kSoftInk);
+        for (int day = m == 0 ? 8 : 35; day <= (m == 0 ? 34 : 52); ++day) {
+            int x = 0, y = 0;
+            if (!CalendarPlace(day, x, y)) continue;
+            char n[8];
+            std::snprintf(n, sizeof n, "%d", m == 0 ? day - 7 : day - 34);
+            w.ok &= demo::DrawTextCentred(c, left + x - 500, y - 110, 30, 19, n, 12, kInk);
+        }
+    }
+    c.Fill(0, 140, 30, 19, 0x70F0C040u);   // the current day
+    c.Frame(30, 140, 32, 20, kRed, 2);     // the selected day
+    w.Put("note_p02.bmp", c);
+
+    Canvas cells(270, 20 * 53, 0), selected(270, 20 * 53, 0);
+    for (const DiaryDay& d : kDiary) {
+        w.ok &= Text(cells, 4, 20 * d.day + 1, d.label, 16, kSoftInk);
+        w.ok &= Text(cells, 74, 20 * d.day + 1, d.title, 18);
+        w.ok &= Text(selected, 4, 20 * d.day + 1, d.label, 16, kRed);
+        w.ok &= Text(selected, 74, 20 * d.day + 1, d.title, 18, kRed);
+    }
+    w.Put("diary_p01.bmp", cells);
+    w.Put("diary_p02.bmp", selected);
+    return w.ok;
+}
+
+// ---- Map
+
+bool MapPictures(Writer& w) {
+    // The layer buttons' hover and "on" cells and the caption bar.
+    Canvas parts(256, 46, 0);
+    parts.Frame(0, 0, 69, 24, 0xFFE0A020u, 2);
+    parts.Fill(69, 0, 69, 24, kBlue);
+    w.ok &= Centred(parts, 69, 0, 69, 24, "ピン", 14, kWhite);
+    parts.Fill(138, 0, 69, 24, kBlue);
+    w.ok &= Centred(parts, 138, 0, 69, 24, "場所", 14, kWhite);
+    parts.Fill(0, 24, 256, 22, 0xC0284C90u);
+    w.Put("note_p03.bmp", parts);
+
+    // Area names in their boxes (variant v: name at 2w(v-1), highlighted at
+    // w(2v-1)); every area has a first variant, the station a second.
+    Canvas names(220, 17 * 19, 0);
+    auto name = [&](int area, int v, const char* utf8) {
+        const int wd = kAreaWidths[area];
+        for (int lit = 0; lit < 2; ++lit) {
+            const int x = lit ? wd * (2 * v - 1) : 2 * wd * (v - 1);
+            names.Fill(x, 17 * area, wd, 17, lit ? 0xE0F0C040u : 0xD0FFFFFFu);
+            names.Frame(x, 17 * area, wd, 17, kBlue, 1);
+            w.ok &= Centred(names, x, 17 * area, wd, 17, utf8, 12, kBlue);
+        }
+    };
+    for (int i = 0; i < 19; ++i) {
+        char label[16];
+        std::snprintf(label, sizeof label, "地点%d", i + 1);
+        name(i, 1, i == 0 ? "商店街" : i == 4 ? "駅" : label);
+    }
+    name(4, 2, "駅前通り");
+    // The pins, plain and highlighted (their cells lie past area 0's first name).
+    names.Fill(180, 0, 40, 17, 0);
+    names.Disc(180, 0, 16, 15, kRed);
+    names.Disc(196, 0, 16, 15, 0xFFFF6040u);
+    w.Put("note_map_p.bmp", names);
+
+    // Pop-up pictures (300 x 151 per variant) and caption bands (256 x 48).
+    auto popup = [&](const std::string& picture, const std::string& caption, std::vector<const char*> titles,
+                     uint32_t colour) {
+        const int n = int(titles.size());
+        Canvas p(300, 151 * n, Rgb(40, 44, 60));
+        Canvas cap(256 * n, 48, 0);
+        for (int v = 0; v < n; ++v) {
+            p.Fill(0, 151 * v + 90, 300, 61, colour + 0x101010u * v);
+            for (int k = 0; k < 6; ++k) p.Fill(20 + 46 * k, 151 * v + 40 + 7 * (k % 3), 30, 50, 0xFF303848u);
+            p.Frame(0, 151 * v, 300, 151, kWhite, 2);
+            cap.Fill(256 * v, 0, 256, 48, 0xE0F4EEE6u);
+            w.ok &= Centred(cap, 256 * v, 0, 256, 48, titles[v], 20);
+        }
+        w.Put(picture, p);
+        w.Put(caption, cap);
+    };
+    popup("note_area01.bmp", "note_map_m01.bmp", {"商店街　花屋の並ぶ通り"}, 0xFF806050u);
+    popup("note_area05.bmp", "note_map_m05.bmp", {"駅　小さな無人駅", "駅前通り　雨の商店街"}, 0xFF505868u);
+    popup("note_pin01.bmp", "note_pin_m01.bmp", {"ロッカー　十四番の扉"}, 0xFF506070u);
+    popup("note_pin02.bmp", "note_pin_m02.bmp", {"花屋　姉を見た店"}, 0xFF706050u);
+    return w.ok;
+}
+
+// ---- Correlation chart
+
+bool ChartPictures(Writer& w) {
+    // Arrowheads: up, down, left, right in black at x 0 and red at x 8.
+    Canvas arrows(16, 32, 0);
+    for (int col = 0; col < 2; ++col) {
+        const uint32_t c = col ? 0xFFD40000u : 0xFF000000u;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                if (std::abs(j - 3) <= i / 2) {
+                    arrows.Put(8 * col + j, i, c);            // up: the tip on top
+                    arrows.Put(8 * col + j, 8 + 7 - i, c);    // down
+                    arrows.Put(8 * col + i, 16 + j, c);       // left
+                    arrows.Put(8 * col + 7 - i, 24 + j, c);   // right
+                }
+            }
+    }
+    w.Put("correl_yaji.bmp", arrows);
+
+    static const char* const kFaces[] = {"真柴", "少年", "遥", "花屋"};
+    static const uint32_t kFaceColours[] = {0xFF4A5A78u, 0xFF5A7A5Au, 0xFF9A7A8Au, 0xFF8A7A4Au};
+    Canvas faces(290, 65, 0);
+    for (int f = 0; f < 4; ++f) {
+        const int x = 58 * f;
+        faces.Fill(x, 0, 58, 65, Rgb(236, 232, 222));
+        faces.Disc(x + 14, 6, 30, 32, kFaceColours[f]);
+        faces.Disc(x + 6, 36, 46, 40, kFaceColours[f]);
+        faces.Frame(x, 0, 58, 65, kInk, 1);
+        w.ok &= Centred(faces, x, 2, 58, 14, kFaces[f], 10, kWhite);
+    }
+    w.Put("correl_p01.bmp", faces);
+
+    static const char* const kLabels[] = {"探偵", "依頼人", "依頼人の姉", "花屋の主人"};
+    Canvas labels(58, 14 * 4, 0);
+    for (int b = 0; b < 4; ++b) {
+        labels.Fill(0, 14 * b, 58, 14, 0xE0FFFFFFu);
+        w.ok &= Centred(labels, 0, 14 * b, 58, 14, kLabels[b], 10);
+    }
+    w.Put("correl_p02.bmp", labels);
+
+    Canvas links(156, 602, 0);
+    auto label = [&](int x, int y, int wd, const char* utf8, uint32_t colour) {
+        w.ok &= Centred(links, x, y, wd, 14, utf8, 10, colour);
+    };
+    label(0, 28, 78, "調査を依頼", kInk);  // link 2
+    label(0, 56, 78, "目撃した", kInk);    // link 4, first label
+    label(78, 56, 78, "常連客", kInk);     // link 4, second label
+    label(0, 588, 26, "？", 0xFFD40000u);  // the red links' mark
+    w.Put("correl_p03.bmp", links);
+    return w.ok;
+}
+
+// ---- Text pages: raw Shift-JIS, CR LF line ends, in the script folder.
+
+bool WritePage(const fs::path& script, const char* name, const std::vector<const char*>& lines) {
+    std::string bytes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) bytes += "\r\n";
+        bytes += Sj(lines[i]);
+    }
+    return tooling::WriteWholeFile(script / name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool TextPages(const fs::path& script) {
+    fs::create_directories(script);
+    bool ok = true;
+    ok &= WritePage(script, "c02_01.tx", {"駅裏の雑居ビルに事務所を構える私立探偵。", "雨の日には依頼人が来る、というのが口癖。"});
+    ok &= WritePage(script, "c06_01.tx", {"真柴探偵事務所の助手。", "記録と聞き込みを受け持つ。細かいことによく気がつく。"});
+    ok &= WritePage(script, "c10_01.tx", {"雨の夜に事務所を訪ねてきた少年。", "行方の知れない姉を探してほしいという。"});
+    ok &= WritePage(script, "c10_02.tx",
+                    {"佐伯湊。中学二年生。", "姉の遥が三日前から家に帰っていない。", "小さな鍵を握りしめていた。"});
+    ok &= WritePage(script, "i11_01.tx", {"事務所の机に残されていた片方だけの手袋。", "雨に濡れている。持ち主は昨夜の来客か。"});
+    ok &= WritePage(script, "i21_01.tx", {"宛名のない封筒。中身は空だった。", "封は丁寧に切られている。"});
+    ok &= WritePage(script, "i23_01.tx", {"色あせた写真。幼い姉弟が写っている。", "裏に住所が書き込まれていた。"});
+    ok &= WritePage(script, "i29_01.tx", {"少年が持っていた小さな鍵。", "番号が刻印されている。駅のロッカーのものらしい。"});
+    ok &= WritePage(script, "d08_01.tx", {"雨の夜、少年が事務所を訪ねてきた。", "姉を探してほしいという依頼を受ける。", "手がかりは小さな鍵がひとつ。"});
+    ok &= WritePage(script, "d09_01.tx", {"駅のロッカーの番号を調べる。", "鍵の刻印と同じ十四番が見つかった。", "明日の朝、開けに行く。"});
+    return ok;
+}
+
+// The shopping street, a place of the map (its name is in the place table).
+bool Shops(const fs::path& bmp) {
+    Canvas c(800, 600);
+    for (int y = 0; y < 600; ++y) c.Fill(0, y, 800, 1, Rgb(36 + y / 30, 34 + y / 40, 52 + y / 24));
+    for (int k = 0; k < 7; ++k) {
+        const int x = 20 + 112 * k;
+        c.Fill(x, 180 + 13 * (k % 3), 96, 260, Rgb(70 + 9 * k, 58, 62));
+        c.Fill(x + 10, 330, 76, 70, Rgb(230, 190, 110));  // lit shop windows
+        c.Fill(x, 170 + 13 * (k % 3), 96, 18, Rgb(160 - 10 * k, 60 + 12 * k, 60));  // awnings
+    }
+    c.Fill(0, 440, 800, 160, Rgb(48, 50, 60));
+    for (int x = 0; x < 800; x += 40) c.Fill(x, 520, 20, 4, Rgb(110, 110, 120));
+    return demo::WriteCanvas(bmp / "bg12_shops.bmp", c);
+}
+
+bool Run(const DemoContext& context) {
+    Writer w{context.out / "system"};
+    for (int t = 0; t < 5; ++t) {
+        char name[32];
+        std::snprintf(name, sizeof name, "note_base%02d.bmp", t);
+        w.Put(name, Base(t, w));
+    }
+    w.Put("note_p.bmp", Parts());
+    w.Put("note_no.bmp", Numbers(w));
+    bool ok = PersonPictures(w) && ProofPictures(w) && DiaryPictures(w) && MapPictures(w) && ChartPictures(w);
+    ok &= TextPages(context.out / "script");
+    ok &= Shops(context.out / "bmp");
+    return ok && w.ok;
+}
+
+const DemoStepRegistrar kStep({"notebook", 46, Run});
+
+}  // namespace
