@@ -176,7 +176,7 @@ Canvas Numbers(Writer& w) {
     Canvas c(350, 420, 0);
     for (int col = 0; col < 10; ++col)
         for (int r = 0; r < 20; ++r) {
-            char n[8];
+            char n[16];
             std::snprintf(n, sizeof n, "%d", 20 * col + r + 1);
             w.ok &= demo::DrawTextCentred(c, 35 * col, 20 * r, 35, 20, n, 14, kSoftInk);
         }
@@ -295,7 +295,7 @@ bool DiaryPictures(Writer& w) {
         for (int day = m == 0 ? 8 : 35; day <= (m == 0 ? 34 : 52); ++day) {
             int x = 0, y = 0;
             if (!CalendarPlace(day, x, y)) continue;
-            char n[8];
+            char n[16];
             std::snprintf(n, sizeof n, "%d", m == 0 ? day - 7 : day - 34);
             w.ok &= demo::DrawTextCentred(c, left + x - 500, y - 110, 30, 19, n, 12, kInk);
         }
@@ -342,7 +342,7 @@ bool MapPictures(Writer& w) {
         }
     };
     for (int i = 0; i < 19; ++i) {
-        char label[16];
+        char label[24];
         std::snprintf(label, sizeof label, "地点%d", i + 1);
         name(i, 1, i == 0 ? "商店街" : i == 4 ? "駅" : label);
     }

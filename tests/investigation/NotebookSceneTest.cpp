@@ -528,3 +528,32 @@ TEST_F(Notebook, ChartLinksAndTheirLabels) {
         Frame();
     }
 }
+
+TEST_F(Notebook, ACtrlOrAClickEndsAFadeAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"click", [] { gInputState->click = 1; }},
+        {"ctrl", [] { gInputState->ctrlHeld = 1; }},
+        {"skip effects", [] { gSceneEngine->skipEffects = 1; }},
+    };
+    for (const Case& c : cases) {
+        TakeGameScreen();
+        gSceneManager->mode = GameMode::Notebook;
+        Frame();  // open
+        Frame();  // the first frame of the fade: a crossfade picture
+        ASSERT_EQ(nb()->state, 1) << c.what;
+        c.press();
+        Frame();
+        EXPECT_EQ(nb()->state, 2) << c.what;
+        EXPECT_EQ(gInputState->click, 0) << c.what;
+        EXPECT_EQ(Back(601, 21), 0x101010u) << c.what << ": the page at once";
+        gInputState->ctrlHeld = 0;
+        gSceneEngine->skipEffects = 0;
+        gInputState->cancel = 1;
+        for (int i = 0; i < 40 && gSceneManager->mode == GameMode::Notebook; ++i) Frame(50);
+        Frame();
+    }
+}
