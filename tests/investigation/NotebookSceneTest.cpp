@@ -557,3 +557,53 @@ TEST_F(Notebook, ACtrlOrAClickEndsAFadeAtOnce) {
         Frame();
     }
 }
+
+TEST_F(Notebook, MapLayersSwitchAndStayWhileTheNotebookIsOpen) {
+    constexpr uint32_t kPinsOn = 0x2020C0, kAreasOn = 0x20C020, kPin = 0xC02020;
+    WritePicture("system/note_p03.bmp", 256, 46, [](int x, int y) {
+        if (y >= 24) return Opaque(kBar);
+        return Opaque(x < 69 ? kHighlight : x < 138 ? kPinsOn : kAreasOn);
+    });
+    WritePicture("system/note_map_p.bmp", 220, 17 * 19,
+                 [](int x, int y) { return Opaque(x >= 180 && y < 15 ? kPin : kName); });
+    e->placeSeen[0] = 1;
+    e->placeSeen[3] = 1;
+    e->mapPins[2] = 7;  // any nonzero value shows the pin
+    e->notebookTab = 3;
+    OpenNotebook();
+    EXPECT_EQ(Back(250, 90), kAreasOn) << "the areas layer first";
+    EXPECT_EQ(Back(200, 250), kName);
+    EXPECT_EQ(Back(290, 197), kGame) << "no pins";
+
+    // The button of the layer shown takes no hover and no click.
+    Click(250, 90);
+    EXPECT_EQ(nb()->layerButtonHover, 0);
+    EXPECT_EQ(nb()->areasLayerOn, 1);
+    EXPECT_EQ(Back(250, 90), kAreasOn);
+
+    // Moving from one area straight to another restarts the pop-up.
+    MoveTo(200, 255);
+    Frame(16);
+    EXPECT_EQ(nb()->areaHover, 1);
+    const uint32_t first = nb()->stepStartTime;
+    MoveTo(440, 256);
+    Frame(16);
+    EXPECT_EQ(nb()->areaHover, 4);
+    EXPECT_EQ(nb()->areaAnimState, 1);
+    EXPECT_EQ(nb()->stepStartTime, first + 16);
+
+    Click(180, 95);  // the pins button
+    EXPECT_EQ(nb()->pinsLayerOn, 1);
+    EXPECT_EQ(nb()->areasLayerOn, 0);
+    EXPECT_EQ(Back(200, 90), kHighlight) << "the hover cell over the button again";
+    EXPECT_EQ(Back(290, 197), kPin);
+    EXPECT_EQ(Back(200, 250), kGame) << "the areas are gone";
+
+    // Away to the chart and back: still the pins.
+    Click(20, 470);
+    EXPECT_EQ(nb()->tab, 4);
+    Click(20, 370);
+    EXPECT_EQ(nb()->tab, 3);
+    EXPECT_EQ(Back(290, 197), kPin);
+    EXPECT_EQ(Back(160, 90), kPinsOn);
+}
