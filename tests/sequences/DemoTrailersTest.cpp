@@ -16,7 +16,16 @@
 
 namespace {
 
-using DemoTrailers = InstructionFixture;
+// The other tests of this program run on the working directory's game
+// folder: go back to it afterwards.
+class DemoTrailers : public InstructionFixture {
+protected:
+    void TearDown() override {
+        InstructionFixture::TearDown();
+        platform::SetGameFolder({});
+        ResourceFolders::Init();
+    }
+};
 
 bool UseDemoGame() {
     const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";

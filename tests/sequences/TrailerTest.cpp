@@ -119,6 +119,17 @@ protected:
         return r;
     }
 
+    // Runs frames that land on the step ends until phase/step is current.
+    bool RunTo(int phase, int step) {
+        for (int i = 0; i < 20000; ++i) {
+            const View v = Look();
+            if (v.present && v.phase == phase && v.step == step) return true;
+            if (!v.present && i > 0) return false;
+            Frame(ToStepEnd());
+        }
+        return false;
+    }
+
     uint32_t start_ = 0;
 };
 
@@ -292,6 +303,69 @@ TEST_F(Trailer, FirstTrailerLetterboxFlashAndWordTiles) {
     EXPECT_NE(Back(220, 300), kSheetColour);
     EXPECT_EQ(Back(186 + 335 + 59, 300), kSheetColour);
     EXPECT_NE(Back(186 + 335 + 60, 300), kSheetColour);
+}
+
+TEST_F(Trailer, SecondTrailerLinesDriftApartAndThePicturesDissolve) {
+    StartTrailer(33);
+    // Phase 1, the drifting lines: element 0 starts as the step does; the
+    // frames here come every 10 ms.
+    ASSERT_TRUE(RunTo(1, 6));
+    for (int i = 0; i < 425; ++i) Frame(10);
+    // 4250 ms: line 0 has moved 4250 x 128 / 8500 = 64 to x 116 at full
+    // opacity (the top of its arch). Line 1 started at 3460 ms, the first
+    // frame after line 0 had moved 52: 790 ms in, it is 11 along, at x 37,
+    // faint.
+    EXPECT_EQ(gSecondTrailerScene->elementPanX[0], 64);
+    EXPECT_EQ(gSecondTrailerScene->elementAlpha[0], 255);
+    EXPECT_EQ(gSecondTrailerScene->elementPanX[1], 11);
+    EXPECT_EQ(gSecondTrailerScene->elementAlpha[1], 70);  // 255 x sine 16 degrees
+    EXPECT_EQ(Back(115, 270), kSceneColour);
+    EXPECT_EQ(Back(116, 270), kSheetColour);
+    EXPECT_EQ(Back(659, 289), kSheetColour);
+    EXPECT_EQ(Back(660, 270), kSceneColour);
+    EXPECT_EQ(Back(36, 300), kSceneColour);
+    EXPECT_NE(Back(37, 300), kSceneColour);
+    EXPECT_NE(Back(37, 300), kSheetColour);
+    EXPECT_EQ(Back(400, 100), kSceneColour);  // nothing outside the strip
+
+    // Phase 2, picture sequence A: at 2500 ms the first picture is at the
+    // top of its arch, read at (100, 100), and the second has just started
+    // at opacity 0, so it is not drawn.
+    ASSERT_TRUE(RunTo(2, 6));
+    for (int i = 0; i < 250; ++i) Frame(10);
+    EXPECT_EQ(gSecondTrailerScene->elementAlpha[0], 255);
+    EXPECT_EQ(gSecondTrailerScene->elementActive[1], 1);
+    EXPECT_EQ(gSecondTrailerScene->elementAlpha[1], 0);
+    // Source (110, 110) of yokoku02_b02, each channel x 255 / 256.
+    EXPECT_EQ(Back(10, 85), 0x6D6D3Fu);
+    // The bars still show the screen the trailer started from.
+    EXPECT_EQ(Back(400, 30), kSceneColour);
+    EXPECT_EQ(Back(400, 570), kSceneColour);
+    // The frame that ends the sequence shows the band black.
+    for (int i = 0; i < 2000 && Look().step == 6; ++i) Frame(10);
+    EXPECT_EQ(Look().step, 7);
+    EXPECT_EQ(Back(400, 300), 0u);
+    EXPECT_EQ(Back(400, 30), kSceneColour);
+}
+
+TEST_F(Trailer, ClickShortensOnlyTheLastCaptionsHold) {
+    StartTrailer(32);
+    ASSERT_TRUE(RunTo(4, 0));
+    gInputState->click = 1;  // no effect here: the step runs its time
+    Frame(100);
+    EXPECT_EQ(Look().phase, 4);
+    EXPECT_EQ(Look().step, 0);
+    gInputState->click = 0;
+    ASSERT_TRUE(RunTo(8, 0));
+    Frame(100);
+    EXPECT_EQ(Look().phase, 8);
+    gInputState->click = 1;
+    Frame(16);
+    EXPECT_EQ(Look().phase, 9);
+    EXPECT_EQ(gInputState->click, 0);
+    // The tall caption is baked into slot 0, which the dissolve starts from.
+    EXPECT_EQ(Rgb(SlotImage(0), 400, 300), kSheetColour);
+    EXPECT_EQ(Rgb(SlotImage(1), 400, 300), 0u);
 }
 
 }  // namespace
