@@ -73,6 +73,8 @@ public:
     virtual void SetFullScreen(Window& w, bool fullScreen) = 0;
     virtual void SetPosition(Window& w, int x, int y) = 0;
     virtual void SetCursor(Window& w, int x, int y) = 0;
+    // Shows w.title (code page 932) as the caption.
+    virtual void SetTitle(Window& w) = 0;
     // Whether a second copy of the program is kept out (only a real window
     // takes the single-instance lock).
     virtual bool SingleInstance() const = 0;

@@ -349,6 +349,14 @@ void SetCursorClientPosition(Window* window, int x, int y) {
     if (IsLive(window)) Native().SetCursor(*window, x, y);
 }
 
+void SetWindowTitle(Window* window, const char* titleCp932) {
+    if (!IsLive(window)) return;
+    window->title = titleCp932 ? titleCp932 : "";
+    Native().SetTitle(*window);
+}
+
+std::string WindowTitle(Window* window) { return IsLive(window) ? window->title : std::string(); }
+
 Window* MainWindow() { return gWindow; }
 
 void ResetWindowSystemForTests() {

@@ -14,6 +14,7 @@
 // read back.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Rect.h"
 
@@ -172,6 +173,11 @@ bool IsFullScreen(Window* window);
 void SetWindowPosition(Window* window, int x, int y);
 // Puts the cursor at the client point (x, y).
 void SetCursorClientPosition(Window* window, int x, int y);
+// The caption text (code page 932), shown by the real window in its title
+// bar; the headless back-end only keeps it. A null text counts as empty.
+void SetWindowTitle(Window* window, const char* titleCp932);
+// The caption text last set (empty without a window).
+std::string WindowTitle(Window* window);
 
 // The one window, or null.
 Window* MainWindow();

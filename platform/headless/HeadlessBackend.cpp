@@ -112,6 +112,7 @@ public:
         gCursorY = y;
         InjectMouseMove(x, y);
     }
+    void SetTitle(Window&) override {}  // the title stays in Window::title for the tests
     bool SingleInstance() const override { return false; }
     void Reset() override { gInjected.clear(); }
 };

@@ -27,6 +27,7 @@ public:
     void SetFullScreen(Window& w, bool fullScreen) override;
     void SetPosition(Window& w, int x, int y) override;
     void SetCursor(Window& w, int x, int y) override;
+    void SetTitle(Window& w) override;
     bool SingleInstance() const override { return true; }
     void Reset() override {}
 };

@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
 
 #include <SDL.h>
 
@@ -274,6 +275,11 @@ void SdlWindow::SetPosition(Window& w, int x, int y) {
     int l, t, r, b;
     FrameMetrics(l, t, r, b);
     SDL_SetWindowPosition(n->window, x + l, y + t);
+}
+
+void SdlWindow::SetTitle(Window& w) {
+    Native* n = NativeOf(w);
+    if (n && n->window) SDL_SetWindowTitle(n->window, Cp932ToUtf8(w.title).c_str());
 }
 
 void SdlWindow::SetCursor(Window& w, int x, int y) {
