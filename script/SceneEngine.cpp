@@ -46,6 +46,7 @@ Image* gWindowCopyImage = nullptr;
 Image* gMotionSnapshot = nullptr;
 Image* gOverlayImage = nullptr;
 Image* gLayerShadeImage = nullptr;
+Image* gParticleImage = nullptr;
 
 CellRect gWindowPartCells[kWindowButtonCount + 1] = {};
 Rect32 gWindowButtonHotRects[kWindowButtonCount + 1] = {};

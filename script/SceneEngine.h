@@ -722,6 +722,10 @@ extern Image* gWindowCopyImage;
 extern Image* gMotionSnapshot;
 extern Image* gOverlayImage;
 extern Image* gLayerShadeImage;
+// The particle picture the developer scenes draw their points with; the
+// engine itself loads nothing into it, its host does. Deleted with the
+// engine's pictures.
+extern Image* gParticleImage;
 
 // Window-button geometry, indexed by button number (1-10, or 1-9 in the
 // full-screen style; entry 0 is unused). Hot rectangles and highlight places

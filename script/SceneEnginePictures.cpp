@@ -95,6 +95,7 @@ void SceneEngine::DeletePictures() {
     for (Image*& character : gCharacterImages) DeletePicture(character);
     DeletePicture(gOverlayImage);
     DeletePicture(gLayerShadeImage);
+    DeletePicture(gParticleImage);
 }
 
 void SceneEngine::BuildTrigonometry() { BuildTrigTables(); }
