@@ -31,6 +31,7 @@
 #include "tools/ToolCommand.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/BmpWriter.h"
+#include "tools/lib/DevSceneRun.h"
 #include "tools/lib/GameOverRun.h"
 #include "tools/lib/RecordInput.h"
 
@@ -88,6 +89,7 @@ std::string StateText() {
     s << "\n";
     s << "backlog " << gSceneManager->backlogCount << "\n";
     s << "boxes " << gBoxesShown << "\n";
+    s << "title " << platform::Cp932ToUtf8(platform::WindowTitle(platform::MainWindow())) << "\n";
     return s.str();
 }
 
@@ -117,6 +119,7 @@ void Feed(const tooling::RecordEvent& e) {
         case tooling::RecordEvent::Wheel: platform::InjectWheel(e.steps); break;
         case tooling::RecordEvent::Close: platform::InjectCloseRequest(); break;
         case tooling::RecordEvent::GameOver: tooling::StartGameOverRun(); break;
+        case tooling::RecordEvent::DevScene: tooling::StartDevScene(e.scene); break;
         case tooling::RecordEvent::Answer: {
             gBoxAnswer = e.answerOk ? platform::kIdOk : platform::kIdCancel;
             break;

@@ -1,6 +1,7 @@
 #include "tools/lib/RecordInput.h"
 
 #include "platform/Window.h"
+#include "tools/lib/DevSceneRun.h"
 
 #include <cstring>
 #include <sstream>
@@ -73,6 +74,9 @@ bool ParseRecordInput(const std::string& text, std::vector<RecordEvent>& events,
             e.kind = RecordEvent::Close;
         } else if (ok && kind == "gameover") {
             e.kind = RecordEvent::GameOver;
+        } else if (ok && kind == "devscene") {
+            e.kind = RecordEvent::DevScene;
+            ok = static_cast<bool>(in >> a) && (e.scene = DevSceneIndex(a)) >= 0;
         } else if (ok && kind == "answer") {
             e.kind = RecordEvent::Answer;
             ok = static_cast<bool>(in >> a) && (a == "ok" || a == "cancel");

@@ -11,6 +11,9 @@
 //   answer ok|cancel        how the following message boxes are answered
 //   gameover                the game-over sequence runs in place of the
 //                           script from this frame until it hands back
+//   devscene NAME           the developer test scene NAME (bench, rain, ...,
+//                           see DevSceneRun.h) runs from this frame on;
+//                           Space moves on to the next scene
 // Blank lines and lines starting with '#' are ignored.
 
 #include <string>
@@ -19,7 +22,7 @@
 namespace tooling {
 
 struct RecordEvent {
-    enum Kind { Key, Move, Button, Wheel, Close, Answer, GameOver } kind = Key;
+    enum Kind { Key, Move, Button, Wheel, Close, Answer, GameOver, DevScene } kind = Key;
     long frame = 0;
     int key = 0;  // platform key, or the button for Button
     bool down = false;
@@ -28,6 +31,7 @@ struct RecordEvent {
     int y = 0;
     int steps = 0;
     bool answerOk = true;
+    int scene = -1;  // DevScene: the scene's index
 };
 
 // False with a message naming the line on the first bad line.
