@@ -53,9 +53,11 @@ struct Ramp {
 };
 
 // Writes a w x h picture whose pixel is the ramp at shade(x, y) (0 ... 1),
-// with the label in large white type near the top left.
+// with the label in large white type near the top left. Opaque alpha makes
+// it a 32-bit picture with alpha 255, for the scenes that add it by its
+// alpha (a palette picture reads with alpha 0).
 bool WriteRampPicture(const fs::path& path, int w, int h, Ramp ramp, const std::function<double(int, int)>& shade,
-                      const std::string& label) {
+                      const std::string& label, bool opaqueAlpha = false) {
     tooling::BmpPicture picture;
     picture.width = w;
     picture.height = h;
@@ -83,6 +85,11 @@ bool WriteRampPicture(const fs::path& path, int w, int h, Ramp ramp, const std::
                     const int px = 16 + x + (pass == 0 ? 2 : 0), py = 16 + y + (pass == 0 ? 2 : 0);
                     if (px < w && py < h) picture.pixels[size_t(py) * w + px] = pass == 0 ? kInkBlack : kInkWhite;
                 }
+    }
+    if (opaqueAlpha) {
+        for (uint32_t& v : picture.pixels) v = 0xFF000000u | picture.palette[v];
+        picture.bitCount = 32;
+        picture.palette.clear();
     }
     fs::create_directories(path.parent_path());
     return ok && tooling::WriteWholeFile(path, tooling::EncodeBmp(picture));
@@ -244,7 +251,6 @@ bool WriteEffectSequence(const DemoContext& ctx) {
         {"f003c01-01", 800, 1000, {0x081018, 0xA0C0E8}},  {"f003c01-02", 800, 800, {0x180C08, 0xE8B890}},
         {"f003c01", 800, 600, {0x0C1808, 0xB8E8A0}},      {"f003c02", 800, 700, {0x180810, 0xE8A0C0}},
         {"f003c03", 800, 700, {0x101808, 0xC8E8A0}},      {"f003c04", 800, 600, {0x081818, 0xA0E8E8}},
-        {"sample0006", 800, 600, {0x200808, 0xFFC0A0}},   {"sample0007", 800, 600, {0x080820, 0xA0C0FF}},
     };
     bool ok = true;
     int k = 0;
@@ -254,15 +260,20 @@ bool WriteEffectSequence(const DemoContext& ctx) {
                                Rings(p.w, p.h, cx, cy, 50 + 7 * (k % 5)), p.name);
         ++k;
     }
+    // The two overlays of the flashes are added by their alpha.
+    ok &= WriteRampPicture(bmp / "sample0006.bmp", 800, 600, {0x200808, 0xFFC0A0}, Rings(800, 600, 250, 420, 45),
+                           "sample0006", true);
+    ok &= WriteRampPicture(bmp / "sample0007.bmp", 800, 600, {0x080820, 0xA0C0FF}, Rings(800, 600, 560, 180, 55),
+                           "sample0007", true);
     // The panel sheet: six 454 x 340 panels, two to a row, each its own
-    // colour and number.
+    // shade; added by its alpha.
     ok &= WriteRampPicture(bmp / "sample003.bmp", 908, 1020, {0x080808, 0xF8F8F8},
                            [](int x, int y) {
                                const int panel = (y / 340) * 2 + x / 454;
                                const double lx = (x % 454) / 454.0, ly = (y % 340) / 340.0;
                                return 0.12 + 0.12 * panel + 0.15 * std::sin((lx + ly) * kPi * (panel + 1));
                            },
-                           "sample003");
+                           "sample003", true);
     // The eye: a red glow with a bright core.
     Canvas eye = Glow(64, 0xE02020, 1.2);
     for (int y = 26; y < 38; ++y)
