@@ -11,7 +11,5 @@ void BackToScript() {
 }
 }  // namespace
 
-void SceneEngine::RunMapMove() { BackToScript(); }
-void SceneEngine::RunSearch() { BackToScript(); }
 void SceneEngine::RunInferenceChoice() { BackToScript(); }
 void SceneEngine::RunInferenceBoard() { BackToScript(); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Cursor.h"
 #include "platform/Rect.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -75,6 +76,11 @@ public:
     virtual void SetCursor(Window& w, int x, int y) = 0;
     // Shows w.title (code page 932) as the caption.
     virtual void SetTitle(Window& w) = 0;
+    // Cursors: a native cursor made from the picture (null when none can be
+    // made), shown (null: the standard arrow), and freed (null: nothing).
+    virtual void* CreateCursorShape(const CursorPicture& picture) = 0;
+    virtual void ShowCursorShape(void* shape) = 0;
+    virtual void FreeCursorShape(void* shape) = 0;
     // Whether a second copy of the program is kept out (only a real window
     // takes the single-instance lock).
     virtual bool SingleInstance() const = 0;

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 
 #include "platform/Backend.h"
+#include "platform/Cursor.h"
 #include "platform/SingleInstance.h"
 
 #include <algorithm>
@@ -217,6 +218,9 @@ bool PeekMessage(Message& out) {
 intptr_t DispatchMessage(const Message& message) {
     Window* w = message.window;
     if (!IsLive(w)) return 0;
+    // As a window does before a mouse move reaches its procedure: the
+    // class cursor comes back.
+    if (message.id == kMsgMouseMove) OnCursorMove();
     intptr_t result = w->proc(w, message.id, message.wParam, message.lParam);
     if (message.id == kMsgDestroy) FreeWindow(w);
     return result;

@@ -188,6 +188,10 @@ public:
     void RunSearch();
     void RunInferenceChoice();
     void RunInferenceBoard();
+    // The layout step of the map movement: hovers cleared, the visited
+    // marks forgotten unless kept, the destination and side-menu tables,
+    // and the names of the period drawn into image slot 1.
+    void LayOutMapMove();
 
     // Drawing passes of the frame pacing.
     bool OnWindowButtonClick(uint8_t hover, int unused);
@@ -229,11 +233,17 @@ public:
     // without the menu in image slot 5 and the panel picture in slot 6.
     // Sets the rectangles, closes the menu and draws the closed strip.
     void SetUpSideMenu();
+    // The rectangles and the closed state alone, for a screen that draws the
+    // strip into its own pictures.
+    void SetSideMenuTables();
     // sideMenuHover from the cursor (the previous hover is the caller's).
     void UpdateSideMenuHover();
     // Closing, hover drawing, the slide and the item clicks; runs after the
     // owning screen's own click handling.
     void RunSideMenu();
+    // The closing, the skip or auto marker, the hover drawing and the slide
+    // of RunSideMenu, without its item clicks.
+    void RunSideMenuPanel();
     // The running skip or auto marker inside the open panel.
     bool DrawSideMenuPopup();
     // Ends skip or auto mode on a pending click or cancel.

@@ -74,6 +74,11 @@ void RedrawAutoArea() {
 }  // namespace
 
 void SceneEngine::SetUpSideMenu() {
+    SetSideMenuTables();
+    DrawClosedStrip();
+}
+
+void SceneEngine::SetSideMenuTables() {
     for (int i = 0; i < kSideMenuItemCount; ++i) {
         sideMenuHotRects[i] = kHotRects[i];
         sideMenuItemPos[i] = i == 0 ? Rect32{} : Rect32{kItemLeft, kItemTops[i], kItemLeft + 68, kItemTops[i] + 30};
@@ -81,7 +86,6 @@ void SceneEngine::SetUpSideMenu() {
     sideMenuState = 0;
     sideMenuHover = 0;
     sideMenuPrevHover = 0;
-    DrawClosedStrip();
 }
 
 void SceneEngine::UpdateSideMenuHover() {
@@ -99,8 +103,8 @@ void SceneEngine::UpdateSideMenuHover() {
     sideMenuHover = hover;
 }
 
-void SceneEngine::RunSideMenu() {
-    if (!gInputState || !gSceneManager) return;
+void SceneEngine::RunSideMenuPanel() {
+    if (!gInputState) return;
     const uint32_t now = platform::TimeGetTime();
     const int x = gInputState->x;
     const int y = gInputState->y;
@@ -142,7 +146,12 @@ void SceneEngine::RunSideMenu() {
             BlitAlpha(Back(), kStripX - static_cast<int>(r), kPanelY, Panel(), 0, 0, width, kPanelHeight);
         }
     }
+}
 
+void SceneEngine::RunSideMenu() {
+    if (!gInputState || !gSceneManager) return;
+    RunSideMenuPanel();
+    const uint32_t now = platform::TimeGetTime();
     if (sideMenuState != 2 || sideMenuHover < 2 || !gInputState->click) return;
     switch (sideMenuHover) {
     case 2:

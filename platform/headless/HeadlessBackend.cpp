@@ -113,6 +113,10 @@ public:
         InjectMouseMove(x, y);
     }
     void SetTitle(Window&) override {}  // the title stays in Window::title for the tests
+    // No native cursors: the shared cursor record is all there is.
+    void* CreateCursorShape(const CursorPicture&) override { return nullptr; }
+    void ShowCursorShape(void*) override {}
+    void FreeCursorShape(void*) override {}
     bool SingleInstance() const override { return false; }
     void Reset() override { gInjected.clear(); }
 };

@@ -28,6 +28,9 @@ public:
     void SetPosition(Window& w, int x, int y) override;
     void SetCursor(Window& w, int x, int y) override;
     void SetTitle(Window& w) override;
+    void* CreateCursorShape(const CursorPicture& picture) override;
+    void ShowCursorShape(void* shape) override;
+    void FreeCursorShape(void* shape) override;
     bool SingleInstance() const override { return true; }
     void Reset() override {}
 };

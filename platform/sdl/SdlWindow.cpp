@@ -290,4 +290,27 @@ void SdlWindow::SetCursor(Window& w, int x, int y) {
     SDL_WarpMouseInWindow(n->window, wx, wy);
 }
 
+// A colour cursor from the picture's ARGB pixels; SDL copies them.
+void* SdlWindow::CreateCursorShape(const CursorPicture& picture) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture.hotX, picture.hotY);
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
+void SdlWindow::ShowCursorShape(void* shape) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // The default cursor is the system's arrow.
+    SDL_Cursor* cursor = shape ? static_cast<SDL_Cursor*>(shape) : SDL_GetDefaultCursor();
+    if (cursor) SDL_SetCursor(cursor);
+}
+
+void SdlWindow::FreeCursorShape(void* shape) {
+    if (shape) SDL_FreeCursor(static_cast<SDL_Cursor*>(shape));
+}
+
 }  // namespace platform::sdl

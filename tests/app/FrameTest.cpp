@@ -286,8 +286,7 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
         {GameMode::StaffRollA, GameMode::RunScript},
         {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
         {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
-        {GameMode::MapMove, GameMode::RunScript},
-        {GameMode::Search, GameMode::RunScript},     {GameMode::InferenceChoice, GameMode::RunScript},
+        {GameMode::InferenceChoice, GameMode::RunScript},
         {GameMode::InferenceBoard, GameMode::RunScript},
     };
     for (const Case& c : cases) {

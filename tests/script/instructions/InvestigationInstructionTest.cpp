@@ -169,14 +169,10 @@ TEST_F(InvestigationInstructions, ScreensOpenAndHandBackToTheScript) {
     EXPECT_EQ(engine->mapPeriod, 20);
     EXPECT_EQ(engine->mapKeepVisited, 1);
     EXPECT_EQ(manager->mode, GameMode::MapMove);
-    engine->RunMapMove();
-    EXPECT_EQ(manager->mode, GameMode::RunScript);
 
     Run("Search 7");
     EXPECT_EQ(engine->searchScene, 7);
     EXPECT_EQ(manager->mode, GameMode::Search);
-    engine->RunSearch();
-    EXPECT_EQ(manager->mode, GameMode::RunScript);
 
     Run("InferenceChoice 26");
     EXPECT_EQ(engine->inferenceNumber, 26);

@@ -1,0 +1,81 @@
+#include "investigation/InvestigationSideMenu.h"
+
+#include "frame/GameMode.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
+#include "screens/ScreenConventions.h"
+#include "script/MessageSound.h"
+#include "script/SceneEngine.h"
+
+namespace investigation {
+
+namespace {
+
+constexpr int kHostScreenSlot = 1;
+
+// Leaves the host for an overlay screen: the message voice and the script's
+// first sound channel stop, the screen to fade back to is the host's own
+// picture without hover marks (slot 1), and the host keeps its step for the
+// return.
+void LeaveFor(SceneEngine& e, GameMode mode, bool withThumbnail) {
+    StopAndDeleteVoice(0);
+    StopAndDeleteSe(1);
+    if (withThumbnail) screen::CopyBackSurfaceToSlot(kSceneSlot, e.hwnd);
+    delete gScreenSnapshot;
+    gScreenSnapshot = new Image();
+    gScreenSnapshot->Create(e.hwnd, screen::kScreenWidth, screen::kScreenHeight, 24);
+    Blit(gScreenSnapshot, 0, 0, gImageSlots[kHostScreenSlot], 0, 0, screen::kScreenWidth, screen::kScreenHeight);
+    gSceneManager->returnMode = gSceneManager->mode;
+    gInputState->cancel = 0;
+    e.openedFromGame = 1;
+    delete[] e.speakerName;
+    e.speakerName = nullptr;
+    gSceneManager->mode = mode;
+}
+
+}  // namespace
+
+void SetUpSideMenu(SceneEngine& e) { e.SetSideMenuTables(); }
+
+void SideMenuHover(SceneEngine& e) {
+    e.sideMenuPrevHover = e.sideMenuHover;
+    e.UpdateSideMenuHover();
+}
+
+void SideMenuPanel(SceneEngine& e) { e.RunSideMenuPanel(); }
+
+bool SideMenuItemClick(SceneEngine& e) {
+    if (!gInputState || !gSceneManager) return false;
+    if (e.sideMenuState != 2 || e.sideMenuHover < 2 || !gInputState->click) return false;
+    if (e.sideMenuHover == 2 || e.sideMenuHover == 3) {
+        e.buttonPhase = 3;
+        e.buttonTime = platform::TimeGetTime();
+        if (e.sideMenuHover == 2) e.skipMode = 1;
+        else e.autoMode = 1;
+        e.cursorFrame = 0;
+        e.buttonIndex = e.sideMenuHover == 2 ? 1 : 2;
+        e.buttonPressed = 1;
+        gInputState->click = 0;
+        return false;
+    }
+    static constexpr GameMode kScreens[4] = {GameMode::Save, GameMode::Load, GameMode::Settings, GameMode::ExitMenu};
+    const int item = e.sideMenuHover - 4;
+    if (item < 0 || item >= 4) return false;
+    LeaveFor(e, kScreens[item], true);
+    gInputState->click = 0;
+    screen::PlayInterfaceSound(screen::kSoundChoose);
+    return true;
+}
+
+bool SideMenuRightClick(SceneEngine& e, bool withThumbnail) {
+    if (!gInputState || !gSceneManager) return false;
+    if (e.sideMenuState != 0 || !gInputState->cancel) return false;
+    LeaveFor(e, GameMode::SystemMenu, withThumbnail);
+    return true;
+}
+
+}  // namespace investigation
