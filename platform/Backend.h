@@ -86,6 +86,13 @@ public:
     virtual bool SingleInstance() const = 0;
     // Forgets every queued input event (tests).
     virtual void Reset() = 0;
+    // Text input with the input method on, its candidate list near the area
+    // (client coordinates); and off again.
+    virtual void StartTextInput(Window& w, const Rect32& area) = 0;
+    virtual void StopTextInput(Window& w) = 0;
+    // Waits up to timeoutMs until an input event may be waiting; false when
+    // none can come.
+    virtual bool WaitEvent(uint32_t timeoutMs) = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -151,6 +158,10 @@ struct Backend {
     MessageBoxBackend& boxes;
     AudioBackend& audio;
 };
+
+// The byte offset in the code page 932 form of a UTF-8 text of the point
+// after its first caretChars characters (the input method's caret).
+int CaretBytesInCp932(const std::string& utf8, int caretChars);
 
 const Backend& CurrentBackend();
 const Backend& SdlBackend();

@@ -45,6 +45,8 @@ enum : uint32_t {
     kMsgMButtonUp,
     kMsgMouseWheel,  // wParam's signed high word: the delta, 120 per step away from the user
     kMsgRaise,       // a second copy of the program asked this one to come to the front
+    kMsgTextInput,   // text committed by the keyboard or the input method: Message::text
+    kMsgTextEditing, // the input method's composition: Message::text, wParam the caret's byte in it
 };
 
 // Virtual keys: the wParam of key messages and the argument of IsKeyDown.
@@ -80,6 +82,11 @@ enum Key : int {
     kKeyShift,
     kKeyAlt,
     kKeyOther,
+    kKeyBackspace,
+    kKeyDelete,
+    kKeyHome,
+    kKeyEnd,
+    kKeyTab,
     kKeyCount
 };
 
@@ -94,6 +101,7 @@ struct Message {
     uint32_t id = kMsgNull;
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
+    std::string text = {};  // code page 932: the text of kMsgTextInput and kMsgTextEditing
 };
 
 struct WindowDesc {

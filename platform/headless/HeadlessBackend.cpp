@@ -6,6 +6,8 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+#include "platform/TextInput.h"
 #include "platform/TimerService.h"
 
 #include <algorithm>
@@ -24,16 +26,18 @@ constexpr int kBorder = 3;
 constexpr int kCaption = 23;
 
 struct InputEvent {
-    enum Kind { KeyEvent, Move, Button, Wheel, Close } kind;
+    enum Kind { KeyEvent, Move, Button, Wheel, Close, Text, Editing } kind;
     int key = 0;
     bool down = false;
     bool alt = false;
     int x = 0;
     int y = 0;
     int steps = 0;
+    std::string text = {};  // UTF-8, for Text and Editing
 };
 
 std::deque<InputEvent> gInjected;
+std::function<bool()> gIdleHook;
 int gCursorX = 0;
 int gCursorY = 0;
 int gScreenWidth = 1024;
@@ -76,6 +80,15 @@ bool Translate(const InputEvent& e, Message& out) {
             return true;
         }
         case InputEvent::Close: out.id = kMsgClose; return true;
+        case InputEvent::Text:
+            out.id = kMsgTextInput;
+            out.text = Utf8ToCp932(e.text);
+            return !out.text.empty();
+        case InputEvent::Editing:
+            out.id = kMsgTextEditing;
+            out.text = Utf8ToCp932(e.text);
+            out.wParam = static_cast<uintptr_t>(CaretBytesInCp932(e.text, e.x));
+            return true;
     }
     return false;
 }
@@ -118,7 +131,19 @@ public:
     void ShowCursorShape(void*) override {}
     void FreeCursorShape(void*) override {}
     bool SingleInstance() const override { return false; }
-    void Reset() override { gInjected.clear(); }
+    void Reset() override {
+        gInjected.clear();
+        gIdleHook = nullptr;
+    }
+    void StartTextInput(Window&, const Rect32&) override {}
+    void StopTextInput(Window&) override {}
+    // Nothing else can queue input: what is queued, or what the idle hook
+    // queues, is all there is.
+    bool WaitEvent(uint32_t) override {
+        if (!gInjected.empty()) return true;
+        if (gIdleHook && gIdleHook()) return !gInjected.empty();
+        return false;
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -223,6 +248,21 @@ void InjectWheel(int steps) {
 }
 
 void InjectCloseRequest() { gInjected.push_back(InputEvent{InputEvent::Close}); }
+
+void InjectTextInput(const std::string& utf8) {
+    InputEvent e{InputEvent::Text};
+    e.text = utf8;
+    gInjected.push_back(e);
+}
+
+void InjectTextEditing(const std::string& utf8, int caretChars) {
+    InputEvent e{InputEvent::Editing};
+    e.text = utf8;
+    e.x = caretChars;
+    gInjected.push_back(e);
+}
+
+void SetHeadlessIdleHook(std::function<bool()> hook) { gIdleHook = std::move(hook); }
 
 void HeadlessCursorPosition(int& x, int& y) {
     x = gCursorX;

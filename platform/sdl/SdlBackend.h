@@ -33,6 +33,9 @@ public:
     void FreeCursorShape(void* shape) override;
     bool SingleInstance() const override { return true; }
     void Reset() override {}
+    void StartTextInput(Window& w, const Rect32& area) override;
+    void StopTextInput(Window& w) override;
+    bool WaitEvent(uint32_t timeoutMs) override;
 };
 
 class SdlClock final : public ClockBackend {

@@ -51,6 +51,11 @@ int KeyFromSdl(const SDL_Keysym& sym) {
         case SDL_SCANCODE_RSHIFT: return kKeyShift;
         case SDL_SCANCODE_LALT:
         case SDL_SCANCODE_RALT: return kKeyAlt;
+        case SDL_SCANCODE_BACKSPACE: return kKeyBackspace;
+        case SDL_SCANCODE_DELETE: return kKeyDelete;
+        case SDL_SCANCODE_HOME: return kKeyHome;
+        case SDL_SCANCODE_END: return kKeyEnd;
+        case SDL_SCANCODE_TAB: return kKeyTab;
         default: break;
     }
     // The numeric pad counts as digits only with Num Lock on; without it the
@@ -147,6 +152,24 @@ bool Translate(const SDL_Event& ev, Message& out) {
             out.wParam = static_cast<uintptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16);
             return true;
         }
+        case SDL_TEXTINPUT:
+            out.id = kMsgTextInput;
+            out.text = Utf8ToCp932(ev.text.text);
+            return !out.text.empty();
+        case SDL_TEXTEDITING:
+            out.id = kMsgTextEditing;
+            out.text = Utf8ToCp932(ev.edit.text);
+            out.wParam = static_cast<uintptr_t>(CaretBytesInCp932(ev.edit.text, ev.edit.start));
+            return true;
+        case SDL_TEXTEDITING_EXT: {
+            // A composition too long for the plain event; SDL hands over its copy.
+            const char* text = ev.editExt.text ? ev.editExt.text : "";
+            out.id = kMsgTextEditing;
+            out.text = Utf8ToCp932(text);
+            out.wParam = static_cast<uintptr_t>(CaretBytesInCp932(text, ev.editExt.start));
+            SDL_free(ev.editExt.text);
+            return true;
+        }
         default: return false;
     }
 }
@@ -160,6 +183,10 @@ bool InitVideo() {
     // into the window's framebuffer instead of through an OpenGL texture that
     // a software rasteriser would draw once more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The input method shows its own composition and candidate windows where
+    // it can; long compositions come whole.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     gVideo = true;
     return true;
@@ -311,6 +338,25 @@ void SdlWindow::ShowCursorShape(void* shape) {
 
 void SdlWindow::FreeCursorShape(void* shape) {
     if (shape) SDL_FreeCursor(static_cast<SDL_Cursor*>(shape));
+}
+
+void SdlWindow::StartTextInput(Window& w, const Rect32& area) {
+    Native* n = NativeOf(w);
+    if (!n) return;
+    int left = area.left, top = area.top, right = area.right, bottom = area.bottom;
+    SDL_RenderLogicalToWindow(n->renderer, static_cast<float>(area.left), static_cast<float>(area.top), &left, &top);
+    SDL_RenderLogicalToWindow(n->renderer, static_cast<float>(area.right), static_cast<float>(area.bottom), &right,
+                              &bottom);
+    SDL_Rect rect{left, top, right - left, bottom - top};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+}
+
+void SdlWindow::StopTextInput(Window&) { SDL_StopTextInput(); }
+
+bool SdlWindow::WaitEvent(uint32_t timeoutMs) {
+    if (gVideo) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+    return true;
 }
 
 }  // namespace platform::sdl
