@@ -22,6 +22,7 @@
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
 #include "screens/ScreenConventions.h"
+#include "screens/TextInputDialog.h"
 
 SaveRecord gSavePreviews[10];
 SaveRecord gLoadPreviews[10];
@@ -302,6 +303,7 @@ bool SlotPageScreen::DrawSlotThumbnail(platform::Window* hwnd, Image* target, in
 
 bool SlotPageScreen::Build(platform::Window* hwnd) {
     DirtyAll();
+    if (IsSave()) std::memset(gSaveCommentText, 0, sizeof gSaveCommentText);  // a new save has no comment yet
     screen::CopyBackSurfaceToSlot(kScreenSlot, hwnd);
     screen::LoadSlot(kBaseSlot, IsSave() ? "system\\save_base.bmp" : "system\\load_base.bmp", hwnd);
     screen::LoadSlot(kPartsSlot, IsSave() ? "system\\save_parts.bmp" : "system\\load_parts.bmp", hwnd);

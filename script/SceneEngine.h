@@ -441,6 +441,10 @@ public:
     uint8_t skipAnimationsCopy = 0;
     uint8_t choiceSet = 0;
     uint8_t replayMode = 0;
+    // The developer script list: the page it shows (0 or 1), kept while the
+    // screen comes and goes, and a word that is only ever cleared.
+    uint8_t debugListPage = 0;
+    int32_t debugJumpScratch = 0;
 
     // ---- Quake
     uint8_t quakeActive = 0;
