@@ -24,16 +24,19 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
+#include "platform/TextInput.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "script/SaveRecord.h"
 #include "script/SceneEngine.h"
+#include "screens/TextInputDialog.h"
 #include "tools/ToolCommand.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/DevSceneRun.h"
 #include "tools/lib/GameOverRun.h"
 #include "tools/lib/RecordInput.h"
+#include "tools/lib/ScriptListRun.h"
 
 #include <cstdio>
 #include <cstring>
@@ -120,6 +123,10 @@ void Feed(const tooling::RecordEvent& e) {
         case tooling::RecordEvent::Close: platform::InjectCloseRequest(); break;
         case tooling::RecordEvent::GameOver: tooling::StartGameOverRun(); break;
         case tooling::RecordEvent::DevScene: tooling::StartDevScene(e.scene); break;
+        case tooling::RecordEvent::ScriptList: tooling::StartScriptListRun(); break;
+        case tooling::RecordEvent::Text: platform::InjectTextInput(e.text); break;
+        case tooling::RecordEvent::Compose: platform::InjectTextEditing(e.text, e.steps); break;
+        case tooling::RecordEvent::Dialog: break;  // opened by the frame loop
         case tooling::RecordEvent::Answer: {
             gBoxAnswer = e.answerOk ? platform::kIdOk : platform::kIdCancel;
             break;
@@ -228,9 +235,39 @@ int RunRecord(const std::vector<std::string>& args) {
     size_t next = 0;
     uint64_t audioDue = 0;  // output frames owed to the mixer, times 1000
     std::vector<int16_t> samples;  // the played-out output, discarded
-    for (long frame = 0; frame < frames; ++frame) {
+    // The frames a text-input dialog passes while it waits for input: the
+    // clock moves on, the listed frames are written (the box over the game),
+    // and the next frame that has events gives them to the dialog.
+    long frame = 0;
+    auto dialogWaits = [&]() -> bool {
+        if (dumps.count(frame)) Dump(out, frame);  // the box as it waits in this frame
+        if (next >= events.size() || events[next].frame >= frames) return false;
+        const long to = events[next].frame;
+        for (long f = frame + 1; f <= to; ++f) {
+            platform::AdvanceClock(static_cast<uint32_t>(step));
+            if (dumps.count(f) && f < to) Dump(out, f);
+        }
+        frame = to;
+        for (; next < events.size() && events[next].frame == to; ++next)
+            if (events[next].kind != tooling::RecordEvent::Dialog) Feed(events[next]);
+        return true;
+    };
+    for (; frame < frames; ++frame) {
+        int dialog = 0;  // 1 the save comment, 2 the text input
         for (; next < events.size() && events[next].frame <= frame; ++next) {
-            if (events[next].frame == frame) Feed(events[next]);
+            if (events[next].frame != frame) continue;
+            if (events[next].kind == tooling::RecordEvent::Dialog) dialog = events[next].dialogComment ? 1 : 2;
+            else Feed(events[next]);
+        }
+        if (dialog) {
+            platform::SetHeadlessIdleHook(dialogWaits);
+            const intptr_t result =
+                RunTextInputDialog(platform::MainWindow(), dialog == 1 ? SaveCommentDialog : TextInputDialogProc);
+            platform::SetHeadlessIdleHook(nullptr);
+            std::fprintf(stderr, "record: %s dialog at frame %ld: %s \"%s\"\n", dialog == 1 ? "comment" : "text",
+                         frame, result == kDialogOk ? "OK" : "CANCEL",
+                         platform::Cp932ToUtf8(dialog == 1 ? gSaveCommentText : gTextInputText).c_str());
+            std::fflush(stderr);
         }
         if (!RunFrameStep(exitCode)) {
             std::printf("record: the program ended before frame %ld with code %d\n", frame, exitCode);

@@ -21,6 +21,8 @@ int KeyByName(const std::string& name) {
         {"Ctrl", kKeyControl},  {"Pad0", kKeyNumpad0},      {"Pad1", kKeyNumpad1}, {"Pad2", kKeyNumpad2},
         {"Pad3", kKeyNumpad3},  {"Pad4", kKeyNumpad4},      {"Pad5", kKeyNumpad5}, {"Pad6", kKeyNumpad6},
         {"Pad7", kKeyNumpad7},  {"Pad8", kKeyNumpad8},      {"Pad9", kKeyNumpad9},
+        {"Backspace", kKeyBackspace}, {"Delete", kKeyDelete}, {"Home", kKeyHome}, {"End", kKeyEnd},
+        {"Tab", kKeyTab},
     };
     for (const auto& k : kKeys)
         if (name == k.name) return k.key;
@@ -77,6 +79,21 @@ bool ParseRecordInput(const std::string& text, std::vector<RecordEvent>& events,
         } else if (ok && kind == "devscene") {
             e.kind = RecordEvent::DevScene;
             ok = static_cast<bool>(in >> a) && (e.scene = DevSceneIndex(a)) >= 0;
+        } else if (ok && kind == "scriptlist") {
+            e.kind = RecordEvent::ScriptList;
+        } else if (ok && kind == "dialog") {
+            e.kind = RecordEvent::Dialog;
+            ok = static_cast<bool>(in >> a) && (a == "comment" || a == "text");
+            e.dialogComment = a == "comment";
+        } else if (ok && (kind == "text" || kind == "compose")) {
+            // The rest of the line after one space is the text, as it stands.
+            e.kind = kind == "text" ? RecordEvent::Text : RecordEvent::Compose;
+            if (e.kind == RecordEvent::Compose) ok = static_cast<bool>(in >> e.steps) && e.steps >= 0;
+            std::string rest;
+            std::getline(in, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            e.text = rest;
+            ok = ok && (e.kind == RecordEvent::Compose || !e.text.empty());
         } else if (ok && kind == "answer") {
             e.kind = RecordEvent::Answer;
             ok = static_cast<bool>(in >> a) && (a == "ok" || a == "cancel");
@@ -85,7 +102,7 @@ bool ParseRecordInput(const std::string& text, std::vector<RecordEvent>& events,
             ok = false;
         }
         std::string extra;
-        if (ok && (in >> extra)) ok = false;
+        if (ok && e.kind != RecordEvent::Text && e.kind != RecordEvent::Compose && (in >> extra)) ok = false;
         if (!ok) {
             error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;

@@ -2,7 +2,8 @@
 // The input file of `sorvane-tool record`: one event per line, "FRAME EVENT".
 // Events:
 //   key down|up NAME        a key (Return Escape Space PageUp PageDown Left Up
-//                           Right Down F1 F2 F4 Ctrl Pad0..Pad9)
+//                           Right Down F1 F2 F4 Ctrl Pad0..Pad9 Backspace
+//                           Delete Home End Tab)
 //   altkey down|up NAME     the same key with Alt held (Alt+Enter, Alt+F4)
 //   move X Y                the mouse to the client point
 //   button down|up left|right|middle
@@ -14,6 +15,16 @@
 //   devscene NAME           the developer test scene NAME (bench, rain, ...,
 //                           see DevSceneRun.h) runs from this frame on;
 //                           Space moves on to the next scene
+//   scriptlist              the developer script list opens from this frame
+//   dialog comment|text     the save-comment or the text-input dialog opens
+//                           (after this frame's other events); while it is
+//                           open it takes the events of the following frames,
+//                           and those frames run no game frame. Its result
+//                           and text are printed to standard error.
+//   text TEXT               text typed or committed by the input method (the
+//                           rest of the line, UTF-8)
+//   compose CARET TEXT      the input method's composition, the caret after
+//                           CARET of its characters (an empty TEXT ends it)
 // Blank lines and lines starting with '#' are ignored.
 
 #include <string>
@@ -22,7 +33,8 @@
 namespace tooling {
 
 struct RecordEvent {
-    enum Kind { Key, Move, Button, Wheel, Close, Answer, GameOver, DevScene } kind = Key;
+    enum Kind { Key, Move, Button, Wheel, Close, Answer, GameOver, DevScene, ScriptList, Dialog, Text, Compose } kind =
+        Key;
     long frame = 0;
     int key = 0;  // platform key, or the button for Button
     bool down = false;
@@ -32,6 +44,8 @@ struct RecordEvent {
     int steps = 0;
     bool answerOk = true;
     int scene = -1;  // DevScene: the scene's index
+    bool dialogComment = false;  // Dialog: the save comment, else the text input
+    std::string text = {};       // Text, Compose: UTF-8
 };
 
 // False with a message naming the line on the first bad line.
