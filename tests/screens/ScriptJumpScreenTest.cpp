@@ -269,6 +269,11 @@ TEST_F(ScriptList, TheFirstCellOfTheSecondPageIsEntry254ItsMarkByte254AndItStart
     EXPECT_FALSE(tooling::ScriptListRunning());
     // The page outlives the screen.
     EXPECT_EQ(gSceneEngine->debugListPage, 1);
+    // The scene runs as a replay: its end goes to the scene replay gallery.
+    gSceneEngine->skipEffects = 0;
+    for (int i = 0; i < 10 && gSceneManager->mode == GameMode::RunScript; ++i) Frame();
+    EXPECT_EQ(gSceneEngine->day, 3);
+    EXPECT_EQ(gSceneManager->mode, GameMode::SceneReplay);
 }
 
 TEST_F(ScriptList, TheLastEightEntriesHaveNoMarkByteSoNoneIsAskedForOrShown) {
