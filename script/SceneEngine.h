@@ -192,6 +192,13 @@ public:
     // marks forgotten unless kept, the destination and side-menu tables,
     // and the names of the period drawn into image slot 1.
     void LayOutMapMove();
+    // The list pictures of the inference question's kind (image slots 3 to
+    // 8 and 11 to 13); nothing for a number without a kind.
+    bool LoadInferenceParts();
+    // The candidate list into target, shifted right by x, its names at an
+    // opacity from level; the row rectangles, and for proof questions the
+    // page table and page buttons.
+    bool DrawInferenceList(Image* target, int16_t x, uint16_t level);
 
     // Drawing passes of the frame pacing.
     bool OnWindowButtonClick(uint8_t hover, int unused);

@@ -286,8 +286,6 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
         {GameMode::StaffRollA, GameMode::RunScript},
         {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
         {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
-        {GameMode::InferenceChoice, GameMode::RunScript},
-        {GameMode::InferenceBoard, GameMode::RunScript},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));

@@ -163,7 +163,7 @@ TEST_F(InvestigationInstructions, AnswerSpotAndMapJumps) {
     EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
 }
 
-TEST_F(InvestigationInstructions, ScreensOpenAndHandBackToTheScript) {
+TEST_F(InvestigationInstructions, ScreensOpenWithTheirArguments) {
     engine->modeStep = 4;
     Run("MapMove 20, 1");
     EXPECT_EQ(engine->mapPeriod, 20);
@@ -178,16 +178,12 @@ TEST_F(InvestigationInstructions, ScreensOpenAndHandBackToTheScript) {
     EXPECT_EQ(engine->inferenceNumber, 26);
     EXPECT_EQ(engine->modeStep, 0);
     EXPECT_EQ(manager->mode, GameMode::InferenceChoice);
-    engine->RunInferenceChoice();
-    EXPECT_EQ(manager->mode, GameMode::RunScript);
 
     engine->modeStep = 2;
     Run("InferenceBoard 4");
     EXPECT_EQ(engine->inferenceNumber, 4);
     EXPECT_EQ(engine->modeStep, 0);
     EXPECT_EQ(manager->mode, GameMode::InferenceBoard);
-    engine->RunInferenceBoard();
-    EXPECT_EQ(manager->mode, GameMode::RunScript);
 
     engine->searchCloseUp = 1;
     engine->searchVisits[19] = 9;

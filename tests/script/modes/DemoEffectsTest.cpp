@@ -63,7 +63,7 @@ TEST_F(DemoEffects, HarbourScene) {
             sunset = Rgb(gImageSlots[65], 100, 500);
         previous = manager->mode;
     }
-    ASSERT_EQ(std::string(manager->scriptName), "cards.s");
+    ASSERT_EQ(std::string(manager->scriptName), "inquiry.s");
     for (GameMode m : {GameMode::PicturePan, GameMode::ColourFade, GameMode::TimedWait, GameMode::ScreenEffect,
                        GameMode::Transition})
         EXPECT_TRUE(modes.count(m)) << ModeByte(m);
