@@ -22,10 +22,7 @@
 #include "script/SceneEngine.h"
 #include "sequences/EpilogueScene.h"
 #include "sequences/SecondTrailerScene.h"
-#include "sequences/StaffRollSceneA.h"
-#include "sequences/StaffRollSceneB.h"
-#include "sequences/StaffRollSceneC.h"
-#include "sequences/StaffRollSceneD.h"
+#include "sequences/StaffRollScene.h"
 #include "sequences/TrailerScene.h"
 #include "sound/MoviePlayer.h"
 
@@ -47,6 +44,12 @@ void DeleteUnless(bool keep, T*& slot) {
         slot = nullptr;
         delete object;
     }
+}
+
+// A staff roll is made with its mode's row of the member table.
+void CreateStaffRollIfCurrent(GameMode current, GameMode mode, StaffRollScene*& slot) {
+    if (current != mode || slot) return;
+    if (const StaffRollRow* row = StaffRollRowOf(mode)) slot = new (std::nothrow) StaffRollScene(*row);
 }
 
 void CreateMovieIfCurrent(GameMode current, GameMode mode, MoviePlayer*& slot, const char* file) {
@@ -191,11 +194,11 @@ void SceneManager::CreateModeObject() {
     CreateIfCurrent(m, GameMode::SceneReplay, gSceneReplayScreen);
     CreateIfCurrent(m, GameMode::CgGallery, gCgGalleryScreen);
     CreateIfCurrent(m, GameMode::MusicRoom, gMusicRoomScreen);
-    CreateIfCurrent(m, GameMode::StaffRollA, gStaffRollSceneA);
+    CreateStaffRollIfCurrent(m, GameMode::StaffRollA, gStaffRollSceneA);
     CreateIfCurrent(m, GameMode::Epilogue, gEpilogueScene);
-    CreateIfCurrent(m, GameMode::StaffRollB, gStaffRollSceneB);
-    CreateIfCurrent(m, GameMode::StaffRollC, gStaffRollSceneC);
-    CreateIfCurrent(m, GameMode::StaffRollD, gStaffRollSceneD);
+    CreateStaffRollIfCurrent(m, GameMode::StaffRollB, gStaffRollSceneB);
+    CreateStaffRollIfCurrent(m, GameMode::StaffRollC, gStaffRollSceneC);
+    CreateStaffRollIfCurrent(m, GameMode::StaffRollD, gStaffRollSceneD);
     CreateIfCurrent(m, GameMode::Trailer, gTrailerScene);
     CreateIfCurrent(m, GameMode::SecondTrailer, gSecondTrailerScene);
     CreateMovieIfCurrent(m, GameMode::OpeningMovie, gOpeningMoviePlayer, kOpeningMovieFile);

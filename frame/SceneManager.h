@@ -125,10 +125,7 @@ class SceneReplayScreen;
 class CgGalleryScreen;
 class MusicRoomScreen;
 class MoviePlayer;
-class StaffRollSceneA;
-class StaffRollSceneB;
-class StaffRollSceneC;
-class StaffRollSceneD;
+class StaffRollScene;
 class EpilogueScene;
 class TrailerScene;
 class SecondTrailerScene;
@@ -146,11 +143,12 @@ extern SceneReplayScreen* gSceneReplayScreen;    // mode 14
 extern CgGalleryScreen* gCgGalleryScreen;        // mode 15
 extern MusicRoomScreen* gMusicRoomScreen;        // mode 16
 extern MoviePlayer* gOpeningMoviePlayer;         // mode 24
-extern StaffRollSceneA* gStaffRollSceneA;        // mode 27
+// The four staff rolls are one class; each mode has its own pointer.
+extern StaffRollScene* gStaffRollSceneA;         // mode 27
 extern EpilogueScene* gEpilogueScene;            // mode 28
-extern StaffRollSceneB* gStaffRollSceneB;        // mode 29
-extern StaffRollSceneC* gStaffRollSceneC;        // mode 30
-extern StaffRollSceneD* gStaffRollSceneD;        // mode 31
+extern StaffRollScene* gStaffRollSceneB;         // mode 29
+extern StaffRollScene* gStaffRollSceneC;         // mode 30
+extern StaffRollScene* gStaffRollSceneD;         // mode 31
 extern TrailerScene* gTrailerScene;              // mode 32
 extern SecondTrailerScene* gSecondTrailerScene;  // mode 33
 extern MoviePlayer* gStaffRollMoviePlayer;       // mode 50

@@ -283,9 +283,7 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
     const Case cases[] = {
         {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
         {GameMode::MusicRoom, GameMode::Title},
-        {GameMode::StaffRollA, GameMode::RunScript},
-        {GameMode::StaffRollB, GameMode::RunScript}, {GameMode::StaffRollC, GameMode::RunScript},
-        {GameMode::StaffRollD, GameMode::RunScript}, {GameMode::Epilogue, GameMode::RunScript},
+        {GameMode::Epilogue, GameMode::RunScript},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
