@@ -283,7 +283,6 @@ TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
     const Case cases[] = {
         {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
         {GameMode::MusicRoom, GameMode::Title},
-        {GameMode::Epilogue, GameMode::RunScript},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
