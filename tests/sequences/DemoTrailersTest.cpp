@@ -98,7 +98,7 @@ TEST_F(DemoTrailers, PreviewsScriptRunsTheThreeModesAndGoesOn) {
         manager->Frame();
         modes.insert(static_cast<int>(manager->mode));
     }
-    EXPECT_EQ(std::string(manager->scriptName), "story01.s");
+    EXPECT_EQ(std::string(manager->scriptName), "ending.s");
     for (GameMode m : {GameMode::PictureSequence, GameMode::Trailer, GameMode::SecondTrailer})
         EXPECT_TRUE(modes.count(static_cast<int>(m))) << static_cast<int>(m);
     EXPECT_EQ(gSystemData.cgSeenFlags[0], 1);

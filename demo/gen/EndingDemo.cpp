@@ -1,0 +1,260 @@
+// The demo's ending: the epilogue's two pictures (the harbour morning inside
+// the letterbox and the page of the logbook the pan runs over), the light
+// orbs, the backgrounds and credits pictures of the four staff rolls and of
+// the epilogue's white roll, their music played once, and the epilogue's
+// voices.
+
+#include "DemoCanvas.h"
+#include "DemoStep.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+#include "sequences/EpilogueScene.h"
+#include "tools/lib/OggWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+using demo::Rgb;
+
+constexpr double kTwoPi = 6.283185307179586;
+
+std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+double Mixf(double a, double b, double t) { return a + (b - a) * t; }
+
+// ---- The epilogue's pictures
+
+// The harbour in the morning mist, between the letterbox's bars (rows 0-109
+// and 490-599 are black, so the bars stay when the picture comes in).
+Canvas Harbour() {
+    Canvas c(800, 600, 0xFF000000u);
+    for (int y = 110; y < 490; ++y) {
+        const double t = (y - 110) / 380.0;
+        for (int x = 0; x < 800; ++x) {
+            const double haze = 0.5 + 0.5 * std::sin(x / 90.0 + y / 40.0) * 0.15;
+            if (y < 330) {  // the sky, pale towards the horizon
+                c.Put(x, y, Rgb(int(Mixf(150, 235, t * 1.6) * (0.95 + haze * 0.1)), int(Mixf(175, 225, t * 1.6)),
+                                int(Mixf(210, 215, t * 1.6))));
+            } else {  // the sea with its bands of light
+                const double wave = 0.5 + 0.5 * std::sin(x / 14.0 + y * 1.3);
+                c.Put(x, y, Rgb(int(70 + 50 * wave * (1 - t)), int(100 + 40 * wave), int(130 + 40 * wave)));
+            }
+        }
+    }
+    // The old ship at its pier, and the pier's posts.
+    c.Fill(420, 290, 240, 40, Rgb(40, 38, 44));
+    c.Fill(440, 270, 190, 22, Rgb(56, 52, 60));
+    c.Fill(520, 200, 6, 72, Rgb(40, 38, 44));
+    c.Fill(580, 215, 5, 58, Rgb(40, 38, 44));
+    c.Fill(0, 360, 380, 14, Rgb(70, 56, 44));
+    for (int x = 10; x < 380; x += 44) c.Fill(x, 374, 8, 60, Rgb(52, 42, 34));
+    return c;
+}
+
+// The page of the logbook: the pan shows a 250x380 window of it, its source
+// moving from x 450 back to x 1.
+Canvas Logbook(bool& ok) {
+    Canvas c(800, 600, Rgb(214, 198, 160));
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; x += 3) c.Put(x + (y % 3), y, Rgb(206, 190, 150));
+    for (int y = 130; y < 600; y += 34) c.Fill(20, y, 760, 1, Rgb(170, 150, 118));
+    static const char* const kRows[] = {"十月一日　霧。港に戻る。",     "北の灯台より、かすかな灯りあり。",
+                                        "娘と息子に、この航海のことを。", "鍵は、いつもの箱の中に。",
+                                        "霧が晴れたら、必ず帰る。",       "　　　　　　　　　　船長　記す"};
+    ok &= demo::DrawText(c, 40, 40, Sj("航海日誌"), 56, 0xFF3A2A1Au);
+    for (int i = 0; i < 6; ++i) ok &= demo::DrawText(c, 40, 136 + i * 68, Sj(kRows[i]), 30, 0xFF4A3828u);
+    return c;
+}
+
+// A soft light orb: a warm white disc whose alpha falls off to the edge.
+Canvas Orb(int size) {
+    Canvas c(size, size, 0);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+            if (d >= 1) continue;
+            const auto a = uint32_t(std::lround(255 * std::pow(1 - d, 1.6)));
+            c.Put(x, y, a << 24 | 0xFFF4D8u);
+        }
+    return c;
+}
+
+// ---- The staff rolls
+
+// A background: a vertical gradient with a faint frame.
+Canvas Gradient(uint32_t top, uint32_t bottom) {
+    Canvas c(800, 600);
+    auto ch = [](uint32_t v, int s) { return int(v >> s & 0xFF); };
+    for (int y = 0; y < 600; ++y) {
+        const double t = y / 599.0;
+        c.Fill(0, y, 800, 1,
+               Rgb(int(Mixf(ch(top, 16), ch(bottom, 16), t)), int(Mixf(ch(top, 8), ch(bottom, 8), t)),
+                   int(Mixf(ch(top, 0), ch(bottom, 0), t))));
+    }
+    return c;
+}
+
+struct CreditBlock {
+    const char* role;
+    const char* names[4];
+};
+
+constexpr CreditBlock kCredits[] = {
+    {"原作・シナリオ", {"汐見 律", nullptr}},
+    {"キャラクターデザイン", {"白瀬 遥", nullptr}},
+    {"背景美術", {"朝倉 湊", "七瀬 灯", nullptr}},
+    {"音楽", {"水無月 蒼", nullptr}},
+    {"効果音", {"鳴沢 航", nullptr}},
+    {"プログラム", {"久我 司", "高遠 紬", nullptr}},
+    {"演出", {"霧島 透", nullptr}},
+    {"声の出演", {"時任 澪　柚木 奏", "千早　篠原 真白", nullptr}},
+    {"スペシャルサンクス", {"雨の日の依頼を", "遊んでくれたあなた", nullptr}},
+    {"制作", {"Sorvane", nullptr}},
+};
+
+// A credits picture: the blocks spread over the rows the roll scrolls
+// through, on clear pixels, and a closing mark in the last 80 rows (the
+// rows that stay on screen at the end of the black rolls).
+Canvas Credits(int w, int h, int shownRows, uint32_t roleColour, uint32_t nameColour, bool& ok) {
+    Canvas c(w, h, 0);
+    const int roleSize = w >= 320 ? 20 : 16;
+    const int nameSize = w >= 320 ? 28 : 20;
+    const int count = int(std::size(kCredits));
+    const int first = 80;
+    const int step = (shownRows - 200 - first) / count;
+    for (int i = 0; i < count; ++i) {
+        int y = first + i * step;
+        ok &= demo::DrawTextCentred(c, 0, y, w, roleSize + 6, Sj(kCredits[i].role), roleSize, roleColour);
+        y += roleSize + 22;
+        for (int n = 0; n < 4 && kCredits[i].names[n]; ++n) {
+            ok &= demo::DrawTextCentred(c, 0, y, w, nameSize + 8, Sj(kCredits[i].names[n]), nameSize, nameColour);
+            y += nameSize + 16;
+        }
+    }
+    ok &= demo::DrawTextCentred(c, 0, h - 80, w, 80, Sj("おわり"), w >= 320 ? 40 : 32, nameColour);
+    return c;
+}
+
+// ---- Music and voices
+
+// A slow arpeggio over a progression for the given length, mono 22,050 Hz,
+// with a fade over its last four seconds.
+std::vector<int16_t> Piece(const int (*chords)[3], int chordCount, double beat, double seconds, double hzScale) {
+    const int rate = 22050;
+    std::vector<float> mix(static_cast<size_t>(seconds * rate), 0.0f);
+    auto note = [&](double start, double length, double hz, double level) {
+        const size_t first = static_cast<size_t>(start * rate);
+        const size_t count = static_cast<size_t>(length * rate);
+        for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+            const double t = double(i) / rate;
+            const double env = std::exp(-2.5 * t / length) * std::min(1.0, t * 100);
+            const double s = std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t);
+            mix[first + i] += float(s * env * level);
+        }
+    };
+    const double bar = 4 * beat;
+    for (int b = 0; b * bar < seconds; ++b) {
+        const int* chord = chords[b % chordCount];
+        for (int k = 0; k < 8; ++k) {
+            const int n = chord[k % 3] + (k >= 4 ? 12 : 0);
+            note(b * bar + k * beat / 2, beat * 1.6, 440.0 * hzScale * std::pow(2.0, n / 12.0), 0.16);
+        }
+        note(b * bar, bar, 440.0 * hzScale * std::pow(2.0, (chord[0] - 24) / 12.0), 0.22);
+    }
+    std::vector<int16_t> pcm(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i) {
+        const double left = seconds - double(i) / rate;
+        const double fade = std::min(1.0, left / 4.0);
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * fade, -1.0, 1.0) * 30000));
+    }
+    return pcm;
+}
+
+bool WritePiece(const fs::path& path, const std::vector<int16_t>& pcm) {
+    auto ogg = tooling::EncodeOggVorbis(pcm, 1, 22050);
+    if (ogg.empty()) return false;
+    fs::create_directories(path.parent_path());
+    return tooling::WriteWholeFile(path, ogg);
+}
+
+// A line's voice: syllables of a gliding, vowel-ish tone, as many as the
+// line has characters, a little higher for the second speaker.
+std::vector<int16_t> Voice(int characters, double base) {
+    const int rate = 22050;
+    const double syllable = 0.13;
+    std::vector<int16_t> pcm(static_cast<size_t>((characters * syllable + 0.3) * rate));
+    double phase = 0;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double t = double(i) / rate;
+        const int k = int(t / syllable);
+        const double hz = base * (1.0 + 0.08 * std::sin(k * 2.1)) + 15 * std::sin(kTwoPi * 0.7 * t);
+        phase += kTwoPi * hz / rate;
+        const double within = std::fmod(t, syllable) / syllable;
+        const double env = k < characters ? std::sin(3.14159265 * within) : 0.0;
+        const double s = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.25 * std::sin(3 * phase);
+        pcm[i] = static_cast<int16_t>(std::lround(5000 * s * env));
+    }
+    return pcm;
+}
+
+bool Run(const DemoContext& context) {
+    const fs::path sys = context.out / "system";
+    const fs::path bmp = context.out / "bmp";
+    bool ok = true;
+    ok &= demo::WriteCanvas(bmp / "e075a.bmp", Harbour());
+    ok &= demo::WriteCanvas(bmp / "f027a.bmp", Logbook(ok));
+    ok &= demo::WriteCanvas(sys / "tama_01.bmp", Orb(24));
+    ok &= demo::WriteCanvas(sys / "tama_02.bmp", Orb(16));
+    ok &= demo::WriteCanvas(sys / "tama_03.bmp", Orb(8));
+
+    // The staff rolls' backgrounds: A's dawn with its closing white morning,
+    // C's and D's harbour blues (B's background is black).
+    ok &= demo::WriteCanvas(sys / "s_r_base.bmp", Gradient(0x1C2A48, 0x6A5A78));
+    ok &= demo::WriteCanvas(sys / "s_r_base01.bmp", Gradient(0xE8E4F0, 0xFFF4E0));
+    ok &= demo::WriteCanvas(sys / "staff_base01.bmp", Gradient(0x0C1424, 0x1E3048));
+    ok &= demo::WriteCanvas(sys / "staff_base02.bmp", Gradient(0x180C20, 0x302040));
+    // A and B share one credits picture (A shows its first 3500 rows); the
+    // epilogue's roll is dark type for its white screen.
+    ok &= demo::WriteCanvas(sys / "s_r_font01.bmp", Credits(400, 3950, 3500, 0xFFB8C8E8u, 0xFFFFFFFFu, ok));
+    ok &= demo::WriteCanvas(sys / "staff01.bmp", Credits(220, 4520, 4520, 0xFFA8C0E0u, 0xFFFFFFFFu, ok));
+    ok &= demo::WriteCanvas(sys / "staff02.bmp", Credits(220, 4520, 4520, 0xFFE0B8D8u, 0xFFFFFFFFu, ok));
+    ok &= demo::WriteCanvas(sys / "s_r_font03.bmp", Credits(320, 3950, 3950, 0xFF7088A8u, 0xFF303848u, ok));
+
+    // The music: each piece as long as the scene it plays under.
+    static const int kDawn[][3] = {{-9, -5, -2}, {-14, -10, -7}, {-12, -9, -5}, {-16, -12, -9}};
+    static const int kNight[][3] = {{-12, -9, -5}, {-17, -12, -9}, {-14, -10, -7}, {-19, -15, -12}};
+    static const int kHarbour[][3] = {{-10, -7, -3}, {-15, -12, -8}, {-13, -10, -6}, {-8, -5, -1}};
+    const fs::path bgm = context.out / "bgm";
+    ok &= WritePiece(bgm / "bgm05.ogg", Piece(kDawn, 4, 0.75, 92, 1.0));
+    ok &= WritePiece(bgm / "bgm042.ogg", Piece(kNight, 4, 0.85, 137, 1.0));
+    ok &= WritePiece(bgm / "staffroll1.ogg", Piece(kHarbour, 4, 0.8, 137, 1.0));
+    ok &= WritePiece(bgm / "staffroll2.ogg", Piece(kHarbour, 4, 0.8, 138, 0.75));
+    ok &= WritePiece(bgm / "bgm045.ogg", Piece(kDawn, 4, 0.9, 225, 0.84));
+    // The epilogue's opening piece lives in the se folder and plays on the
+    // first effect player.
+    ok &= WritePiece(context.out / "se" / "bgm047.ogg", Piece(kNight, 4, 1.0, 90, 1.12));
+
+    for (int i = 0; i < kEpilogueLineCount; ++i) {
+        if (!EpilogueVoiceTable[i]) continue;
+        const int characters = int(std::strlen(EpilogueTextTable[i]) / 2);
+        ok &= WritePiece(context.out / "voice" / EpilogueVoiceTable[i],
+                         Voice(characters, IsSecondSpeakerLine(i) ? 260.0 : 205.0));
+    }
+    return ok;
+}
+
+const DemoStepRegistrar kStep({"ending", 48, Run});
+
+}  // namespace
