@@ -200,6 +200,26 @@ void PlayInterfaceSound(const char* name, int slot) {
     player->Play(false);
 }
 
+void StopMusic() {
+    if (!gBgmPlayer) return;
+    BgmPlayer* player = gBgmPlayer;
+    gBgmPlayer = nullptr;
+    player->StopFade();
+    player->Stop();
+    delete player;
+}
+
+void StartMusic(const char* name, bool loop) {
+    StopMusic();
+    if (gSystemData.bgmOff == 1 || !name) return;
+    gBgmPlayer = new (std::nothrow) BgmPlayer();
+    if (!gBgmPlayer) return;
+    gBgmPlayer->Open(name);
+    gBgmPlayer->AfterOpen();
+    gBgmPlayer->SetVolume(gSystemData.bgmVolume);
+    gBgmPlayer->Play(loop);
+}
+
 // ---- Cursor warp
 
 uint8_t StartCursorWarp(int toX, int toY, uint8_t followingState, uint8_t warpState, CursorWarp& warp,

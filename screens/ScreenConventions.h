@@ -141,6 +141,13 @@ inline constexpr const char* kSoundPage = "sys_f003.ogg";    // a page turned, a
 inline constexpr const char* kSoundOpen = "sys_g004.ogg";    // a gallery picture or scene opened
 void PlayInterfaceSound(const char* name, int slot = 0);
 
+// ---- Music of the screens and sequences. StopMusic stops the music player
+// (its fade too) and deletes it; StartMusic stops what plays and, unless
+// music is switched off (SystemData::bgmOff 1), plays a file of the bgm
+// folder at SystemData::bgmVolume, once or looping.
+void StopMusic();
+void StartMusic(const char* name, bool loop);
+
 // ---- Cursor warp onto a dialog's default button. Start it when the panel
 // has finished entering: with SystemData::cursorWarp 1 the target, the
 // current pointer, the state to follow and the step clock are stored and the

@@ -77,15 +77,6 @@ void DrawFirstPieces() {
     Piece(37, 40, 210, 210, 490, 190, 210, 210, 255);
 }
 
-void DeleteBgmPlayer() {
-    if (!gBgmPlayer) return;
-    BgmPlayer* player = gBgmPlayer;
-    gBgmPlayer = nullptr;
-    player->StopFade();
-    player->Stop();
-    delete player;
-}
-
 void DeleteSePlayer(int slot) {
     SePlayer* player = gSePlayers[slot];
     if (!player) return;
@@ -248,16 +239,7 @@ void TitleScreen::LoadPictures(platform::Window* hwnd) {
 void TitleScreen::StartTitleMusic(platform::Window* hwnd) {
     SceneEngine* e = gSceneEngine;
     if (e && e->bgmName && sjis::EqualNoCase(e->bgmName, kTitleMusic)) return;
-    DeleteBgmPlayer();
-    if (gSystemData.bgmOff != 1) {
-        gBgmPlayer = new (std::nothrow) BgmPlayer();
-        if (gBgmPlayer) {
-            gBgmPlayer->Open(kTitleMusic);
-            gBgmPlayer->AfterOpen();
-            gBgmPlayer->SetVolume(gSystemData.bgmVolume);
-            gBgmPlayer->Play(true);
-        }
-    }
+    screen::StartMusic(kTitleMusic, true);
     (void)hwnd;
     if (!e) return;
     e->ClearBgmName();
@@ -549,7 +531,7 @@ bool TitleScreen::Perform(platform::Window* hwnd) {
     switch (hoverItem) {
         case kNewGame:
             DeleteSePlayer(0);
-            DeleteBgmPlayer();
+            screen::StopMusic();
             if (e) {
                 e->ClearBgmName();
                 std::memset(e->characterMet, 0, sizeof e->characterMet);
@@ -581,7 +563,7 @@ bool TitleScreen::Perform(platform::Window* hwnd) {
             screen::LeaveTo(GameMode::CgGallery);
             break;
         case kQuit: {
-            DeleteBgmPlayer();
+            screen::StopMusic();
             platform::Window* window = hwnd ? hwnd : (gSceneManager ? gSceneManager->hwnd : nullptr);
             // Destroying the window ends the program; nothing of this
             // object is touched afterwards.

@@ -61,15 +61,6 @@ int PanCoordinate(int a, int b, uint32_t t) {
     return static_cast<int>(b > a ? a + moved : a - moved);
 }
 
-void StopAndDeleteBgm() {
-    if (!gBgmPlayer) return;
-    BgmPlayer* player = gBgmPlayer;
-    gBgmPlayer = nullptr;
-    player->StopFade();
-    player->Stop();
-    delete player;
-}
-
 void SetName(char*& name, const char* text) {
     delete[] name;
     name = nullptr;
@@ -186,16 +177,7 @@ void SceneEngine::RunPictureSequence() {
         case 0:
             screen::FreeSlots(0, kLastWorkSlot);
             if (gSceneManager) gSceneManager->dirtyRect = {0, 0, screen::kScreenWidth, screen::kScreenHeight};
-            StopAndDeleteBgm();
-            if (gSystemData.bgmOff != 1) {
-                gBgmPlayer = new (std::nothrow) BgmPlayer();
-                if (gBgmPlayer) {
-                    gBgmPlayer->Open(kMusic);
-                    gBgmPlayer->AfterOpen();
-                    gBgmPlayer->SetVolume(gSystemData.bgmVolume);
-                    gBgmPlayer->Play(false);
-                }
-            }
+            screen::StartMusic(kMusic, false);
             SetName(bgmName, kMusic);
             next(100);
             return;
@@ -208,7 +190,7 @@ void SceneEngine::RunPictureSequence() {
             screen::FreeSlots(1, kLastWorkSlot);
             gSystemData.cgSeenFlags[kSeenFlag] = 1;
             screen::FillSlot(kComposedSlot, 0, hwnd);
-            StopAndDeleteBgm();
+            screen::StopMusic();
             // Nothing plays any more, so no piece is recorded as playing.
             SetName(bgmName, nullptr);
             modeStep = 0;

@@ -95,15 +95,6 @@ void SetBgmName(const char* name) {
     if (e->bgmName) std::memcpy(e->bgmName, name, n + 1);
 }
 
-void DeleteBgmPlayer() {
-    if (!gBgmPlayer) return;
-    BgmPlayer* player = gBgmPlayer;
-    gBgmPlayer = nullptr;
-    player->StopFade();
-    player->Stop();
-    delete player;
-}
-
 void DeleteVoice() {
     VoicePlayer* player = gVoicePlayers[0];
     if (!player) return;
@@ -218,21 +209,12 @@ int ArchLevel(uint32_t elapsed, uint32_t over) {
 }
 
 void StartMusic(const char* name) {
-    DeleteBgmPlayer();
-    if (gSystemData.bgmOff != 1) {
-        gBgmPlayer = new (std::nothrow) BgmPlayer();
-        if (gBgmPlayer) {
-            gBgmPlayer->Open(name);
-            gBgmPlayer->AfterOpen();
-            gBgmPlayer->SetVolume(gSystemData.bgmVolume);
-            gBgmPlayer->Play(false);
-        }
-    }
+    screen::StartMusic(name, false);
     SetBgmName(name);
 }
 
 void StopMusic() {
-    DeleteBgmPlayer();
+    screen::StopMusic();
     SetBgmName(nullptr);
 }
 
