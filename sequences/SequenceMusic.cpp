@@ -1,35 +1,22 @@
 #include "sequences/SequenceMusic.h"
 
 #include <cstring>
-#include <new>
 
 #include "resource/SystemData.h"
+#include "screens/ScreenConventions.h"
 #include "script/SceneEngine.h"
 #include "sound/SoundPlayers.h"
 
 namespace sequence {
 
 bool StopAndDeleteMusic() {
-    BgmPlayer* player = gBgmPlayer;
-    if (!player) return false;
-    gBgmPlayer = nullptr;
-    player->StopFade();
-    player->Stop();
-    delete player;
-    return true;
+    const bool had = gBgmPlayer != nullptr;
+    screen::StopMusic();
+    return had;
 }
 
 void StartMusicOnce(const char* name) {
-    StopAndDeleteMusic();
-    if (gSystemData.bgmOff != 1) {
-        if (BgmPlayer* player = new (std::nothrow) BgmPlayer()) {
-            gBgmPlayer = player;
-            player->Open(name);
-            player->AfterOpen();
-            player->SetVolume(gSystemData.bgmVolume);
-            player->Play(false);
-        }
-    }
+    screen::StartMusic(name, false);
     SceneEngine* e = gSceneEngine;
     if (!e) return;
     e->ClearBgmName();
