@@ -14,8 +14,9 @@ void CreateImageSlots(platform::Window* hwnd) { CreateWindowImageSlots(); }
 void DeleteImageSlots() { DestroyWindowImageSlots(); }
 BackSurfaceView GetBackSurfaceView() {
     Image* back = gImageSlots[kBackSurfaceSlot];
-    if (!back || !back->Pixels()) return {};
-    return {reinterpret_cast<const uint32_t*>(back->Pixels()), back->Width(), back->Height(), back->Pitch() / 4};
+    if (!back || !back->ReadPixels()) return {};
+    return {reinterpret_cast<const uint32_t*>(back->ReadPixels()), back->Width(), back->Height(), back->Pitch() / 4,
+            back->GetSurface()};
 }
 Image* BackSurfaceImage() { return gImageSlots[kBackSurfaceSlot]; }
 void TakeScreenSnapshot(platform::Window* hwnd) { TakeBackSurfaceSnapshot(); }

@@ -10,6 +10,7 @@ namespace platform {
 class Window;
 }
 class Image;
+class Surface;
 
 // Create order.
 void CreateImageSlots(platform::Window* hwnd);      // slots 0-63 cleared; 64 back surface and 0 black
@@ -41,6 +42,8 @@ struct BackSurfaceView {
     int width = 0;
     int height = 0;
     int pitch = 0;  // in pixels
+    // The pixels' write record (null: none; every paint compares every row).
+    const Surface* surface = nullptr;
 };
 BackSurfaceView GetBackSurfaceView();
 Image* BackSurfaceImage();

@@ -3,6 +3,7 @@
 #include "app/DisplayDevice.h"
 #include "frame/InputState.h"
 #include "frame/SceneManager.h"
+#include "graphics/Surface.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
@@ -11,6 +12,7 @@
 #include "script/SceneEngine.h"
 #include "screens/SettingsScreen.h"
 
+#include <bitset>
 #include <new>
 
 void* gAppInstance = nullptr;
@@ -22,6 +24,59 @@ void CopyBlock(platform::Window* hwnd, const BackSurfaceView& back, int dstX, in
                int width, int height) {
     platform::CopyToWindow(hwnd, back.pixels, back.pitch, back.width, back.height, dstX, dstY, srcX, srcY, width,
                            height);
+}
+
+// The rows of the window's contents that are known to hold the back
+// surface's row (all 800 columns, unshifted) as the last plain paint left
+// them. Such a row whose back-surface row was not written since (the
+// surface's write record) and whose contents nothing else changed since (the
+// window's change count) needs no comparing: it cannot differ.
+struct PaintRecord {
+    platform::Window* window = nullptr;
+    const Surface* surface = nullptr;
+    uint64_t copiedAt = 0;
+    uint64_t contentsChanges = 0;
+    std::bitset<platform::kClientHeight> same;
+};
+PaintRecord gPaintRecord;
+
+// The plain paint: the rectangle (left, top) of the given width and height
+// (as ComposePaint passes them), row by row, leaving out the rows that
+// cannot differ.
+void CopyUnshifted(platform::Window* hwnd, const BackSurfaceView& back, const Rect32& update) {
+    PaintRecord& r = gPaintRecord;
+    const Surface* surface = back.surface;
+    const bool known = surface && r.window == hwnd && r.surface == surface &&
+                       r.contentsChanges == platform::ContentsChangeCount(hwnd);
+    const int rows = surface ? std::min(surface->Height(), platform::kClientHeight) : 0;
+    std::bitset<platform::kClientHeight> same;
+    if (known) {
+        for (int y = 0; y < rows; ++y) same[size_t(y)] = r.same[size_t(y)] && surface->RowStamp(y) <= r.copiedAt;
+    }
+    const int left = update.left, top = update.top, right = update.right, bottom = update.bottom;
+    const int64_t first = std::max(top, 0);
+    const int64_t last = std::min<int64_t>(int64_t(top) + bottom, platform::kClientHeight);
+    for (int64_t y = first; y < last;) {
+        if (same[size_t(y)]) {
+            ++y;
+            continue;
+        }
+        int64_t end = y + 1;
+        while (end < last && !same[size_t(end)]) ++end;
+        CopyBlock(hwnd, back, left, int(y), left, int(y), right, int(end - y));
+        y = end;
+    }
+    // A row of the update rectangle now holds the back surface's row across
+    // the whole width when the rectangle spans it.
+    if (surface && left <= 0 && right >= platform::kClientWidth && back.width >= platform::kClientWidth) {
+        const int64_t end = std::min<int64_t>({bottom, last, rows});
+        for (int64_t y = first; y < end; ++y) same[size_t(y)] = true;
+    }
+    r.window = hwnd;
+    r.surface = surface;
+    r.same = same;
+    r.copiedAt = Surface::WriteClock();
+    r.contentsChanges = platform::ContentsChangeCount(hwnd);
 }
 
 void OnCreate(platform::Window* hwnd) {
@@ -164,9 +219,10 @@ void ComposePaint(platform::Window* hwnd, const Rect32& update, const BackSurfac
     if (!back.pixels) return;
     const int left = update.left, top = update.top, right = update.right, bottom = update.bottom;
     if (!quake.active || !quake.offset) {
-        CopyBlock(hwnd, back, left, top, left, top, right, bottom);
+        CopyUnshifted(hwnd, back, update);
         return;
     }
+    gPaintRecord = PaintRecord{};
     switch (quake.mode) {
         case 6:
             for (int y = 0; y < platform::kClientHeight; ++y) {

@@ -16,19 +16,25 @@ namespace {
 constexpr int kScreenWidth = platform::kClientWidth;
 constexpr int kScreenHeight = platform::kClientHeight;
 
-// Raw rows of an image.
+// Raw rows of an image. The operations write their destination and some
+// also the source's alpha: unless the caller marks the rows it writes
+// itself (precise), the whole image counts as written.
+enum class Marks { WholeImage, ByCaller };
 struct Pixels {
+    Image* image = nullptr;
     uint8_t* base = nullptr;
     int64_t width = 0, height = 0, pitch = 0;
-    explicit Pixels(Image* image) {
+    explicit Pixels(Image* im, Marks marks = Marks::WholeImage) : image(im) {
         if (!image) return;
-        base = image->PixelAddress(0, 0);
+        base = image->GetSurface()->PixelAddress(0, 0);
         if (!base) return;
+        if (marks == Marks::WholeImage) image->GetSurface()->MarkAllWritten();
         width = image->Width();
         height = image->Height();
         pitch = image->Pitch();
     }
     uint8_t* At(int64_t x, int64_t y) const { return base + y * pitch + x * 4; }
+    void MarkRows(int64_t top, int64_t bottom) const { image->GetSurface()->MarkWritten(int(top), int(bottom)); }
     explicit operator bool() const { return base != nullptr; }
 };
 
@@ -74,9 +80,11 @@ inline uint8_t Sat(uint32_t v) { return static_cast<uint8_t>(v > 255 ? 255 : v);
 // Runs f(d, s) on the four-byte pixels of a block clipped to both images.
 template <class F>
 bool ForEachPixel(Image* dst, Image* src, Block b, F f) {
-    Pixels d(dst), s(src);
+    Pixels d(dst, Marks::ByCaller), s(src, Marks::ByCaller);
     if (!d || !s) return false;
     if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
+    d.MarkRows(b.dy, b.dy + b.h);
+    s.MarkRows(b.sy, b.sy + b.h);
     for (int64_t j = 0; j < b.h; ++j) {
         uint8_t* dp = d.At(b.dx, b.dy + j);
         uint8_t* sp = s.At(b.sx, b.sy + j);
@@ -156,10 +164,11 @@ bool PrepareStretch(Stretch& st, const Pixels& d, const Pixels& s, int dx, int d
 template <class F>
 bool ForEachStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
                       int srcH, F f) {
-    Pixels d(dst), s(src);
+    Pixels d(dst, Marks::ByCaller), s(src);
     if (!d || !s) return false;
     Stretch st;
     if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
+    d.MarkRows(st.dy, st.dy + int64_t(st.rows.size()));
     for (size_t j = 0; j < st.rows.size(); ++j) {
         if (st.rows[j] < 0) continue;
         uint8_t* dp = d.At(st.dx, st.dy + static_cast<int64_t>(j));

@@ -46,7 +46,14 @@ public:
         surface_->flags |= bits;
         return bits;
     }
-    uint8_t* PixelAddress(int x, int y) const { return surface_->PixelAddress(x, y); }
+    // A writable pixel address: the caller may write anywhere, so the whole
+    // picture counts as written (see Surface's write record). Readers use
+    // ReadPixelAddress, which leaves the record alone.
+    uint8_t* PixelAddress(int x, int y) const {
+        surface_->MarkAllWritten();
+        return surface_->PixelAddress(x, y);
+    }
+    const uint8_t* ReadPixelAddress(int x, int y) const { return surface_->PixelAddress(x, y); }
     int Width() const { return surface_->pixels ? surface_->bounds.right : 0; }
     int Height() const { return surface_->pixels ? surface_->bounds.bottom : 0; }
     int Pitch() const { return surface_->pitch; }
@@ -148,7 +155,12 @@ public:
     }
 
     // Accessors forwarded to the surface.
-    uint8_t* Pixels() const { return surface_->pixels; }
+    // Writable, so the whole picture counts as written; ReadPixels does not.
+    uint8_t* Pixels() const {
+        surface_->MarkAllWritten();
+        return surface_->pixels;
+    }
+    const uint8_t* ReadPixels() const { return surface_->pixels; }
     void ClipRect(Rect32* out, const Rect32* r) const { surface_->ClipRect(out, r); }
     void ClearFlags(uint32_t bits) { surface_->ClearFlags(bits); }
     uint32_t GetFlags() const { return surface_->GetFlags(); }

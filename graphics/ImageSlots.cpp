@@ -35,7 +35,36 @@ Image* NewScreenCopy(Image* source) {
 
 void ReplaceWithScreenCopy(int slot, Image* source) { ReplaceImageSlot(slot, NewScreenCopy(source)); }
 
-void CopyScreen(Image* dst, Image* src) { Blit(dst, 0, 0, src, 0, 0, kClientWidth, kClientHeight); }
+void CopyScreen(Image* dst, Image* src) {
+    if (!dst || !src) return;
+    Surface* d = dst->GetSurface();
+    const Surface* s = src->GetSurface();
+    // Row by row only where both hold the whole client area: otherwise the
+    // one blit is clipped, or draws nothing, as a whole.
+    if (d == s || !d->pixels || !s->pixels || d->Width() < kClientWidth || d->Height() < kClientHeight ||
+        s->Width() < kClientWidth || s->Height() < kClientHeight) {
+        Blit(dst, 0, 0, src, 0, 0, kClientWidth, kClientHeight);
+        d->copiedFrom = nullptr;
+        return;
+    }
+    // After the last copy from the same source every row of dst equalled the
+    // source's; a row that neither picture wrote since still does.
+    const bool known = d->copiedFrom == s;
+    const uint64_t since = d->copiedAt;
+    auto equal = [&](int y) { return known && d->RowStamp(y) <= since && s->RowStamp(y) <= since; };
+    for (int y = 0; y < kClientHeight;) {
+        if (equal(y)) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < kClientHeight && !equal(end)) ++end;
+        Blit(dst, 0, y, src, 0, y, kClientWidth, end - y);
+        y = end;
+    }
+    d->copiedFrom = s;
+    d->copiedAt = Surface::WriteClock();
+}
 
 void CreateWindowImageSlots() {
     for (int i = 0; i < kBackSurfaceSlot; ++i) gImageSlots[i] = nullptr;

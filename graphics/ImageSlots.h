@@ -57,7 +57,9 @@ Image* NewScreenPicture();
 Image* NewScreenCopy(Image* source);
 // Replaces the slot with NewScreenCopy(source).
 void ReplaceWithScreenCopy(int slot, Image* source);
-// Copies (0, 0) to the client size of src to (0, 0) of dst.
+// Copies (0, 0) to the client size of src to (0, 0) of dst. Rows that the
+// write record shows equal since the last copy from the same source are
+// left as they are.
 void CopyScreen(Image* dst, Image* src);
 
 // The window's create order: slots 0-63 set to null, then the back surface

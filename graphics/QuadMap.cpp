@@ -30,6 +30,9 @@ int Run(Surface& dst, Image* src, const QuadPoint srcQuad[4], const QuadPoint ds
     if (!src) return 0;
     QuadRect c;
     if (clip) c = QuadRect{clip->left, clip->top, clip->right, clip->bottom};
+    // The mapped area is worked out inside the engine: the whole destination
+    // counts as written.
+    dst.MarkAllWritten();
     return MapQuadEngine(ViewOf(dst), ViewOf(*src->GetSurface()), srcQuad, dstQuad, clip ? &c : nullptr,
                          direction, op, dstWeights, srcWeights);
 }

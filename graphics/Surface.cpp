@@ -27,8 +27,10 @@ bool Surface::Create(int width, int height) {
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count * 4 + 7]());
     if (!block) return false;
     std::vector<uint8_t*> table;
+    std::vector<uint64_t> stamps;
     try {
         table.resize(size_t(height));
+        stamps.resize(size_t(height));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -40,6 +42,8 @@ bool Surface::Create(int width, int height) {
     pitch = width * 4;
     for (int y = 0; y < height; ++y) table[size_t(y)] = pixels + size_t(y) * size_t(pitch);
     rows = std::move(table);
+    rowStamps_ = std::move(stamps);
+    MarkAllWritten();
     return true;
 }
 
@@ -52,9 +56,21 @@ void Surface::Release() {
     heapBlock_.reset();
     rows.clear();
     rows.shrink_to_fit();
+    rowStamps_.clear();
+    rowStamps_.shrink_to_fit();
+    copiedFrom = nullptr;
+    NoteSettingChanged();
     pixels = nullptr;
     bounds = Rect32{};
     pitch = 0;
+}
+
+void Surface::MarkWritten(int top, int bottom) {
+    const uint64_t stamp = writeClock_.fetch_add(1, std::memory_order_relaxed) + 1;
+    lastWrite_ = stamp;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, int(rowStamps_.size()));
+    for (int y = top; y < bottom; ++y) rowStamps_[size_t(y)] = stamp;
 }
 
 void Surface::GetSize(int* w, int* h) const {
@@ -74,6 +90,7 @@ int Surface::Fill(int colour, const Rect32* rect) {
     if (rect) ClipRect(&r, rect);
     if (r.IsEmpty()) return 0;
     for (int y = r.top; y < r.bottom; ++y) std::fill_n(Row(y) + r.left, r.right - r.left, value);
+    MarkWritten(r.top, r.bottom);
     return 0;
 }
 
@@ -91,11 +108,15 @@ int Surface::SetColourKeyFromPixel(int x, int y) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     colourKey = v & 0xFFFFFFu;
+    NoteSettingChanged();
     return 0;
 }
 
 void Surface::SetPixel(int x, int y, uint32_t value) {
-    if (uint8_t* p = PixelAddress(x, y)) std::memcpy(p, &value, 4);
+    if (uint8_t* p = PixelAddress(x, y)) {
+        std::memcpy(p, &value, 4);
+        MarkWritten(y, y + 1);
+    }
 }
 
 uint32_t Surface::GetPixel(int x, int y) const {
@@ -227,6 +248,8 @@ int Surface::RunKernel(BlitKernel kernel, Image* src, int dx, int dy, uint32_t d
 
     const int width = blitDst.right - blitDst.left;
     const int height = blitDst.bottom - blitDst.top;
+    // Stamped before drawing: nothing below reads the record.
+    MarkWritten(blitDst.top, blitDst.bottom);
 
     if (oneToOne) {
         // A blit of a surface onto itself reads every source pixel before
@@ -347,6 +370,7 @@ int Surface::LoadDib(DibHandle dib, int) {
         return uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
     };
 
+    MarkAllWritten();
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = b.data() + bitsStart + size_t(height - 1 - y) * stride;
         uint32_t* out = Row(y);

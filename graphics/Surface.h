@@ -8,6 +8,7 @@
 // and 4, computed with SSE2 or AVX2 where the processor has them). Everything
 // else is the same for both columns.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -105,6 +106,7 @@ public:
     int Fill(int colour, const Rect32* rect);
     void SetColourKeyRGB(int r, int g, int b) {
         colourKey = (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) | uint32_t(b & 0xFF);
+        NoteSettingChanged();
     }
 
     uint8_t* Pixels() const { return pixels; }
@@ -112,13 +114,33 @@ public:
     void ClearFlags(uint32_t bits) { flags &= ~bits; }
     uint32_t GetFlags() const { return flags; }
     bool TestFlags(uint32_t bits) const { return (flags & bits) != 0; }
-    void SetColourKey(uint32_t colour) { colourKey = colour & 0xFFFFFFu; }
+    void SetColourKey(uint32_t colour) {
+        colourKey = colour & 0xFFFFFFu;
+        NoteSettingChanged();
+    }
     uint32_t ColourKey() const { return colourKey; }
     int SetColourKeyFromPixel(int x, int y);
     void SetPixel(int x, int y, uint32_t value);
     uint32_t GetPixel(int x, int y) const;
     void SetFillColour(uint32_t colour) { fillColour = colour; }
     uint32_t FillColour() const { return fillColour; }
+
+    // The write record. Every operation that writes pixels stamps the rows
+    // it wrote with a new value of one program-wide clock, so that a reader
+    // can tell exactly which rows changed since it last looked (a row whose
+    // stamp is not above the clock value the reader kept was not written
+    // since). Code that writes through a raw pointer marks what it wrote.
+    static uint64_t WriteClock() { return writeClock_.load(std::memory_order_relaxed); }
+    // Rows [top, bottom), cut to the surface.
+    void MarkWritten(int top, int bottom);
+    void MarkAllWritten() { MarkWritten(0, bounds.bottom); }
+    uint64_t RowStamp(int y) const { return rowStamps_[size_t(y)]; }
+    // The last stamp of any write, pixels or colour key.
+    uint64_t LastWrite() const { return lastWrite_; }
+    // What CopyScreen last made this surface a copy of, and when; it lets a
+    // later copy from the same source skip the rows that are still equal.
+    const Surface* copiedFrom = nullptr;
+    uint64_t copiedAt = 0;
 
     // Fields.
     uint8_t* pixels = nullptr;  // first byte of row 0, 8-byte aligned; null when empty
@@ -141,6 +163,11 @@ private:
     int RunKernel(BlitKernel kernel, Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
                   const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
 
+    void NoteSettingChanged() { lastWrite_ = writeClock_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+    static inline std::atomic<uint64_t> writeClock_{0};
+    std::vector<uint64_t> rowStamps_;
+    uint64_t lastWrite_ = 0;
     KernelColumn column_;
     std::unique_ptr<uint8_t[]> heapBlock_;
 };

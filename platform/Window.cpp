@@ -22,6 +22,7 @@ bool gDestroyRequested = false;
 bool gDestroyDelivered = false;
 std::deque<Message> gPosted;
 bool gKeys[kKeyCount] = {};
+uint64_t gContentsChanges = 0;  // see ContentsChangeCount
 
 WindowBackend& Native() { return gWindowBackend ? *gWindowBackend : CurrentBackend().window; }
 
@@ -45,6 +46,7 @@ void UnionUpdate(Window* w, Rect32 r) {
 }
 
 void MarkRow(Window* w, int y) {
+    ++gContentsChanges;
     w->dirtyRows[static_cast<size_t>(y)] = 1;
     w->dirtyTop = std::min(w->dirtyTop, y);
     w->dirtyBottom = std::max(w->dirtyBottom, y + 1);
@@ -135,6 +137,7 @@ Window* CreateMainWindow(const WindowDesc& desc) {
         return nullptr;
     }
     gWindow = w;
+    ++gContentsChanges;
     gWindowBackend = &backend;
     gDestroyRequested = false;
     gDestroyDelivered = false;
@@ -300,7 +303,15 @@ void CopyToWindow(Window* window, const uint32_t* src, int srcPitch, int srcWidt
     }
 }
 
-uint32_t* WindowContents(Window* window) { return IsLive(window) ? window->contents.data() : nullptr; }
+uint32_t* WindowContents(Window* window) {
+    if (!IsLive(window)) return nullptr;
+    ++gContentsChanges;
+    return window->contents.data();
+}
+
+const uint32_t* ReadWindowContents(Window* window) { return IsLive(window) ? window->contents.data() : nullptr; }
+
+uint64_t ContentsChangeCount(Window* window) { return IsLive(window) ? gContentsChanges : 0; }
 
 void InvalidateContents(Window* window, int top, int bottom) {
     if (!IsLive(window)) return;

@@ -154,8 +154,15 @@ void CopyToWindow(Window* window, const uint32_t* src, int srcPitch, int srcWidt
 // Writing into it directly is seen by the next present only after
 // InvalidateContents.
 uint32_t* WindowContents(Window* window);
+// The same contents for reading only.
+const uint32_t* ReadWindowContents(Window* window);
 // Marks rows [top, bottom) of the contents as changed.
 void InvalidateContents(Window* window, int top, int bottom);
+// A count that moves whenever the contents may have changed: a copy that
+// changed a row, InvalidateContents, WindowContents (the caller may write)
+// and a new window. A painter that finds the count where it left it knows
+// the contents still hold what it copied.
+uint64_t ContentsChangeCount(Window* window);
 
 // What the paints of the window did so far: paints ended, presents made, and
 // contents rows uploaded for them.

@@ -30,13 +30,13 @@ Image* ThumbnailSource(const SceneEngine& e, GameMode returnMode) {
 }
 
 void WriteThumbnail(uint8_t* out, Image* source) {
-    if (!source || !source->Pixels()) return;
+    if (!source || !source->ReadPixels()) return;
     const int w = source->Width(), h = source->Height();
     for (int j = 0; j < save::kThumbnailHeight; ++j) {
         for (int i = 0; i < save::kThumbnailWidth; ++i) {
             const int x = i * save::kThumbnailStep, y = j * save::kThumbnailStep;
             if (x >= w || y >= h) continue;  // a smaller source leaves black
-            std::memcpy(out + (size_t(j) * save::kThumbnailWidth + i) * 4, source->PixelAddress(x, y), 4);
+            std::memcpy(out + (size_t(j) * save::kThumbnailWidth + i) * 4, source->ReadPixelAddress(x, y), 4);
         }
     }
 }

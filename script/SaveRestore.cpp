@@ -178,7 +178,7 @@ Image* FilledScreen(uint32_t colour) {
 // A picture of the bmp folder; null when it cannot be read.
 Image* LoadBmp(platform::Window* hwnd, const std::string& name) {
     Image* image = new Image();
-    if (!image->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str()) || !image->Pixels()) {
+    if (!image->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str()) || !image->ReadPixels()) {
         delete image;
         return nullptr;
     }
@@ -489,7 +489,7 @@ void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
 }
 
 void RedrawChoiceWindow(SceneEngine& e) {
-    if (gWindowBaseImage && gWindowBaseImage->Pixels()) {
+    if (gWindowBaseImage && gWindowBaseImage->ReadPixels()) {
         Image* layer = new Image();
         layer->Create(e.hwnd, gWindowBaseImage->Width(), gWindowBaseImage->Height(), 32);
         BlitBrightness(layer, 0, 0, gWindowBaseImage, 0, 0, gWindowBaseImage->Width(), gWindowBaseImage->Height(),

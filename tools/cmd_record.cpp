@@ -106,7 +106,7 @@ bool Dump(const std::filesystem::path& out, long frame) {
     picture.height = platform::kClientHeight;
     picture.bitCount = 24;
     picture.pixels.assign(size_t(picture.width) * picture.height, 0);
-    if (const uint32_t* contents = platform::WindowContents(platform::MainWindow())) {
+    if (const uint32_t* contents = platform::ReadWindowContents(platform::MainWindow())) {
         for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = contents[i] & 0xFFFFFF;
     }
     if (!tooling::WriteWholeFile(out / name, tooling::EncodeBmp(picture))) return false;

@@ -1,7 +1,9 @@
 // The paint message's composition of the back surface into the window, for
 // every quake mode, against pixels worked out by hand from the copy rules.
 
+#include "app/LifecycleSteps.h"
 #include "app/MainWindow.h"
+#include "graphics/Image.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +223,64 @@ TEST_F(PaintTest, NoBackSurfaceLeavesTheContents) {
     ComposePaint(window_, r, BackSurfaceView{}, QuakeView{});
     platform::EndPaint(window_);
     EXPECT_EQ(At(0, 0), kStale);
+}
+
+// A back surface with its write record: a row the surface did not write
+// since the last paint that copied it whole is not compared again; every
+// other row is.
+TEST_F(PaintTest, RowsNotWrittenSinceTheLastWholePaintAreNotComparedAgain) {
+    Image back;
+    back.Create(nullptr, 800, 600, 32);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) back.SetPixel(x, y, Gradient(x, y));
+    const BackSurfaceView view{reinterpret_cast<const uint32_t*>(back.ReadPixels()), 800, 600, 800,
+                               back.GetSurface()};
+    auto paint = [&](Rect32 update, QuakeView quake) {
+        platform::InvalidateRect(window_, &update);
+        ComposePaint(window_, platform::BeginPaint(window_), view, quake);
+        platform::EndPaint(window_);
+    };
+    auto read = [&](int x, int y) { return platform::ReadWindowContents(window_)[y * 800 + x]; };
+    // A pixel of the contents changed behind the window's back: only a row
+    // that is compared again gets the back surface's pixel back.
+    auto spoil = [&](int x, int y) { const_cast<uint32_t*>(platform::ReadWindowContents(window_))[y * 800 + x] = kStale; };
+    auto sameAsBack = [&] {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (read(x, y) != back.GetPixel(x, y)) return false;
+        return true;
+    };
+
+    paint(kFull, QuakeView{});
+    EXPECT_TRUE(sameAsBack());
+    spoil(7, 100);
+    spoil(7, 200);
+    back.SetPixel(5, 200, 0x111111);
+    paint(kFull, QuakeView{});
+    EXPECT_EQ(read(7, 100), kStale);  // not written, not compared
+    EXPECT_EQ(read(7, 200), Gradient(7, 200));
+    EXPECT_EQ(read(5, 200), 0x111111u);
+
+    // A paint of part of a row does not make the row known: the next whole
+    // paint compares it and shows what the first left out.
+    back.FillRect(600, 300, 10, 2, 0x222222);
+    paint({0, 0, 400, 600}, QuakeView{});
+    EXPECT_EQ(read(600, 300), Gradient(600, 300));
+    paint(kFull, QuakeView{});
+    EXPECT_EQ(read(600, 300), 0x222222u);
+    EXPECT_EQ(read(609, 301), 0x222222u);
+
+    // Contents handed out for writing are compared again in every row.
+    platform::WindowContents(window_)[50 * 800 + 3] = kStale;
+    paint(kFull, QuakeView{});
+    EXPECT_EQ(read(3, 50), Gradient(3, 50));
+    EXPECT_EQ(read(7, 100), Gradient(7, 100));
+
+    // So is every row after a shaken paint, which shows the rows moved.
+    paint(kFull, Quake(0, 5));
+    EXPECT_EQ(read(5, 10), Gradient(0, 10));
+    paint(kFull, QuakeView{});
+    EXPECT_TRUE(sameAsBack());
 }
 
 }  // namespace

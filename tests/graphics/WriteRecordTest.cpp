@@ -1,0 +1,128 @@
+// The surfaces' write record, seen through CopyScreen, which copies only the
+// rows that it shows may differ since the last copy from the same source:
+// whatever writes a picture, a copy afterwards must give exactly the source.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "graphics/BlendOps.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "graphics/Transition.h"
+#include "graphics/WarpMap.h"
+
+namespace {
+
+std::unique_ptr<Image> Picture(int w, int h, uint32_t seed) {
+    auto image = std::make_unique<Image>();
+    image->Create(nullptr, w, h, 32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image->SetPixel(x, y, 0x80000000u | ((uint32_t(x) * 7 + uint32_t(y) * 13 + seed) & 0xFFFFFF));
+    return image;
+}
+
+int RowsDiffering(Image* a, Image* b) {
+    int rows = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (a->GetPixel(x, y) != b->GetPixel(x, y)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+BlendOps ops;
+
+TEST(WriteRecord, EveryWayOfWritingAPictureIsSeenByTheNextCopy) {
+    // Each writer changes a few rows of the picture it is given.
+    struct Writer {
+        const char* name;
+        std::function<void(Image*)> write;
+    };
+    auto sprite = Picture(40, 30, 99);
+    const Writer writers[] = {
+        {"fill", [](Image* p) { p->FillRect(10, 100, 50, 3, 0x123456); }},
+        {"set pixel", [](Image* p) { p->SetPixel(799, 599, 0x654321); }},
+        {"raw pointer", [](Image* p) { p->PixelAddress(5, 333)[1] ^= 0xFF; }},
+        {"opaque blit", [&](Image* p) { Blit(p, 300, 200, sprite.get(), 0, 0, 40, 30); }},
+        {"stretched fade", [&](Image* p) { BlitFade(p, 0, 590, 800, 10, sprite.get(), 0, 0, 0, 40, 30, 100); }},
+        {"alpha blend", [&](Image* p) { BlitAlpha(p, 700, 10, sprite.get(), 0, 0, 40, 30); }},
+        {"negative", [&](Image* p) { BlitNegative(p, 0, 0, sprite.get(), 0, 0, 40, 30); }},
+        {"additive", [&](Image* p) { ops.AddAlpha(p, 100, 450, sprite.get(), 0, 0, 40, 30, 300); }},
+        {"additive stretched",
+         [&](Image* p) { ops.AddAlphaStretched(p, 100, 50, 80, 60, sprite.get(), 0, 0, 40, 30, 300); }},
+        {"blur", [&](Image* p) { ops.BlurVertical(p, 200, 250, sprite.get(), 0, 0, 40, 30, 3); }},
+        {"quad map",
+         [&](Image* p) {
+             const ImagePoint q[4] = {{400, 400}, {460, 410}, {390, 470}, {470, 480}};
+             p->MapRectToQuadOpaque(sprite.get(), nullptr, q, nullptr);
+         }},
+        {"warp",
+         [&](Image* p) {
+             WarpMap map;
+             map.Resize(40, 30);
+             p->WarpCopy(sprite.get(), &map, 600, 520, nullptr, nullptr);
+         }},
+        {"transition",
+         [&](Image* p) {
+             auto next = Picture(800, 600, 7);
+             RunTransition(4, p, next.get(), p, 0, 0, 0, 0, 800, 600, 128, 0);
+         }},
+        {"made anew",
+         [](Image* p) {
+             static int made = 0;
+             p->Create(nullptr, 800, 600, 32);
+             p->SetPixel(0, 599, uint32_t(++made));
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        auto src = Picture(800, 600, 1);
+        auto dst = Picture(800, 600, 2);
+        CopyScreen(dst.get(), src.get());
+        ASSERT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+        // The source written: its changed rows reach the copy.
+        w.write(src.get());
+        CopyScreen(dst.get(), src.get());
+        EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+        // The copy written: the next copy puts the source's rows back.
+        src = Picture(800, 600, 1);
+        CopyScreen(dst.get(), src.get());
+        w.write(dst.get());
+        EXPECT_GT(RowsDiffering(dst.get(), src.get()), 0);
+        CopyScreen(dst.get(), src.get());
+        EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+    }
+}
+
+TEST(WriteRecord, ACopyRedoesOnlyTheRowsWrittenSinceTheLastCopyFromTheSameSource) {
+    auto src = Picture(800, 600, 1);
+    auto other = Picture(800, 600, 5);
+    auto dst = Picture(800, 600, 2);
+    CopyScreen(dst.get(), src.get());
+    // A pixel changed behind the record's back (through the surface itself,
+    // which graphics code marks by hand) is not looked at again: the copy
+    // skipped the row, which shows that unwritten rows are left alone.
+    dst->GetSurface()->Row(40)[3] ^= 1;
+    dst->FillRect(0, 41, 1, 1, 0);
+    CopyScreen(dst.get(), src.get());
+    EXPECT_NE(dst->GetPixel(3, 40), src->GetPixel(3, 40));
+    EXPECT_EQ(dst->GetPixel(0, 41), src->GetPixel(0, 41));
+    // A copy from another source, and one back, copy every row.
+    CopyScreen(dst.get(), other.get());
+    EXPECT_EQ(RowsDiffering(dst.get(), other.get()), 0);
+    CopyScreen(dst.get(), src.get());
+    EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+    // A source smaller than the screen copies nothing, as the blit does.
+    auto small = Picture(800, 599, 3);
+    CopyScreen(dst.get(), small.get());
+    EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+}
+
+}  // namespace
