@@ -15,6 +15,7 @@
 #include "script/SceneEngine.h"
 
 #include <algorithm>
+#include <memory>
 
 int16_t gClickIconLevels[kClickIconParts] = {};
 uint8_t gClickIconFading = 0;
@@ -68,9 +69,112 @@ void CopyScene(const SceneEngine& e) {
     if (!e.sceneComposed) CopyScreen(Back(), Scene());
 }
 
+void DrawBottomWindowBodyAfresh(SceneEngine& e);
+
+// Everything the bottom window's body reads when no character moves and no
+// icon slot draws: the scene, the window pictures and the engine's fields.
+struct BodyInputs {
+    static constexpr int kImages = 14;
+    Image* images[kImages] = {};
+    int opacity = 0, windowStyle = 0, backgroundShown = 0, platesVisible = 0, day = 0, areaIndex = 0,
+        speakerIndex = 0;
+    bool operator==(const BodyInputs&) const = default;
+};
+
+BodyInputs InputsOf(const SceneEngine& e) {
+    BodyInputs in;
+    Image* const images[BodyInputs::kImages] = {
+        Scene(),           gWindowBaseImage,     gWindowFrameImage,    gTextLayerImage,     gWindowPartsImage,
+        gAreaPlateBaseImage, gAreaPlateFrameImage, gAreaPlateMarkImage, gAreaCellsImage,     gDayCellsImage,
+        gNamePlateBaseImage, gNamePlateFrameImage, gSpeakerNameCellsImage, gButtonBarImage};
+    std::copy(std::begin(images), std::end(images), in.images);
+    in.opacity = Opacity();
+    in.windowStyle = e.windowStyle;
+    in.backgroundShown = e.backgroundShown;
+    in.platesVisible = e.platesVisible;
+    in.day = e.day;
+    in.areaIndex = e.areaIndex;
+    in.speakerIndex = e.speakerIndex;
+    return in;
+}
+
+// The body's picture as the pass last composed it, and from what. At a click
+// wait the body is the same frame after frame (only the click-wait icon,
+// drawn after it, moves), so the pass copies it from here instead of
+// composing it again: exactly when the inputs are the same pictures, none of
+// them written since (the surfaces' write record says so), and the same
+// fields.
+struct BodyCache {
+    std::unique_ptr<Image> picture;
+    BodyInputs inputs;
+    uint64_t composedAt = 0;
+    bool valid = false;
+};
+BodyCache gBodyCache;
+
+// True when the body's pixels depend on nothing but its inputs: the pass
+// copies the scene over the whole back surface itself, no character moves
+// and no icon slot is at work (both would draw, and step their state).
+bool BodyFromInputsOnly(const SceneEngine& e) {
+    if (e.sceneComposed) return false;
+    for (int i = 0; i < kCharacterMotionCount; ++i)
+        if (e.characterMotions.active[i] == 1) return false;
+    for (int i = 0; i < kIconSlotCount; ++i)
+        if (e.iconSlots.state[i] == 1 || e.iconSlots.state[i] == 2) return false;
+    const Image* back = Back();
+    const Image* scene = Scene();
+    return back && scene && back->Width() == kClientWidth && back->Height() == kClientHeight &&
+           scene->Width() >= kClientWidth && scene->Height() >= kClientHeight;
+}
+
+bool CachedBodyHolds(const BodyInputs& in) {
+    const BodyCache& c = gBodyCache;
+    if (!c.valid || !(c.inputs == in)) return false;
+    for (const Image* image : in.images)
+        if (image && image->GetSurface()->LastWrite() > c.composedAt) return false;
+    return true;
+}
+
+void KeepBody(const BodyInputs& in) {
+    BodyCache& c = gBodyCache;
+    c.valid = false;
+    if (!c.picture) {
+        c.picture = std::make_unique<Image>();
+        c.picture->Create(nullptr, kClientWidth, kClientHeight, 32);
+        if (c.picture->Width() != kClientWidth || c.picture->Height() != kClientHeight) {
+            c.picture.reset();
+            return;
+        }
+    }
+    CopyScreen(c.picture.get(), Back());
+    c.inputs = in;
+    c.composedAt = Surface::WriteClock();
+    c.valid = true;
+    // The back surface now equals the kept picture in every row as well, so
+    // the next frame's copy from it need only redo the rows drawn after it.
+    Surface* back = Back()->GetSurface();
+    back->copiedFrom = c.picture->GetSurface();
+    back->copiedAt = c.composedAt;
+}
+
 // Steps 1 to 7 of the bottom window: scene and moving characters, window,
 // notebook button, icons, plates, name plate and button bar.
 void DrawBottomWindowBody(SceneEngine& e) {
+    const bool fromInputs = BodyFromInputsOnly(e);
+    BodyInputs inputs;
+    if (fromInputs) {
+        inputs = InputsOf(e);
+        if (CachedBodyHolds(inputs)) {
+            CopyScreen(Back(), gBodyCache.picture.get());
+            return;
+        }
+    }
+    gBodyCache.valid = false;
+    DrawBottomWindowBodyAfresh(e);
+    if (fromInputs) KeepBody(inputs);
+}
+
+void DrawBottomWindowBodyAfresh(SceneEngine& e) {
     CopyScene(e);
     e.StepCharacterMotion();
     WholeFaded(Back(), 0, 480, gWindowBaseImage, Opacity());

@@ -230,6 +230,9 @@ public:
     // True when this frame's message-window pass recomposes the back surface
     // from the scene picture (every branch but the letterbox).
     bool WindowPassCopiesScene() const;
+    // True when ComposeScene draws anything over the scene: a sprite slot
+    // with a picture, the rule-wipe layer or the quake.
+    bool DrawsOverScene() const;
     // Set by ComposeScene when it has already put the scene and the sprites
     // into the back surface for the message-window pass of the same frame,
     // which then keeps them instead of copying the scene again.

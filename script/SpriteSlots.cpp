@@ -232,6 +232,13 @@ uint8_t* SceneEngine::BakeSprites(uint8_t* ip) {
     return NextInstruction(ip);
 }
 
+bool SceneEngine::DrawsOverScene() const {
+    if (spriteMask != 0 || quakeActive) return true;
+    for (int i = 0; i < kSpriteSlotTotal; ++i)
+        if (gSpriteImages[i]) return true;
+    return false;
+}
+
 bool SceneEngine::ComposeScene() {
     if (!gSceneManager) return true;
     SceneManager& m = *gSceneManager;
@@ -241,7 +248,10 @@ bool SceneEngine::ComposeScene() {
         // The window pass of this frame copies the scene over the back
         // surface; the scene is put there now instead, so the sprites drawn
         // below survive that pass (the letterbox keeps its back surface).
-        if (WindowPassCopiesScene()) {
+        // When nothing is drawn over it here, the pass's own copy gives the
+        // same pixels, and the pass may then take its picture whole from
+        // what it composed before.
+        if (WindowPassCopiesScene() && DrawsOverScene()) {
             CopyScreen(Back(), Scene());
             sceneComposed = 1;
         }

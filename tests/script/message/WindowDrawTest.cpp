@@ -153,6 +153,50 @@ TEST_F(WindowDraw, NamePlateAndDayCellsLandAtTheirPlaces) {
     EXPECT_EQ(PixelAt(back, 40, 12) & 0xFFFFFF, 0x102030u);
 }
 
+// At a click wait the pass takes the body from the last frame's picture: it
+// must be the picture a fresh composition gives, and every change of an
+// input must show at once.
+TEST_F(WindowDraw, TheBodyKeptFromTheLastFrameIsTheOneComposedAfresh) {
+    delete gTextLayerImage;
+    gTextLayerImage = new Image();
+    gTextLayerImage->Create(nullptr, 800, 120, 32);
+    delete gSpeakerNameCellsImage;
+    gSpeakerNameCellsImage = CellSheet(5, 10, 128, 26);
+    manager->mode = GameMode::Message;
+    engine->messageWindowShown = 1;
+    engine->speakerIndex = 12;
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    Image* scene = gImageSlots[kSceneSlot];
+    scene->FillRect(0, 0, 800, 600, 0x102030);
+    auto picture = [&] {
+        std::vector<uint32_t> v;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) v.push_back(back->GetPixel(x, y));
+        return v;
+    };
+    engine->DrawMessageWindow();
+    const std::vector<uint32_t> first = picture();
+    // What the frame drew after the body (the click-wait icon) goes again.
+    back->FillRect(600, 500, 100, 100, 0xFFFFFF);
+    engine->DrawMessageWindow();
+    EXPECT_EQ(picture(), first);
+
+    // A glyph written into the text layer through its pixels.
+    uint8_t* glyph = gTextLayerImage->PixelAddress(100, 20);
+    glyph[0] = glyph[1] = glyph[2] = glyph[3] = 255;
+    engine->DrawMessageWindow();
+    EXPECT_TRUE(Near(back->GetPixel(100, 500), 0xFFFFFF));
+    // The scene written.
+    scene->FillRect(0, 100, 800, 1, 0x405060);
+    engine->DrawMessageWindow();
+    EXPECT_EQ(back->GetPixel(10, 100) & 0xFFFFFF, 0x405060u);
+    // A field the body reads: no speaker, no name plate.
+    EXPECT_NE(back->GetPixel(20, 448) & 0xFFFFFF, 0x102030u);
+    engine->speakerIndex = 0;
+    engine->DrawMessageWindow();
+    EXPECT_EQ(back->GetPixel(20, 448) & 0xFFFFFF, 0x102030u);
+}
+
 }  // namespace
 
 namespace {
