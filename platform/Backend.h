@@ -46,6 +46,7 @@ public:
     Rect32 paintClip{};
     bool fullScreen = false;
     bool shown = false;
+    bool captured = false;  // holds the mouse capture
     int x = 0;  // outer position while windowed
     int y = 0;
     PresentCounts counts;
@@ -81,6 +82,8 @@ public:
     virtual void* CreateCursorShape(const CursorPicture& picture) = 0;
     virtual void ShowCursorShape(void* shape) = 0;
     virtual void FreeCursorShape(void* shape) = 0;
+    // Takes (on) or gives back the mouse capture for w.
+    virtual void Capture(Window& w, bool on) = 0;
     // Whether a second copy of the program is kept out (only a real window
     // takes the single-instance lock).
     virtual bool SingleInstance() const = 0;

@@ -91,6 +91,10 @@ void Present(Window* w) {
 }
 
 void FreeWindow(Window* w) {
+    if (w->captured) {
+        w->captured = false;
+        Native().Capture(*w, false);
+    }
     Native().Destroy(*w);
     if (gWindow == w) {
         gWindow = nullptr;
@@ -371,6 +375,22 @@ void SetWindowTitle(Window* window, const char* titleCp932) {
 }
 
 std::string WindowTitle(Window* window) { return IsLive(window) ? window->title : std::string(); }
+
+Window* SetCapture(Window* window) {
+    Window* before = GetCapture();
+    if (!IsLive(window) || window->captured) return before;
+    window->captured = true;
+    Native().Capture(*window, true);
+    return before;
+}
+
+Window* GetCapture() { return gWindow && gWindow->captured ? gWindow : nullptr; }
+
+void ReleaseCapture() {
+    if (!gWindow || !gWindow->captured) return;
+    gWindow->captured = false;
+    Native().Capture(*gWindow, false);
+}
 
 Window* MainWindow() { return gWindow; }
 

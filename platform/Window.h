@@ -194,6 +194,15 @@ void SetWindowTitle(Window* window, const char* titleCp932);
 // The caption text last set (empty without a window).
 std::string WindowTitle(Window* window);
 
+// Mouse capture, as for dragging: while the window holds it, the pointer's
+// moves and buttons reach it even outside its client area (the coordinates
+// then lie outside 0..799, 0..599). SetCapture returns the window that held
+// the capture before (null for none); GetCapture the one holding it now.
+// Destroying the window releases it.
+Window* SetCapture(Window* window);
+Window* GetCapture();
+void ReleaseCapture();
+
 // The one window, or null.
 Window* MainWindow();
 

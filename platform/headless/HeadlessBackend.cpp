@@ -130,6 +130,9 @@ public:
     void* CreateCursorShape(const CursorPicture&) override { return nullptr; }
     void ShowCursorShape(void*) override {}
     void FreeCursorShape(void*) override {}
+    // Injected moves reach the window wherever they lie; the capture is
+    // only the window's flag, which the tests read through GetCapture.
+    void Capture(Window&, bool) override {}
     bool SingleInstance() const override { return false; }
     void Reset() override {
         gInjected.clear();

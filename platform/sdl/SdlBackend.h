@@ -31,6 +31,7 @@ public:
     void* CreateCursorShape(const CursorPicture& picture) override;
     void ShowCursorShape(void* shape) override;
     void FreeCursorShape(void* shape) override;
+    void Capture(Window& w, bool on) override;
     bool SingleInstance() const override { return true; }
     void Reset() override {}
     void StartTextInput(Window& w, const Rect32& area) override;

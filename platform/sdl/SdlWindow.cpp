@@ -359,4 +359,10 @@ bool SdlWindow::WaitEvent(uint32_t timeoutMs) {
     return true;
 }
 
+// SDL keeps reporting the pointer to the window that captured it, also
+// beyond its edges, until the capture is given back.
+void SdlWindow::Capture(Window& w, bool on) {
+    if (NativeOf(w)) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
 }  // namespace platform::sdl

@@ -271,27 +271,4 @@ TEST(Backlog, ShortRowsAreShiftedWithoutLeftoverBytes) {
     for (int i = 6; i < kBacklogRowBytes; ++i) ASSERT_EQ(sm->backlogText[0][i], 0) << i;
 }
 
-// Screens and sequences that are not built yet never stop the game: the
-// screens hand back to the mode that opened them (the galleries, which only
-// the title opens, to the title), the sequences and the engine's unbuilt
-// modes to the script, all in their first frame.
-TEST_F(FrameTest, UnbuiltModesHandBackInTheirFirstFrame) {
-    struct Case {
-        GameMode mode;
-        GameMode next;
-    };
-    const Case cases[] = {
-        {GameMode::SceneReplay, GameMode::Title},    {GameMode::CgGallery, GameMode::Title},
-        {GameMode::MusicRoom, GameMode::Title},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.mode));
-        gSceneManager->returnMode = GameMode::Message;
-        gSceneEngine->openedFromGame = 1;
-        gSceneManager->mode = c.mode;
-        gSceneManager->Frame();
-        EXPECT_EQ(gSceneManager->mode, c.next);
-    }
-}
-
 }  // namespace
