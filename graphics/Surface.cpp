@@ -70,6 +70,10 @@ void Surface::MarkWritten(int top, int bottom) {
     lastWrite_ = stamp;
     top = std::max(top, 0);
     bottom = std::min(bottom, int(rowStamps_.size()));
+    if (top == 0 && bottom == int(rowStamps_.size())) {
+        wholeStamp_ = stamp;
+        return;
+    }
     for (int y = top; y < bottom; ++y) rowStamps_[size_t(y)] = stamp;
 }
 

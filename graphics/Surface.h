@@ -8,6 +8,7 @@
 // and 4, computed with SSE2 or AVX2 where the processor has them). Everything
 // else is the same for both columns.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -134,7 +135,7 @@ public:
     // Rows [top, bottom), cut to the surface.
     void MarkWritten(int top, int bottom);
     void MarkAllWritten() { MarkWritten(0, bounds.bottom); }
-    uint64_t RowStamp(int y) const { return rowStamps_[size_t(y)]; }
+    uint64_t RowStamp(int y) const { return std::max(rowStamps_[size_t(y)], wholeStamp_); }
     // The last stamp of any write, pixels or colour key.
     uint64_t LastWrite() const { return lastWrite_; }
     // What CopyScreen last made this surface a copy of, and when; it lets a
@@ -167,6 +168,9 @@ private:
 
     static inline std::atomic<uint64_t> writeClock_{0};
     std::vector<uint64_t> rowStamps_;
+    // A write of every row is one stamp here rather than one per row, so that
+    // raw-pointer access (which counts as writing everything) stays cheap.
+    uint64_t wholeStamp_ = 0;
     uint64_t lastWrite_ = 0;
     KernelColumn column_;
     std::unique_ptr<uint8_t[]> heapBlock_;
