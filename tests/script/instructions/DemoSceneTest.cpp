@@ -165,7 +165,7 @@ TEST_F(DemoScene, CharacterIconAndSprites) {
         gInputState->click = 1;
         shownFrames = 0;
     }
-    ASSERT_EQ(std::string(manager->scriptName), "story04.s");
+    ASSERT_EQ(std::string(manager->scriptName), "05a_0315_0320.s");
     EXPECT_EQ(messages, 3);
     EXPECT_EQ(sceneAtFirstMessage, 0xB08050u);  // the coat, baked where she stopped
     EXPECT_EQ(badge, 0xFAD66Eu);                // the badge's face over the window

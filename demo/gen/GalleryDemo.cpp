@@ -1,0 +1,329 @@
+// The pictures and music of the three galleries, drawn and encoded by code:
+// the event-picture gallery's page, parts, digits and the nine thumbnail
+// sheets (the demo's event pictures "e001" and "e002" shrunk into their
+// cells), the scene replay gallery's page, parts and thumbnails, the music
+// room's page with the 26 track titles, its parts and the titles in their
+// selected look, the large harbour picture "e002.bmp" (1,200 x 900, for
+// dragging in the viewer), the sound of opening a picture or a scene, and a
+// short piece for every track the music room lists that the story does not
+// provide.
+
+#include "DemoCanvas.h"
+#include "DemoStep.h"
+#include "DemoText.h"
+
+#include "platform/TextCodec.h"
+#include "screens/MusicRoomScreen.h"
+#include "tools/lib/FileIo.h"
+#include "tools/lib/OggWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+using demo::Rgb;
+
+constexpr uint32_t kInk = 0xFF0C1220u;
+constexpr uint32_t kPanel = 0xFF18243Cu;
+constexpr uint32_t kLine = 0xFFB8C8E8u;
+constexpr uint32_t kGold = 0xFFE8C070u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kDim = 0xFF8090A8u;
+
+constexpr int kCellW = 180, kCellH = 135;
+
+std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+bool Text(Canvas& c, int x, int y, int w, int h, const char* utf8, int size, uint32_t colour = kWhite) {
+    return demo::DrawTextCentred(c, x, y, w, h, Sj(utf8), size, colour);
+}
+
+// A 24- or 32-bit BMP as the generator writes them, read back top row
+// first; nothing for any other kind.
+std::optional<Canvas> ReadBmp(const fs::path& path) {
+    auto bytes = tooling::ReadWholeFile(path);
+    if (!bytes || bytes->size() < 54) return std::nullopt;
+    const auto& b = *bytes;
+    auto u32 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24; };
+    const uint32_t offset = u32(10);
+    const int w = int(u32(18));
+    const int h = int(int32_t(u32(22)));
+    const int bits = b[28] | b[29] << 8;
+    if (w <= 0 || h == 0 || (bits != 24 && bits != 32)) return std::nullopt;
+    const int rows = h < 0 ? -h : h;
+    const size_t pitch = ((size_t(w) * bits / 8) + 3) & ~size_t(3);
+    if (offset + pitch * rows > b.size()) return std::nullopt;
+    Canvas c(w, rows);
+    for (int y = 0; y < rows; ++y) {
+        const size_t row = offset + pitch * size_t(h < 0 ? y : rows - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const size_t p = row + size_t(x) * (bits / 8);
+            c.Put(x, y, 0xFF000000u | uint32_t(b[p + 2]) << 16 | uint32_t(b[p + 1]) << 8 | b[p]);
+        }
+    }
+    return c;
+}
+
+// The picture shrunk (box average) into the cell (x, y, w, h) of the sheet,
+// its proportions kept and the rest of the cell dark.
+void Shrink(Canvas& sheet, int x, int y, int w, int h, const Canvas& picture) {
+    sheet.Fill(x, y, w, h, kInk);
+    const double scale = std::min(double(w) / picture.width, double(h) / picture.height);
+    const int dw = int(picture.width * scale), dh = int(picture.height * scale);
+    const int ox = x + (w - dw) / 2, oy = y + (h - dh) / 2;
+    for (int j = 0; j < dh; ++j)
+        for (int i = 0; i < dw; ++i) {
+            const int x0 = int(i / scale), x1 = std::max(x0 + 1, int((i + 1) / scale));
+            const int y0 = int(j / scale), y1 = std::max(y0 + 1, int((j + 1) / scale));
+            uint64_t r = 0, g = 0, bl = 0, n = 0;
+            for (int v = y0; v < y1 && v < picture.height; ++v)
+                for (int u = x0; u < x1 && u < picture.width; ++u) {
+                    const uint32_t p = picture.pixels[size_t(v) * picture.width + u];
+                    r += p >> 16 & 0xFF, g += p >> 8 & 0xFF, bl += p & 0xFF, ++n;
+                }
+            if (n) sheet.Put(ox + i, oy + j, Rgb(int(r / n), int(g / n), int(bl / n)));
+        }
+    sheet.Frame(x, y, w, h, kLine, 1);
+}
+
+// The harbour at night, 1,200 x 900: sky, moon, the far shore's lights,
+// the water with their reflections, a pier and a moored ship.
+Canvas Harbour() {
+    Canvas c(1200, 900);
+    for (int y = 0; y < 900; ++y) {
+        const int t = y < 520 ? y : 520;
+        c.Fill(0, y, 1200, 1, Rgb(8 + t / 14, 12 + t / 11, 30 + t / 6));
+    }
+    c.Disc(900, 90, 90, 90, Rgb(240, 236, 210));
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 214013 + 2531011;
+        return int((seed >> 16) & 0x7FFF);
+    };
+    for (int i = 0; i < 160; ++i) c.Put(next() % 1200, next() % 420, Rgb(220, 225, 255));
+    for (int x = 0; x < 1200; x += 6) {  // the far shore
+        const int h = 20 + int(18 * std::sin(x / 70.0)) + next() % 10;
+        c.Fill(x, 520 - h, 6, h, Rgb(10, 12, 20));
+        if (next() % 4 == 0) c.Fill(x + 2, 520 - h / 2, 2, 3, Rgb(250, 210, 120));
+    }
+    for (int y = 520; y < 900; ++y)  // water: darker rows, shimmering
+        for (int x = 0; x < 1200; ++x) {
+            const double wave = std::sin(x / 17.0 + y * 0.7) * std::sin(y / 9.0);
+            const int v = int(18 + 10 * wave);
+            c.Put(x, y, Rgb(v / 2, v, 30 + v));
+        }
+    for (int y = 530; y < 900; y += 3)  // the moon's path on the water
+        c.Fill(900 - 20 + next() % 30, y, 10 + next() % 30, 2, Rgb(200, 200, 170));
+    c.Fill(0, 700, 520, 24, Rgb(60, 44, 30));  // the pier and its posts
+    for (int x = 20; x < 520; x += 60) c.Fill(x, 724, 10, 176, Rgb(40, 30, 22));
+    c.Fill(250, 600, 420, 60, Rgb(20, 22, 30));  // the ship
+    c.Fill(300, 560, 200, 40, Rgb(26, 28, 38));
+    c.Fill(380, 470, 12, 90, Rgb(30, 30, 40));
+    for (int x = 310; x < 490; x += 24) c.Fill(x, 572, 8, 8, Rgb(250, 220, 140));
+    return c;
+}
+
+// A tab label cell (128 x 20) and the tab-bar pieces, at rows normalY and
+// selectedY of the parts picture.
+bool Tabs(Canvas& p, int normalY, int selectedY) {
+    static const char* const kLabels[3] = {"イベントＣＧ", "シーン回想", "音楽鑑賞"};
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) {
+        p.Fill(128 * k + 2, normalY, 124, 20, 0xC0202C48u);
+        ok &= Text(p, 128 * k, normalY, 128, 20, kLabels[k], 14, kDim);
+        p.Fill(128 * k + 2, selectedY, 124, 20, 0xE0485878u);
+        p.Fill(128 * k + 2, selectedY + 18, 124, 2, kGold);
+        ok &= Text(p, 128 * k, selectedY, 128, 20, kLabels[k], 14, kWhite);
+    }
+    return ok;
+}
+
+bool BackButton(Canvas& p, int x, int y, int w, int h) {
+    p.Fill(x, y, w, h, 0xE0304060u);
+    p.Frame(x, y, w, h, kGold, 1);
+    return Text(p, x, y, w, h, "戻る", 14, kWhite);
+}
+
+// The parts of the event-picture and replay galleries: page number cells,
+// back button, tabs, tab hover frame, count label frame, cell hover frame
+// and the locked cell.
+bool GalleryParts(const fs::path& file) {
+    Canvas p(384, 233, 0);
+    bool ok = true;
+    for (int k = 0; k < 9; ++k) {
+        p.Fill(34 * k + 7, 7, 20, 20, 0xF0E8C070u);
+        char digit[2] = {char('1' + k), 0};
+        ok &= Text(p, 34 * k + 7, 7, 20, 20, digit, 14, kInk);
+    }
+    ok &= BackButton(p, 306, 0, 60, 26);
+    ok &= Tabs(p, 34, 54);
+    p.Frame(0, 74, 132, 24, kGold, 2);
+    p.Fill(136, 74, 40, 18, 0xC0000000u);
+    p.Frame(180, 74, 184, 139, kGold, 2);
+    p.Fill(0, 98, 180, 135, 0xE0202838u);
+    p.Frame(0, 98, 180, 135, 0xFF404C68u, 1);
+    ok &= Text(p, 0, 98, 180, 135, "？", 48, 0xFF404C68u);
+    return ok && demo::WriteCanvas(file, p);
+}
+
+bool GalleryPage(const fs::path& file, const char* heading, bool pageNumbers) {
+    Canvas c(800, 600, kInk);
+    c.Fill(0, 0, 800, 64, kPanel);
+    c.Fill(0, 62, 800, 2, kGold);
+    bool ok = demo::DrawText(c, 24, 18, Sj(heading), 28, kWhite);
+    if (pageNumbers) {
+        for (int k = 0; k < 9; ++k) {
+            char digit[2] = {char('1' + k), 0};
+            ok &= Text(c, 508 + 24 * k, 25, 20, 20, digit, 14, kDim);
+        }
+    }
+    c.Fill(0, 566, 800, 34, kPanel);
+    c.Fill(0, 566, 800, 1, kGold);
+    return ok && demo::WriteCanvas(file, c);
+}
+
+// A thumbnail sheet of twelve cells, each showing the row's number until
+// a picture of its own is put in.
+Canvas Sheet(int firstRow) {
+    Canvas s(720, 405, kInk);
+    for (int i = 0; i < 12; ++i) {
+        const int x = kCellW * (i % 4), y = kCellH * (i / 4);
+        s.Fill(x, y, kCellW, kCellH, Rgb(30 + 8 * (i % 4), 34, 56 + 6 * (i / 4)));
+        s.Frame(x, y, kCellW, kCellH, kLine, 1);
+        char label[16];
+        std::snprintf(label, sizeof label, "e%03d", firstRow + i + 1);
+        demo::DrawTextCentred(s, x, y, kCellW, kCellH, label, 24, kDim);
+    }
+    return s;
+}
+
+bool CgGallery(const fs::path& out) {
+    const fs::path sys = out / "system";
+    bool ok = GalleryParts(sys / "cg_p.bmp") && GalleryPage(sys / "cg_base.bmp", "イベントＣＧ", true);
+    // The digits and the slash, 16 x 16 each.
+    Canvas digits(176, 16, 0);
+    for (int d = 0; d < 11; ++d) {
+        const char text[2] = {d == 10 ? '/' : char('0' + d), 0};
+        ok &= Text(digits, 16 * d, 0, 16, 16, text, 14, kWhite);
+    }
+    ok &= demo::WriteCanvas(sys / "cg_num02.bmp", digits);
+    const Canvas harbour = Harbour();
+    ok &= demo::WriteCanvas(out / "bmp" / "e002.bmp", harbour);
+    for (int page = 0; page < 9; ++page) {
+        Canvas sheet = Sheet(page * 12);
+        if (page == 0) {
+            if (auto key = ReadBmp(out / "bmp" / "e001.bmp")) Shrink(sheet, 0, 0, kCellW, kCellH, *key);
+            Shrink(sheet, kCellW, 0, kCellW, kCellH, harbour);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "sam_%02d.bmp", page + 1);
+        ok &= demo::WriteCanvas(sys / name, sheet);
+    }
+    return ok;
+}
+
+bool SceneReplay(const fs::path& out) {
+    const fs::path sys = out / "system";
+    bool ok = GalleryParts(sys / "scene_p.bmp") && GalleryPage(sys / "scene_base.bmp", "シーン回想", false);
+    Canvas sheet(720, 405, kInk);
+    for (int i = 0; i < 12; ++i) {
+        char label[16];
+        std::snprintf(label, sizeof label, "Scene %d", i + 1);
+        sheet.Fill(kCellW * (i % 4), kCellH * (i / 4), kCellW, kCellH, Rgb(40, 30 + 6 * i, 50));
+        ok &= demo::DrawTextCentred(sheet, kCellW * (i % 4), kCellH * (i / 4), kCellW, kCellH, label, 20, kDim);
+    }
+    // Scene 1 is the night at the harbour.
+    Shrink(sheet, 0, 0, kCellW, kCellH, Harbour());
+    return ok && demo::WriteCanvas(sys / "sam_scene01.bmp", sheet);
+}
+
+const char* const kTrackTitles[kMusicTrackCount] = {
+    "朝の事務所",   "雨の日の依頼", "商店街",       "駅のホーム", "聞き込み",     "手がかり",   "夕暮れの港",
+    "霧の中",       "汽笛",         "推理",         "沈黙",       "夜の事務所",   "追跡",       "静かな午後",
+    "古い写真",     "ロッカー",     "疑念",         "告白",       "真相",         "別れ",       "タイトル",
+    "タイトル（夜）", "記録",       "雨上がり",     "エンディング", "オープニング",
+};
+
+bool MusicRoom(const fs::path& out) {
+    const fs::path sys = out / "system";
+    Canvas base(800, 600, kInk);
+    base.Fill(0, 0, 800, 54, kPanel);
+    base.Fill(0, 52, 800, 2, kGold);
+    bool ok = demo::DrawText(base, 24, 12, Sj("音楽鑑賞"), 28, kWhite);
+    Canvas selected(700, 403, 0);
+    for (int i = 0; i < kMusicTrackCount; ++i) {
+        const int c = i / 13, r = i % 13;
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", i + 1);
+        const std::string title = std::string(number) + "  " + Sj(kTrackTitles[i]);
+        ok &= demo::DrawText(base, 26 + 397 * c + 8, 67 + 31 * r + 3, title, 18, kDim);
+        selected.Fill(350 * c, 31 * r, 350, 25, 0xE0485878u);
+        selected.Fill(350 * c, 31 * r + 23, 350, 2, kGold);
+        ok &= demo::DrawText(selected, 350 * c + 8, 31 * r + 3, title, 18, kWhite);
+    }
+    base.Fill(0, 566, 800, 34, kPanel);
+    base.Fill(0, 566, 800, 1, kGold);
+    ok &= demo::WriteCanvas(sys / "music_base.bmp", base);
+    ok &= demo::WriteCanvas(sys / "music_p2.bmp", selected);
+
+    Canvas p(384, 163, 0);
+    ok &= Tabs(p, 0, 20);
+    p.Frame(0, 40, 132, 24, kGold, 2);
+    ok &= BackButton(p, 132, 40, 60, 24);
+    static const char* const kButtons[4] = {"◀", "■", "▶", "▶"};
+    for (int k = 0; k < 4; ++k) {
+        for (int row = 0; row < 2; ++row) {
+            const int x = 95 * k, y = 64 + 35 * row;
+            p.Fill(x + 2, y + 2, 91, 31, row ? 0xF0506888u : 0xE0283650u);
+            p.Frame(x + 2, y + 2, 91, 31, row ? kGold : kLine, 1);
+            ok &= Text(p, x, y, 95, 35, kButtons[k], 18, row ? kWhite : kDim);
+        }
+    }
+    p.Frame(0, 134, 354, 29, kGold, 2);
+    ok &= demo::WriteCanvas(sys / "music_p.bmp", p);
+    return ok;
+}
+
+// A short arpeggio, looped by the music room: one per track the story does
+// not bring itself, each on its own root note.
+bool Tracks(const fs::path& out) {
+    const int rate = 22050;
+    for (int i = 0; i < kMusicTrackCount; ++i) {
+        const fs::path file = out / "bgm" / MusicTrackTable[i + 1];
+        if (fs::exists(file)) continue;
+        std::vector<int16_t> pcm(size_t(rate) * 4 * 2);
+        const double root = 220.0 * std::pow(2.0, (i % 12) / 12.0);
+        const double steps[4] = {1.0, 1.25, 1.5, 2.0};
+        for (size_t n = 0; n < pcm.size() / 2; ++n) {
+            const double t = double(n) / rate;
+            const int beat = int(t * 4) % 4;
+            const double local = t * 4 - std::floor(t * 4);
+            const double env = std::exp(-4.0 * local) * std::min(1.0, local * 400);
+            const double s = std::sin(6.283185307179586 * root * steps[beat] * t) * env * 5000;
+            pcm[2 * n] = pcm[2 * n + 1] = static_cast<int16_t>(s);
+        }
+        auto ogg = tooling::EncodeOggVorbis(pcm, 2, rate);
+        if (ogg.empty() || !tooling::WriteWholeFile(file, ogg)) return false;
+    }
+    return true;
+}
+
+bool Run(const DemoContext& context) {
+    return CgGallery(context.out) && SceneReplay(context.out) && MusicRoom(context.out) && Tracks(context.out) &&
+           demo::WriteTone(context.out / "se" / "sys_g004.ogg", 0.2, 990.0);
+}
+
+// After the story's pictures and music (the first thumbnail is drawn from
+// "e001.bmp", and the story's pieces are kept), before the archives.
+const DemoStepRegistrar kStep({"galleries", 60, Run});
+
+}  // namespace
