@@ -87,6 +87,15 @@ void SceneManager::ClearBacklogRow(int row) {
     std::memset(backlogVoice[row], 0, kBacklogRowBytes);
 }
 
+void SceneManager::ClearSpriteRecords() {
+    for (int slot = 0; slot < kSpriteSlotCount; ++slot) {
+        for (int row = 0; row < kSpritePlacementRows; ++row) spritePlacement[row][slot] = 0;
+        spriteReservedA[slot] = 0;
+        spriteReservedB[slot] = 0;
+        std::memset(spriteNames[slot], 0, kNameBytes);
+    }
+}
+
 void SceneManager::ClearBacklog() {
     for (int row = 0; row < kBacklogRows; ++row) ClearBacklogRow(row);
     backlogCount = 0;

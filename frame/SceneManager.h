@@ -61,6 +61,8 @@ public:
     void ClearBacklogRow(int row);
     // Clears every row and sets the count to 0 (the title screen's build).
     void ClearBacklog();
+    // Empties every sprite slot's placement, reserved fields and name.
+    void ClearSpriteRecords();
 
     GameMode mode = GameMode::TitleIntro;
     GameMode returnMode = GameMode::TitleIntro;

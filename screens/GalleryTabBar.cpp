@@ -92,31 +92,13 @@ bool StepBackPulse(uint32_t start, const Rect32 (&rects)[kTabBarEntries], Image*
 }
 
 void StopMusic() {
-    if (BgmPlayer* player = gBgmPlayer) {
-        gBgmPlayer = nullptr;
-        player->StopFade();
-        player->Stop();
-        delete player;
-    }
+    screen::StopMusic();
     if (gSceneEngine) gSceneEngine->ClearBgmName();
 }
 
 void StartMusic(const char* file) {
-    StopMusic();
-    if (gSystemData.bgmOff != 1) {
-        if (BgmPlayer* player = new (std::nothrow) BgmPlayer()) {
-            gBgmPlayer = player;
-            player->Open(file);
-            player->AfterOpen();
-            player->SetVolume(gSystemData.bgmVolume);
-            player->Play(true);
-        }
-    }
-    if (SceneEngine* e = gSceneEngine) {
-        const size_t n = std::strlen(file);
-        e->bgmName = new char[n + 1];
-        std::memcpy(e->bgmName, file, n + 1);
-    }
+    screen::StartMusic(file, true);
+    if (gSceneEngine) gSceneEngine->SetBgmName(file);
 }
 
 void PlayTitleMusic() {

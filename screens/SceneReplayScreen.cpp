@@ -72,14 +72,7 @@ void ResetEngineForReplay(platform::Window* hwnd) {
     ReloadWindowPicture(gWindowPartsImage, "system\\window_p.bmp", hwnd);
     ReloadWindowPicture(gTextLayerTemplate, "system\\window_w.bmp", hwnd);
     if (gGlyphRenderer) gGlyphRenderer->SetFont(24, 0);
-    if (SceneManager* sm = gSceneManager) {
-        for (int slot = 0; slot < kSpriteSlotCount; ++slot) {
-            for (int row = 0; row < kSpritePlacementRows; ++row) sm->spritePlacement[row][slot] = 0;
-            sm->spriteReservedA[slot] = 0;
-            sm->spriteReservedB[slot] = 0;
-            std::memset(sm->spriteNames[slot], 0, kNameBytes);
-        }
-    }
+    if (gSceneManager) gSceneManager->ClearSpriteRecords();
     if (!e) return;
     delete[] e->speakerName;
     e->speakerName = nullptr;

@@ -200,14 +200,7 @@ void PlayInterfaceSound(const char* name, int slot) {
     player->Play(false);
 }
 
-void StopMusic() {
-    if (!gBgmPlayer) return;
-    BgmPlayer* player = gBgmPlayer;
-    gBgmPlayer = nullptr;
-    player->StopFade();
-    player->Stop();
-    delete player;
-}
+void StopMusic() { StopAndDeleteBgm(); }
 
 void StartMusic(const char* name, bool loop) {
     StopMusic();

@@ -85,16 +85,8 @@ bool Ask(const char* questionUtf8) {
 }
 
 void StopMusic() {
-    if (BgmPlayer* player = gBgmPlayer) {
-        gBgmPlayer = nullptr;
-        player->StopFade();
-        player->Stop();
-        delete player;
-    }
-    if (SceneEngine* e = gSceneEngine) {
-        delete[] e->bgmName;
-        e->bgmName = nullptr;
-    }
+    screen::StopMusic();
+    if (gSceneEngine) gSceneEngine->ClearBgmName();
     if (gSceneManager) std::memset(gSceneManager->bgmName, 0, sizeof gSceneManager->bgmName);
 }
 
@@ -132,14 +124,7 @@ void ResetStage() {
     SceneEngine* e = gSceneEngine;
     if (e) e->particleKind = 0;
     StopMusic();
-    if (SceneManager* sm = gSceneManager) {
-        for (int slot = 0; slot < kSpriteSlotCount; ++slot) {
-            for (int row = 0; row < kSpritePlacementRows; ++row) sm->spritePlacement[row][slot] = 0;
-            sm->spriteReservedA[slot] = 0;
-            sm->spriteReservedB[slot] = 0;
-            std::memset(sm->spriteNames[slot], 0, kNameBytes);
-        }
-    }
+    if (gSceneManager) gSceneManager->ClearSpriteRecords();
     if (!e) return;
     e->platesVisible = 1;
     e->iconSlots = IconSlot{};

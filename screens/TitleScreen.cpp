@@ -158,12 +158,7 @@ bool TitleScreen::Build(platform::Window* hwnd) {
 void TitleScreen::ResetNewGame() {
     if (SceneManager* sm = gSceneManager) {
         sm->ClearBacklog();
-        for (int slot = 0; slot < kSpriteSlotCount; ++slot) {
-            for (int row = 0; row < kSpritePlacementRows; ++row) sm->spritePlacement[row][slot] = 0;
-            sm->spriteReservedA[slot] = 0;
-            sm->spriteReservedB[slot] = 0;
-            std::memset(sm->spriteNames[slot], 0, kNameBytes);
-        }
+        sm->ClearSpriteRecords();
     }
     SceneEngine* e = gSceneEngine;
     if (e) {

@@ -50,21 +50,6 @@ bool VoiceVolumeFor(const char* voiceName, int* volume) {
     return true;
 }
 
-void StopAndDeleteVoice(int slot) {
-    if (slot < 0 || slot >= kVoicePlayerSlots || !gVoicePlayers[slot]) return;
-    gVoicePlayers[slot]->Stop();
-    delete gVoicePlayers[slot];
-    gVoicePlayers[slot] = nullptr;
-}
-
-void StopAndDeleteSe(int slot) {
-    if (slot < 0 || slot >= kSePlayerSlots || !gSePlayers[slot]) return;
-    gSePlayers[slot]->StopFade();
-    gSePlayers[slot]->Stop();
-    delete gSePlayers[slot];
-    gSePlayers[slot] = nullptr;
-}
-
 void PlayInterfaceClick(const char* file) {
     StopAndDeleteSe(0);
     gSePlayers[0] = new SePlayer();

@@ -3,13 +3,11 @@
 // 0, the script's sound channel 0 on effect player 1 and the interface click
 // on effect player 0.
 
+#include "sound/SoundPlayers.h"
+
 #include <cstdint>
 #include <string>
 
-// Stops and deletes the voice player of a slot (0-19); nothing for other slots.
-void StopAndDeleteVoice(int slot);
-// Stops and deletes the effect player of a slot (0-9); nothing for other slots.
-void StopAndDeleteSe(int slot);
 // The interface click: effect player 0 made anew on the file of the se folder
 // ("sys_010.ogg" for the window buttons), played once at the effect volume of
 // the settings.

@@ -276,18 +276,10 @@ void RestoreSprites(platform::Window* hwnd) {
 
 // ---- sound
 
-void DeleteMusic() {
-    if (!gBgmPlayer) return;
-    gBgmPlayer->StopFade();
-    gBgmPlayer->Stop();
-    delete gBgmPlayer;
-    gBgmPlayer = nullptr;
-}
-
 void RestoreMusic(SceneEngine& e, const uint8_t* b) {
     SceneManager& m = *gSceneManager;
     const std::string saved = NameAt(b, kBgmName.offset, kNameBytes);
-    DeleteMusic();
+    StopAndDeleteBgm();
     if (saved.empty()) {
         e.ClearBgmName();
         return;
@@ -300,9 +292,7 @@ void RestoreMusic(SceneEngine& e, const uint8_t* b) {
         gBgmPlayer->Play(true);
     }
     std::memcpy(m.bgmName, b + kBgmName.offset, kNameBytes);
-    e.ClearBgmName();
-    e.bgmName = new char[saved.size() + 1];
-    std::memcpy(e.bgmName, saved.c_str(), saved.size() + 1);
+    e.SetBgmName(saved);
 }
 
 void RestoreLoopSound(const uint8_t* b) {

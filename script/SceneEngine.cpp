@@ -171,6 +171,13 @@ void SceneEngine::SetCurrentMessage(const char* text) {
 
 void SceneEngine::ClearBgmName() { FreeText(bgmName); }
 
+void SceneEngine::SetBgmName(std::string_view name) {
+    FreeText(bgmName);
+    bgmName = new char[name.size() + 1];
+    std::memcpy(bgmName, name.data(), name.size());
+    bgmName[name.size()] = '\0';
+}
+
 // ---------------------------------------------------------------------------
 // Loading
 

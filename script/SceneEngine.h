@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/Rect.h"
@@ -153,6 +154,8 @@ public:
     void SetCurrentMessage(const char* text);
     void SetModeStep(uint8_t step) { modeStep = step; }
     void ClearBgmName();
+    // Names the piece that plays: bgmName becomes a copy of name.
+    void SetBgmName(std::string_view name);
 
     // Mode handlers called by SceneManager::Frame.
     bool StepScript();

@@ -45,16 +45,8 @@ void CopyField(char* dst, size_t cap, const std::string& text) {
 
 // ---- music
 
-void DeleteBgm() {
-    if (!gBgmPlayer) return;
-    gBgmPlayer->StopFade();
-    gBgmPlayer->Stop();
-    delete gBgmPlayer;
-    gBgmPlayer = nullptr;
-}
-
 void ReplaceBgm(const std::string& file) {
-    DeleteBgm();
+    StopAndDeleteBgm();
     gBgmPlayer = new BgmPlayer();
     gBgmPlayer->Open(file);
 }
@@ -69,13 +61,8 @@ void BgmPlay(bool loop) {
 
 // ---- effects
 
-void DeleteSe(int slot) {
-    if (!gSePlayers[slot]) return;
-    StopAndDeleteSe(slot);
-}
-
 bool ReplaceSe(int slot, const std::string& file) {
-    DeleteSe(slot);
+    StopAndDeleteSe(slot);
     gSePlayers[slot] = new SePlayer();
     return gSePlayers[slot]->Open(file);
 }
@@ -90,13 +77,8 @@ void SePlay(int slot, bool loop) {
 
 // ---- voices
 
-void DeleteVoice(int slot) {
-    if (!gVoicePlayers[slot]) return;
-    StopAndDeleteVoice(slot);
-}
-
 bool ReplaceVoice(int slot, const std::string& file) {
-    DeleteVoice(slot);
+    StopAndDeleteVoice(slot);
     gVoicePlayers[slot] = new VoicePlayer();
     return gVoicePlayers[slot]->Open(file);
 }
@@ -154,9 +136,7 @@ namespace {
 bool StartBgmName(SceneEngine& e, const std::string& file) {
     if (gSceneManager) CopyField(gSceneManager->bgmName, kNameBytes, file);
     if (e.bgmName && sjis::EqualNoCase(e.bgmName, file.c_str())) return false;
-    e.ClearBgmName();
-    e.bgmName = new char[file.size() + 1];
-    std::memcpy(e.bgmName, file.c_str(), file.size() + 1);
+    e.SetBgmName(file);
     return true;
 }
 
@@ -175,7 +155,7 @@ uint8_t* SceneEngine::PlayBgm(uint8_t* ip) {
 
 uint8_t* SceneEngine::StopBgm(uint8_t* ip) {
     if (gBgmPlayer) {
-        DeleteBgm();
+        StopAndDeleteBgm();
         bgmActive = 0;
     }
     ClearBgmName();
@@ -305,7 +285,7 @@ uint8_t* SceneEngine::PlaySe(uint8_t* ip) {
 uint8_t* SceneEngine::StopSe(uint8_t* ip) {
     const int channel = ScriptInstruction{ip}.U8(2);
     if (channel >= kChannelCount) return NextInstruction(ip);
-    DeleteSe(channel + 1);
+    StopAndDeleteSe(channel + 1);
     if (channel == 1 && gSceneManager) std::memset(gSceneManager->loopSoundName, 0, kNameBytes);
     seLoopActive = 0;
     return NextInstruction(ip);
@@ -390,7 +370,7 @@ bool SceneEngine::WaitForVoice() {
             break;
         }
         default:
-            for (int slot = 0; slot < kVoicePlayerSlots; ++slot) DeleteVoice(slot);
+            for (int slot = 0; slot < kVoicePlayerSlots; ++slot) StopAndDeleteVoice(slot);
             if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
             modeStep = 0;
             waitVoicePlayer = 0;
@@ -404,7 +384,7 @@ bool SceneEngine::StopVoice() {
         modeStep = 2;
         return true;
     }
-    if (waitVoicePlayer < kVoicePlayerSlots) DeleteVoice(waitVoicePlayer);
+    if (waitVoicePlayer < kVoicePlayerSlots) StopAndDeleteVoice(waitVoicePlayer);
     if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
     modeStep = 0;
     waitVoicePlayer = 0;

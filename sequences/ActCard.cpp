@@ -64,12 +64,8 @@ constexpr uint8_t kSkip = card::kSkipByAnyInput;
 
 // Stops and deletes effect player 2; true when there was one.
 bool DeleteSoundPlayer() {
-    SePlayer* player = gSePlayers[kSoundPlayer];
-    if (!player) return false;
-    gSePlayers[kSoundPlayer] = nullptr;
-    player->StopFade();
-    player->Stop();
-    delete player;
+    if (!gSePlayers[kSoundPlayer]) return false;
+    StopAndDeleteSe(kSoundPlayer);
     return true;
 }
 

@@ -107,23 +107,6 @@ void RestoreWindowStyleFont() {
     else SetMessageFont(24, 0);
 }
 
-void StopAndDeleteSe(int slot) {
-    SePlayer* player = gSePlayers[slot];
-    if (!player) return;
-    gSePlayers[slot] = nullptr;
-    player->StopFade();
-    player->Stop();
-    delete player;
-}
-
-void StopAndDeleteVoice(int slot) {
-    VoicePlayer* player = gVoicePlayers[slot];
-    if (!player) return;
-    gVoicePlayers[slot] = nullptr;
-    player->Stop();
-    delete player;
-}
-
 bool Loops(VoicePlayer* player) { return player->decoder && player->decoder->LoopCount() < 0; }
 
 // The epilogue's lines go straight onto the back surface in white.

@@ -95,14 +95,6 @@ void SetBgmName(const char* name) {
     if (e->bgmName) std::memcpy(e->bgmName, name, n + 1);
 }
 
-void DeleteVoice() {
-    VoicePlayer* player = gVoicePlayers[0];
-    if (!player) return;
-    gVoicePlayers[0] = nullptr;
-    player->Stop();
-    delete player;
-}
-
 struct Context {
     const Timeline& timeline;
     const Clock& clock;
@@ -185,7 +177,7 @@ bool RunOne(const Action& a, const Row& row, const Moment& t, bool final, const 
             screen::FreeSlots(1, a.b);
             if (back) back->FillRect(0, 0, screen::kScreenWidth, screen::kScreenHeight, 0);
             StopMusic();
-            DeleteVoice();
+            StopAndDeleteVoice(0);
             if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
             break;
     }
@@ -219,7 +211,7 @@ void StopMusic() {
 }
 
 void PlayVoice(const char* name) {
-    DeleteVoice();
+    StopAndDeleteVoice(0);
     VoicePlayer* player = new (std::nothrow) VoicePlayer();
     if (!player) return;
     gVoicePlayers[0] = player;

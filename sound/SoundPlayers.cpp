@@ -22,6 +22,32 @@ constexpr uint32_t kSeFolder = 32;
 constexpr uint32_t kVoiceFolder = 8;
 }  // namespace
 
+void StopAndDeleteBgm() {
+    BgmPlayer* player = gBgmPlayer;
+    if (!player) return;
+    gBgmPlayer = nullptr;
+    player->StopFade();
+    player->Stop();
+    delete player;
+}
+
+void StopAndDeleteSe(int slot) {
+    if (slot < 0 || slot >= kSePlayerSlots || !gSePlayers[slot]) return;
+    SePlayer* player = gSePlayers[slot];
+    gSePlayers[slot] = nullptr;
+    player->StopFade();
+    player->Stop();
+    delete player;
+}
+
+void StopAndDeleteVoice(int slot) {
+    if (slot < 0 || slot >= kVoicePlayerSlots || !gVoicePlayers[slot]) return;
+    VoicePlayer* player = gVoicePlayers[slot];
+    gVoicePlayers[slot] = nullptr;
+    player->Stop();
+    delete player;
+}
+
 BgmPlayer::BgmPlayer() : FadingPlayer(kBgmFolder, gBgmVolume, gBgmFadeInTarget, gBgmEnabled) {}
 SePlayer::SePlayer() : FadingPlayer(kSeFolder, gSeVolume, gSeFadeInTarget, gSeEnabled) {}
 VoicePlayer::VoicePlayer() : ClassPlayer(kVoiceFolder, gVoiceVolume, gVoiceEnabled) {}

@@ -106,6 +106,12 @@ extern BgmPlayer* gBgmPlayer;
 extern SePlayer* gSePlayers[kSePlayerSlots];
 extern VoicePlayer* gVoicePlayers[kVoicePlayerSlots];
 
+// Stop (fade included) and delete a player, leaving its global empty;
+// nothing when there is none or the slot lies outside the table.
+void StopAndDeleteBgm();
+void StopAndDeleteSe(int slot);     // slots 0-9
+void StopAndDeleteVoice(int slot);  // slots 0-19
+
 // The full path of a sound name in the folder of a kind: the folder's path
 // followed by the name's file name.
 std::string SoundFilePath(uint32_t kindBit, const std::string& name);
