@@ -54,6 +54,15 @@ inline uint32_t Rgb(int r, int g, int b) {
     return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
 }
 
+// A repeatable value in 0 ... 1 for a pair of numbers (a pixel, a cell).
+inline double Hash(uint32_t a, uint32_t b) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0xC2B2AE3Du;
+    h ^= h >> 13;
+    return double(h & 0xFFFF) / 65535.0;
+}
+
 // Writes the canvas as a 32-bit BMP, making the folder first.
 inline bool WriteCanvas(const std::filesystem::path& path, const Canvas& c) {
     std::filesystem::create_directories(path.parent_path());

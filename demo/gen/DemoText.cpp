@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Glyph.h"
+#include "platform/TextCodec.h"
 
 namespace demo {
 
@@ -84,6 +85,20 @@ bool DrawTextCentred(Canvas& canvas, int x, int y, int w, int h, std::string_vie
                      uint32_t colour) {
     int width = TextWidth(cp932, height);
     return DrawText(canvas, x + (w - width) / 2, y + (h - height) / 2, cp932, height, colour);
+}
+
+std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+bool DrawVertical(Canvas& c, int x, int y, const char* utf8, int height, uint32_t colour) {
+    const std::string text = Sj(utf8);
+    bool ok = true;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = (static_cast<uint8_t>(text[i]) & 0x80) ? 2 : 1;
+        ok &= DrawText(c, x - height / 2, y, text.substr(i, n), height, colour);
+        y += height;
+        i += n;
+    }
+    return ok;
 }
 
 }  // namespace demo

@@ -10,6 +10,9 @@
 
 namespace demo {
 
+// A UTF-8 text (the sources' own) in code page 932, as the pictures' text is drawn.
+std::string Sj(const char* utf8);
+
 // The pen advance of a code page 932 text at the given font height.
 int TextWidth(std::string_view cp932, int height);
 
@@ -21,5 +24,9 @@ bool DrawText(Canvas& canvas, int x, int y, std::string_view cp932, int height, 
 // The same, centred in the box (x, y, w, h).
 bool DrawTextCentred(Canvas& canvas, int x, int y, int w, int h, std::string_view cp932, int height,
                      uint32_t colour);
+
+// A UTF-8 text drawn one character below the other, centred on x, each
+// character's cell one height below the last.
+bool DrawVertical(Canvas& canvas, int x, int y, const char* utf8, int height, uint32_t colour);
 
 }  // namespace demo

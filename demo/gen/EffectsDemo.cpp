@@ -14,17 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using demo::Hash;
+
 using demo::Canvas;
 using demo::Rgb;
-
-// A repeatable value in 0 ... 1 for a pixel.
-double Hash(uint32_t a, uint32_t b) {
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    h ^= h >> 13;
-    return double(h & 0xFFFF) / 65535.0;
-}
 
 // The harbour at dusk, 1600 x 600: a sky from violet to orange, the far
 // shore, two piers with lamps, moored boats and their lights on the water.

@@ -26,10 +26,9 @@ namespace {
 
 using demo::Canvas;
 using demo::Rgb;
+using demo::Sj;
 
 constexpr double kTwoPi = 6.283185307179586;
-
-std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 double Mixf(double a, double b, double t) { return a + (b - a) * t; }
 

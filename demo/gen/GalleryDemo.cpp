@@ -31,6 +31,7 @@ namespace {
 
 using demo::Canvas;
 using demo::Rgb;
+using demo::Sj;
 
 constexpr uint32_t kInk = 0xFF0C1220u;
 constexpr uint32_t kPanel = 0xFF18243Cu;
@@ -40,8 +41,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kDim = 0xFF8090A8u;
 
 constexpr int kCellW = 180, kCellH = 135;
-
-std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 bool Text(Canvas& c, int x, int y, int w, int h, const char* utf8, int size, uint32_t colour = kWhite) {
     return demo::DrawTextCentred(c, x, y, w, h, Sj(utf8), size, colour);

@@ -22,13 +22,12 @@ namespace {
 
 using demo::Canvas;
 using demo::Rgb;
+using demo::Sj;
 
 constexpr uint32_t kInk = 0xFF2A2A2Au;
 constexpr uint32_t kPaper = 0xFFE8E0C8u;
 constexpr uint32_t kGold = 0xFFE8C878u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 // The destinations' boxes (left, top, right, bottom) and names.
 struct Place {

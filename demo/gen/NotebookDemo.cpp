@@ -27,6 +27,7 @@ namespace {
 
 using demo::Canvas;
 using demo::Rgb;
+using demo::Sj;
 
 constexpr uint32_t kPaper = 0xFAEEE6D4u;
 constexpr uint32_t kPaperDark = 0xF8C8BCA4u;
@@ -37,8 +38,6 @@ constexpr uint32_t kRed = 0xFFB82820u;
 constexpr uint32_t kBlue = 0xFF284C90u;
 constexpr uint32_t kHighlight = 0x90FFE070u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 bool Text(Canvas& c, int x, int y, const char* utf8, int size, uint32_t colour = kInk) {
     return demo::DrawText(c, x, y, Sj(utf8), size, colour);

@@ -3,6 +3,7 @@
 // "bmp\\mask37.bmp" for 69, 70 and the sprite reveals. Each is an 800 x 600
 // grey picture with an 8-bit grey palette; a brighter pixel changes earlier.
 
+#include "DemoCanvas.h"
 #include "DemoStep.h"
 
 #include "tools/lib/BmpWriter.h"
@@ -18,20 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using demo::Hash;
+
 constexpr int kW = 800;
 constexpr int kH = 600;
 constexpr double kPi = 3.14159265358979323846;
 
 int Level(double v) { return std::clamp(int(std::lround(v * 255.0)), 0, 255); }
-
-// A repeatable per-cell value in 0 ... 1.
-double Hash(uint32_t a, uint32_t b) {
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    h ^= h >> 13;
-    return double(h & 0xFFFF) / 65535.0;
-}
 
 // Rule value (0 ... 1, 1 changes first) of pixel (x, y) for mask number n.
 double MaskValue(int n, int x, int y) {

@@ -23,12 +23,11 @@ namespace {
 
 using demo::Canvas;
 using demo::Rgb;
+using demo::Sj;
 
 constexpr uint32_t kNight = 0xFF101828;
 constexpr uint32_t kGold = 0xFFE8C070;
 constexpr uint32_t kPale = 0xFFF0F4FF;
-
-std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 // A colour with its own alpha (0xRRGGBB and 0..255).
 uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | (rgb & 0xFFFFFF); }

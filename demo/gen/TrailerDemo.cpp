@@ -23,23 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using demo::Hash;
+
 using demo::Canvas;
 using demo::Rgb;
+using demo::Sj;
+using demo::DrawVertical;
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGold = 0xFFE8C878u;
 constexpr uint32_t kPale = 0xFFC8D8F0u;
-
-std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }
-
-double Hash(uint32_t a, uint32_t b) {
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    h ^= h >> 13;
-    return double(h & 0xFFFF) / 65535.0;
-}
 
 // ---- Scenes: a night sky over a harbour or a street, told apart by their
 // colours, the skyline and the rain.
@@ -105,18 +99,6 @@ void Caption(Canvas& c, int y, const char* utf8, bool& ok) {
             p = 0xFF000000u | ((p >> 1) & 0x7F7F7Fu);
         }
     ok &= demo::DrawTextCentred(c, 0, y, c.width, 56, Sj(utf8), 32, kWhite);
-}
-
-bool DrawVertical(Canvas& c, int x, int y, const char* utf8, int height, uint32_t colour) {
-    const std::string text = Sj(utf8);
-    bool ok = true;
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = (static_cast<uint8_t>(text[i]) & 0x80) ? 2 : 1;
-        ok &= demo::DrawText(c, x - height / 2, y, text.substr(i, n), height, colour);
-        y += height;
-        i += n;
-    }
-    return ok;
 }
 
 // ---- The picture sequence
