@@ -81,7 +81,7 @@ EffectRow RowOf(int index) {
 }
 
 void CopyPixels(Image* to, Image* from) {
-    std::memcpy(to->PixelAddress(0, 0), from->PixelAddress(0, 0), size_t(from->Pitch()) * from->Height());
+    std::memcpy(to->Pixels(), from->ReadPixels(), size_t(from->Pitch()) * from->Height());
 }
 
 struct Frame {

@@ -28,8 +28,9 @@ inline uint32_t CodedTag(uint32_t p) { return (p >> 20) & 0xF; }
 inline std::unique_ptr<Image> MakeImage(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
     auto image = std::make_unique<Image>();
     image->Create(nullptr, w, h, 24);
+    uint8_t* pixels = image->Pixels();
     for (int y = 0; y < h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(image->PixelAddress(0, y));
+        uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(image->Pitch()));
         for (int x = 0; x < w; ++x) row[x] = pixel(x, y);
     }
     return image;
@@ -43,8 +44,9 @@ inline std::unique_ptr<Image> MakeFlat(uint32_t colour, int w = 800, int h = 600
     return MakeImage(w, h, [colour](int, int) { return colour; });
 }
 
-inline uint32_t Pixel(Image* image, int x, int y) {
-    return *reinterpret_cast<const uint32_t*>(image->PixelAddress(x, y));
+// Reads through the read-only accessor, which leaves the write record alone.
+inline uint32_t Pixel(const Image* image, int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(image->ReadPixelAddress(x, y));
 }
 
 inline std::unique_ptr<Image> CopyOf(Image* src) {
