@@ -12,6 +12,8 @@
 
 using transition::PixelRows;
 using transition::PixelsOf;
+using transition::SourcePixelsOf;
+using transition::SourceRows;
 using transition::Span;
 
 Image* gRuleImage = nullptr;
@@ -30,15 +32,16 @@ const char* const kMaskFiles[] = {
 // The pixels a mask wipe may touch: the rectangle cut to dst, next and
 // current. The rule image must cover all of it, or the wipe draws nothing.
 struct MaskArea {
-    PixelRows d, n, c, rule;
+    PixelRows d;
+    SourceRows n, c, rule;
     Span cols, rows;
 };
 
 bool PrepareMaskArea(Image* dst, Image* next, Image* current, int x, int y, int w, int h, MaskArea* area) {
     area->d = PixelsOf(dst);
-    area->n = PixelsOf(next);
-    area->c = PixelsOf(current);
-    area->rule = PixelsOf(gRuleImage);
+    area->n = SourcePixelsOf(next);
+    area->c = SourcePixelsOf(current);
+    area->rule = SourcePixelsOf(gRuleImage);
     if (!area->d || !area->n || !area->c || !area->rule) return false;
     area->cols = Span{0, w};
     area->rows = Span{0, h};
@@ -142,7 +145,7 @@ void BlendRow(Image* dst, Image* next, int64_t r, int level) {
 // blit per column costs a kernel call per pixel.
 class ColumnBlend {
 public:
-    ColumnBlend(Image* dst, Image* next) : d_(PixelsOf(dst)), n_(PixelsOf(next)) {
+    ColumnBlend(Image* dst, Image* next) : d_(PixelsOf(dst)), n_(SourcePixelsOf(next)) {
         // The column's rows cut to dst; a column whose cut source reaches
         // outside next draws nothing, as the blit would.
         rows_ = d_ ? std::min(kClientHeight, d_.height) : 0;
@@ -174,7 +177,8 @@ private:
         int c;
         int level;
     };
-    PixelRows d_, n_;
+    PixelRows d_;
+    SourceRows n_;
     int rows_ = 0;
     Column columns_[512];
     int count_ = 0;

@@ -8,18 +8,30 @@
 
 namespace transition {
 
-PixelRows PixelsOf(Image* image) {
-    PixelRows rows;
-    if (image == nullptr) return rows;
-    int w = image->Width();
-    int h = image->Height();
-    uint8_t* base = image->PixelAddress(0, 0);
+namespace {
+
+template <typename Byte>
+Rows<Byte> RowsAt(Byte* base, const Image* image) {
+    Rows<Byte> rows;
+    const int w = image->Width(), h = image->Height();
     if (base == nullptr || w <= 0 || h <= 0) return rows;
     rows.base = base;
     rows.width = w;
     rows.height = h;
     rows.pitch = image->Pitch();
     return rows;
+}
+
+}  // namespace
+
+PixelRows PixelsOf(Image* image) {
+    if (image == nullptr) return {};
+    return RowsAt(image->PixelAddress(0, 0), image);
+}
+
+SourceRows SourcePixelsOf(const Image* image) {
+    if (image == nullptr) return {};
+    return RowsAt(image->ReadPixelAddress(0, 0), image);
 }
 
 bool StepEndsAtOnce(Image* dst, Image* next, int x, int y, int w, int h, int p, int done) {

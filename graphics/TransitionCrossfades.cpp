@@ -9,6 +9,8 @@
 
 using transition::PixelRows;
 using transition::PixelsOf;
+using transition::SourcePixelsOf;
+using transition::SourceRows;
 using transition::Span;
 using transition::ToByte;
 
@@ -31,7 +33,8 @@ template <typename Blend>
 void BlendInterlacedRows(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w, int h,
                          Blend blend) {
     const int phase = next->interlacePhase & 1;
-    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    PixelRows d = PixelsOf(dst);
+    SourceRows n = SourcePixelsOf(next), c = SourcePixelsOf(current);
     if (d && n && (current == nullptr || c)) {
         Span cols{0, w};
         cols.Within(x, d.width).Within(sx, n.width);
@@ -102,7 +105,8 @@ int TransitionTableCrossfade(Image* dst, Image* next, Image* current, int x, int
         tn[v] = ToByte((v * p) >> 8);
         tc[v] = ToByte((v * (256 - p)) >> 8);
     }
-    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    PixelRows d = PixelsOf(dst);
+    SourceRows n = SourcePixelsOf(next), c = SourcePixelsOf(current);
     if (!d || !n || (current != nullptr && !c)) return 0;
     Span cols{0, w}, rows{0, h};
     cols.Within(x, d.width).Within(sx, n.width);
@@ -125,7 +129,8 @@ int TransitionTableCrossfade(Image* dst, Image* next, Image* current, int x, int
 
 int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
                               int) {
-    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    PixelRows d = PixelsOf(dst);
+    SourceRows n = SourcePixelsOf(next), c = SourcePixelsOf(current);
     if (!d || !n || !c) return 0;
     const int64_t r = (2 * int64_t(p)) % 256;
     Span cols{0, w}, rows{0, h};

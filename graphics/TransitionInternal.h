@@ -11,17 +11,24 @@ class Image;
 namespace transition {
 
 // A picture's pixel rows. Empty (base null) for a null or empty image.
-struct PixelRows {
-    uint8_t* base = nullptr;
+template <typename Byte>
+struct Rows {
+    Byte* base = nullptr;
     int width = 0;
     int height = 0;
     ptrdiff_t pitch = 0;
 
     explicit operator bool() const { return base != nullptr && width > 0 && height > 0; }
-    uint8_t* At(int64_t x, int64_t y) const { return base + static_cast<ptrdiff_t>(y) * pitch + x * 4; }
+    Byte* At(int64_t x, int64_t y) const { return base + static_cast<ptrdiff_t>(y) * pitch + x * 4; }
 };
+using PixelRows = Rows<uint8_t>;
+using SourceRows = Rows<const uint8_t>;
 
+// The rows of the picture an effect draws into: the whole picture counts as
+// written (see Surface's write record).
 PixelRows PixelsOf(Image* image);
+// The rows of a picture an effect only reads; the write record is left alone.
+SourceRows SourcePixelsOf(const Image* image);
 
 // A half-open range [lo, hi) of loop indices.
 struct Span {

@@ -11,6 +11,8 @@
 
 using transition::PixelRows;
 using transition::PixelsOf;
+using transition::SourcePixelsOf;
+using transition::SourceRows;
 using transition::Span;
 
 namespace {
@@ -19,7 +21,8 @@ namespace {
 // block takes next's whole pixel at its top-left corner. Blocks are cut to the
 // rectangle and to dst; a block whose corner lies outside next is skipped.
 void Pixelate(Image* dst, Image* next, int x, int y, int sx, int sy, int w, int h, int64_t n) {
-    PixelRows d = PixelsOf(dst), s = PixelsOf(next);
+    PixelRows d = PixelsOf(dst);
+    SourceRows s = SourcePixelsOf(next);
     if (!d || !s || n < 1) return;
     Span cols{0, w}, rows{0, h};
     cols.Within(x, d.width);
@@ -59,7 +62,8 @@ int TransitionPixelateIn(Image* dst, Image* next, Image*, int x, int y, int sx, 
 }
 
 int TransitionDither(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    PixelRows d = PixelsOf(dst), s = PixelsOf(next);
+    PixelRows d = PixelsOf(dst);
+    SourceRows s = SourcePixelsOf(next);
     if (!d || !s) return 0;
     const int level = int(std::min<int64_t>(p / 32, 7));
     const uint32_t pattern = DitherPatternTable[level];

@@ -12,6 +12,8 @@
 
 using transition::PixelRows;
 using transition::PixelsOf;
+using transition::SourcePixelsOf;
+using transition::SourceRows;
 
 int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
                           int) {
@@ -19,7 +21,8 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
     const TransitionTable& t = *table;
-    PixelRows d = PixelsOf(dst), n = PixelsOf(next), c = PixelsOf(current);
+    PixelRows d = PixelsOf(dst);
+    SourceRows n = SourcePixelsOf(next), c = SourcePixelsOf(current);
     if (!d || !n || !c) return 0;
     int tn[256], tc[256];
     for (int v = 0; v < 256; ++v) {

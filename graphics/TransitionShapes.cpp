@@ -178,7 +178,7 @@ void DiagonalWedges(Image* dst, Image* next, int x, int y, int sx, int sy, int w
     if (h <= 0 || w <= 0) return;
     const int64_t G = (int64_t(w) * p) / 256;
     transition::Span rows{0, h};
-    rows.Within(y, transition::PixelsOf(dst).height);
+    rows.Within(y, dst->Height());
     for (int64_t i = rows.lo; i < rows.hi; ++i) {
         int64_t left, right;
         if (!anti) {

@@ -12,8 +12,6 @@
 
 #include <vector>
 
-using transition::PixelRows;
-using transition::PixelsOf;
 using transition::Span;
 
 namespace {
@@ -22,7 +20,7 @@ namespace {
 // others cannot show anything.
 Span DstRows(Image* dst, int y, int h) {
     Span rows{0, h};
-    rows.Within(y, PixelsOf(dst).height);
+    rows.Within(y, dst->Height());
     return rows;
 }
 

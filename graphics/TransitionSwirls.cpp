@@ -13,6 +13,8 @@
 
 using transition::PixelRows;
 using transition::PixelsOf;
+using transition::SourcePixelsOf;
+using transition::SourceRows;
 using transition::Span;
 
 namespace {
@@ -28,7 +30,8 @@ enum class SwirlMix {
 // for no scaling). Pixels whose distance lies beyond the table are skipped.
 void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, int w, int h, int64_t cx, int64_t cy,
            int64_t K, int64_t q, SwirlMix mix, int64_t p) {
-    PixelRows d = PixelsOf(dst), s = PixelsOf(moving);
+    PixelRows d = PixelsOf(dst);
+    SourceRows s = SourcePixelsOf(moving);
     if (!d || !s) return;
     if (!TransitionTable::CoversDistance(cy, cx)) return;
     const int64_t D0 = t.distance[cy][cx];

@@ -11,6 +11,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/RuleWipe.h"
 #include "graphics/Transition.h"
 #include "graphics/WarpMap.h"
 
@@ -74,6 +75,11 @@ TEST(WriteRecord, EveryWayOfWritingAPictureIsSeenByTheNextCopy) {
              auto next = Picture(800, 600, 7);
              RunTransition(4, p, next.get(), p, 0, 0, 0, 0, 800, 600, 128, 0);
          }},
+        {"transition by rows",
+         [&](Image* p) {
+             auto next = Picture(800, 600, 7);
+             RunTransition(74, p, next.get(), p, 0, 0, 0, 0, 800, 600, 128, 0);
+         }},
         {"made anew",
          [](Image* p) {
              static int made = 0;
@@ -99,6 +105,23 @@ TEST(WriteRecord, EveryWayOfWritingAPictureIsSeenByTheNextCopy) {
         CopyScreen(dst.get(), src.get());
         EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
     }
+}
+
+TEST(WriteRecord, ATransitionCountsOnlyItsDestinationAsWritten) {
+    // The pictures a transition only reads keep their record, so that a copy
+    // of them afterwards is not redone in full.
+    auto dst = Picture(800, 600, 1), next = Picture(800, 600, 2), current = Picture(800, 600, 3);
+    auto rule = Picture(800, 600, 4);
+    gRuleImage = rule.get();
+    for (int index = 0; index < kTransitionCount; ++index) {
+        SCOPED_TRACE(index);
+        const uint64_t since = Surface::WriteClock();
+        RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
+        EXPECT_GT(dst->GetSurface()->LastWrite(), since);
+        for (const Image* source : {next.get(), current.get(), rule.get()})
+            EXPECT_LE(source->GetSurface()->LastWrite(), since);
+    }
+    gRuleImage = nullptr;
 }
 
 TEST(WriteRecord, ACopyRedoesOnlyTheRowsWrittenSinceTheLastCopyFromTheSameSource) {
