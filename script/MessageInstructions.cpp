@@ -3,6 +3,7 @@
 
 #include "frame/InputState.h"
 #include "frame/SceneManager.h"
+#include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
 #include "resource/SystemData.h"
 #include "script/MessageRules.h"
@@ -199,6 +200,15 @@ bool AdvanceWaitingMessage(SceneEngine& e, uint32_t now, bool stopVoice) {
         return true;
     }
     return false;
+}
+
+void OpenBacklogFromMessage(uint8_t* key) {
+    StopAndDeleteVoice(0);
+    StopAndDeleteSe(1);
+    TakeBackSurfaceSnapshot();
+    gSceneManager->returnMode = GameMode::Message;
+    gSceneManager->mode = GameMode::Backlog;
+    *key = 0;
 }
 
 TypingCursor LoadCursor(const SceneEngine& e, int len) {

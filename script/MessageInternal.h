@@ -55,6 +55,11 @@ bool AutoAdvanceDue(SceneEngine& e, uint32_t now);
 // the voice (always with stopVoice, else as the settings say); the auto mode
 // ends it once AutoAdvanceDue says so. Returns whether the message ended.
 bool AdvanceWaitingMessage(SceneEngine& e, uint32_t now, bool stopVoice);
+// The waiting step's way into the backlog, on the key the style reads (*key):
+// the voice and effect player 1 are stopped and deleted, the back surface is
+// kept for the backlog to return to, the backlog comes back to the message
+// mode, and the key is cleared.
+void OpenBacklogFromMessage(uint8_t* key);
 
 // The typing sink the message styles share: inline commands run through the
 // engine, and ruby is drawn into *target (read at each drawing, so a slot that

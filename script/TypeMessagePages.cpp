@@ -297,12 +297,7 @@ bool SceneEngine::TypeMessageLetterbox(const char* text) {
             return true;
         }
         if (keys && keys->left) {
-            StopAndDeleteVoice(0);
-            StopAndDeleteSe(1);
-            TakeBackSurfaceSnapshot();
-            gSceneManager->returnMode = GameMode::Message;
-            gSceneManager->mode = GameMode::Backlog;
-            keys->left = 0;
+            OpenBacklogFromMessage(&keys->left);
             return true;
         }
         AdvanceWaitingMessage(*this, now, true);

@@ -158,12 +158,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
             return true;
         }
         if (keys && keys->pageUp) {
-            StopAndDeleteVoice(0);
-            StopAndDeleteSe(1);
-            TakeBackSurfaceSnapshot();
-            gSceneManager->returnMode = GameMode::Message;
-            gSceneManager->mode = GameMode::Backlog;
-            keys->pageUp = 0;
+            OpenBacklogFromMessage(&keys->pageUp);
             return true;
         }
         AdvanceWaitingMessage(*this, now, false);
