@@ -235,22 +235,11 @@ bool SceneEngine::TypeMessageLetterbox(const char* text) {
         messageWindowShown = 1;
         modeStep = 1;
         break;
-    case 1: {
+    case 1:
         if (Back()) Back()->FillRect(0, 490, 800, 110, 0);
-        textPos = 0;
-        textIndex = 0;
-        lineBytes = 0;
-        lineCount = 0;
-        textCounted = 0;
-        inRuby = 0;
-        int x = 0;
-        int y = 0;
-        LetterboxStart(text, len, &x, &y);
-        penX = static_cast<int16_t>(x);
-        penY = static_cast<int16_t>(y);
+        StoreCursor(*this, LetterboxCursor(text, len));
         modeStep = 2;
         break;
-    }
     case 2: {
         // The whole text in one frame, at any text speed.
         LetterboxSink sink(*this, text, len);

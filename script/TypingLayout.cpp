@@ -266,6 +266,16 @@ void LetterboxStart(const char* text, int len, int* x, int* y) {
     }
 }
 
+TypingCursor LetterboxCursor(const char* text, int len) {
+    int x = 0;
+    int y = 0;
+    LetterboxStart(text, len, &x, &y);
+    TypingCursor c;
+    c.penX = static_cast<int16_t>(x);
+    c.penY = static_cast<int16_t>(y);
+    return c;
+}
+
 int LetterboxCentredX(int len, int counted) {
     return kLetterboxCentreX - ((len - counted + 1) >> 1) * kLetterboxHalfCell;
 }

@@ -123,6 +123,9 @@ TypeStop TypeOneStyled(const char* text, int len, TypingCursor& cursor, TypingSi
 // before the first forced break (looked for at even indexes); a shorter one
 // is one centred line at y 530.
 void LetterboxStart(const char* text, int len, int* x, int* y);
+// A cursor at the start of a letterbox text: nothing typed or counted, out of
+// ruby, the pen where LetterboxStart puts it.
+TypingCursor LetterboxCursor(const char* text, int len);
 // The pen x of the letterbox line after a forced break: the rest of the text
 // (length - counted + 1 bytes, halved) centred on x 400.
 int LetterboxCentredX(int len, int counted);

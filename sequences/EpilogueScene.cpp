@@ -150,6 +150,32 @@ private:
     int len_;
 };
 
+// The typing position of the current line, kept in the scene's fields, as the
+// layout engine's cursor and back.
+TypingCursor LoadCursor(const EpilogueScene& s) {
+    TypingCursor c;
+    c.index = s.textPos;
+    c.lineBytes = s.lineBytes;
+    c.penX = s.penX;
+    c.penY = s.penY;
+    c.inRuby = s.inRuby;
+    c.rubyBaseX = s.rubyStartX;
+    c.rubyY = s.rubyY;
+    c.rubyBaseEndX = s.rubyEndX;
+    return c;
+}
+
+void StoreCursor(EpilogueScene& s, const TypingCursor& c) {
+    s.textPos = static_cast<uint8_t>(c.index);
+    s.lineBytes = c.lineBytes;
+    s.penX = c.penX;
+    s.penY = c.penY;
+    s.inRuby = c.inRuby;
+    s.rubyStartX = c.rubyBaseX;
+    s.rubyY = c.rubyY;
+    s.rubyEndX = c.rubyBaseEndX;
+}
+
 }  // namespace
 
 bool IsSecondSpeakerLine(int line) {
@@ -385,14 +411,7 @@ bool EpilogueScene::DrawLine(const char* text) {
         case 0: linePhase = 1; break;
         case 1: {
             if (Image* back = screen::BackSurface()) back->FillRect(0, kLowerBarY, kW, kBarHeight, kBlack);
-            textPos = 0;
-            lineBytes = 0;
-            inRuby = 0;
-            int x = 0;
-            int y = 0;
-            LetterboxStart(text, len, &x, &y);
-            penX = static_cast<int16_t>(x);
-            penY = static_cast<int16_t>(y);
+            StoreCursor(*this, LetterboxCursor(text, len));
             // The line goes into the backlog with its voice, through the same
             // shift at the full history as every other writer.
             if (SceneManager* sm = gSceneManager) {
@@ -413,27 +432,11 @@ bool EpilogueScene::DrawLine(const char* text) {
             // The whole line in this one frame; an inline voice command does
             // not hold it.
             LineSink sink(text, len);
-            TypingCursor c;
-            c.index = textPos;
-            c.lineBytes = lineBytes;
-            c.penX = penX;
-            c.penY = penY;
-            c.inRuby = inRuby;
-            c.rubyBaseX = rubyStartX;
-            c.rubyY = rubyY;
-            c.rubyBaseEndX = rubyEndX;
-            c.counted = 0;
+            TypingCursor c = LoadCursor(*this);
             while (TypeRestStyled(text, len, c, sink, TypingStyle::Letterbox) != TypeStop::End) {
             }
             if (gSceneEngine) gSceneEngine->inlineVoiceWait = 0;
-            textPos = static_cast<uint8_t>(c.index);
-            lineBytes = c.lineBytes;
-            penX = c.penX;
-            penY = c.penY;
-            inRuby = c.inRuby;
-            rubyStartX = c.rubyBaseX;
-            rubyY = c.rubyY;
-            rubyEndX = c.rubyBaseEndX;
+            StoreCursor(*this, c);
             if (gInputState) gInputState->click = 0;
             lineShownTime = screen::Now();
             linePhase = 3;
