@@ -237,54 +237,56 @@ void Squeeze(Image* dst, int fullW, int fullH, int64_t b, int64_t c, int64_t cSo
     }
 }
 
-void SqueezeFlat() {
-    const int64_t K = Over(180, 100);
+// The two halves of a squeeze step, each ms long: draw(ms, level) draws every
+// frame of either half, the level rising and falling with the sine of the
+// half's progress, and the end of the first half starts the second. The end
+// of the second clears the back surface and slot 0 and loads the next rule
+// picture; only then is the result true.
+bool SqueezeHalves(uint32_t ms, void (*draw)(uint32_t ms, int level)) {
+    const int64_t K = Over(180, ms);
     if (K <= 180) {
-        const int L = std::min(Trunc(255 * Sin(K)), 255);
-        const int64_t c = Over(800, 100);
-        FillBackBlack();
-        Squeeze(Back(), kW, kH, Over(600, 100), c, c, L);
-        return;
+        draw(ms, std::min(Trunc(255 * Sin(K)), 255));
+        return false;
     }
     if (gSeq.phaseFlag == 0) {
         gSeq.phaseFlag = 1;
         gSeq.stepStart = static_cast<int32_t>(screen::Now());
-        return;
+        return false;
     }
     FillBackBlack();
     NewBlack(0, kLargeW, kLargeH);
     Rule("bmp\\Mask03.bmp");
     gSeq.phaseFlag = 0;
+    return true;
+}
+
+void DrawSqueezeFlat(uint32_t ms, int level) {
+    const int64_t c = Over(800, ms);
+    FillBackBlack();
+    Squeeze(Back(), kW, kH, Over(600, ms), c, c, level);
+}
+
+void DrawSqueezeTurned(uint32_t ms, int level) {
+    Image* work = S(4);
+    Image* turned = S(0);
+    if (work) work->FillRect(0, 0, work->Width(), work->Height(), 0);
+    Squeeze(work, kLargeW, kLargeH, Over(768, ms), Over(1024, ms), Over(800, ms), level);
+    if (work && turned) {
+        const Rect32 whole{0, 0, work->Width(), work->Height()};
+        turned->RotateZoomOpaque(work, &whole, (turned->Width() - work->Width()) / 2 + 35,
+                                 (turned->Height() - work->Height()) / 2 - 60, 46, 0x10000, 4, nullptr);
+    }
+    Blit(Back(), 0, 0, turned, 124, 84, kW, kH);
+}
+
+void SqueezeFlat() {
+    if (!SqueezeHalves(100, DrawSqueezeFlat)) return;
     Se(0);
     Next(12);
 }
 
 void SqueezeTurned() {
-    const int64_t K = Over(180, 150);
-    if (K <= 180) {
-        const int L = std::min(Trunc(255 * Sin(K)), 255);
-        Image* work = S(4);
-        Image* turned = S(0);
-        if (work) work->FillRect(0, 0, work->Width(), work->Height(), 0);
-        Squeeze(work, kLargeW, kLargeH, Over(768, 150), Over(1024, 150), Over(800, 150), L);
-        if (work && turned) {
-            const Rect32 whole{0, 0, work->Width(), work->Height()};
-            turned->RotateZoomOpaque(work, &whole, (turned->Width() - work->Width()) / 2 + 35,
-                                     (turned->Height() - work->Height()) / 2 - 60, 46, 0x10000, 4, nullptr);
-        }
-        Blit(Back(), 0, 0, turned, 124, 84, kW, kH);
-        return;
-    }
-    if (gSeq.phaseFlag == 0) {
-        gSeq.phaseFlag = 1;
-        gSeq.stepStart = static_cast<int32_t>(screen::Now());
-        return;
-    }
-    FillBackBlack();
-    NewBlack(0, kLargeW, kLargeH);
-    Rule("bmp\\Mask03.bmp");
-    gSeq.phaseFlag = 0;
-    Next(13);
+    if (SqueezeHalves(150, DrawSqueezeTurned)) Next(13);
 }
 
 // ---- Steps 13 to 18 and 25 to 33: wipes and crossfades between slots

@@ -1,6 +1,6 @@
 // The effect sequence test: the order of its steps, the sound effects it
-// plays, the pace of a flash step, the glint trail and the click that
-// restarts it only on its last frame.
+// plays, the pace of a flash step and of the squeeze's halves, the glint
+// trail and the click that restarts it only on its last frame.
 
 #include "tests/sequences/DevSceneFixture.h"
 
@@ -64,6 +64,31 @@ TEST_F(EffectsTest, FlashStepEndsAfter350ms) {
     EXPECT_EQ(S().step, 1);
     Effects(1);  // 352 ms: u passes 180
     EXPECT_EQ(S().step, 2);
+}
+
+TEST_F(EffectsTest, EachSqueezeRunsTwoHalvesOfItsLength) {
+    RunTo(11, 10000);
+    ASSERT_EQ(S().step, 11);
+    // The flat squeeze's halves are 100 ms, the turned one's 150 ms; a half
+    // is still drawn at its full length and ends 1 ms later.
+    struct Squeeze {
+        int step;
+        uint32_t half;
+    };
+    for (const Squeeze& q : {Squeeze{11, 100}, Squeeze{12, 150}}) {
+        SCOPED_TRACE(q.step);
+        Effects(q.half);
+        EXPECT_EQ(S().step, q.step);
+        EXPECT_EQ(S().phaseFlag, 0);
+        Effects(1);
+        EXPECT_EQ(S().step, q.step);
+        EXPECT_EQ(S().phaseFlag, 1) << "the second half begins";
+        Effects(q.half);
+        EXPECT_EQ(S().step, q.step);
+        Effects(1);
+        EXPECT_EQ(S().step, q.step + 1);
+        EXPECT_EQ(S().phaseFlag, 0);
+    }
 }
 
 TEST_F(EffectsTest, GlintTrailFollowsFrameByFrameAndEndsOnTheEye) {
