@@ -6,6 +6,7 @@
 #include "tests/support/GalleryFixture.h"
 
 #include "resource/MemoryFile.h"
+#include "resource/ResourceFolders.h"
 #include "screens/CgGalleryScreen.h"
 #include "screens/MusicRoomScreen.h"
 #include "screens/SceneReplayScreen.h"
@@ -48,9 +49,9 @@ TEST_F(GalleryDemo, EveryPictureAndTrackIsThereAndTheReplaySceneComesBack) {
     ASSERT_TRUE(RunUntil([] { return gCgGalleryScreen->state == 2; }));
     for (int page = 1; page <= 9; ++page) {
         char name[32];
-        std::snprintf(name, sizeof name, "system\\sam_%02d.bmp", page);
+        std::snprintf(name, sizeof name, "sam_%02d.bmp", page);
         MemoryFile f;
-        EXPECT_EQ(f.Open(name), 0) << name;
+        EXPECT_EQ(f.Open(ResourceFolders::GetPath(ResourceKind::System) + name), 0) << name;
     }
 
     Click(664 + 60, 582);
@@ -58,7 +59,8 @@ TEST_F(GalleryDemo, EveryPictureAndTrackIsThereAndTheReplaySceneComesBack) {
     ExpectLoaded({1, 2, 3, 4});
     for (int track = 1; track <= kMusicTrackCount; ++track) {
         MemoryFile f;
-        EXPECT_EQ(f.Open(std::string("bgm\\") + MusicTrackTable[track]), 0) << MusicTrackTable[track];
+        EXPECT_EQ(f.Open(ResourceFolders::GetPath(ResourceKind::Bgm) + MusicTrackTable[track]), 0)
+            << MusicTrackTable[track];
     }
 
     Click(523 + 60, 582);
