@@ -39,9 +39,19 @@ constexpr int kNearFall = 64;
 constexpr int kNearLevel = 128;
 constexpr uint32_t kSplashCellMs = 100;
 
-// Face cells of the expression scene.
-constexpr int kFaceAWidth = 120, kFaceAHeight = 84, kExpressionsA = 11;
-constexpr int kFaceBWidth = 106, kFaceBHeight = 94, kExpressionsB = 14;
+// A character of the expression scene: its body centred on x bodyX at the
+// top of the layer, and its face, a sheet of expression cells five to a row,
+// at (faceX - the body's width / 2, faceY).
+struct Character {
+    int bodySlot;
+    int bodyX;
+    int faceSlot;
+    int faceX, faceY;
+    int faceWidth, faceHeight;
+    int expressions;
+};
+constexpr Character kCharacterA{kCharacterASlot, 200, kFaceASlot, 424, 160, 120, 84, 11};
+constexpr Character kCharacterB{kCharacterBSlot, 600, kFaceBSlot, 770, 176, 106, 94, 14};
 
 // The narration line typed into the expression scene's window: 43
 // full-width characters, 28 to a row.
@@ -125,22 +135,12 @@ void DrawRainFrame() {
 
 // ---- RainExpressionTestScene
 
-void ComposeA(Image* layer) {
-    Image* body = devscene::Slot(kCharacterASlot);
+void Compose(Image* layer, const Character& c, int expression) {
+    Image* body = devscene::Slot(c.bodySlot);
     const int w = WidthOf(body);
-    const int e = gRainFaces.state.expressionA;
-    Over(gRainFaces.blend, layer, 200 - w / 2, 0, body, 0, 0, w, body ? body->Height() : 0);
-    Over(gRainFaces.blend, layer, 424 - w / 2, 160, devscene::Slot(kFaceASlot), (e % 5) * kFaceAWidth,
-         (e / 5) * kFaceAHeight, kFaceAWidth, kFaceAHeight);
-}
-
-void ComposeB(Image* layer) {
-    Image* body = devscene::Slot(kCharacterBSlot);
-    const int w = WidthOf(body);
-    const int e = gRainFaces.state.expressionB;
-    Over(gRainFaces.blend, layer, 600 - w / 2, 0, body, 0, 0, w, body ? body->Height() : 0);
-    Over(gRainFaces.blend, layer, 770 - w / 2, 176, devscene::Slot(kFaceBSlot), (e % 5) * kFaceBWidth,
-         (e / 5) * kFaceBHeight, kFaceBWidth, kFaceBHeight);
+    Over(gRainFaces.blend, layer, c.bodyX - w / 2, 0, body, 0, 0, w, body ? body->Height() : 0);
+    Over(gRainFaces.blend, layer, c.faceX - w / 2, c.faceY, devscene::Slot(c.faceSlot), (expression % 5) * c.faceWidth,
+         (expression / 5) * c.faceHeight, c.faceWidth, c.faceHeight);
 }
 
 void TypeNarration(Image* window) {
@@ -175,7 +175,7 @@ void BuildRainFaces(platform::Window* window) {
     Image* layer = NewLayer(window);
     gRainFaces.state.expressionA = 0;
     gRainFaces.state.expressionB = 0;
-    ComposeA(layer);
+    Compose(layer, kCharacterA, gRainFaces.state.expressionA);
     SpawnAll(gRainFaces.state);
     TypeNarration(windowPicture);
     gRainFaces.state.step = 1;
@@ -199,13 +199,13 @@ void DrawRainFacesFrame() {
     if (!in) return;
     if (in->click) {
         in->click = 0;
-        s.expressionA = static_cast<uint8_t>((s.expressionA + 1) % kExpressionsA);
+        s.expressionA = static_cast<uint8_t>((s.expressionA + 1) % kCharacterA.expressions);
         if (Image* layer = devscene::Slot(kLayerSlot)) layer->Fill(-1, nullptr);
         s.step = 2;
     }
     if (in->cancel) {
         in->cancel = 0;
-        s.expressionB = static_cast<uint8_t>((s.expressionB + 1) % kExpressionsB);
+        s.expressionB = static_cast<uint8_t>((s.expressionB + 1) % kCharacterB.expressions);
         if (Image* layer = devscene::Slot(kLayerSlot)) layer->Fill(-1, nullptr);
         s.step = 2;
     }
@@ -280,8 +280,8 @@ void RainExpressionTestScene(platform::Window* window) {
         case 1: DrawRainFacesFrame(); break;
         case 2: {
             Image* layer = devscene::Slot(kLayerSlot);
-            ComposeA(layer);
-            ComposeB(layer);
+            Compose(layer, kCharacterA, gRainFaces.state.expressionA);
+            Compose(layer, kCharacterB, gRainFaces.state.expressionB);
             gRainFaces.state.step = 1;
             break;
         }

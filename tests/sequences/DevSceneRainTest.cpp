@@ -1,6 +1,6 @@
 // The rain test scenes: where far drops land and splash by their depth, the
 // splash cells' pace, the respawns, the near layer, the build's spread, the
-// expression stepping and the typed line.
+// expression stepping, where the faces are laid and the typed line.
 
 #include "tests/sequences/DevSceneFixture.h"
 
@@ -152,6 +152,49 @@ TEST_F(RainTest, ButtonsStepTheExpressionsAndRecomposeTheLayer) {
         EXPECT_EQ(s.expressionB, i % 14);
     }
     EXPECT_EQ(s.expressionA, 0);
+}
+
+TEST_F(RainTest, ExpressionsLayTheirFaceCellsBesideTheBodies) {
+    WriteSolid("chara/chy0201.bmp", 100, 300, 0x800000);
+    WriteSolid("chara/tkt0201.bmp", 100, 300, 0x000080);
+    // Face cell n of a sheet (five to a row) is green (n + 1) x 8.
+    const auto cells = [](int w, int h) {
+        return [w, h](int x, int y) { return 0xFF000000u | uint32_t(((y / h) * 5 + x / w + 1) * 8) << 8; };
+    };
+    const auto cell = [](int n) { return uint32_t((n + 1) * 8) << 8; };
+    WritePicture("chara/chy0202.bmp", 5 * 120, 3 * 84, cells(120, 84));
+    WritePicture("chara/tkt0202.bmp", 5 * 106, 3 * 94, cells(106, 94));
+    Call(RainExpressionTestScene);
+    Image* layer = gImageSlots[20];
+    // The 100-wide bodies are centred on x 200 and 600; each face stands half
+    // a body left of x 424 (A, 120 x 84 at y 160) and x 770 (B, 106 x 94 at
+    // y 176). The build lays character A only.
+    EXPECT_EQ(Rgb(layer, 150, 0), 0x800000u);
+    EXPECT_EQ(Rgb(layer, 249, 299), 0x800000u);
+    EXPECT_EQ(Rgb(layer, 374, 160), cell(0));
+    EXPECT_NE(Rgb(layer, 600, 10), 0x000080u);
+    for (int i = 0; i < 7; ++i) {
+        gInputState->click = 1;
+        Call(RainExpressionTestScene, 16);
+        Call(RainExpressionTestScene, 16);
+    }
+    for (int i = 0; i < 6; ++i) {
+        gInputState->cancel = 1;
+        Call(RainExpressionTestScene, 16);
+        Call(RainExpressionTestScene, 16);
+    }
+    // A at expression 7 (row 1, column 2), B at expression 6 (row 1, column 1).
+    EXPECT_EQ(Rgb(layer, 374, 160), cell(7));
+    EXPECT_EQ(Rgb(layer, 493, 243), cell(7));
+    EXPECT_NE(Rgb(layer, 373, 160), cell(7));
+    EXPECT_NE(Rgb(layer, 494, 243), cell(7));
+    EXPECT_NE(Rgb(layer, 374, 244), cell(7));
+    EXPECT_EQ(Rgb(layer, 550, 0), 0x000080u);
+    EXPECT_EQ(Rgb(layer, 649, 299), 0x000080u);
+    EXPECT_EQ(Rgb(layer, 720, 176), cell(6));
+    EXPECT_EQ(Rgb(layer, 799, 269), cell(6));
+    EXPECT_NE(Rgb(layer, 720, 270), cell(6));
+    EXPECT_NE(Rgb(layer, 719, 176), cell(6));
 }
 
 TEST_F(RainTest, NarrationBreaksAfter28Characters) {
