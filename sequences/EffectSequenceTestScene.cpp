@@ -94,14 +94,7 @@ void Se(int k) {
 }
 
 void DeletePlayers() {
-    for (int k = 0; k < kPlayers; ++k) {
-        SePlayer* player = gSePlayers[k];
-        gSePlayers[k] = nullptr;
-        if (!player) continue;
-        player->StopFade();
-        player->Stop();
-        delete player;
-    }
+    for (int k = 0; k < kPlayers; ++k) StopAndDeleteSe(k);
 }
 
 BlendOps* Blend() { return gBlendOps; }
