@@ -1,5 +1,7 @@
 // One frame of each transition at progress 128 over the 800 x 600 frame, by
-// index, and the cost of building the shared lookup table.
+// index; the common kinds as the game runs them, with the write record read
+// between frames; pixel-by-pixel writes, which stamp the record each time;
+// and the cost of building the shared lookup table.
 
 #include "graphics/Image.h"
 #include "graphics/RuleWipe.h"
@@ -40,6 +42,52 @@ void BM_TransitionFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_TransitionFrame)->DenseRange(0, kTransitionCount - 1)->Unit(benchmark::kMicrosecond);
+
+// The common kinds frame after frame, the paint reading the write record in
+// between (so each frame's first write takes a new stamp): 0 crossfade, 4
+// interlace blend (raw rows), 5 blinds, 21 block spiral (a blit per block,
+// tens of thousands a frame), 24 wave fade, 40 rule wipe, 74 diagonal wedges
+// (a blit per row).
+void BM_TransitionFrameShown(benchmark::State& state) {
+    const int index = int(state.range(0));
+    auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3), rule = MakePicture(4);
+    gRuleImage = rule.get();
+    EnsureTransitionTable();
+    int progress = 0;
+    for (auto _ : state) {
+        progress = progress % 254 + 1;
+        RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, progress, 0);
+        benchmark::DoNotOptimize(Surface::WriteClock());
+        benchmark::ClobberMemory();
+    }
+    gRuleImage = nullptr;
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_TransitionFrameShown)->Arg(0)->Arg(4)->Arg(5)->Arg(21)->Arg(24)->Arg(40)->Arg(74)
+    ->Unit(benchmark::kMicrosecond);
+
+// Every pixel of the frame written on its own, through SetPixel (0) or a
+// writable PixelAddress (1), with one read of the record per frame.
+void BM_PixelByPixelWrites(benchmark::State& state) {
+    auto image = MakePicture(5);
+    const bool raw = state.range(0) == 1;
+    uint32_t value = 0;
+    for (auto _ : state) {
+        ++value;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                if (raw)
+                    image->PixelAddress(x, y)[0] = uint8_t(value + uint32_t(x));
+                else
+                    image->SetPixel(x, y, value + uint32_t(x));
+            }
+        }
+        benchmark::DoNotOptimize(Surface::WriteClock());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_PixelByPixelWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildTransitionTable(benchmark::State& state) {
     auto table = std::make_unique<TransitionTable>();
