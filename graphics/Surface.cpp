@@ -66,8 +66,7 @@ void Surface::Release() {
 }
 
 void Surface::MarkWritten(int top, int bottom) {
-    const uint64_t stamp = writeClock_.fetch_add(1, std::memory_order_relaxed) + 1;
-    lastWrite_ = stamp;
+    const uint64_t stamp = NextStamp();
     top = std::max(top, 0);
     bottom = std::min(bottom, int(rowStamps_.size()));
     if (top == 0 && bottom == int(rowStamps_.size())) {

@@ -131,10 +131,25 @@ public:
     // can tell exactly which rows changed since it last looked (a row whose
     // stamp is not above the clock value the reader kept was not written
     // since). Code that writes through a raw pointer marks what it wrote.
-    static uint64_t WriteClock() { return writeClock_.load(std::memory_order_relaxed); }
+    //
+    // A reader keeps only values it got from WriteClock(), which also notes
+    // the largest value handed out. While a surface's last stamp is above
+    // that, no reader can yet tell it from a newer one, so further writes
+    // reuse it instead of advancing the shared clock: marking stays a load
+    // and a compare however often it is done between two reads.
+    static uint64_t WriteClock() {
+        const uint64_t now = writeClock_.load(std::memory_order_relaxed);
+        uint64_t read = readClock_.load(std::memory_order_relaxed);
+        while (read < now && !readClock_.compare_exchange_weak(read, now, std::memory_order_relaxed)) {
+        }
+        return now;
+    }
     // Rows [top, bottom), cut to the surface.
     void MarkWritten(int top, int bottom);
-    void MarkAllWritten() { MarkWritten(0, bounds.bottom); }
+    void MarkAllWritten() {
+        if (wholeStamp_ == lastWrite_ && StampUnread()) return;
+        MarkWritten(0, bounds.bottom);
+    }
     uint64_t RowStamp(int y) const { return std::max(rowStamps_[size_t(y)], wholeStamp_); }
     // The last stamp of any write, pixels or colour key.
     uint64_t LastWrite() const { return lastWrite_; }
@@ -164,9 +179,18 @@ private:
     int RunKernel(BlitKernel kernel, Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
                   const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);
 
-    void NoteSettingChanged() { lastWrite_ = writeClock_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // True while no reader has kept a clock value at or above lastWrite_.
+    bool StampUnread() const { return lastWrite_ > readClock_.load(std::memory_order_relaxed); }
+    // The stamp of a write made now.
+    uint64_t NextStamp() {
+        if (!StampUnread()) lastWrite_ = writeClock_.fetch_add(1, std::memory_order_relaxed) + 1;
+        return lastWrite_;
+    }
+    void NoteSettingChanged() { NextStamp(); }
 
     static inline std::atomic<uint64_t> writeClock_{0};
+    // The largest value WriteClock() has handed out.
+    static inline std::atomic<uint64_t> readClock_{0};
     std::vector<uint64_t> rowStamps_;
     // A write of every row is one stamp here rather than one per row, so that
     // raw-pointer access (which counts as writing everything) stays cheap.

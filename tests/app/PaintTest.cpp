@@ -4,10 +4,13 @@
 #include "app/LifecycleSteps.h"
 #include "app/MainWindow.h"
 #include "graphics/Image.h"
+#include "graphics/Transition.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -281,6 +284,36 @@ TEST_F(PaintTest, RowsNotWrittenSinceTheLastWholePaintAreNotComparedAgain) {
     EXPECT_EQ(read(5, 10), Gradient(0, 10));
     paint(kFull, QuakeView{});
     EXPECT_TRUE(sameAsBack());
+}
+
+// The frames of a transition write the back surface many times between two
+// paints, through raw rows, blits and pixels; each paint shows the frame.
+TEST_F(PaintTest, EveryFrameOfATransitionReachesTheWindow) {
+    auto picture = [](uint32_t seed) {
+        auto image = std::make_unique<Image>();
+        image->Create(nullptr, 800, 600, 32);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) image->SetPixel(x, y, Gradient(x, y) ^ seed);
+        return image;
+    };
+    auto back = picture(0), next = picture(0x5A5A5A), current = picture(0x0F0F0F);
+    const BackSurfaceView view{reinterpret_cast<const uint32_t*>(back->ReadPixels()), 800, 600, 800,
+                               back->GetSurface()};
+    const uint32_t* shown = platform::ReadWindowContents(window_);
+    for (int index : {4, 21, 39, 74}) {
+        for (int p : {40, 100, 160, 220}) {
+            SCOPED_TRACE("index " + std::to_string(index) + " progress " + std::to_string(p));
+            RunTransition(index, back.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, p, 0);
+            back->SetPixel(p, p, 0x123456);
+            platform::InvalidateRect(window_, &kFull);
+            ComposePaint(window_, platform::BeginPaint(window_), view, QuakeView{});
+            platform::EndPaint(window_);
+            int differing = 0;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x) differing += shown[y * 800 + x] != back->GetPixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 }  // namespace
