@@ -1,7 +1,7 @@
 // The settings screen and its voice volume page, run through the frame with
 // an injected pointer, buttons and keys.
 
-#include "tests/support/ScreenFixture.h"
+#include "tests/support/PointerFixture.h"
 
 #include "app/DisplayDevice.h"
 #include "resource/SystemData.h"
@@ -22,10 +22,10 @@ constexpr uint32_t kVoiceBarLit = 0x00A000;
 constexpr uint32_t kPlate1 = 0x303030;
 constexpr uint32_t kPlate2 = 0x505050;
 
-class Settings : public ScreenTest {
+class Settings : public PointerTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        PointerTest::SetUp();
         auto in = [](int x, int y, int l, int t, int w, int h) { return x >= l && x < l + w && y >= t && y < t + h; };
         WritePicture("system/config_base.bmp", 800, 600, [](int, int) { return 0u; });
         WritePicture("system/config_p.bmp", 366, 137, [in](int x, int y) -> uint32_t {
@@ -58,41 +58,12 @@ protected:
         HoldCtrl(false);
         ASSERT_EQ(State(), 3);
     }
-    void HoldCtrl(bool down = true) {
-        platform::InjectKey(platform::kKeyControl, down);
-        Pump();
-    }
-    void Press(int x, int y) {
-        MoveTo(x, y);
-        platform::InjectButton(platform::kKeyLButton, true);
-        Pump();
-    }
-    void Release() {
-        platform::InjectButton(platform::kKeyLButton, false);
-        Pump();
-    }
-    void Click(int x, int y) {
-        Press(x, y);
-        Release();
-        Frame();
-    }
     void Escape() {
         platform::InjectKey(platform::kKeyEscape, true);
         platform::InjectKey(platform::kKeyEscape, false);
         Pump();
     }
-    bool RunUntil(const std::function<bool()>& pred) {
-        HoldCtrl();
-        for (int i = 0; i < 60; ++i) {
-            if (!Frame()) return false;
-            if (pred()) {
-                HoldCtrl(false);
-                return true;
-            }
-        }
-        HoldCtrl(false);
-        return false;
-    }
+    bool RunUntil(const std::function<bool()>& pred) { return PointerTest::RunUntil(pred, 60); }
     static uint8_t State() { return gSettingsScreen ? gSettingsScreen->state : 255; }
     static uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(&gSystemData); }
 };

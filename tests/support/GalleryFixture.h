@@ -4,7 +4,7 @@
 // from one pixel of the back surface which cell was drawn there, and helpers
 // that run the galleries through the frame with an injected pointer.
 
-#include "tests/support/ScreenFixture.h"
+#include "tests/support/PointerFixture.h"
 
 #include "script/ScriptFile.h"
 #include "tools/lib/ScriptAssembler.h"
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-class GalleryTest : public ScreenTest {
+class GalleryTest : public PointerTest {
 protected:
     // Colours of the parts cells (never pure green, the colour key).
     static constexpr uint32_t kBase = 0x101010;       // the page pictures
@@ -38,7 +38,7 @@ protected:
     static uint32_t Gradient(int x, int y) { return uint32_t(x / 5) << 16 | uint32_t(y / 4) << 8 | 0x55; }
 
     void SetUp() override {
-        ScreenTest::SetUp();
+        PointerTest::SetUp();
         // The galleries' parts: cg_p and scene_p share their layout.
         auto galleryParts = [](int x, int y) -> uint32_t {
             if (In(x, y, 0, 0, 306, 34)) return 0xFF000000u | kMark;
@@ -90,45 +90,6 @@ protected:
         ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, ScriptFile::Complemented(r.bytes)));
     }
 
-    // Runs frames with Ctrl held (every timed step passes in one frame)
-    // until the predicate holds; false when it never does.
-    bool RunUntil(const std::function<bool()>& pred, int frames = 40) {
-        HoldCtrl();
-        for (int i = 0; i < frames; ++i) {
-            if (!Frame()) break;
-            if (pred()) {
-                HoldCtrl(false);
-                return true;
-            }
-        }
-        HoldCtrl(false);
-        return false;
-    }
-    void HoldCtrl(bool down = true) {
-        platform::InjectKey(platform::kKeyControl, down);
-        Pump();
-    }
-    void Press(int x, int y) {
-        MoveTo(x, y);
-        platform::InjectButton(platform::kKeyLButton, true);
-        Pump();
-    }
-    void Release() {
-        platform::InjectButton(platform::kKeyLButton, false);
-        Pump();
-    }
-    // A click at (x, y) and the frame that takes it.
-    void Click(int x, int y) {
-        Press(x, y);
-        Release();
-        Frame();
-    }
-    void RightClick() {
-        platform::InjectButton(platform::kKeyRButton, true);
-        platform::InjectButton(platform::kKeyRButton, false);
-        Pump();
-        Frame();
-    }
     // The title music playing, as the title leaves it.
     void TitleMusicPlaying() {
         gBgmPlayer = new BgmPlayer();
