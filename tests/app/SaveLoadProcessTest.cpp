@@ -2,12 +2,11 @@
 // recorder: the restored screen and state are those of the running game,
 // and the story goes on from there exactly as it did.
 
+#include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TitleSkipInput.h"
 
 #include "tools/lib/FileIo.h"
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,17 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunTool(const std::string& args) {
-    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadText(const fs::path& p) {
-    auto bytes = tooling::ReadWholeFile(p);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
 
 // Pixels (x, y, window coordinates) where two recorded frames differ.
 std::vector<std::pair<int, int>> FrameDifferences(const fs::path& a, const fs::path& b) {

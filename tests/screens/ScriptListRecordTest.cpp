@@ -3,6 +3,7 @@
 // started from the list, and the dialog's typed text and result.
 
 #include "screens/ScriptJumpScreen.h"
+#include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tools/lib/FileIo.h"
 
@@ -16,11 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-    auto bytes = tooling::ReadWholeFile(path);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
 
 int Record(const fs::path& game, const fs::path& out, const std::string& input, const std::string& more,
            const fs::path& errors) {

@@ -2,44 +2,21 @@
 // runtime in place of a mode handler, Space moves on to the next scene, and
 // the bench's run count carries over into the point field's title.
 
+#include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
 
-#include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/RecordInput.h"
-
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int RunTool(const std::string& args) {
-    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-uint32_t FramePixel(const fs::path& bmp, int x, int y) {
-    auto bytes = tooling::ReadWholeFile(bmp);
-    if (!bytes || bytes->size() < 54u + 800 * 600 * 3) return 0xDEADBEEF;
-    const size_t at = 54 + size_t(599 - y) * 2400 + size_t(x) * 3;
-    return uint32_t((*bytes)[at + 2]) << 16 | uint32_t((*bytes)[at + 1]) << 8 | (*bytes)[at];
-}
-
 std::string Title(const fs::path& state) {
-    auto bytes = tooling::ReadWholeFile(state);
-    const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    const std::string text = ReadText(state);
     const size_t at = text.find("title ");
     if (at == std::string::npos) return "(none)";
     return text.substr(at + 6, text.find('\n', at) - at - 6);
-}
-
-bool WriteSolid(const fs::path& path, int w, int h, uint32_t rgb) {
-    std::vector<uint32_t> pixels(size_t(w) * h, 0xFF000000u | rgb);
-    fs::create_directories(path.parent_path());
-    return tooling::WriteWholeFile(path, tooling::EncodeBmp32(pixels.data(), w, h, w));
 }
 
 TEST(DevSceneRecord, ScenesRunAndSpaceMovesOnKeepingTheBenchCount) {

@@ -1,44 +1,16 @@
 // The recorder's "gameover" input: the game-over sequence runs in place of
 // the script in a real run of the runtime, and the script goes on after it.
 
+#include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
 
 #include "script/ScriptFile.h"
-#include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/ScriptAssembler.h"
-
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunTool(const std::string& args) {
-    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Pixel (x, y) of a recorded 24-bit frame (rows bottom-up), as 0xRRGGBB.
-uint32_t FramePixel(const fs::path& bmp, int x, int y) {
-    auto bytes = tooling::ReadWholeFile(bmp);
-    if (!bytes || bytes->size() < 54u + 800 * 600 * 3) return 0xDEADBEEF;
-    const size_t at = 54 + size_t(599 - y) * 2400 + size_t(x) * 3;
-    return uint32_t((*bytes)[at + 2]) << 16 | uint32_t((*bytes)[at + 1]) << 8 | (*bytes)[at];
-}
-
-std::string ReadText(const fs::path& p) {
-    auto bytes = tooling::ReadWholeFile(p);
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-bool WriteSolid(const fs::path& path, int w, int h, uint32_t rgb) {
-    std::vector<uint32_t> pixels(size_t(w) * h, 0xFF000000u | rgb);
-    fs::create_directories(path.parent_path());
-    return tooling::WriteWholeFile(path, tooling::EncodeBmp32(pixels.data(), w, h, w));
-}
 
 TEST(GameOverRecord, RunsInPlaceOfTheScriptAndHandsBack) {
     TempFolder tmp;

@@ -1,0 +1,45 @@
+#pragma once
+// Helpers for the tests that run the tool's recorder on a game folder and
+// read what it wrote: the tool run as a child process, a pixel of a recorded
+// frame, a dumped state as text, and solid pictures for the game folder.
+
+#include "tools/lib/BmpWriter.h"
+#include "tools/lib/FileIo.h"
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Runs the tool with the arguments, its output thrown away; its exit code,
+// or -1 when it did not exit.
+inline int RunTool(const std::string& args) {
+    std::string command = std::string(SORVANE_TOOL_PATH) + " " + args + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Pixel (x, y) of a recorded 24-bit frame (rows bottom-up), as 0xRRGGBB;
+// 0xDEADBEEF when the frame is missing or short.
+inline uint32_t FramePixel(const std::filesystem::path& bmp, int x, int y) {
+    auto bytes = tooling::ReadWholeFile(bmp);
+    if (!bytes || bytes->size() < 54u + 800 * 600 * 3) return 0xDEADBEEF;
+    const size_t at = 54 + size_t(599 - y) * 2400 + size_t(x) * 3;
+    return uint32_t((*bytes)[at + 2]) << 16 | uint32_t((*bytes)[at + 1]) << 8 | (*bytes)[at];
+}
+
+// The whole file as text; empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& p) {
+    auto bytes = tooling::ReadWholeFile(p);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// A solid opaque 32-bit picture at the path, its folders made.
+inline bool WriteSolid(const std::filesystem::path& path, int w, int h, uint32_t rgb) {
+    std::vector<uint32_t> pixels(size_t(w) * h, 0xFF000000u | rgb);
+    std::filesystem::create_directories(path.parent_path());
+    return tooling::WriteWholeFile(path, tooling::EncodeBmp32(pixels.data(), w, h, w));
+}
