@@ -4,54 +4,16 @@
 // SceneManager::Frame on the settable clock, pictures of known colours in the
 // system folder, and the channel mix the crossfades and fades work out.
 
-#include "tests/support/ScreenFixture.h"
+#include "tests/support/ScriptedScreenFixture.h"
 
-#include "frame/GameMode.h"
-#include "script/ScriptFile.h"
 #include "tools/lib/GameOverRun.h"
-#include "tools/lib/ScriptAssembler.h"
 
-#include <string>
-
-class CardTest : public ScreenTest {
+class CardTest : public ScriptedScreenTest {
 protected:
-    // What the window shows when a card starts.
-    static constexpr uint32_t kSceneColour = 0x204060;
-
-    void SetUp() override {
-        ScreenTest::SetUp();
-        gSystemData.skipEffects = 0;
-        gSceneEngine->skipEffects = 0;
-        gSceneEngine->skipMode = 0;
-        gImageSlots[kBackSurfaceSlot]->FillRect(0, 0, 800, 600, static_cast<int>(kSceneColour));
-    }
     void TearDown() override {
         tooling::StopGameOverRun();
-        ScreenTest::TearDown();
+        ScriptedScreenTest::TearDown();
     }
-
-    // Installs the assembled text and puts the game in the script mode.
-    void StartScript(const std::string& text) {
-        tooling::AssembleResult r = tooling::AssembleScript(text);
-        ASSERT_TRUE(r.ok) << r.error;
-        auto stored = ScriptFile::Complemented(r.bytes);
-        ASSERT_TRUE(gSceneEngine->InstallScript("t.s", stored.data(), stored.size()));
-        gSceneManager->mode = GameMode::RunScript;
-    }
-
-    // Runs frames of ms each until the mode is no longer `mode` or n frames
-    // have run; the number of frames run.
-    int FramesWhile(GameMode mode, int n, uint32_t ms = 16) {
-        int frames = 0;
-        while (frames < n && gSceneManager && gSceneManager->mode == mode) {
-            Frame(ms);
-            ++frames;
-        }
-        return frames;
-    }
-
-    GameMode Mode() const { return gSceneManager->mode; }
-    uint8_t StepOf() const { return gSceneEngine->modeStep; }
 
     // One channel of a crossfade or of an opaque picture faded in at the
     // level: (a x (255 - level) >> 8) + (b x level >> 8), at most 255.
@@ -67,6 +29,4 @@ protected:
     // A channel through a layer of clear pixels blended at a level below
     // 255: x 255 >> 8.
     static uint32_t Dim(uint32_t a) { return Mix(0, a, 255); }
-
-    static Image* SlotImage(int slot) { return gImageSlots[slot]; }
 };
