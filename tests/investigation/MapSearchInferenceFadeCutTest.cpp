@@ -30,6 +30,30 @@ protected:
         Frame();
         gSceneEngine->skipEffects = 0;
     }
+    // The map with destination 1 of period 0 clicked: its glow runs.
+    void ToMapGlow() {
+        Open("MapMove 0, 0");
+        SkipOnce();
+        MoveTo(230, 296);
+        Frame();
+        Click();
+        Frame();
+    }
+    // Inference question 5 with the first person ticked and the confirm
+    // button clicked: its pulse runs.
+    void ToConfirmPulse() {
+        Open("InferenceChoice 5");
+        Frame();
+        MoveTo(160, 116);
+        Frame();
+        Click();
+        Frame();
+        Frame();
+        MoveTo(608, 561);
+        Frame();
+        Click();
+        Frame();
+    }
 };
 
 TEST_F(FadeCut, WhatEndsEachTimedStep) {
@@ -42,65 +66,12 @@ TEST_F(FadeCut, WhatEndsEachTimedStep) {
     };
     const Row rows[] = {
         {"map fade in", [this] { Open("MapMove 0, 0"); }, 1, {true, true, true, true}},
-        {"map glow",
-         [this] {
-             Open("MapMove 0, 0");
-             SkipOnce();
-             MoveTo(230, 296);  // destination 1 of period 0
-             Frame();
-             Click();
-             Frame();
-         },
-         3,
-         {true, true, true, true}},
-        {"map fade to black",
-         [this] {
-             Open("MapMove 0, 0");
-             SkipOnce();
-             MoveTo(230, 296);
-             Frame();
-             Click();
-             Frame();
-             SkipOnce();
-         },
-         4,
-         {true, true, true, true}},
+        {"map glow", [this] { ToMapGlow(); }, 3, {true, true, true, true}},
+        {"map fade to black", [this] { ToMapGlow(); SkipOnce(); }, 4, {true, true, true, true}},
         {"investigation fade in", [this] { Open("Search 1"); }, 1, {true, true, true, true}},
         {"inference board slide", [this] { Open("InferenceBoard 5"); }, 1, {false, true, true, false}},
-        {"inference confirm pulse",
-         [this] {
-             Open("InferenceChoice 5");
-             Frame();
-             MoveTo(160, 116);
-             Frame();
-             Click();
-             Frame();
-             Frame();
-             MoveTo(608, 561);
-             Frame();
-             Click();
-             Frame();
-         },
-         3,
-         {false, true, true, false}},
-        {"inference fade out",
-         [this] {
-             Open("InferenceChoice 5");
-             Frame();
-             MoveTo(160, 116);
-             Frame();
-             Click();
-             Frame();
-             Frame();
-             MoveTo(608, 561);
-             Frame();
-             Click();
-             Frame();
-             SkipOnce();
-             Frame();
-         },
-         7,
-         {false, true, true, false}},
+        {"inference confirm pulse", [this] { ToConfirmPulse(); }, 3, {false, true, true, false}},
+        {"inference fade out", [this] { ToConfirmPulse(); SkipOnce(); Frame(); }, 7, {false, true, true, false}},
     };
     const char* inputs[] = {"click", "Ctrl", "skip effects", "skip mode"};
     for (const Row& r : rows) {
