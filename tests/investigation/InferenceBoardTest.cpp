@@ -4,8 +4,6 @@
 
 #include "tests/investigation/InvestigationScreenFixture.h"
 
-#include "screens/ScreenConventions.h"
-
 #include <cmath>
 
 namespace {
@@ -17,11 +15,7 @@ class InferenceBoard : public InvestigationScreenTest {
 protected:
     void SetUp() override {
         InvestigationScreenTest::SetUp();
-        screen::FillSlot(kSceneSlot, kSceneColour);
-        // An opaque board; the veil is clear.
-        WriteSolid("system/infer_00.bmp", 800, 600, kBoardColour);
-        WriteSolid("system/inrer_01.bmp", 800, 600, kBoardColour);
-        WritePicture("system/infer_black.bmp", 800, 600, [](int, int) { return 0u; });
+        PrepareInferenceBoard(kBoardColour);
         // Person names: the mark of a person who cannot be chosen at (132, 20).
         WritePicture("system/note_name01.bmp", 264, 900, [](int x, int y) {
             return x >= 132 && y >= 20 && y < 40 ? 0xFF000000u | kMarkColour : 0xFF202020u;
@@ -33,11 +27,6 @@ protected:
         Frame();
         ASSERT_EQ(Mode(), GameMode::InferenceBoard);
         Frame();
-    }
-    void SetPersons(std::initializer_list<int> ids) {
-        int n = 0;
-        for (int id : ids) gSceneEngine->personList[n++] = uint8_t(id);
-        gSceneEngine->personCount = uint8_t(n);
     }
 };
 

@@ -5,8 +5,6 @@
 
 #include "tests/investigation/InvestigationScreenFixture.h"
 
-#include "screens/ScreenConventions.h"
-
 namespace {
 
 constexpr uint32_t kBoardColour = 0x705030;
@@ -19,10 +17,7 @@ class InferenceChoice : public InvestigationScreenTest {
 protected:
     void SetUp() override {
         InvestigationScreenTest::SetUp();
-        screen::FillSlot(kSceneSlot, kSceneColour);
-        WriteSolid("system/infer_00.bmp", 800, 600, kBoardColour);
-        WriteSolid("system/inrer_01.bmp", 800, 600, kBoardColour);
-        WritePicture("system/infer_black.bmp", 800, 600, [](int, int) { return 0u; });
+        PrepareInferenceBoard(kBoardColour);
         // The parts: confirm button, highlighted, check mark.
         WritePicture("system/infer_p.bmp", 330, 270, [](int x, int y) {
             if (x >= 208 && x < 308 && y >= 190 && y < 230) return 0xFF000000u | kConfirmColour;
@@ -36,11 +31,6 @@ protected:
         WriteSolid("system/proof_name01.bmp", 250 * 13, 400, 0xC0C0C0);
         WriteSolid("system/note_photo00.bmp", 135, 168, kPhotoColour);
         WriteSound("se/sys_010.ogg");
-    }
-    void SetPersons(std::initializer_list<int> ids) {
-        int n = 0;
-        for (int id : ids) gSceneEngine->personList[n++] = uint8_t(id);
-        gSceneEngine->personCount = uint8_t(n);
     }
     void SetProofs(int count) {
         for (int i = 0; i < count; ++i) {

@@ -8,7 +8,9 @@
 #include "tests/support/ScriptedScreenFixture.h"
 
 #include "investigation/SearchCursor.h"
+#include "screens/ScreenConventions.h"
 
+#include <initializer_list>
 #include <string>
 
 class InvestigationScreenTest : public ScriptedScreenTest {
@@ -33,6 +35,21 @@ protected:
         auto stored = Assemble("SetVar 1, " + std::to_string(value) + "\nstay:\nJump stay\n");
         std::filesystem::create_directories(folder_.path() / "script");
         ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, stored));
+    }
+
+    // The scene slot in the scene colour under the inference screens'
+    // pictures: the board in one opaque colour and a clear veil.
+    void PrepareInferenceBoard(uint32_t boardColour) {
+        screen::FillSlot(kSceneSlot, kSceneColour);
+        WriteSolid("system/infer_00.bmp", 800, 600, boardColour);
+        WriteSolid("system/inrer_01.bmp", 800, 600, boardColour);
+        WritePicture("system/infer_black.bmp", 800, 600, [](int, int) { return 0u; });
+    }
+    // The persons the story has met, in list order.
+    void SetPersons(std::initializer_list<int> ids) {
+        int n = 0;
+        for (int id : ids) gSceneEngine->personList[n++] = uint8_t(id);
+        gSceneEngine->personCount = uint8_t(n);
     }
 
     void Click() { gInputState->click = 1; }

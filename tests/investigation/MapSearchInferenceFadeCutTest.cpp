@@ -15,8 +15,7 @@ protected:
     void SetUp() override {
         InvestigationScreenTest::SetUp();
         screen::FillSlot(kSceneSlot, kSceneColour);
-        for (int i = 0; i < 3; ++i) gSceneEngine->personList[i] = uint8_t(i + 1);
-        gSceneEngine->personCount = 3;
+        SetPersons({1, 2, 3});
     }
     void Open(const std::string& instruction) {
         gSceneEngine->modeStep = 0;
