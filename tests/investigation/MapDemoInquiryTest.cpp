@@ -16,12 +16,7 @@ namespace {
 using DemoInquiry = InstructionFixture;
 
 TEST_F(DemoInquiry, FromTheMapThroughTheShedToTheAnswer) {
-    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
-    platform::SetGameFolder(game);
-    ResourceFolders::Init();
-    delete gSceneEngine;  // made again over the demo's system pictures
-    engine = gSceneEngine = new SceneEngine(nullptr);
+    if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
     // The persons the story has met by then.
     const uint8_t persons[] = {2, 6, 10, 11};

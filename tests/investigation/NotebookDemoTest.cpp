@@ -37,12 +37,7 @@ protected:
 };
 
 TEST_F(NotebookDemo, EverythingTheNotebookReadsIsGenerated) {
-    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
-    platform::SetGameFolder(game);
-    ResourceFolders::Init();
-    delete gSceneEngine;
-    engine = gSceneEngine = new SceneEngine(nullptr);
+    if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     ASSERT_NE(engine->LoadScript("story02.s"), nullptr);
     manager->mode = GameMode::RunScript;
     for (int i = 0; i < 200 && manager->mode == GameMode::RunScript && !engine->scriptStopped; ++i)

@@ -26,15 +26,6 @@ protected:
     }
 };
 
-std::filesystem::path DemoGame() { return std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game"; }
-
-bool UseDemoGame() {
-    if (!std::filesystem::exists(DemoGame() / "script.dat")) return false;
-    platform::SetGameFolder(DemoGame());
-    ResourceFolders::Init();
-    return true;
-}
-
 TEST_F(DemoEnding, EveryPictureAndSoundIsThere) {
     if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
     for (GameMode m : {GameMode::StaffRollA, GameMode::StaffRollB, GameMode::StaffRollC, GameMode::StaffRollD}) {
@@ -51,7 +42,7 @@ TEST_F(DemoEnding, EveryPictureAndSoundIsThere) {
             EXPECT_EQ(background.Width(), 800);
             EXPECT_EQ(background.Height(), 600);
         }
-        EXPECT_TRUE(std::filesystem::exists(DemoGame() / "bgm" / row.music)) << row.music;
+        EXPECT_TRUE(std::filesystem::exists(DemoGameFolder() / "bgm" / row.music)) << row.music;
     }
     const struct {
         const char* path;
@@ -68,19 +59,17 @@ TEST_F(DemoEnding, EveryPictureAndSoundIsThere) {
     }
     for (const char* v : EpilogueVoiceTable) {
         if (v) {
-            EXPECT_TRUE(std::filesystem::exists(DemoGame() / "voice" / v)) << v;
+            EXPECT_TRUE(std::filesystem::exists(DemoGameFolder() / "voice" / v)) << v;
         }
     }
-    EXPECT_TRUE(std::filesystem::exists(DemoGame() / "bgm" / "bgm045.ogg"));
-    EXPECT_TRUE(std::filesystem::exists(DemoGame() / "se" / "bgm047.ogg"));
+    EXPECT_TRUE(std::filesystem::exists(DemoGameFolder() / "bgm" / "bgm045.ogg"));
+    EXPECT_TRUE(std::filesystem::exists(DemoGameFolder() / "se" / "bgm047.ogg"));
 }
 
 // With the skip rights of a second round the epilogue and the first staff
 // roll are skipped as soon as they start; the script picks the first roll.
 TEST_F(DemoEnding, EndingScriptRunsTheEpilogueAndAStaffRoll) {
-    if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
-    delete gSceneEngine;  // made again over the demo's system pictures
-    engine = gSceneEngine = new SceneEngine(nullptr);
+    if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
     std::memset(gSystemData.endingFlags, 0, sizeof gSystemData.endingFlags);
     gSystemData.endingFlags[0] = 1;

@@ -27,14 +27,6 @@ protected:
     }
 };
 
-bool UseDemoGame() {
-    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script.dat")) return false;
-    platform::SetGameFolder(game);
-    ResourceFolders::Init();
-    return true;
-}
-
 // Every picture a trailer's load steps name.
 std::set<std::string> LoadedPictures(const std::vector<trailer::Phase>& phases) {
     std::set<std::string> names;
@@ -85,9 +77,7 @@ TEST_F(DemoTrailers, EveryPictureIsThereAtTheSizeItsRowsRead) {
 }
 
 TEST_F(DemoTrailers, PreviewsScriptRunsTheThreeModesAndGoesOn) {
-    if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
-    delete gSceneEngine;  // made again over the demo's system pictures
-    engine = gSceneEngine = new SceneEngine(nullptr);
+    if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
     ASSERT_NE(engine->LoadScript("trailers.s"), nullptr);
     manager->mode = GameMode::RunScript;

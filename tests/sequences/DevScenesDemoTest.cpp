@@ -20,13 +20,6 @@ protected:
         platform::SetGameFolder({});
         ResourceFolders::Init();
     }
-    static bool UseDemoGame() {
-        const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-        if (!std::filesystem::exists(game / "script.dat")) return false;
-        platform::SetGameFolder(game);
-        ResourceFolders::Init();
-        return true;
-    }
 };
 
 TEST_F(DevScenesDemo, EveryPictureIsThereAtTheSizeItsSceneReads) {

@@ -25,6 +25,7 @@
 #include "script/SoundInstructions.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
+#include "tests/support/DemoGame.h"
 #include "tests/support/SoundCalls.h"
 #include "tests/support/TempGame.h"
 #include "tools/lib/EngineWorld.h"
@@ -90,6 +91,16 @@ protected:
         }
         ASSERT_FALSE(engine->scriptStopped);
         ASSERT_EQ(engine->ScriptOffset(engine->scriptIp), static_cast<int32_t>(body.bytes.size()));
+    }
+
+    // The generated demo game as the game folder, and the scene engine made
+    // again over its system pictures; false when the demo game was not
+    // generated.
+    bool OpenDemoGame() {
+        if (!UseDemoGame()) return false;
+        delete gSceneEngine;
+        engine = gSceneEngine = new SceneEngine(nullptr);
+        return true;
     }
 
     static uint32_t Rgb(Image* image, int x, int y) {

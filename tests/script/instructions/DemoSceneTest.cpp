@@ -15,13 +15,8 @@ namespace {
 using DemoScene = InstructionFixture;
 
 TEST_F(DemoScene, StreetStationAndKey) {
-    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
     StartSound({});
-    platform::SetGameFolder(game);
-    ResourceFolders::Init();
-    delete gSceneEngine;  // made again over the demo's system pictures
-    engine = gSceneEngine = new SceneEngine(nullptr);
+    if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     ASSERT_NE(engine->LoadScript("story02.s"), nullptr);
     manager->mode = GameMode::RunScript;
     gSystemData.textSpeed = 100;
@@ -137,12 +132,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
 // into the office, a badge pulses over the window while she speaks, she
 // leaves, and the key slides across the desk and stays there.
 TEST_F(DemoScene, CharacterIconAndSprites) {
-    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
-    platform::SetGameFolder(game);
-    ResourceFolders::Init();
-    delete gSceneEngine;  // made again over the demo's system pictures
-    engine = gSceneEngine = new SceneEngine(nullptr);
+    if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
     Run("LoadBackground 1, \"bg_office.bmp\"\nRestoreLayers 1");
     const uint32_t office = Rgb(gImageSlots[0], 520, 400);

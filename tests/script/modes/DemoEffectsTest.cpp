@@ -27,12 +27,7 @@ uint32_t Fade(uint32_t a, uint32_t b, uint32_t level) {
 }
 
 TEST_F(DemoEffects, HarbourScene) {
-    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "demo-game";
-    if (!std::filesystem::exists(game / "script.dat")) GTEST_SKIP() << "demo game not generated";
-    platform::SetGameFolder(game);
-    ResourceFolders::Init();
-    delete gSceneEngine;  // made again over the demo's system pictures
-    engine = gSceneEngine = new SceneEngine(nullptr);
+    if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
     Image harbour, office, mask;
     ASSERT_TRUE(harbour.LoadFile(nullptr, "bmp\\pan_harbour.bmp"));
