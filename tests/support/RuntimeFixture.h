@@ -6,6 +6,7 @@
 #include "frame/SceneManager.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
+#include "resource/ResourceFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,9 @@ protected:
         platform::ResetWindowSystemForTests();
         platform::ClearRecordedMessageBoxes();
         platform::SetMessageBoxAnswer(nullptr);
+        // Relative names resolve against the folder a loaded script set as the
+        // base; a fresh program has none yet.
+        gBaseDirectory.clear();
         int code = -1;
         ASSERT_TRUE(StartRuntime(nullptr, 1, code));
         ASSERT_NE(gSceneManager, nullptr);
