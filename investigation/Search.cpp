@@ -59,7 +59,7 @@ void DrawCursorCell(int cell, int x, int y) {
 // pixel, and 0 for a value that is not one of the scene's spots.
 uint8_t SpotAt(int scene, int x, int y) {
     Image* mask = Slot(kMaskSlot);
-    const uint8_t* p = mask ? mask->PixelAddress(x, y) : nullptr;
+    const uint8_t* p = mask ? mask->ReadPixelAddress(x, y) : nullptr;
     if (!p) return 0;
     return SearchScriptFor(scene, p[0]) ? p[0] : 0;
 }

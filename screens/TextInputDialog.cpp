@@ -369,7 +369,7 @@ void TextInputDialog::Paint() {
     for (int y = 0; y < box.Height(); ++y)
         for (int x = 0; x < box.Width(); ++x) {
             uint32_t v;
-            std::memcpy(&v, image.PixelAddress(x, y), 4);
+            std::memcpy(&v, image.ReadPixelAddress(x, y), 4);
             pixels[static_cast<size_t>(y) * box.Width() + x] = v & 0xFFFFFF;
         }
     platform::InvalidateRect(owner_, &box);
