@@ -31,7 +31,7 @@ std::vector<uint8_t> Bmp32(int w, int h, F f) {
 }
 
 uint32_t PixelOf(Image* image, int x, int y) {
-    const uint8_t* p = image->PixelAddress(x, y);
+    const uint8_t* p = image->ReadPixelAddress(x, y);
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 

@@ -54,7 +54,7 @@ TEST_F(DevScenesDemo, EveryPictureIsThereAtTheSizeItsSceneReads) {
         if (n.alpha) {
             int opaque = 0;
             for (int y = 0; y < image.Height(); y += 4)
-                for (int x = 0; x < image.Width(); x += 4) opaque += image.PixelAddress(x, y)[3] != 0;
+                for (int x = 0; x < image.Width(); x += 4) opaque += image.ReadPixelAddress(x, y)[3] != 0;
             EXPECT_GT(opaque, 0);
         }
     }

@@ -145,7 +145,7 @@ std::unique_ptr<Image> Solid(int w, int h, uint32_t rgb) {
 
 uint32_t At(Image* image, int x, int y) {
     uint32_t v;
-    std::memcpy(&v, image->PixelAddress(x, y), 4);
+    std::memcpy(&v, image->ReadPixelAddress(x, y), 4);
     return v & 0xFFFFFF;
 }
 

@@ -173,7 +173,7 @@ TEST_F(Trailer, SecondTrailerRowsRunPastThreeOfItsGates) {
 uint32_t BackPixel(int x, int y) {
     Image* back = gImageSlots[kBackSurfaceSlot];
     uint32_t v = 0;
-    std::memcpy(&v, back->PixelAddress(x, y), 4);
+    std::memcpy(&v, back->ReadPixelAddress(x, y), 4);
     return v & 0xFFFFFF;
 }
 void ExpectFinished(int lastSlot) {

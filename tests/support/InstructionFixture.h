@@ -106,7 +106,7 @@ protected:
     static uint32_t Rgb(Image* image, int x, int y) {
         if (!image || x < 0 || y < 0 || x >= image->Width() || y >= image->Height()) return 0xDEADBEEF;
         uint32_t v;
-        std::memcpy(&v, image->PixelAddress(x, y), 4);
+        std::memcpy(&v, image->ReadPixelAddress(x, y), 4);
         return v & 0xFFFFFF;
     }
     static std::string Sj(const char* utf8) { return platform::Utf8ToCp932(utf8); }

@@ -131,7 +131,7 @@ TEST_F(WindowStyles, NextMessageTypesIntoTheNewStylesLayer) {
     // the 24-pixel font: white blended twice.
     EXPECT_EQ(gGlyphRenderer->height, 24);
     uint32_t px;
-    std::memcpy(&px, gTextLayerImage->PixelAddress(52, 34), 4);
+    std::memcpy(&px, gTextLayerImage->ReadPixelAddress(52, 34), 4);
     EXPECT_EQ(px, 0xFEFEFEFEu);
 }
 

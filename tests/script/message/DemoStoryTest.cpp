@@ -65,7 +65,7 @@ TEST_F(DemoStory, TypesEveryPageWithPlates) {
 namespace {
 
 uint32_t BackPixel(int x, int y) {
-    return *reinterpret_cast<uint32_t*>(gImageSlots[kBackSurfaceSlot]->PixelAddress(x, y)) & 0xFFFFFF;
+    return *reinterpret_cast<const uint32_t*>(gImageSlots[kBackSurfaceSlot]->ReadPixelAddress(x, y)) & 0xFFFFFF;
 }
 
 bool Near(uint32_t a, uint32_t b) {
@@ -139,7 +139,7 @@ TEST_F(DemoStory, FramesFromTheStartScriptShowTheTypedWindow) {
             Image* back = gImageSlots[kBackSurfaceSlot];
             for (int y = 480 + 16; y < 480 + 16 + 24 && !sawTypedWindow; ++y)
                 for (int x = 52; x < 600; ++x) {
-                    const uint8_t* p = back->PixelAddress(x, y);
+                    const uint8_t* p = back->ReadPixelAddress(x, y);
                     if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
                         sawTypedWindow = true;
                         break;
@@ -172,7 +172,7 @@ TEST(DemoPictures, NamePlatesAndButtonsCarryText) {
     auto ink = [](Image* image, int x, int y, int w, int h) {
         int count = 0;
         for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) count += (image->PixelAddress(i, j)[3] != 0);
+            for (int i = x; i < x + w; ++i) count += (image->ReadPixelAddress(i, j)[3] != 0);
         return count;
     };
     auto names = load("system\\w_name.bmp");
@@ -183,7 +183,7 @@ TEST(DemoPictures, NamePlatesAndButtonsCarryText) {
         EXPECT_GT(ink(names.get(), x, y, 128, 26), 20) << "speaker cell " << s;
         std::vector<uint8_t> bytes;
         for (int j = y; j < y + 26; ++j)
-            for (int i = x; i < x + 128; ++i) bytes.push_back(names->PixelAddress(i, j)[3]);
+            for (int i = x; i < x + 128; ++i) bytes.push_back(names->ReadPixelAddress(i, j)[3]);
         cells.push_back(bytes);
     }
     for (size_t a = 0; a < cells.size(); ++a)

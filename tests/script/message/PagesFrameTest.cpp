@@ -65,7 +65,7 @@ protected:
     bool Waiting(GameMode mode = GameMode::Message) {
         return manager->mode == mode && engine->modeStep == 3;
     }
-    uint32_t Layer(int x, int y) { return *reinterpret_cast<uint32_t*>(gTextLayerImage->PixelAddress(x, y)); }
+    uint32_t Layer(int x, int y) { return *reinterpret_cast<const uint32_t*>(gTextLayerImage->ReadPixelAddress(x, y)); }
     static bool NearWhite(uint32_t rgb) {
         return (rgb & 0xFF) >= 250 && ((rgb >> 8) & 0xFF) >= 250 && ((rgb >> 16) & 0xFF) >= 250;
     }

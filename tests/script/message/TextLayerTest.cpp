@@ -41,7 +41,7 @@ protected:
         platform::SetGlyphSource(nullptr);
         MessageFixture::TearDown();
     }
-    uint32_t Layer(int x, int y) { return *reinterpret_cast<uint32_t*>(gTextLayerImage->PixelAddress(x, y)); }
+    uint32_t Layer(int x, int y) { return *reinterpret_cast<const uint32_t*>(gTextLayerImage->ReadPixelAddress(x, y)); }
     void TypeAll() {
         for (int i = 0; i < 3; ++i) Frame();
         ASSERT_EQ(engine->modeStep, 3);

@@ -109,7 +109,7 @@ TEST(NotebookPulse, LastsFourHundredMsAndPeaksAt254) {
 
 using WindowDraw = MessageFixture;
 
-uint32_t PixelAt(Image* img, int x, int y) { return *reinterpret_cast<uint32_t*>(img->PixelAddress(x, y)); }
+uint32_t PixelAt(Image* img, int x, int y) { return *reinterpret_cast<const uint32_t*>(img->ReadPixelAddress(x, y)); }
 
 bool Near(uint32_t a, uint32_t b) {
     for (int s = 0; s < 24; s += 8) {
