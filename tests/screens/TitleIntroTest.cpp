@@ -1,6 +1,7 @@
 // The logo intro through the frame: three logos with crossfades and holds,
 // white, the title background, and the hand-over to the title.
 
+#include "tests/support/ChannelMix.h"
 #include "tests/support/ScreenFixture.h"
 
 #include "screens/TitleIntroScene.h"
@@ -8,16 +9,6 @@
 namespace {
 
 constexpr uint32_t kLogo1 = 0xC00000, kLogo2 = 0x00A000, kLogo3 = 0x0000C0, kTitleBg = 0x406080;
-
-// Per channel (d x (255 - level) >> 8) + (s x level >> 8): the crossfade.
-uint32_t Mix(uint32_t d, uint32_t s, int level) {
-    uint32_t out = 0;
-    for (int sh = 0; sh <= 16; sh += 8) {
-        uint32_t dc = (d >> sh) & 0xFF, sc = (s >> sh) & 0xFF;
-        out |= ((dc * (255 - level) >> 8) + (sc * level >> 8)) << sh;
-    }
-    return out;
-}
 
 class TitleIntro : public ScreenTest {
 protected:

@@ -3,6 +3,7 @@
 // pixels, the menu with the mouse and the keys, the locked gallery, the accent
 // pictures, the confirmation zoom and fade, and each choice.
 
+#include "tests/support/ChannelMix.h"
 #include "tests/support/ScreenFixture.h"
 
 #include "graphics/Trig.h"
@@ -31,17 +32,6 @@ uint32_t PieceAt(int x, int y) {
     if (x >= 247 && x < 312) return kPieceB;
     if (x >= 312) return kPieceC;
     return kBg;
-}
-
-// Per channel (d x (255 - level) >> 8) + (s x level >> 8): an opaque cell
-// drawn at an opacity, or a crossfade.
-uint32_t Mix(uint32_t d, uint32_t s, int level) {
-    uint32_t out = 0;
-    for (int sh = 0; sh <= 16; sh += 8) {
-        uint32_t dc = (d >> sh) & 0xFF, sc = (s >> sh) & 0xFF;
-        out |= ((dc * (255 - level) >> 8) + (sc * level >> 8)) << sh;
-    }
-    return out;
 }
 
 class Title : public ScreenTest {

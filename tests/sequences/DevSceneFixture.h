@@ -4,6 +4,7 @@
 // into the game folder, and calls a scene once per frame on the settable
 // clock as its host does.
 
+#include "tests/support/ChannelMix.h"
 #include "tests/support/ScreenFixture.h"
 
 #include "graphics/RuleWipe.h"
@@ -35,14 +36,4 @@ protected:
     }
 
     std::string Title() { return platform::WindowTitle(window()); }
-
-    // One channel mix of a crossfade at the level: (a (255 - l) >> 8) + (b l >> 8).
-    static uint32_t Mix(uint32_t a, uint32_t b, int level) {
-        uint32_t out = 0;
-        for (int s = 0; s <= 16; s += 8) {
-            uint32_t v = (((a >> s) & 0xFF) * uint32_t(255 - level) >> 8) + (((b >> s) & 0xFF) * uint32_t(level) >> 8);
-            out |= (v > 255 ? 255 : v) << s;
-        }
-        return out;
-    }
 };

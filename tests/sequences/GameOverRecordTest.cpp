@@ -1,6 +1,7 @@
 // The recorder's "gameover" input: the game-over sequence runs in place of
 // the script in a real run of the runtime, and the script goes on after it.
 
+#include "tests/support/ChannelMix.h"
 #include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -28,17 +29,11 @@ TEST(GameOverRecord, RunsInPlaceOfTheScriptAndHandsBack) {
     ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 183 --step 50 --input " +
                       (tmp.path() / "input.txt").string() + " --dump 9,35,100,180,182"),
               0);
-    auto mix = [](uint32_t a, uint32_t b, int level) {
-        uint32_t v = 0;
-        for (int s = 0; s <= 16; s += 8)
-            v |= ((((a >> s) & 0xFF) * uint32_t(255 - level) >> 8) + (((b >> s) & 0xFF) * uint32_t(level) >> 8)) << s;
-        return v;
-    };
     // Halfway through the fade-in (1250 ms, level 127) the label already
     // stands in its place.
     const fs::path before = out / "frame-000009.bmp", half = out / "frame-000035.bmp";
-    EXPECT_EQ(FramePixel(half, 688, 538), mix(FramePixel(before, 688, 538), 0xF0F0F0, 127));
-    EXPECT_EQ(FramePixel(half, 687, 538), mix(FramePixel(before, 687, 538), 0x802000, 127));
+    EXPECT_EQ(FramePixel(half, 688, 538), Mix(FramePixel(before, 688, 538), 0xF0F0F0, 127));
+    EXPECT_EQ(FramePixel(half, 687, 538), Mix(FramePixel(before, 687, 538), 0x802000, 127));
     EXPECT_EQ(FramePixel(out / "frame-000100.bmp", 400, 300), 0x802000u);
     EXPECT_EQ(FramePixel(out / "frame-000100.bmp", 700, 550), 0xF0F0F0u);
     EXPECT_EQ(FramePixel(out / "frame-000180.bmp", 700, 550), 0u);

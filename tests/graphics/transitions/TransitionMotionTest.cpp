@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "tests/graphics/transitions/TransitionTestUtil.h"
+#include "tests/support/ChannelMix.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +48,6 @@ std::function<uint32_t(int, int)> ShiftedRows(const std::vector<int64_t>& off) {
         const int64_t s = c - off[r];
         return s >= 0 && s < 800 ? Coded(kNext, int(s), r) : Coded(kDst, c, r);
     };
-}
-
-uint32_t Weighted(uint32_t d, uint32_t s, int level) {
-    uint32_t out = 0;
-    for (int k = 0; k < 3; ++k) {
-        const uint32_t dc = (d >> (8 * k)) & 0xFF, sc = (s >> (8 * k)) & 0xFF;
-        out |= std::min<uint32_t>(255, (dc * (255 - level) >> 8) + (sc * level >> 8)) << (8 * k);
-    }
-    return out;
 }
 
 }  // namespace
@@ -158,7 +150,7 @@ TEST(TransitionShifts, WaveFadeGivesTheSamePixelsOnBothKernelColumns) {
         };
         const int64_t s = c - X;
         if (s < 0 || s >= 800) return afterBase(c);
-        return Weighted(afterBase(s), Coded(kNext, int(s), r), p);
+        return Mix(afterBase(s), Coded(kNext, int(s), r), p);
     });
 }
 
@@ -224,7 +216,7 @@ TEST(TransitionBlocks, OneBlockFliesByItsRandomShare) {
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 EXPECT_EQ(Pixel(f.dst.get(), bx + c, by + r),
-                          Weighted(Coded(kDst, bx + c, by + r), Pixel(block, c, r), level));
+                          Mix(Coded(kDst, bx + c, by + r), Pixel(block, c, r), level));
         EXPECT_EQ(Pixel(f.dst.get(), 3, 3), Pixel(base, 3, 3));
         EXPECT_EQ(Pixel(f.dst.get(), 4, 0), Coded(kDst, 4, 0));
     }

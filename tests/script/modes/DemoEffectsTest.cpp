@@ -3,6 +3,7 @@
 // colour fade, the flash and the rule-mask wipe back to the office, with a
 // click on every finished message.
 
+#include "tests/support/ChannelMix.h"
 #include "tests/support/InstructionFixture.h"
 
 #include "graphics/RuleWipe.h"
@@ -14,17 +15,6 @@
 namespace {
 
 using DemoEffects = InstructionFixture;
-
-uint32_t FadeChannel(uint32_t a, uint32_t b, uint32_t level) {
-    const uint32_t v = (a * (255 - level) >> 8) + (b * level >> 8);
-    return v > 255 ? 255 : v;
-}
-uint32_t Fade(uint32_t a, uint32_t b, uint32_t level) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        out |= FadeChannel((a >> shift) & 0xFF, (b >> shift) & 0xFF, level) << shift;
-    return out;
-}
 
 TEST_F(DemoEffects, HarbourScene) {
     if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
@@ -65,7 +55,7 @@ TEST_F(DemoEffects, HarbourScene) {
     // The pan ends on the right half of the harbour, which the sunset tints.
     EXPECT_EQ(afterPan, Rgb(&harbour, 900, 500));
     EXPECT_EQ(gImageSlots[5], nullptr);
-    EXPECT_EQ(sunset, Fade(afterPan, 0xFF6E28, 140));
+    EXPECT_EQ(sunset, Mix(afterPan, 0xFF6E28, 140));
     EXPECT_EQ(quakeModes, (std::set<int>{0, 6}));
     EXPECT_EQ(engine->quakeActive, 0);
     EXPECT_TRUE(overlayLoaded);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tests/support/ChannelMix.h"
 #include "tests/support/InstructionFixture.h"
 
 namespace {
@@ -23,13 +24,6 @@ uint32_t MapChannels(uint32_t a, uint32_t b, uint32_t (*f)(uint32_t, uint32_t)) 
 }
 uint32_t Limit(uint32_t v) { return v > 255 ? 255 : v; }
 
-// The plain crossfade and the constant fade at level L: the old pixel weighs
-// 255 - L, the new one L, each product shifted right by 8 on its own.
-uint32_t Fade(uint32_t from, uint32_t to, uint32_t level) {
-    static uint32_t l;
-    l = level;
-    return MapChannels(from, to, [](uint32_t a, uint32_t b) { return Limit((a * (255 - l) >> 8) + (b * l >> 8)); });
-}
 // The table crossfade at progress p: the next pixel weighs p, the current one 256 - p.
 uint32_t TableFade(uint32_t current, uint32_t next, uint32_t p) {
     static uint32_t q;
@@ -339,8 +333,8 @@ TEST_F(ModeTest, ColourFadeCrossfadesToTheTintedSceneAndKeepsIt) {
         uint32_t target;  // slot 1 after step 0: the scene with the colour over it
     } const cases[] = {
         {0, kOld},
-        {255, Fade(kOld, 0x204080, 255)},  // 0x1F3F7F: weight 255 against 0
-        {128, Fade(kOld, 0x204080, 128)},
+        {255, Mix(kOld, 0x204080, 255)},  // 0x1F3F7F: weight 255 against 0
+        {128, Mix(kOld, 0x204080, 128)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alpha);
@@ -355,7 +349,7 @@ TEST_F(ModeTest, ColourFadeCrossfadesToTheTintedSceneAndKeepsIt) {
         platform::AdvanceClock(500);
         Frame();
         EXPECT_EQ(engine->fadeLevel, 127);
-        EXPECT_EQ(Rgb(Slot(64), 400, 300), Fade(kOld, c.target, 127));
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), Mix(kOld, c.target, 127));
         platform::AdvanceClock(500);
         Frame();  // the end: the target on screen
         EXPECT_EQ(Rgb(Slot(64), 400, 300), c.target);
@@ -388,7 +382,7 @@ TEST_F(ModeTest, ColourFadeSkipInputs) {
         if (which == 2) engine->skipMode = 1;
         platform::AdvanceClock(500);
         Frame();
-        EXPECT_EQ(Rgb(Slot(64), 400, 300), which == 2 ? Fade(kOld, 0xFEFEFE, 127) : 0xFEFEFEu);
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), which == 2 ? Mix(kOld, 0xFEFEFE, 127) : 0xFEFEFEu);
         EXPECT_EQ(engine->modeStep, which == 2 ? 1 : 2);
     }
 }
@@ -428,9 +422,9 @@ TEST_F(CrossfadeTest, StripFirstThenTheWholeScreenFades) {
     EXPECT_EQ(Rgb(Slot(64), 400, 479), kPrevious);
     platform::AdvanceClock(500);
     Frame();
-    EXPECT_EQ(Rgb(Slot(64), 400, 300), Fade(kOld, kNew, 127));
-    EXPECT_EQ(Rgb(Slot(64), 400, 150), Fade(kOld, kCharacter, 127));
-    EXPECT_EQ(Rgb(Slot(64), 400, 550), Fade(kOld, kNew, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), Mix(kOld, kNew, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 150), Mix(kOld, kCharacter, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 550), Mix(kOld, kNew, 127));
     platform::AdvanceClock(500);
     Frame();
     EXPECT_EQ(engine->fadeLevel, 255);

@@ -5,25 +5,13 @@
 #include <cstdint>
 
 #include "graphics/RuleWipe.h"
+#include "tests/support/ChannelMix.h"
 #include "tests/support/InstructionFixture.h"
 
 namespace {
 
 constexpr uint32_t kOld = 0xC86432;  // slot 0, the scene being left
 constexpr uint32_t kNew = 0x1E96FA;  // slot 1, the next picture
-
-// One channel of the crossfade at level L: each weighted product is shifted
-// right by 8 on its own, the sum limited to 255.
-uint32_t FadeChannel(uint32_t a, uint32_t b, uint32_t level) {
-    uint32_t v = (a * (255 - level) >> 8) + (b * level >> 8);
-    return v > 255 ? 255 : v;
-}
-uint32_t Fade(uint32_t a, uint32_t b, uint32_t level) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        out |= FadeChannel((a >> shift) & 0xFF, (b >> shift) & 0xFF, level) << shift;
-    return out;
-}
 
 class TransitionModeTest : public InstructionFixture {
 protected:
@@ -87,7 +75,7 @@ TEST_F(TransitionModeTest, CrossfadeProgressFollowsTheClock) {
             EXPECT_EQ(engine->fadeLevel, c.level);
             EXPECT_EQ(engine->modeStep, 1);
             // Level 0 draws nothing: the copy of the old scene shows.
-            EXPECT_EQ(Rgb(Slot(64), 400, 300), c.level == 0 ? kOld : Fade(kOld, kNew, c.level));
+            EXPECT_EQ(Rgb(Slot(64), 400, 300), c.level == 0 ? kOld : Mix(kOld, kNew, c.level));
             EXPECT_EQ(Rgb(Slot(64), 0, 599), Rgb(Slot(64), 400, 300));
         }
         EXPECT_EQ(Rgb(Slot(0), 400, 300), kOld);
@@ -253,9 +241,9 @@ TEST_F(TransitionModeTest, LetterboxBarsArePartOfTheNewPicture) {
     Frame();
     platform::AdvanceClock(500);
     Frame();
-    EXPECT_EQ(Rgb(Slot(64), 400, 50), Fade(kOld, 0, 127));
-    EXPECT_EQ(Rgb(Slot(64), 400, 300), Fade(kOld, kNew, 127));
-    EXPECT_EQ(Rgb(Slot(64), 400, 500), Fade(kOld, 0, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 50), Mix(kOld, 0, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), Mix(kOld, kNew, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 500), Mix(kOld, 0, 127));
 }
 
 // With the window kept over the transition both pictures carry it; at the
@@ -277,14 +265,14 @@ TEST_F(TransitionModeTest, KeptWindowDrawnOnBothPicturesNotOnTheFinalScene) {
     EXPECT_EQ(Rgb(Slot(31), 400, 550), kNew);
     platform::AdvanceClock(500);
     Frame();
-    EXPECT_EQ(Rgb(Slot(64), 400, 550), Fade(kWindow, kWindow, 127));
-    EXPECT_EQ(Rgb(Slot(64), 400, 300), Fade(kOld, kNew, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 550), Mix(kWindow, kWindow, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 300), Mix(kOld, kNew, 127));
     platform::AdvanceClock(500);
     FinishFrames();
     EXPECT_EQ(manager->mode, GameMode::RunScript);
     EXPECT_EQ(Rgb(Slot(0), 400, 550), kNew);
     EXPECT_EQ(Rgb(Slot(0), 400, 300), kNew);
-    EXPECT_EQ(Rgb(Slot(64), 400, 550), Fade(kWindow, kWindow, 127));
+    EXPECT_EQ(Rgb(Slot(64), 400, 550), Mix(kWindow, kWindow, 127));
     EXPECT_EQ(Slot(1), nullptr);
     EXPECT_EQ(Slot(31), nullptr);
 }
@@ -324,7 +312,7 @@ TEST_F(TransitionModeTest, FullScreenEndRedrawsThePageOverTheWindowCopy) {
         Frame();
         platform::AdvanceClock(500);
         Frame();
-        const uint32_t last = Fade(kOld, kNew, 127);
+        const uint32_t last = Mix(kOld, kNew, 127);
         EXPECT_EQ(Rgb(Slot(64), 400, 300), last);
         platform::AdvanceClock(500);
         Frame();  // progress 255
