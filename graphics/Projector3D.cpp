@@ -1,23 +1,14 @@
 #include "graphics/Projector3D.h"
 
 #include <cmath>
-#include <limits>
 
-namespace {
-// Truncation toward zero, limited to the int32 range (a NaN gives 0).
-int32_t Truncate(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-}  // namespace
+#include "graphics/TruncateToInt32.h"
 
 void Projector3D::SphericalToPoint(OrbitView view, Point3D* out) {
     double r = view.radius;
-    out->x = Truncate(r * std::cos(view.pitch) * std::sin(view.yaw));
-    out->y = Truncate(r * std::sin(view.pitch));
-    out->z = Truncate(r * std::cos(view.pitch) * std::cos(view.yaw));
+    out->x = TruncateToInt32(r * std::cos(view.pitch) * std::sin(view.yaw));
+    out->y = TruncateToInt32(r * std::sin(view.pitch));
+    out->z = TruncateToInt32(r * std::cos(view.pitch) * std::cos(view.yaw));
 }
 
 OrbitView Projector3D::TurnView(OrbitView view, double dYaw, double dPitch) {
@@ -47,6 +38,6 @@ void Projector3D::ProjectWithMatrix(const double m[9], OrbitView view, Point3D* 
         return;
     }
     p->depth = -k;
-    p->screenX = Truncate((u * m[0] + v * m[1] + w * m[2]) / k);
-    p->screenY = Truncate((u * m[3] + v * m[4] + w * m[5]) / k);
+    p->screenX = TruncateToInt32((u * m[0] + v * m[1] + w * m[2]) / k);
+    p->screenY = TruncateToInt32((u * m[3] + v * m[4] + w * m[5]) / k);
 }

@@ -5,6 +5,7 @@
 
 #include "graphics/Image.h"
 #include "graphics/Surface.h"
+#include "graphics/TruncateToInt32.h"
 
 int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
@@ -18,12 +19,6 @@ int MulDiv(int a, int b, int c) {
 }
 
 namespace {
-int32_t Truncate(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
 // Halves rounded toward minus infinity.
 int64_t Half(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 }  // namespace
@@ -52,8 +47,8 @@ int RotateZoomQuad(ImagePoint out[4], Image* src, const Rect32* rect, int x, int
     const int64_t corners[4][2] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
     for (int i = 0; i < 4; ++i) {
         double dx = static_cast<double>(corners[i][0] - px), dy = static_cast<double>(corners[i][1] - py);
-        out[i].x = Truncate(static_cast<double>(px) + Truncate(dx * c - dy * s));
-        out[i].y = Truncate(static_cast<double>(py) + Truncate(dx * s + dy * c));
+        out[i].x = TruncateToInt32(static_cast<double>(px) + TruncateToInt32(dx * c - dy * s));
+        out[i].y = TruncateToInt32(static_cast<double>(py) + TruncateToInt32(dx * s + dy * c));
     }
     return 0;
 }

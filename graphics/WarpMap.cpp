@@ -5,6 +5,7 @@
 
 #include "graphics/Image.h"
 #include "graphics/Surface.h"
+#include "graphics/TruncateToInt32.h"
 
 void WarpMap::Resize(int w, int h) {
     Clear();
@@ -25,13 +26,6 @@ void WarpMap::Clear() {
 
 namespace {
 
-int32_t Truncate(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int32_t>(v);
-}
-
 // Calls f(offset, cx, cy, r) for every position inside the circle.
 template <class F>
 void ForEachInside(WarpMap& map, F f) {
@@ -50,8 +44,8 @@ void ForEachInside(WarpMap& map, F f) {
 void Turn(ImagePoint& offset, int64_t cx, int64_t cy, double angle) {
     double c = std::cos(angle), s = std::sin(angle);
     double x = static_cast<double>(cx), y = static_cast<double>(cy);
-    offset.x = Truncate(x * c - y * s - x);
-    offset.y = Truncate(x * s + y * c - y);
+    offset.x = TruncateToInt32(x * c - y * s - x);
+    offset.y = TruncateToInt32(x * s + y * c - y);
 }
 
 }  // namespace
