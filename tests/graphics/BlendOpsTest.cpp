@@ -4,23 +4,13 @@
 
 #include "graphics/BlendOps.h"
 #include "graphics/Image.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 
 namespace {
 
-std::unique_ptr<Image> Solid(int w, int h, uint32_t fill) {
-    auto image = std::make_unique<Image>();
-    image->Create(nullptr, w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image->SetPixel(x, y, fill);
-    return image;
-}
-
 // Blue holds x, green y, alpha 0xFF.
 std::unique_ptr<Image> Coded(int w, int h) {
-    auto image = Solid(w, h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image->SetPixel(x, y, 0xFF000000u | (uint32_t(y) << 8) | uint32_t(x));
-    return image;
+    return MakeImage(w, h, [](int x, int y) { return 0xFF000000u | (uint32_t(y) << 8) | uint32_t(x); });
 }
 
 uint32_t Grey(uint32_t v, uint32_t alpha = 0) { return (alpha << 24) | (v << 16) | (v << 8) | v; }
@@ -69,8 +59,8 @@ TEST(BlendOps, ArithmeticOfOnePixel) {
         {"multiply alpha a 0", &BlendOps::MultiplyAlpha, Grey(100, 9), Grey(255, 0), 255, Grey(100, 9)},
     };
     for (const Case& c : cases) {
-        auto dst = Solid(3, 3, 0x01010101);
-        auto src = Solid(2, 2, c.s);
+        auto dst = MakeImage(3, 3, 0x01010101);
+        auto src = MakeImage(2, 2, c.s);
         dst->SetPixel(1, 1, c.d);
         EXPECT_TRUE((ops.*c.routine)(dst.get(), 1, 1, src.get(), 0, 0, 1, 1, c.level)) << c.name;
         EXPECT_EQ(dst->GetPixel(1, 1), c.expected) << c.name;
@@ -81,7 +71,7 @@ TEST(BlendOps, ArithmeticOfOnePixel) {
 
 TEST(BlendOps, LevelZeroAndCopyCase) {
     auto src = Coded(4, 4);
-    auto dst = Solid(4, 4, 0x55555555);
+    auto dst = MakeImage(4, 4, 0x55555555);
     EXPECT_FALSE(ops.AddAlpha(dst.get(), 0, 0, src.get(), 0, 0, 4, 4, 0));
     EXPECT_FALSE(ops.Multiply(dst.get(), 0, 0, src.get(), 0, 0, 4, 4, 65536));  // 16 bits: 0
     EXPECT_EQ(dst->GetPixel(2, 2), 0x55555555u);
@@ -91,19 +81,19 @@ TEST(BlendOps, LevelZeroAndCopyCase) {
     EXPECT_EQ(dst->GetPixel(2, 1), 0xFF000201u);
     EXPECT_EQ(dst->GetPixel(3, 0), 0x55555555u);
     // AddTwoScaled copies its first source.
-    auto other = Solid(4, 4, 0);
+    auto other = MakeImage(4, 4, 0);
     EXPECT_TRUE(ops.AddTwoScaled(dst.get(), 0, 3, src.get(), other.get(), 3, 3, 1, 1, 300));
     EXPECT_EQ(dst->GetPixel(0, 3), 0xFF000303u);
     // Coordinates are 16-bit: 65536 + 2 is 2.
-    auto d2 = Solid(4, 4, 0);
+    auto d2 = MakeImage(4, 4, 0);
     ops.Copy(d2.get(), 65536 + 2, 0, src.get(), 0, 0, 1, 1);
     EXPECT_EQ(d2->GetPixel(2, 0), 0xFF000000u);
 }
 
 TEST(BlendOps, AddTwoScaled) {
-    auto dst = Solid(2, 2, Grey(10, 7));
-    auto a = Solid(2, 2, Grey(100));
-    auto b = Solid(2, 2, Grey(200));
+    auto dst = MakeImage(2, 2, Grey(10, 7));
+    auto a = MakeImage(2, 2, Grey(100));
+    auto b = MakeImage(2, 2, Grey(200));
     EXPECT_TRUE(ops.AddTwoScaled(dst.get(), 0, 0, a.get(), b.get(), 0, 0, 2, 2, 128));
     EXPECT_EQ(dst->GetPixel(1, 1), Grey(10 + 50 + 100, 7));
 }
@@ -124,11 +114,11 @@ TEST(BlendOps, RectanglesAreClippedToBothImages) {
     for (Routine r : routines) {
         for (const Block& b : blocks) {
             auto src = Coded(8, 8);
-            auto dst = Solid(8, 8, Grey(90, 200));
+            auto dst = MakeImage(8, 8, Grey(90, 200));
             (ops.*r)(dst.get(), b.dx, b.dy, src.get(), b.sx, b.sy, b.w, b.h, 1);
             // The same pixels drawn one by one through in-bounds calls.
             auto src2 = Coded(8, 8);
-            auto ref = Solid(8, 8, Grey(90, 200));
+            auto ref = MakeImage(8, 8, Grey(90, 200));
             bool blur = r == &BlendOps::BlurHorizontal || r == &BlendOps::BlurVertical ||
                         r == &BlendOps::BlurVerticalSymmetric;
             if (blur) continue;  // a blur's samples depend on the block; checked by ASan only
@@ -146,13 +136,13 @@ TEST(BlendOps, RectanglesAreClippedToBothImages) {
 
 TEST(BlendOps, AlphaOverKeepsTheScreenWidth) {
     // A destination wider than the screen: columns from 800 on stay.
-    auto dst = Solid(900, 1, 0);
-    auto src = Solid(900, 1, 0x80FFFFFF);
+    auto dst = MakeImage(900, 1, 0);
+    auto src = MakeImage(900, 1, 0x80FFFFFF);
     ops.AlphaOver(dst.get(), 790, 0, src.get(), 0, 0, 100, 1, 0);
     EXPECT_EQ(dst->GetPixel(799, 0), 0x80FFFFFFu);
     EXPECT_EQ(dst->GetPixel(800, 0), 0u);
     // A negative dx moves the source start.
-    auto d2 = Solid(4, 1, 0);
+    auto d2 = MakeImage(4, 1, 0);
     auto coded = Coded(8, 1);
     ops.AlphaOver(d2.get(), -2, 0, coded.get(), 0, 0, 4, 1, 0);
     EXPECT_EQ(d2->GetPixel(0, 0), 0xFF000002u);
@@ -163,7 +153,7 @@ TEST(BlendOps, AlphaOverKeepsTheScreenWidth) {
 TEST(BlendOps, StretchedSteppingAndClipping) {
     // dx = -10, 100 columns one to one: destination 0-89 from source 10-99.
     auto src = Coded(100, 2);
-    auto dst = Solid(120, 2, 0x77000000);
+    auto dst = MakeImage(120, 2, 0x77000000);
     EXPECT_TRUE(ops.AddStretched(dst.get(), -10, 0, 100, 1, src.get(), 0, 0, 100, 1, 1));
     for (int x = 0; x < 90; ++x) ASSERT_EQ(dst->GetPixel(x, 0), uint32_t(x + 10)) << x;
     EXPECT_EQ(dst->GetPixel(90, 0), 0x77000000u);
@@ -179,7 +169,7 @@ TEST(BlendOps, StretchedSteppingAndClipping) {
     } cases[] = {{5, 8, {0, 0, 1, 1, 2, 3, 3, 4}}, {8, 5, {0, 1, 3, 4, 6}}};
     for (const Case& c : cases) {
         auto s = Coded(8, 1);
-        auto d = Solid(8, 1, 0);
+        auto d = MakeImage(8, 1, 0);
         ops.AddAlphaStretched(d.get(), 0, 0, c.dstW, 1, s.get(), 0, 0, c.srcW, 1, 256);
         for (int i = 0; i < c.dstW; ++i) {
             uint32_t x = c.columns[i];
@@ -190,14 +180,14 @@ TEST(BlendOps, StretchedSteppingAndClipping) {
 
     // The stretched routines stay inside the destination, the screen and
     // the source: a block reaching past all three.
-    auto small = Solid(10, 10, 0);
+    auto small = MakeImage(10, 10, 0);
     auto tiny = Coded(4, 4);
     ops.AddStretched(small.get(), 5, 5, 20, 20, tiny.get(), 2, 2, 20, 20, 1);
     EXPECT_EQ(small->GetPixel(5, 5), 0x0202u);
     EXPECT_EQ(small->GetPixel(6, 6), 0x0303u);
     EXPECT_EQ(small->GetPixel(7, 7), 0u);  // source (4, 4) lies outside
-    auto wide = Solid(900, 700, 0);
-    auto white = Solid(900, 700, 0xFFFFFFFF);
+    auto wide = MakeImage(900, 700, 0);
+    auto white = MakeImage(900, 700, 0xFFFFFFFF);
     ops.AddAlphaStretched(wide.get(), 0, 0, 900, 700, white.get(), 0, 0, 900, 700, 256);
     EXPECT_EQ(wide->GetPixel(799, 599), 0x00FEFEFEu);
     EXPECT_EQ(wide->GetPixel(800, 0), 0u);
@@ -206,20 +196,20 @@ TEST(BlendOps, StretchedSteppingAndClipping) {
 }
 
 TEST(BlendOps, BoxBlurs) {
-    auto src = Solid(5, 5, 0);
+    auto src = MakeImage(5, 5, 0);
     src->SetPixel(2, 2, Grey(90, 9));
     // Three samples at offsets 0, 0, -1 of pixel 2: (90 + 90 + 0) / 3.
-    auto dst = Solid(5, 5, 0x11111111);
+    auto dst = MakeImage(5, 5, 0x11111111);
     ops.BlurHorizontal(dst.get(), 0, 0, src.get(), 0, 0, 5, 5, 3);
     EXPECT_EQ(dst->GetPixel(2, 2), Grey(60));
     // Pixel 3 reads 3, 3 and 2: 90 / 3.
     EXPECT_EQ(dst->GetPixel(3, 2), Grey(30));
     EXPECT_EQ(dst->GetPixel(1, 2), Grey(0));
     EXPECT_EQ(src->GetPixel(2, 2), Grey(90));  // source alpha cleared
-    auto dv = Solid(5, 5, 0);
+    auto dv = MakeImage(5, 5, 0);
     ops.BlurVertical(dv.get(), 0, 0, src.get(), 0, 0, 5, 5, 4);
     EXPECT_EQ(dv->GetPixel(2, 2), Grey(45));  // offsets 0, 0, -1, +1
-    auto ds = Solid(5, 5, 0);
+    auto ds = MakeImage(5, 5, 0);
     ops.BlurVerticalSymmetric(ds.get(), 0, 0, src.get(), 0, 0, 5, 5, 2);
     // Pairs (0, 0) and (-1, +1), each twice: (4 x 90) / 8.
     EXPECT_EQ(ds->GetPixel(2, 2), Grey(45));
@@ -227,20 +217,20 @@ TEST(BlendOps, BoxBlurs) {
 }
 
 TEST(BlendOps, SmoothStretchBlendsByAlpha) {
-    auto src = Solid(4, 4, 0xFFFFFFFF);
-    auto dst = Solid(8, 8, 0);
+    auto src = MakeImage(4, 4, 0xFFFFFFFF);
+    auto dst = MakeImage(8, 8, 0);
     EXPECT_TRUE(ops.BlendStretchedSmooth(dst.get(), 0, 0, 8, 8, src.get(), 0, 0, 4, 4, 256));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(dst->GetPixel(x, y) & 0xFFFFFF, 0xFEFEFEu);  // weight 255
     // Level 128: weight (255 x 128) >> 8 = 127, (255 x 127) >> 8 = 126.
-    auto half = Solid(8, 8, 0);
+    auto half = MakeImage(8, 8, 0);
     ops.BlendStretchedSmooth(half.get(), 0, 0, 8, 8, src.get(), 0, 0, 4, 4, 128);
     EXPECT_EQ(half->GetPixel(3, 3) & 0xFF, 126u);
     // A source of two columns, black then white: the stretched picture
     // climbs from black to white instead of jumping.
-    auto ramp = Solid(2, 1, 0xFF000000);
+    auto ramp = MakeImage(2, 1, 0xFF000000);
     ramp->SetPixel(1, 0, 0xFFFFFFFF);
-    auto wide = Solid(8, 1, 0);
+    auto wide = MakeImage(8, 1, 0);
     ops.BlendStretchedSmooth(wide.get(), 0, 0, 8, 1, ramp.get(), 0, 0, 2, 1, 256);
     int previous = -1, levels = 0;
     for (int x = 0; x < 8; ++x) {

@@ -6,20 +6,13 @@
 #include "graphics/Image.h"
 #include "platform/GlyphFake.h"
 #include "platform/MessageBox.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 
 namespace {
 
 constexpr char kA[] = "\x82\xA0";        // あ
 constexpr char kSpace[] = "\x81\x40";    // the ideographic space
 constexpr uint32_t kCodeA = 0x82A0;
-
-std::unique_ptr<Image> MakeImage(int w, int h, uint32_t fill) {
-    auto image = std::make_unique<Image>();
-    image->Create(nullptr, w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image->SetPixel(x, y, fill);
-    return image;
-}
 
 uint8_t Byte(uint32_t pixel, int i) { return static_cast<uint8_t>(pixel >> (8 * i)); }
 

@@ -8,6 +8,7 @@
 #include "graphics/Image.h"
 #include "graphics/RotateZoom.h"
 #include "graphics/WarpMap.h"
+#include "tests/graphics/GraphicsTestUtil.h"
 
 namespace {
 
@@ -15,20 +16,7 @@ constexpr uint32_t kUntouched = 0x00DEAD00;
 
 uint32_t Code(int x, int y) { return 0xFF000000u | (uint32_t(y) << 12) | uint32_t(x); }
 
-std::unique_ptr<Image> Solid(int w, int h, uint32_t fill) {
-    auto image = std::make_unique<Image>();
-    image->Create(nullptr, w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image->SetPixel(x, y, fill);
-    return image;
-}
-
-std::unique_ptr<Image> Coded(int w, int h) {
-    auto image = Solid(w, h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image->SetPixel(x, y, Code(x, y));
-    return image;
-}
+std::unique_ptr<Image> Coded(int w, int h) { return MakeImage(w, h, Code); }
 
 void ExpectCorners(const ImagePoint* q, std::initializer_list<ImagePoint> expected) {
     int i = 0;
@@ -45,11 +33,11 @@ TEST(QuadMapSlots, WrappersBuildTheCornersOfRectangles) {
     // (9, 3), (2, 10), (9, 10) and fills x 2-8, y 3-9 from source rows 1-7.
     const ImagePoint srcQuad[4] = {{0, 0}, {7, 0}, {0, 7}, {7, 7}};
     const Rect32 dstRect{2, 3, 10, 11};
-    auto dst = Solid(16, 16, kUntouched);
+    auto dst = MakeImage(16, 16, kUntouched);
     EXPECT_EQ(dst->MapQuadToRectOpaque(src.get(), srcQuad, &dstRect, nullptr), 0);
     // Rectangle to quadrilateral with the whole source (null rectangle).
     const ImagePoint dstQuad[4] = {{2, 3}, {9, 3}, {2, 10}, {9, 10}};
-    auto dst2 = Solid(16, 16, kUntouched);
+    auto dst2 = MakeImage(16, 16, kUntouched);
     EXPECT_EQ(dst2->MapRectToQuadWeighted(src.get(), nullptr, dstQuad, 0, 0xFFFFFF, nullptr), 0);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -62,7 +50,7 @@ TEST(QuadMapSlots, WrappersBuildTheCornersOfRectangles) {
             ASSERT_EQ(dst2->GetPixel(x, y), inside ? weighted : kUntouched) << x << "," << y;
         }
     // A clip rectangle is intersected with the destination.
-    auto dst3 = Solid(16, 16, kUntouched);
+    auto dst3 = MakeImage(16, 16, kUntouched);
     const Rect32 clip{-100, 5, 4, 100};
     dst3->MapQuadToRectKeyed(src.get(), srcQuad, &dstRect, &clip);
     EXPECT_EQ(dst3->GetPixel(3, 5), Code(1, 3));
@@ -113,7 +101,7 @@ TEST(RotateZoom, UnturnedUnscaledReproducesTheSource) {
     auto src = Coded(8, 16);
     const Rect32 part{0, 0, 8, 8};
     for (bool keyed : {false, true}) {
-        auto dst = Solid(20, 20, kUntouched);
+        auto dst = MakeImage(20, 20, kUntouched);
         int result = keyed ? dst->RotateZoomKeyed(src.get(), &part, 3, 2, 0, 65536, 0, nullptr)
                            : dst->RotateZoomOpaque(src.get(), &part, 3, 2, 0, 65536, 0, nullptr);
         EXPECT_EQ(result, 0);
@@ -124,7 +112,7 @@ TEST(RotateZoom, UnturnedUnscaledReproducesTheSource) {
             }
     }
     // Nothing to draw: 0 without drawing.
-    auto dst = Solid(4, 4, kUntouched);
+    auto dst = MakeImage(4, 4, kUntouched);
     EXPECT_EQ(dst->RotateZoomWeighted(src.get(), nullptr, 0, 0, 0, 0, 0xFFFFFF, 0, 0, nullptr), 0);
     EXPECT_EQ(dst->RotateZoomWeightedKeyed(nullptr, nullptr, 0, 0, 0, 0, 0xFFFFFF, 65536, 0, nullptr), 0);
     EXPECT_EQ(dst->Unsupported(1, 2, 3, 4, 5, 6), 0);
@@ -135,7 +123,7 @@ TEST(RotateZoom, HalfTurnShowsTheSourceUpsideDown) {
     // 180 degrees about (x, y) = (16, 16): the corners land on (8, 8) to
     // (16, 16), so the picture covers x and y 8-15, mirrored both ways.
     auto src = Coded(8, 8);
-    auto dst = Solid(32, 32, kUntouched);
+    auto dst = MakeImage(32, 32, kUntouched);
     dst->RotateZoomOpaque(src.get(), nullptr, 16, 16, 180, 65536, 0, nullptr);
     int drawn = 0;
     for (int y = 0; y < 32; ++y)
@@ -161,7 +149,7 @@ TEST(WarpCopy, OffsetsMoveTheSourcePixel) {
     map.GetSize(&w, &h);
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 8);
-    auto dst = Solid(12, 12, kUntouched);
+    auto dst = MakeImage(12, 12, kUntouched);
     EXPECT_EQ(dst->WarpCopy(src.get(), &map, 2, 3, nullptr, nullptr), 0);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) {
@@ -176,7 +164,7 @@ TEST(WarpCopy, OffsetsMoveTheSourcePixel) {
     small.Rows()[1][1] = {1, 2};
     small.Rows()[0][3] = {5, 0};
     const Rect32 part{2, 2, 8, 8};
-    auto d2 = Solid(8, 8, kUntouched);
+    auto d2 = MakeImage(8, 8, kUntouched);
     d2->WarpCopy(src.get(), &small, 0, 0, &part, nullptr);
     EXPECT_EQ(d2->GetPixel(1, 1), Code(2 + 1 + 1, 2 + 1 + 2));
     EXPECT_EQ(d2->GetPixel(0, 0), 0x0000FF00u);
@@ -185,7 +173,7 @@ TEST(WarpCopy, OffsetsMoveTheSourcePixel) {
     EXPECT_EQ(d2->GetPixel(5, 5), kUntouched);
     // A source rectangle outside the source draws nothing.
     const Rect32 outside{4, 4, 12, 12};
-    auto d3 = Solid(8, 8, kUntouched);
+    auto d3 = MakeImage(8, 8, kUntouched);
     d3->WarpCopy(src.get(), &map, 0, 0, &outside, nullptr);
     EXPECT_EQ(d3->GetPixel(0, 0), kUntouched);
 
