@@ -411,6 +411,23 @@ struct RunResult {
 // mod 4096 (4096 for 0) before it, and every later byte of the reference
 // the same distance back; a byte before the output's start is a cell never
 // written, which holds 0.
+namespace {
+// A reference's two bytes: the cell in the first and the high nibble of the
+// second, the length (3 to 18) in the low nibble; read while output byte j
+// is due.
+struct LzssReference {
+    uint32_t length;
+    uint32_t distance;
+};
+inline LzssReference ReadLzssReference(const uint8_t* p, uint32_t j) {
+    const uint32_t b1 = p[0], b2 = p[1];
+    const uint32_t cell = b1 | ((b2 & 0xF0u) << 4);
+    LzssReference ref{(b2 & 0x0Fu) + 3, (4078u + j - cell) & 4095u};
+    if (ref.distance == 0) ref.distance = 4096;
+    return ref;
+}
+}  // namespace
+
 bool LzssDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
     out->bytes.reset();
     out->size = 0;
@@ -441,12 +458,8 @@ bool LzssDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
                 o[j++] = *p++;
                 continue;
             }
-            uint32_t b1 = p[0], b2 = p[1];
+            const auto [length, distance] = ReadLzssReference(p, j);
             p += 2;
-            uint32_t cell = b1 | ((b2 & 0xF0u) << 4);
-            uint32_t length = (b2 & 0x0Fu) + 3;
-            uint32_t distance = ((4078u + j - cell) & 4095u);
-            if (distance == 0) distance = 4096;
             if (distance > j) {
                 // Part of it reads cells never written.
                 for (uint32_t i = 0; i < length; ++i, ++j) o[j] = j >= distance ? o[j - distance] : 0;
@@ -474,12 +487,8 @@ bool LzssDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
                 p = end;
                 break;
             }
-            uint32_t b1 = p[0], b2 = p[1];
+            const auto [length, distance] = ReadLzssReference(p, j);
             p += 2;
-            uint32_t cell = b1 | ((b2 & 0xF0u) << 4);
-            uint32_t length = (b2 & 0x0Fu) + 3;
-            uint32_t distance = ((4078u + j - cell) & 4095u);
-            if (distance == 0) distance = 4096;
             for (uint32_t i = 0; i < length && j < n; ++i, ++j) o[j] = j >= distance ? o[j - distance] : 0;
         }
     }
