@@ -3,9 +3,7 @@
 // characters, icons, ruby anchors and the stops, typed all at once and one
 // character per step.
 
-#include "script/ShiftJis.h"
-#include "script/TextCommand.h"
-#include "script/TypingLayout.h"
+#include "tests/support/TypingRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,64 +12,10 @@
 
 namespace {
 
-struct Draw {
-    int x, y;
-    uint16_t code;
-    bool operator==(const Draw&) const = default;
-};
-struct IconDraw {
-    int cell, x, y;
-    bool operator==(const IconDraw&) const = default;
-};
-struct RubyAnchor {
-    int baseX, y, baseEndX;
-    bool operator==(const RubyAnchor&) const = default;
-};
+using namespace typing_record;
 
-// Characters advance by `full` (double-byte) or `half` pixels: the vertical
-// font steps 22 per cell whatever the character, the letterbox font's glyphs
-// 22 and 11.
-class RecordingSink : public TypingSink {
-public:
-    RecordingSink(const std::string& t, int full, int half) : text(t), full_(full), half_(half) {}
-    int DrawChar(int x, int y, const char* ch) override {
-        bool lead = sjis::IsLead(ch[0]);
-        uint16_t code = lead ? static_cast<uint16_t>((uint8_t(ch[0]) << 8) | uint8_t(ch[1])) : uint8_t(ch[0]);
-        draws.push_back({x, y, code});
-        return lead ? full_ : half_;
-    }
-    void DrawIcon(int cell, int x, int y) override { icons.push_back({cell, x, y}); }
-    int RunCommand(int index, bool* paused) override {
-        TextCommand cmd = ParseTextCommand(text.data(), int(text.size()), index);
-        *paused = cmd.kind == TextCommandKind::Voice;
-        return cmd.next;
-    }
-    int DrawRuby(const TypingCursor& c, int index) override {
-        int start, end;
-        ruby.push_back({c.rubyBaseX, c.rubyY, c.rubyBaseEndX});
-        return RubyReadingSpan(text.data(), int(text.size()), index, &start, &end);
-    }
-    const std::string& text;
-    std::vector<Draw> draws;
-    std::vector<IconDraw> icons;
-    std::vector<RubyAnchor> ruby;
-
-private:
-    int full_, half_;
-};
-
-std::string Repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-const std::string kA = "\x82\xA0";
-const std::string kI = "\x82\xA2";
-const std::string kSmallTsu = "\x82\xC1";
-const std::string kBreak = "\x81\x90";
-const std::string kPage = "\x81\xAB";
-const std::string kIcon = "\x81\xE7";
+// The sinks step as the fonts do: the vertical font 22 per cell whatever the
+// character, the letterbox font's glyphs 22 and 11.
 
 std::vector<Draw> ColumnOf(int n, uint16_t code, int x, int y0 = 12) {
     std::vector<Draw> v;

@@ -2,9 +2,7 @@
 // ruby and final indexes, typed all at once (text speed 100) and one
 // character per step (any other speed); both must give the same layout.
 
-#include "script/ShiftJis.h"
-#include "script/TextCommand.h"
-#include "script/TypingLayout.h"
+#include "tests/support/TypingRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,60 +11,10 @@
 
 namespace {
 
-struct Draw {
-    int x, y;
-    uint16_t code;
-    bool operator==(const Draw&) const = default;
-};
-struct IconDraw {
-    int cell, x, y;
-    bool operator==(const IconDraw&) const = default;
-};
+using namespace typing_record;
 
-// Full-width characters advance 24 pixels, single-byte ones 12 (a 24-pixel font).
-class RecordingSink : public TypingSink {
-public:
-    explicit RecordingSink(const std::string& t) : text(t) {}
-    int DrawChar(int x, int y, const char* ch) override {
-        bool lead = sjis::IsLead(ch[0]);
-        uint16_t code = lead ? static_cast<uint16_t>((uint8_t(ch[0]) << 8) | uint8_t(ch[1])) : uint8_t(ch[0]);
-        draws.push_back({x, y, code});
-        return lead ? 24 : 12;
-    }
-    void DrawIcon(int cell, int x, int y) override { icons.push_back({cell, x, y}); }
-    int RunCommand(int index, bool* paused) override {
-        TextCommand cmd = ParseTextCommand(text.data(), int(text.size()), index);
-        *paused = cmd.kind == TextCommandKind::Voice;
-        commands.push_back(index);
-        return cmd.next;
-    }
-    int DrawRuby(const TypingCursor& c, int index) override {
-        int start, end;
-        int next = RubyReadingSpan(text.data(), int(text.size()), index, &start, &end);
-        int x;
-        rubyX.push_back(RubyReadingX(c.rubyBaseX, c.rubyBaseEndX, end - start, &x) ? x : -1);
-        rubyY.push_back(c.rubyY);
-        return next;
-    }
-    const std::string& text;
-    std::vector<Draw> draws;
-    std::vector<IconDraw> icons;
-    std::vector<int> commands;
-    std::vector<int> rubyX, rubyY;
-};
-
-std::string Repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-const std::string kA = "\x82\xA0";           // hiragana a
-const std::string kI = "\x82\xA2";           // hiragana i
-const std::string kSmallTsu = "\x82\xC1";
-const std::string kBreak = "\x81\x90";
-const std::string kIcon = "\x81\xE7";
-const std::string kComma = "\x81\x41";
+// The sinks step as a 24-pixel font does: full-width characters 24 pixels,
+// single-byte ones 12.
 
 struct LayoutCase {
     const char* name;
