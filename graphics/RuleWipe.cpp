@@ -56,6 +56,19 @@ bool PrepareMaskArea(Image* dst, Image* next, Image* current, int x, int y, int 
            ruleRows.hi == area->rows.hi;
 }
 
+// Calls pixel(dst, next, current, rule value) for each pixel of the area, row
+// by row; (x, y) is where the area's rectangle stands in all four pictures.
+template <typename PixelFn>
+inline void ForEachMaskPixel(const MaskArea& a, int x, int y, PixelFn pixel) {
+    for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
+        uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
+        const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
+        const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
+        const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
+        for (int64_t i = a.cols.lo; i < a.cols.hi; ++i, dp += 4, np += 4, cp += 4, rp += 4) pixel(dp, np, cp, rp[0]);
+    }
+}
+
 // m is 0 ... 255 here, so the product fits an int; >> is arithmetic.
 inline uint8_t Mix(int current, int next, int m) { return uint8_t(current + (((next - current) * m) >> 8)); }
 
@@ -82,24 +95,18 @@ int TransitionRuleWipe(Image* dst, Image* next, Image* current, int x, int y, in
         const int64_t v = 256 - k;
         weight[k] = P <= v ? 0 : (P >= v + 64 ? 255 : int(4 * (P - v)));
     }
-    for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
-        uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
-        const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
-        const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
-        const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
-        for (int64_t i = a.cols.lo; i < a.cols.hi; ++i, dp += 4, np += 4, cp += 4, rp += 4) {
-            // Whole pixels are read and written at once; dst keeps its alpha.
-            uint32_t d, n, c;
-            std::memcpy(&d, dp, 4);
-            std::memcpy(&n, np, 4);
-            std::memcpy(&c, cp, 4);
-            const int m = weight[rp[0]];
-            const uint32_t out = (d & 0xFF000000u) | Mix(int(c & 0xFF), int(n & 0xFF), m) |
-                                 uint32_t(Mix(int((c >> 8) & 0xFF), int((n >> 8) & 0xFF), m)) << 8 |
-                                 uint32_t(Mix(int((c >> 16) & 0xFF), int((n >> 16) & 0xFF), m)) << 16;
-            std::memcpy(dp, &out, 4);
-        }
-    }
+    ForEachMaskPixel(a, x, y, [&weight](uint8_t* dp, const uint8_t* np, const uint8_t* cp, uint8_t rule) {
+        // Whole pixels are read and written at once; dst keeps its alpha.
+        uint32_t d, n, c;
+        std::memcpy(&d, dp, 4);
+        std::memcpy(&n, np, 4);
+        std::memcpy(&c, cp, 4);
+        const int m = weight[rule];
+        const uint32_t out = (d & 0xFF000000u) | Mix(int(c & 0xFF), int(n & 0xFF), m) |
+                             uint32_t(Mix(int((c >> 8) & 0xFF), int((n >> 8) & 0xFF), m)) << 8 |
+                             uint32_t(Mix(int((c >> 16) & 0xFF), int((n >> 16) & 0xFF), m)) << 16;
+        std::memcpy(dp, &out, 4);
+    });
     return 0;
 }
 
@@ -110,22 +117,16 @@ int TransitionSoftRuleWipe(Image* dst, Image* next, Image* current, int x, int y
     const int64_t K = (int64_t(p) * p) >> 8;
     int64_t weight[256];
     for (int v = 0; v < 256; ++v) weight[v] = ((v * int64_t(p)) >> 8) + K;
-    for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
-        uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
-        const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
-        const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
-        const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
-        for (int64_t i = a.cols.lo; i < a.cols.hi; ++i, dp += 4, np += 4, cp += 4, rp += 4) {
-            const int64_t m = weight[rp[0]];
-            if (m > 255) {
-                std::memcpy(dp, np, 4);
-            } else if (m > 0) {
-                dp[0] = Mix(cp[0], np[0], int(m));
-                dp[1] = Mix(cp[1], np[1], int(m));
-                dp[2] = Mix(cp[2], np[2], int(m));
-            }
+    ForEachMaskPixel(a, x, y, [&weight](uint8_t* dp, const uint8_t* np, const uint8_t* cp, uint8_t rule) {
+        const int64_t m = weight[rule];
+        if (m > 255) {
+            std::memcpy(dp, np, 4);
+        } else if (m > 0) {
+            dp[0] = Mix(cp[0], np[0], int(m));
+            dp[1] = Mix(cp[1], np[1], int(m));
+            dp[2] = Mix(cp[2], np[2], int(m));
         }
-    }
+    });
     return 0;
 }
 
