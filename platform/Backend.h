@@ -53,6 +53,15 @@ public:
     void* native = nullptr;
 };
 
+// What both back-ends use to turn their input into messages.
+// The lParam of a mouse message: x in the low 16 bits and y in the high 16,
+// each as a 16-bit value (so a point left of or above the client area stays
+// negative once unpacked).
+intptr_t PackPoint(int x, int y);
+// The message of a mouse button (kKeyLButton, kKeyRButton, kKeyMButton)
+// going down or up; kMsgNull for any other key.
+uint32_t ButtonMessage(int key, bool down);
+
 class WindowBackend {
 public:
     virtual ~WindowBackend() = default;

@@ -43,20 +43,6 @@ int gCursorY = 0;
 int gScreenWidth = 1024;
 int gScreenHeight = 768;
 
-intptr_t PackPoint(int x, int y) {
-    uint32_t bits = (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
-    return static_cast<intptr_t>(static_cast<int32_t>(bits));
-}
-
-uint32_t ButtonMessage(int key, bool down) {
-    switch (key) {
-        case kKeyLButton: return down ? kMsgLButtonDown : kMsgLButtonUp;
-        case kKeyRButton: return down ? kMsgRButtonDown : kMsgRButtonUp;
-        case kKeyMButton: return down ? kMsgMButtonDown : kMsgMButtonUp;
-        default: return kMsgNull;
-    }
-}
-
 bool Translate(const InputEvent& e, Message& out) {
     switch (e.kind) {
         case InputEvent::KeyEvent: {

@@ -24,11 +24,6 @@ bool gVideo = false;
 
 Native* NativeOf(Window& w) { return static_cast<Native*>(w.native); }
 
-intptr_t PackPoint(int x, int y) {
-    uint32_t bits = (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
-    return static_cast<intptr_t>(static_cast<int32_t>(bits));
-}
-
 int KeyFromSdl(const SDL_Keysym& sym) {
     switch (sym.scancode) {
         case SDL_SCANCODE_RETURN: return kKeyReturn;
@@ -82,15 +77,6 @@ int ButtonKey(uint8_t sdlButton) {
         case SDL_BUTTON_RIGHT: return kKeyRButton;
         case SDL_BUTTON_MIDDLE: return kKeyMButton;
         default: return kKeyNone;
-    }
-}
-
-uint32_t ButtonMessage(int key, bool down) {
-    switch (key) {
-        case kKeyLButton: return down ? kMsgLButtonDown : kMsgLButtonUp;
-        case kKeyRButton: return down ? kMsgRButtonDown : kMsgRButtonUp;
-        case kKeyMButton: return down ? kMsgMButtonDown : kMsgMButtonUp;
-        default: return kMsgNull;
     }
 }
 
