@@ -19,6 +19,17 @@ void SetSpeakerFromLine(SceneEngine& e, const char* text);
 // text layer.
 void RedrawWindowArea(int x, int y, int w, int h);
 
+// Hides the message window: the screen as it is goes into gScreenSnapshot
+// and the scene without the window onto the back surface (the full-screen
+// style puts its layer copy there and repaints); the space key is cleared.
+// With redrawHideButton the hide button's highlight is taken off first.
+void HideWindowNow(SceneEngine& e, bool redrawHideButton);
+// The waiting step while the window is hidden: a cancel, a click or the
+// space key (all three cleared) shows it again, the kept screen going back
+// onto the back surface (in the full-screen style onto the scene too, and
+// the window repaints).
+void ShowHiddenWindowOnKey(SceneEngine& e);
+
 // In a scene replayed from the gallery: asks whether to end the replay, and
 // on OK stops the voice and the sounds and goes back to the replay gallery.
 // True when the replay ends.

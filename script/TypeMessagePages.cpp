@@ -61,10 +61,6 @@ void ReloadClickWaitCells(platform::Window* hwnd, const char* file) {
     gClickWaitCellsImage->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + file).c_str());
 }
 
-void Invalidate(const SceneEngine& e) {
-    if (e.hwnd) platform::InvalidateRect(e.hwnd, nullptr);
-}
-
 }  // namespace
 
 bool SceneEngine::TypeMessageFullScreen(const char* text) {
@@ -169,31 +165,11 @@ bool SceneEngine::TypeMessageFullScreen(const char* text) {
     case 3: {
         KeyState* keys = gKeyState;
         if (windowHidden) {
-            if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
-                ClearMessageInput(true, true, false);
-                if (keys) keys->space = 0;
-                gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
-                if (gScreenSnapshot) {
-                    Blit(Back(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
-                    Blit(Scene(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
-                }
-                delete gScreenSnapshot;
-                gScreenSnapshot = nullptr;
-                Invalidate(*this);
-                windowHidden = 0;
-                messageWindowShown = 1;
-            }
+            ShowHiddenWindowOnKey(*this);
             return true;
         }
         if (keys && keys->space) {
-            windowHidden = 1;
-            keys->space = 0;
-            gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
-            Image* snapshot = NewScreenSnapshot();
-            Blit(snapshot, 0, 0, Scene(), 0, 0, 800, 600);
-            Blit(Back(), 0, 0, gImageSlots[66], 0, 0, 800, 600);
-            messageWindowShown = 0;
-            Invalidate(*this);
+            HideWindowNow(*this, false);
             return true;
         }
         AdvanceWaitingMessage(*this, now, false);
@@ -261,26 +237,11 @@ bool SceneEngine::TypeMessageLetterbox(const char* text) {
     case 3: {
         KeyState* keys = gKeyState;
         if (windowHidden) {
-            if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
-                ClearMessageInput(true, true, false);
-                if (keys) keys->space = 0;
-                if (gScreenSnapshot) Blit(Back(), 0, 0, gScreenSnapshot, 0, 0, 800, 600);
-                delete gScreenSnapshot;
-                gScreenSnapshot = nullptr;
-                gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
-                windowHidden = 0;
-                messageWindowShown = 1;
-            }
+            ShowHiddenWindowOnKey(*this);
             return true;
         }
         if (keys && keys->space) {
-            Image* snapshot = NewScreenSnapshot();
-            Blit(snapshot, 0, 0, Back(), 0, 0, 800, 600);
-            Blit(Back(), 0, 0, Scene(), 0, 0, 800, 600);
-            gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
-            windowHidden = 1;
-            messageWindowShown = 0;
-            keys->space = 0;
+            HideWindowNow(*this, false);
             windowButtonHover = 0;
             windowButtonPrevHover = 0;
             return true;

@@ -33,8 +33,6 @@ public:
     }
 };
 
-Image* BackSurface() { return gImageSlots[kBackSurfaceSlot]; }
-
 }  // namespace
 
 bool SceneEngine::TypeMessageWindowed(const char* text) {
@@ -132,27 +130,11 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
     case 3: {
         KeyState* keys = gKeyState;
         if (windowHidden) {
-            if (gInputState->cancel || gInputState->click || (keys && keys->space)) {
-                ClearMessageInput(true, true, false);
-                if (keys) keys->space = 0;
-                if (gScreenSnapshot) CopyScreen(BackSurface(), gScreenSnapshot);
-                delete gScreenSnapshot;
-                gScreenSnapshot = nullptr;
-                gSceneManager->dirtyRect = kClientRect;
-                windowHidden = 0;
-                messageWindowShown = 1;
-            }
+            ShowHiddenWindowOnKey(*this);
             return true;
         }
         if (keys && keys->space) {
-            Image* snapshot = NewScreenSnapshot();
-            RedrawWindowArea(687, 492, 16, 11);
-            CopyScreen(snapshot, BackSurface());
-            CopyScreen(BackSurface(), gImageSlots[kSceneSlot]);
-            gSceneManager->dirtyRect = kClientRect;
-            windowHidden = 1;
-            messageWindowShown = 0;
-            keys->space = 0;
+            HideWindowNow(*this, true);
             windowButtonHover = 0;
             windowButtonPrevHover = 0;
             return true;

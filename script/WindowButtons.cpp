@@ -58,25 +58,6 @@ void OpenOverlay(SceneEngine& e, GameMode target) {
     gSceneManager->mode = target;
 }
 
-// Hides the window: the screen as it is goes into the snapshot and the
-// scene without the window onto the back surface.
-void HideWindowNow(SceneEngine& e, bool redrawHideButton) {
-    Image* snapshot = NewScreenSnapshot();
-    if (FullScreenStyle(e)) {
-        CopyScreen(snapshot, gImageSlots[kSceneSlot]);
-        CopyScreen(Back(), gImageSlots[kLayerCopySlot]);
-        if (e.hwnd) platform::InvalidateRect(e.hwnd, nullptr);
-    } else {
-        if (redrawHideButton) RedrawWindowArea(687, 492, 16, 11);
-        CopyScreen(snapshot, Back());
-        CopyScreen(Back(), gImageSlots[kSceneSlot]);
-    }
-    gSceneManager->dirtyRect = kClientRect;
-    e.windowHidden = 1;
-    e.messageWindowShown = 0;
-    if (gKeyState) gKeyState->space = 0;
-}
-
 void RebuildMarkerArea(SceneEngine& e, bool skip) {
     Image* scene = gImageSlots[kSceneSlot];
     if (FullScreenStyle(e)) {
@@ -96,6 +77,40 @@ Image* NewScreenSnapshot() {
     delete gScreenSnapshot;
     gScreenSnapshot = NewScreenPicture();
     return gScreenSnapshot;
+}
+
+void HideWindowNow(SceneEngine& e, bool redrawHideButton) {
+    Image* snapshot = NewScreenSnapshot();
+    if (FullScreenStyle(e)) {
+        CopyScreen(snapshot, gImageSlots[kSceneSlot]);
+        CopyScreen(Back(), gImageSlots[kLayerCopySlot]);
+        if (e.hwnd) platform::InvalidateRect(e.hwnd, nullptr);
+    } else {
+        if (redrawHideButton) RedrawWindowArea(687, 492, 16, 11);
+        CopyScreen(snapshot, Back());
+        CopyScreen(Back(), gImageSlots[kSceneSlot]);
+    }
+    gSceneManager->dirtyRect = kClientRect;
+    e.windowHidden = 1;
+    e.messageWindowShown = 0;
+    if (gKeyState) gKeyState->space = 0;
+}
+
+void ShowHiddenWindowOnKey(SceneEngine& e) {
+    KeyState* keys = gKeyState;
+    if (!gInputState || !(gInputState->cancel || gInputState->click || (keys && keys->space))) return;
+    ClearMessageInput(true, true, false);
+    if (keys) keys->space = 0;
+    if (gScreenSnapshot) {
+        CopyScreen(Back(), gScreenSnapshot);
+        if (FullScreenStyle(e)) CopyScreen(gImageSlots[kSceneSlot], gScreenSnapshot);
+    }
+    delete gScreenSnapshot;
+    gScreenSnapshot = nullptr;
+    if (FullScreenStyle(e) && e.hwnd) platform::InvalidateRect(e.hwnd, nullptr);
+    gSceneManager->dirtyRect = kClientRect;
+    e.windowHidden = 0;
+    e.messageWindowShown = 1;
 }
 
 void RedrawWindowArea(int x, int y, int w, int h) {
