@@ -167,6 +167,34 @@ void EndMessage(SceneEngine& e) {
     if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
 }
 
+bool StartMessage(SceneEngine& e, const char* text, int len) {
+    if (e.skipMode && gSystemData.skipUnread == 0 && !e.IsCurrentMessageRead()) {
+        e.skipMode = 0;
+        e.ClearButtonPress();
+        e.windowButtonHover = 0;
+        ClearMessageInput(true, true, true);
+    }
+    if (!sjis::MarkAt(text, len, 0, sjis::kSpeakerMark)) return false;
+    SetSpeakerFromLine(e, text);
+    ClearMessageInput(true, false, false);
+    gSceneManager->mode = GameMode::RunScript;
+    return true;
+}
+
+void PauseAfterCharacter(SceneEngine& e, uint32_t now) {
+    int8_t speed = static_cast<int8_t>(gSystemData.textSpeed);
+    if (speed >= 0 && speed <= 99) {
+        e.lastCharTime = now;
+        e.modeStep = 4;
+    }
+}
+
+void ResumeTypingWhenDue(SceneEngine& e, uint32_t now) {
+    if (now - e.lastCharTime > static_cast<uint32_t>(100 - gSystemData.textSpeed) || gInputState->click ||
+        gInputState->ctrlHeld)
+        e.modeStep = 2;
+}
+
 bool AutoAdvanceDue(SceneEngine& e, uint32_t now) {
     if (gVoicePlayers[0]) {
         if (!gVoicePlayers[0]->IsStopped()) return false;

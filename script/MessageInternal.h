@@ -56,6 +56,17 @@ void ClearMessageInput(bool click, bool cancel, bool ctrl);
 // The common end of a message: step 0, the speaker freed, the read flag set,
 // back to the script.
 void EndMessage(SceneEngine& e);
+// The first step of a message in the bottom window and on the full-screen
+// pages: the skip mode stops at a message not read yet (unless the settings
+// skip unread text too), and a speaker line becomes the speaker name and
+// hands back to the script. True when it was a speaker line.
+bool StartMessage(SceneEngine& e, const char* text, int len);
+// After a character typed at a text speed of 0 to 99: typing pauses from
+// now (step 4).
+void PauseAfterCharacter(SceneEngine& e, uint32_t now);
+// The pause between characters (step 4): typing goes on (step 2) once more
+// than 100 - text speed ms have passed, or at once on a click or Ctrl.
+void ResumeTypingWhenDue(SceneEngine& e, uint32_t now);
 // The auto mode's advance in the waiting step: when voice player 0 exists,
 // once it has stopped (it is then stopped and deleted); without a voice,
 // once more than 3000 - 30 x autoSpeed ms have passed since the text was

@@ -80,18 +80,7 @@ bool SceneEngine::TypeMessageFullScreen(const char* text) {
 
     switch (modeStep) {
     case 0:
-        if (skipMode && gSystemData.skipUnread == 0 && !IsCurrentMessageRead()) {
-            skipMode = 0;
-            ClearButtonPress();
-            windowButtonHover = 0;
-            ClearMessageInput(true, true, true);
-        }
-        if (sjis::MarkAt(text, len, 0, sjis::kSpeakerMark)) {
-            SetSpeakerFromLine(*this, text);
-            ClearMessageInput(true, false, false);
-            gSceneManager->mode = GameMode::RunScript;
-            return true;
-        }
+        if (StartMessage(*this, text, len)) return true;
         modeStep = 1;
         break;
     case 1:
@@ -123,11 +112,7 @@ bool SceneEngine::TypeMessageFullScreen(const char* text) {
             stop = TypeOneStyled(text, len, cursor, sink, TypingStyle::FullScreenColumns);
             if (stop == TypeStop::End && cursor.index < len) {
                 StoreCursor(*this, cursor);
-                int8_t speed = static_cast<int8_t>(gSystemData.textSpeed);
-                if (speed >= 0 && speed <= 99) {
-                    lastCharTime = now;
-                    modeStep = 4;
-                }
+                PauseAfterCharacter(*this, now);
                 return true;
             }
         }
@@ -157,11 +142,7 @@ bool SceneEngine::TypeMessageFullScreen(const char* text) {
         }
         break;
     }
-    case 4:
-        if (now - lastCharTime > static_cast<uint32_t>(100 - gSystemData.textSpeed) || gInputState->click ||
-            gInputState->ctrlHeld)
-            modeStep = 2;
-        break;
+    case 4: ResumeTypingWhenDue(*this, now); break;
     case 3: {
         KeyState* keys = gKeyState;
         if (windowHidden) {

@@ -55,18 +55,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
 
     switch (modeStep) {
     case 0: {
-        if (skipMode && gSystemData.skipUnread == 0 && !IsCurrentMessageRead()) {
-            skipMode = 0;
-            ClearButtonPress();
-            windowButtonHover = 0;
-            ClearMessageInput(true, true, true);
-        }
-        if (sjis::MarkAt(text, len, 0, sjis::kSpeakerMark)) {
-            SetSpeakerFromLine(*this, text);
-            ClearMessageInput(true, false, false);
-            gSceneManager->mode = GameMode::RunScript;
-            return true;
-        }
+        if (StartMessage(*this, text, len)) return true;
         if (gTextLayerTemplate && gTextLayerImage)
             gTextLayerTemplate->CopyTo(gTextLayerImage, 0, 0, 0, 0, gTextLayerTemplate->Width(),
                                        gTextLayerTemplate->Height());
@@ -110,11 +99,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
             return true;
         }
         if (cursor.index < len) {
-            int8_t speed = static_cast<int8_t>(gSystemData.textSpeed);
-            if (speed >= 0 && speed <= 99) {
-                lastCharTime = now;
-                modeStep = 4;
-            }
+            PauseAfterCharacter(*this, now);
         } else {
             modeStep = 3;
             textShownTime = now;
@@ -122,11 +107,7 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
         }
         break;
     }
-    case 4:
-        if (now - lastCharTime > static_cast<uint32_t>(100 - gSystemData.textSpeed) || gInputState->click ||
-            gInputState->ctrlHeld)
-            modeStep = 2;
-        break;
+    case 4: ResumeTypingWhenDue(*this, now); break;
     case 3: {
         KeyState* keys = gKeyState;
         if (windowHidden) {
