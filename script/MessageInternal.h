@@ -45,6 +45,11 @@ void LoadWindowStylePictures(platform::Window* hwnd, int style);
 // bottom window's text layer template.
 void ResetBottomTextLayer(platform::Window* hwnd);
 
+// A cancel or a click stops the skip mode or, when that is off, the auto
+// mode: both inputs and the button press are cleared and redraw(e, skip)
+// rebuilds the area of the mode that stopped.
+void StopSkipOrAutoOnInput(SceneEngine& e, void (*redraw)(SceneEngine& e, bool skip));
+
 // The typing position of the current message kept in the engine's fields,
 // as the layout engine's cursor (the index bounded by the text's length) and
 // back.

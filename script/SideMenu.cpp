@@ -11,6 +11,7 @@
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
 #include "script/MessageDrawOps.h"
+#include "script/MessageInternal.h"
 #include "script/MessageSound.h"
 #include "script/SceneEngine.h"
 
@@ -209,20 +210,6 @@ bool SceneEngine::DrawSideMenuPopup() {
 }
 
 bool SceneEngine::CloseSideMenuPopup() {
-    if (!gInputState) return true;
-    if (skipMode && (gInputState->cancel || gInputState->click)) {
-        gInputState->cancel = 0;
-        gInputState->click = 0;
-        skipMode = 0;
-        ClearButtonPress();
-        RedrawSkipArea();
-    }
-    if (autoMode && (gInputState->cancel || gInputState->click)) {
-        gInputState->cancel = 0;
-        gInputState->click = 0;
-        autoMode = 0;
-        ClearButtonPress();
-        RedrawAutoArea();
-    }
+    StopSkipOrAutoOnInput(*this, [](SceneEngine&, bool skip) { skip ? RedrawSkipArea() : RedrawAutoArea(); });
     return true;
 }

@@ -368,22 +368,22 @@ bool SceneEngine::RunWindowButton(uint8_t hover) {
     return true;
 }
 
+void StopSkipOrAutoOnInput(SceneEngine& e, void (*redraw)(SceneEngine& e, bool skip)) {
+    if (!gInputState) return;
+    // The auto mode is looked at after the skip mode has taken the input.
+    for (bool skip : {true, false}) {
+        uint8_t& mode = skip ? e.skipMode : e.autoMode;
+        if (!mode || !(gInputState->cancel || gInputState->click)) continue;
+        gInputState->cancel = 0;
+        gInputState->click = 0;
+        mode = 0;
+        e.ClearButtonPress();
+        redraw(e, skip);
+    }
+}
+
 bool SceneEngine::StopSkipAndAuto() {
-    if (!gInputState) return true;
-    if (skipMode && (gInputState->cancel || gInputState->click)) {
-        gInputState->cancel = 0;
-        gInputState->click = 0;
-        skipMode = 0;
-        ClearButtonPress();
-        RebuildMarkerArea(*this, true);
-    }
-    if (autoMode && (gInputState->cancel || gInputState->click)) {
-        gInputState->cancel = 0;
-        gInputState->click = 0;
-        autoMode = 0;
-        ClearButtonPress();
-        RebuildMarkerArea(*this, false);
-    }
+    StopSkipOrAutoOnInput(*this, RebuildMarkerArea);
     return true;
 }
 

@@ -167,6 +167,23 @@ TEST_F(Buttons, SkipAndAutoRunUntilAClick) {
     EXPECT_EQ(input->cancel, 0);
 }
 
+TEST_F(Buttons, OneInputStopsTheSkipModeBeforeTheAutoMode) {
+    Waiting();
+    engine->skipMode = 1;
+    engine->autoMode = 1;
+    input->click = 1;
+    engine->StopSkipAndAuto();
+    EXPECT_EQ(engine->skipMode, 0);
+    EXPECT_EQ(engine->autoMode, 1) << "the skip mode took the click";
+    EXPECT_EQ(input->click, 0);
+    engine->StopSkipAndAuto();
+    EXPECT_EQ(engine->autoMode, 1) << "no input, nothing stops";
+    input->cancel = 1;
+    engine->StopSkipAndAuto();
+    EXPECT_EQ(engine->autoMode, 0);
+    EXPECT_EQ(input->cancel, 0);
+}
+
 TEST_F(Buttons, ExitButtonIgnoresClicksWhileTyping) {
     Waiting();
     engine->modeStep = 2;
