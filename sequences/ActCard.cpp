@@ -152,9 +152,8 @@ bool SceneEngine::RunActCard() {
             gActCardBandOffset = gActCardNoiseFrame = 0;
             screen::FreeSlots(kBaseSlot, kTitleSlot);
             DeleteSoundPlayer();
-            modeStep = 0;
             modeSubStep = 0;
-            if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+            card::BackToScript(*this);
             return true;
 
         default:

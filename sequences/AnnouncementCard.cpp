@@ -125,9 +125,8 @@ bool SceneEngine::RunAnnouncementCard() {
 
         case 7:
             screen::FreeSlots(kFirstSlot, kTextSlot);
-            modeStep = 0;
             gSystemData.clearFlag = kClearedTwice;
-            if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+            card::BackToScript(*this);
             break;
 
         default:

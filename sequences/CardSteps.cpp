@@ -1,6 +1,8 @@
 #include "sequences/CardSteps.h"
 
+#include "frame/GameMode.h"
 #include "frame/InputState.h"
+#include "frame/SceneManager.h"
 #include "graphics/ImageSlots.h"
 #include "script/SceneEngine.h"
 
@@ -23,6 +25,11 @@ Step Crossfade(SceneEngine& engine, Image* from, Image* to, uint32_t start, uint
 }
 
 Image* Slot(int slot) { return slot >= 0 && slot < kImageSlotCount ? gImageSlots[slot] : nullptr; }
+
+void BackToScript(SceneEngine& engine) {
+    engine.modeStep = 0;
+    if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+}
 
 void ClearClick() {
     if (gInputState) gInputState->click = 0;

@@ -44,6 +44,9 @@ Step Crossfade(SceneEngine& engine, Image* from, Image* to, uint32_t start, uint
 
 Image* Slot(int slot);
 
+// The end of a card: step 0, and the script goes on.
+void BackToScript(SceneEngine& engine);
+
 // The input latches a card clears at the end of some steps.
 void ClearClick();
 void ClearCtrlAndClick();

@@ -137,9 +137,8 @@ bool SceneEngine::RunDayCard() {
 
         case 6:
             screen::FreeSlots(kCardSlot, kDaySlot);
-            modeStep = 0;
             card::ClearClick();
-            if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+            card::BackToScript(*this);
             break;
 
         default:  // a step no card writes: start over cleanly

@@ -83,8 +83,7 @@ bool SceneEngine::RunEyecatch() {
     // Only designs 0 and 1 exist; another value ends the eyecatch at once,
     // before it touches the screen or a slot.
     if (effectType > 1) {
-        modeStep = 0;
-        if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+        card::BackToScript(*this);
         return true;
     }
     const Design& design = kDesigns[effectType];
@@ -145,8 +144,7 @@ bool SceneEngine::RunEyecatch() {
             if (Image* scene = screen::FillSlot(card::kScreenSlot, 0, hwnd))
                 Blit(scene, 0, 0, back, 0, 0, screen::kScreenWidth, screen::kScreenHeight);
             screen::FreeSlots(kCardSlot, kTitleSlot);
-            modeStep = 0;
-            if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+            card::BackToScript(*this);
             break;
 
         default:

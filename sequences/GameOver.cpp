@@ -69,8 +69,7 @@ bool RunGameOver(SceneEngine& e) {
 
         case 4:
             screen::FreeSlots(kPictureSlot, kLabelSlot);
-            e.modeStep = 0;
-            if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+            card::BackToScript(e);
             break;
 
         default:

@@ -193,8 +193,7 @@ void SceneEngine::RunPictureSequence() {
             screen::StopMusic();
             // Nothing plays any more, so no piece is recorded as playing.
             SetName(bgmName, nullptr);
-            modeStep = 0;
-            if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
+            card::BackToScript(*this);
             return;
 
         default: break;
