@@ -69,6 +69,7 @@ protected:
     static bool NearWhite(uint32_t rgb) {
         return (rgb & 0xFF) >= 250 && ((rgb >> 8) & 0xFF) >= 250 && ((rgb >> 16) & 0xFF) >= 250;
     }
+    void SpaceHidesAndAClickShows(int style);
     platform::FakeGlyphSource glyphs;
 };
 
@@ -247,6 +248,49 @@ TEST_F(Pages, LetterboxAdvanceStopsTheVoiceAndTheBacklogEndsWithTheLastEntry) {
     EXPECT_EQ(manager->mode, GameMode::RunScript);
     EXPECT_EQ(gVoicePlayers[0], nullptr) << "the letterbox always stops the voice";
     EXPECT_EQ(gSystemData.readFlags[3], 1);
+}
+
+// Space hides the window with its text; a click only shows it again, the
+// screen as it was, and the message keeps waiting.
+void Pages::SpaceHidesAndAClickShows(int style) {
+    ASSERT_TRUE(FramesUntil([&] { return Waiting(); }));
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    int tx = -1, ty = -1;
+    for (int y = 0; y < 600 && tx < 0; ++y)
+        for (int x = 0; x < 800 && tx < 0; ++x)
+            if (NearWhite(Rgb(back, x, y))) tx = x, ty = y;
+    ASSERT_GE(tx, 0) << "the text shows on the screen";
+
+    gKeyState->space = 1;
+    for (int i = 0; i < 2; ++i) {
+        platform::AdvanceClock(16);
+        manager->Frame();
+        EXPECT_EQ(engine->windowHidden, 1);
+        EXPECT_EQ(engine->messageWindowShown, 0);
+        EXPECT_FALSE(NearWhite(Rgb(back, tx, ty))) << "style " << style << ": the text is hidden";
+    }
+    EXPECT_EQ(gKeyState->space, 0);
+    ASSERT_NE(gScreenSnapshot, nullptr);
+
+    gInputState->click = 1;
+    platform::AdvanceClock(16);
+    manager->Frame();
+    EXPECT_EQ(engine->windowHidden, 0);
+    EXPECT_EQ(engine->messageWindowShown, 1);
+    EXPECT_EQ(gScreenSnapshot, nullptr);
+    EXPECT_EQ(gInputState->click, 0);
+    EXPECT_TRUE(Waiting()) << "style " << style << ": the click does not advance";
+    EXPECT_TRUE(NearWhite(Rgb(back, tx, ty))) << "style " << style << ": the text shows again";
+}
+
+TEST_F(Pages, SpaceHidesThePageAndAClickShowsItAgain) {
+    Start("SetWindowStyle 1\nShowMessage \"あい\"");
+    SpaceHidesAndAClickShows(1);
+}
+
+TEST_F(Pages, SpaceHidesTheLetterboxAndAClickShowsItAgain) {
+    Start("SetWindowStyle 2\nShowMessage \"あい\"");
+    SpaceHidesAndAClickShows(2);
 }
 
 }  // namespace
