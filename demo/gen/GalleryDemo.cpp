@@ -11,6 +11,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "EventPictures.h"
 
 #include "platform/TextCodec.h"
 #include "screens/MusicRoomScreen.h"
@@ -21,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,32 +44,6 @@ constexpr int kCellW = 180, kCellH = 135;
 
 bool Text(Canvas& c, int x, int y, int w, int h, const char* utf8, int size, uint32_t colour = kWhite) {
     return demo::DrawTextCentred(c, x, y, w, h, Sj(utf8), size, colour);
-}
-
-// A 24- or 32-bit BMP as the generator writes them, read back top row
-// first; nothing for any other kind.
-std::optional<Canvas> ReadBmp(const fs::path& path) {
-    auto bytes = tooling::ReadWholeFile(path);
-    if (!bytes || bytes->size() < 54) return std::nullopt;
-    const auto& b = *bytes;
-    auto u32 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24; };
-    const uint32_t offset = u32(10);
-    const int w = int(u32(18));
-    const int h = int(int32_t(u32(22)));
-    const int bits = b[28] | b[29] << 8;
-    if (w <= 0 || h == 0 || (bits != 24 && bits != 32)) return std::nullopt;
-    const int rows = h < 0 ? -h : h;
-    const size_t pitch = ((size_t(w) * bits / 8) + 3) & ~size_t(3);
-    if (offset + pitch * rows > b.size()) return std::nullopt;
-    Canvas c(w, rows);
-    for (int y = 0; y < rows; ++y) {
-        const size_t row = offset + pitch * size_t(h < 0 ? y : rows - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const size_t p = row + size_t(x) * (bits / 8);
-            c.Put(x, y, 0xFF000000u | uint32_t(b[p + 2]) << 16 | uint32_t(b[p + 1]) << 8 | b[p]);
-        }
-    }
-    return c;
 }
 
 // The picture shrunk (box average) into the cell (x, y, w, h) of the sheet,
@@ -205,7 +179,7 @@ Canvas Sheet(int firstRow) {
     return s;
 }
 
-bool CgGallery(const fs::path& out) {
+bool CgGallery(const fs::path& out, const Canvas& harbour) {
     const fs::path sys = out / "system";
     bool ok = GalleryParts(sys / "cg_p.bmp") && GalleryPage(sys / "cg_base.bmp", "イベントＣＧ", true);
     // The digits and the slash, 16 x 16 each.
@@ -215,12 +189,11 @@ bool CgGallery(const fs::path& out) {
         ok &= Text(digits, 16 * d, 0, 16, 16, text, 14, kWhite);
     }
     ok &= demo::WriteCanvas(sys / "cg_num02.bmp", digits);
-    const Canvas harbour = Harbour();
     ok &= demo::WriteCanvas(out / "bmp" / "e002.bmp", harbour);
     for (int page = 0; page < 9; ++page) {
         Canvas sheet = Sheet(page * 12);
         if (page == 0) {
-            if (auto key = ReadBmp(out / "bmp" / "e001.bmp")) Shrink(sheet, 0, 0, kCellW, kCellH, *key);
+            Shrink(sheet, 0, 0, kCellW, kCellH, demo::KeyCloseUp());
             Shrink(sheet, kCellW, 0, kCellW, kCellH, harbour);
         }
         char name[32];
@@ -230,7 +203,7 @@ bool CgGallery(const fs::path& out) {
     return ok;
 }
 
-bool SceneReplay(const fs::path& out) {
+bool SceneReplay(const fs::path& out, const Canvas& harbour) {
     const fs::path sys = out / "system";
     bool ok = GalleryParts(sys / "scene_p.bmp") && GalleryPage(sys / "scene_base.bmp", "シーン回想", false);
     Canvas sheet(720, 405, kInk);
@@ -241,7 +214,7 @@ bool SceneReplay(const fs::path& out) {
         ok &= demo::DrawTextCentred(sheet, kCellW * (i % 4), kCellH * (i / 4), kCellW, kCellH, label, 20, kDim);
     }
     // Scene 1 is the night at the harbour.
-    Shrink(sheet, 0, 0, kCellW, kCellH, Harbour());
+    Shrink(sheet, 0, 0, kCellW, kCellH, harbour);
     return ok && demo::WriteCanvas(sys / "sam_scene01.bmp", sheet);
 }
 
@@ -317,12 +290,13 @@ bool Tracks(const fs::path& out) {
 }
 
 bool Run(const DemoContext& context) {
-    return CgGallery(context.out) && SceneReplay(context.out) && MusicRoom(context.out) && Tracks(context.out) &&
-           demo::WriteTone(context.out / "se" / "sys_g004.ogg", 0.2, 990.0);
+    const Canvas harbour = Harbour();
+    return CgGallery(context.out, harbour) && SceneReplay(context.out, harbour) && MusicRoom(context.out) &&
+           Tracks(context.out) && demo::WriteTone(context.out / "se" / "sys_g004.ogg", 0.2, 990.0);
 }
 
-// After the story's pictures and music (the first thumbnail is drawn from
-// "e001.bmp", and the story's pieces are kept), before the archives.
+// After the story's music (a track the story brings is kept), before the
+// archives.
 const DemoStepRegistrar kStep({"galleries", 60, Run});
 
 }  // namespace

@@ -4,6 +4,7 @@
 // full-screen and letterbox pictures are the pages step's).
 
 #include "DemoStep.h"
+#include "EventPictures.h"
 #include "DemoCanvas.h"
 
 #include "tools/lib/BmpWriter.h"
@@ -17,6 +18,24 @@
 
 namespace fs = std::filesystem;
 
+demo::Canvas demo::KeyCloseUp() {
+    Canvas c(800, 600, Rgb(28, 24, 30));
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double dx = (x - 400) / 260.0, dy = (y - 340) / 200.0;
+            if (dx * dx + dy * dy < 1) c.Put(x, y, Rgb(210 - y / 8, 165 - y / 10, 140 - y / 10));
+        }
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double d = std::hypot(x - 330, y - 300);
+            if (d < 46 && d > 24) c.Put(x, y, Rgb(200, 160, 60));
+        }
+    c.Fill(374, 292, 170, 16, Rgb(200, 160, 60));
+    c.Fill(500, 308, 12, 26, Rgb(200, 160, 60));
+    c.Fill(524, 308, 12, 18, Rgb(200, 160, 60));
+    return c;
+}
+
 namespace {
 
 using demo::Canvas;
@@ -24,7 +43,6 @@ using demo::Rgb;
 using demo::WriteTone;
 
 bool Write(const fs::path& path, const Canvas& c) { return demo::WriteCanvas(path, c); }
-
 
 
 
@@ -63,31 +81,12 @@ Canvas Station() {
     return c;
 }
 
-// The event picture: a small brass key on an open palm.
-Canvas KeyCloseUp() {
-    Canvas c(800, 600, Rgb(28, 24, 30));
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const double dx = (x - 400) / 260.0, dy = (y - 340) / 200.0;
-            if (dx * dx + dy * dy < 1) c.Put(x, y, Rgb(210 - y / 8, 165 - y / 10, 140 - y / 10));
-        }
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const double d = std::hypot(x - 330, y - 300);
-            if (d < 46 && d > 24) c.Put(x, y, Rgb(200, 160, 60));
-        }
-    c.Fill(374, 292, 170, 16, Rgb(200, 160, 60));
-    c.Fill(500, 308, 12, 26, Rgb(200, 160, 60));
-    c.Fill(524, 308, 12, 18, Rgb(200, 160, 60));
-    return c;
-}
-
 
 bool Run(const DemoContext& context) {
     const fs::path bmp = context.out / "bmp";
     bool ok = Write(bmp / "bg03_street.bmp", Street());
     ok &= Write(bmp / "bg71_station.bmp", Station());
-    ok &= Write(bmp / "e001.bmp", KeyCloseUp());
+    ok &= Write(bmp / "e001.bmp", demo::KeyCloseUp());
 
     ok &= WriteTone(context.out / "voice" / "chy_0001.ogg", 0.9, 392.0);
     ok &= WriteTone(context.out / "voice" / "msb_0002.ogg", 1.1, 196.0);
