@@ -181,7 +181,7 @@ bool CgGalleryScreen::Build(platform::Window* hwnd) {
     DrawPageParts(SlotImage(kPageSlot));
     gallery::SetTabBarRects(tabRects);
     for (uint8_t i = 0; i < kCellCount; ++i) DrawCountLabel(SlotImage(kPageSlot), i);
-    gallery::PlayTitleMusic();
+    screen::PlayTitleMusic();
     stepStartTime = screen::Now();
     state = 1;
     return true;

@@ -1,24 +1,16 @@
 #include "screens/GalleryTabBar.h"
 
-#include <cstring>
-#include <new>
-
 #include "frame/SceneManager.h"
 #include "graphics/BlendOps.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/Trig.h"
-#include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"
-#include "script/SceneEngine.h"
-#include "script/ShiftJis.h"
-#include "sound/SoundPlayers.h"
 
 namespace gallery {
 
 namespace {
 
-constexpr const char* kTitleMusic = "bgm14a.ogg";
 
 const Rect32& EntryRect(const Rect32 (&rects)[kTabBarEntries], uint8_t entry) { return rects[entry - 1]; }
 
@@ -89,22 +81,6 @@ bool StepBackPulse(uint32_t start, const Rect32 (&rects)[kTabBarEntries], Image*
     const int level = static_cast<int>(180 * LookupSin(d));
     if (gBlendOps) gBlendOps->AddAlpha(back, r.left, r.top, parts, cells.backX, cells.backY, cells.backW, cells.backH, level);
     return false;
-}
-
-void StopMusic() {
-    screen::StopMusic();
-    if (gSceneEngine) gSceneEngine->ClearBgmName();
-}
-
-void StartMusic(const char* file) {
-    screen::StartMusic(file, true);
-    if (gSceneEngine) gSceneEngine->SetBgmName(file);
-}
-
-void PlayTitleMusic() {
-    SceneEngine* e = gSceneEngine;
-    if (e && e->bgmName && sjis::EqualNoCase(e->bgmName, kTitleMusic)) return;
-    StartMusic(kTitleMusic);
 }
 
 }  // namespace gallery

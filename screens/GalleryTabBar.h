@@ -71,16 +71,4 @@ bool SwitchToTab(uint8_t entry);
 bool StepBackPulse(uint32_t start, const Rect32 (&rects)[kTabBarEntries], Image* parts, Image* cleanPage,
                    const GalleryTabCells& cells);
 
-// The title's piece, "bgm14a.ogg", goes on when SceneEngine::bgmName names
-// it (letter case aside); otherwise the music is stopped and, unless
-// SystemData::bgmOff is 1, the piece starts looping at the music volume.
-// SceneEngine::bgmName names it afterwards either way.
-void PlayTitleMusic();
-// Starts the named piece of the bgm folder looping (the music stopped first;
-// nothing starts while SystemData::bgmOff is 1) and names it in
-// SceneEngine::bgmName.
-void StartMusic(const char* file);
-// Stops and deletes the music player and frees SceneEngine::bgmName.
-void StopMusic();
-
 }  // namespace gallery

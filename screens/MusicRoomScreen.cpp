@@ -99,7 +99,7 @@ void MusicRoomScreen::DrawButton(Image* target, int button, bool hovered) {
 // (0..25) looping; the engine names it either way.
 void MusicRoomScreen::StartTrack(int track) {
     if (track < 0 || track >= kMusicTrackCount) return;
-    gallery::StartMusic(MusicTrackTable[track + 1]);
+    screen::StartNamedMusic(MusicTrackTable[track + 1]);
 }
 
 // ---------------------------------------------------------------------------
@@ -142,7 +142,7 @@ bool MusicRoomScreen::FadeIn() {
 
 void MusicRoomScreen::LeaveWithBack() {
     screen::PlayInterfaceSound("se\\sys_010.ogg");
-    gallery::StopMusic();
+    screen::StopNamedMusic();
     ClearSceneBgmName();
     stepStartTime = screen::Now();
     state = 5;
@@ -206,7 +206,7 @@ bool MusicRoomScreen::HandleInput() {
         } else {
             screen::PlayInterfaceSound("se\\sys_a002.ogg");
             if (playing) {
-                gallery::StopMusic();
+                screen::StopNamedMusic();
                 playing = 0;
             } else {
                 playing = 1;

@@ -101,7 +101,7 @@ void ResetEngineForReplay(platform::Window* hwnd) {
 }
 
 void StartReplayScene(const char* scriptMember, int character) {
-    gallery::StopMusic();
+    screen::StopNamedMusic();
     SceneEngine* e = gSceneEngine;
     if (e) {
         if (character > 0 && character < kPersonIdCount) e->characterMet[character] = 1;
@@ -157,7 +157,7 @@ bool SceneReplayScreen::Build(platform::Window* hwnd) {
     ResetEngineForReplay(hwnd);
     gallery::DrawTabs(SlotImage(kPageSlot), SlotImage(kPartsSlot), kTabCells);
     gallery::SetTabBarRects(tabRects);
-    gallery::PlayTitleMusic();
+    screen::PlayTitleMusic();
     stepStartTime = screen::Now();
     state = 1;
     return true;

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
+#include "script/ShiftJis.h"
 #include "sound/SoundPlayers.h"
 
 namespace screen {
@@ -201,6 +202,22 @@ void PlayInterfaceSound(const char* name, int slot) {
 }
 
 void StopMusic() { StopAndDeleteBgm(); }
+
+void StartNamedMusic(const char* name) {
+    StartMusic(name, true);
+    if (gSceneEngine) gSceneEngine->SetBgmName(name);
+}
+
+void StopNamedMusic() {
+    StopMusic();
+    if (gSceneEngine) gSceneEngine->ClearBgmName();
+}
+
+void PlayTitleMusic() {
+    SceneEngine* e = gSceneEngine;
+    if (e && e->bgmName && sjis::EqualNoCase(e->bgmName, kTitleMusic)) return;
+    StartNamedMusic(kTitleMusic);
+}
 
 void StartMusic(const char* name, bool loop) {
     StopMusic();

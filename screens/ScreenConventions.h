@@ -147,6 +147,14 @@ void PlayInterfaceSound(const char* name, int slot = 0);
 // folder at SystemData::bgmVolume, once or looping.
 void StopMusic();
 void StartMusic(const char* name, bool loop);
+// The same, looping, with SceneEngine::bgmName naming the piece afterwards
+// (also when music is off), and StopMusic freeing that name.
+void StartNamedMusic(const char* name);
+void StopNamedMusic();
+// The title's piece goes on when SceneEngine::bgmName already names it
+// (letter case aside); otherwise StartNamedMusic starts it anew.
+inline constexpr const char* kTitleMusic = "bgm14a.ogg";
+void PlayTitleMusic();
 
 // ---- Cursor warp onto a dialog's default button. Start it when the panel
 // has finished entering: with SystemData::cursorWarp 1 the target, the

@@ -85,8 +85,7 @@ bool Ask(const char* questionUtf8) {
 }
 
 void StopMusic() {
-    screen::StopMusic();
-    if (gSceneEngine) gSceneEngine->ClearBgmName();
+    screen::StopNamedMusic();
     if (gSceneManager) std::memset(gSceneManager->bgmName, 0, sizeof gSceneManager->bgmName);
 }
 

@@ -145,7 +145,7 @@ bool TitleScreen::Build(platform::Window* hwnd) {
     endingSum = 0;
     for (int i = 0; i < 8; ++i) endingSum = static_cast<uint8_t>(endingSum + gSystemData.endingFlags[i]);
     LoadPictures(hwnd);
-    StartTitleMusic(hwnd);
+    screen::PlayTitleMusic();
     stepStartTime = screen::Now();
     level = 0;
     introStep = 0;
@@ -227,20 +227,6 @@ void TitleScreen::RefreshWindowPictures(platform::Window* hwnd) {
 void TitleScreen::LoadPictures(platform::Window* hwnd) {
     for (const SlotPicture& p : kPictures) screen::LoadSlot(p.slot, p.path, hwnd);
     screen::CopyBackSurfaceToSlot(kBeforeSlot, hwnd);
-}
-
-// The title music goes on when it is already playing; anything else is
-// stopped and the title's piece starts from the beginning.
-void TitleScreen::StartTitleMusic(platform::Window* hwnd) {
-    SceneEngine* e = gSceneEngine;
-    if (e && e->bgmName && sjis::EqualNoCase(e->bgmName, kTitleMusic)) return;
-    screen::StartMusic(kTitleMusic, true);
-    (void)hwnd;
-    if (!e) return;
-    e->ClearBgmName();
-    const size_t n = std::strlen(kTitleMusic);
-    e->bgmName = new char[n + 1];
-    std::memcpy(e->bgmName, kTitleMusic, n + 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -57,15 +57,11 @@ public:
     uint8_t previousAccentIndex = 0;
     int32_t accentAngle = 0;
 
-    // The title's music, looked up in the bgm folder.
-    static constexpr const char* kTitleMusic = "bgm14a.ogg";
-
 private:
     bool Build(platform::Window* hwnd);
     void ResetNewGame();
     void RefreshWindowPictures(platform::Window* hwnd);
     void LoadPictures(platform::Window* hwnd);
-    void StartTitleMusic(platform::Window* hwnd);
     bool RunOpening();
     bool RunMenu(platform::Window* hwnd);
     bool RunZoom();

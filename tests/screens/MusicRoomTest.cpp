@@ -5,6 +5,7 @@
 #include "tests/support/GalleryFixture.h"
 
 #include "screens/MusicRoomScreen.h"
+#include "screens/ScreenConventions.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(MusicRoom, TracksStartOnAClickUnlessMusicIsOff) {
     EXPECT_EQ(Back(Left(20) + 100, Top(20) + 10), kBase);
 
     gSystemData.bgmOff = 1;
-    gallery::StopMusic();
+    screen::StopNamedMusic();
     sounds.Clear();
     Click(Left(0) + 100, Top(0) + 10);
     EXPECT_EQ(Current(), 0);
