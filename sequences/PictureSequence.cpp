@@ -22,6 +22,8 @@
 #include "script/SceneEngine.h"
 #include "sequences/CardSteps.h"
 #include "sequences/PictureSequence.h"
+#include "sequences/SequenceMusic.h"
+#include "screens/ScreenConventions.h"
 #include "sound/SoundPlayers.h"
 
 namespace {
@@ -59,15 +61,6 @@ uint16_t Level(uint32_t t, uint32_t d) { return static_cast<uint16_t>(screen::Sc
 int PanCoordinate(int a, int b, uint32_t t) {
     const int64_t moved = static_cast<int64_t>(t) * (b > a ? b - a : a - b) / kPanMs;
     return static_cast<int>(b > a ? a + moved : a - moved);
-}
-
-void SetName(char*& name, const char* text) {
-    delete[] name;
-    name = nullptr;
-    if (!text) return;
-    const size_t n = std::strlen(text);
-    name = new (std::nothrow) char[n + 1];
-    if (name) std::memcpy(name, text, n + 1);
 }
 
 }  // namespace
@@ -177,8 +170,7 @@ void SceneEngine::RunPictureSequence() {
         case 0:
             screen::FreeSlots(0, kLastWorkSlot);
             if (gSceneManager) gSceneManager->dirtyRect = {0, 0, screen::kScreenWidth, screen::kScreenHeight};
-            screen::StartMusic(kMusic, false);
-            SetName(bgmName, kMusic);
+            sequence::StartMusicOnce(kMusic);
             next(100);
             return;
 
@@ -190,9 +182,8 @@ void SceneEngine::RunPictureSequence() {
             screen::FreeSlots(1, kLastWorkSlot);
             gSystemData.cgSeenFlags[kSeenFlag] = 1;
             screen::FillSlot(kComposedSlot, 0, hwnd);
-            screen::StopMusic();
             // Nothing plays any more, so no piece is recorded as playing.
-            SetName(bgmName, nullptr);
+            screen::StopNamedMusic();
             card::BackToScript(*this);
             return;
 

@@ -1,7 +1,5 @@
 #include "sequences/SequenceMusic.h"
 
-#include <cstring>
-
 #include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"
 #include "script/SceneEngine.h"
@@ -9,20 +7,9 @@
 
 namespace sequence {
 
-bool StopAndDeleteMusic() {
-    const bool had = gBgmPlayer != nullptr;
-    screen::StopMusic();
-    return had;
-}
-
 void StartMusicOnce(const char* name) {
     screen::StartMusic(name, false);
-    SceneEngine* e = gSceneEngine;
-    if (!e) return;
-    e->ClearBgmName();
-    const size_t n = std::strlen(name);
-    e->bgmName = new char[n + 1];
-    std::memcpy(e->bgmName, name, n + 1);
+    if (gSceneEngine) gSceneEngine->SetBgmName(name);
 }
 
 void FadeOutMusic(uint32_t ms) {
@@ -32,7 +19,7 @@ void FadeOutMusic(uint32_t ms) {
 }
 
 void StopMusicAtEnd() {
-    if (StopAndDeleteMusic() && gSceneEngine) gSceneEngine->ClearBgmName();
+    if (gBgmPlayer) screen::StopNamedMusic();
 }
 
 }  // namespace sequence

@@ -9,10 +9,6 @@
 
 namespace sequence {
 
-// Stops and deletes the music player (its fade first); gBgmPlayer := null.
-// True when there was a player.
-bool StopAndDeleteMusic();
-
 // The old player is stopped and deleted; unless SystemData::bgmOff is 1 a
 // new one opens the piece from the bgm folder, takes SystemData::bgmVolume
 // and plays it once. SceneEngine::bgmName := a copy of the name either way.

@@ -1,4 +1,5 @@
 #include "sequences/TrailerTimeline.h"
+#include "sequences/SequenceMusic.h"
 
 #include <cmath>
 #include <cstring>
@@ -85,16 +86,6 @@ void DrawTiles(Image* back, Image* sheet, const TileRow& row, const Moment& t) {
 
 Image* NewSlot(int slot, uint32_t colour, platform::Window* hwnd) { return screen::FillSlot(slot, colour, hwnd); }
 
-void SetBgmName(const char* name) {
-    SceneEngine* e = gSceneEngine;
-    if (!e) return;
-    e->ClearBgmName();
-    if (!name) return;
-    const size_t n = std::strlen(name);
-    e->bgmName = new (std::nothrow) char[n + 1];
-    if (e->bgmName) std::memcpy(e->bgmName, name, n + 1);
-}
-
 struct Context {
     const Timeline& timeline;
     const Clock& clock;
@@ -157,10 +148,10 @@ bool RunOne(const Action& a, const Row& row, const Moment& t, bool final, const 
             if (gSceneManager) gSceneManager->dirtyRect = {0, 0, screen::kScreenWidth, screen::kScreenHeight};
             break;
         case Op::MusicStart:
-            StartMusic(a.path);
+            sequence::StartMusicOnce(a.path);
             c.clock.musicStartTime = c.now;
             break;
-        case Op::MusicStop: StopMusic(); break;
+        case Op::MusicStop: screen::StopNamedMusic(); break;
         case Op::Sound: PlaySound(a.path); break;
         case Op::Voice: PlayVoice(a.path); break;
         case Op::ClearClick:
@@ -176,7 +167,7 @@ bool RunOne(const Action& a, const Row& row, const Moment& t, bool final, const 
             if (a.a == 1) screen::CopyBackSurfaceToSlot(0, c.hwnd);
             screen::FreeSlots(1, a.b);
             if (back) back->FillRect(0, 0, screen::kScreenWidth, screen::kScreenHeight, 0);
-            StopMusic();
+            screen::StopNamedMusic();
             StopAndDeleteVoice(0);
             if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
             break;
@@ -198,16 +189,6 @@ bool Run(const std::vector<Action>& actions, const Row& row, const Moment& t, bo
 int ArchLevel(uint32_t elapsed, uint32_t over) {
     const int angle = static_cast<int>(screen::Scaled(elapsed, 180, over));
     return static_cast<int>(255.0 * LookupSin(angle));
-}
-
-void StartMusic(const char* name) {
-    screen::StartMusic(name, false);
-    SetBgmName(name);
-}
-
-void StopMusic() {
-    screen::StopMusic();
-    SetBgmName(nullptr);
 }
 
 void PlayVoice(const char* name) {

@@ -154,11 +154,6 @@ void RunFrame(const Timeline& timeline, const Clock& clock, platform::Window* hw
 // Helpers shared by the trailers' own operations.
 // The sine arch 0..255..0 over `over` ms at e.
 int ArchLevel(uint32_t elapsed, uint32_t over);
-// Music started by a trailer: the game's music stopped and deleted, the
-// piece played once unless SystemData::bgmOff, SceneEngine::bgmName := name.
-void StartMusic(const char* name);
-// The music stopped and deleted, and the name of what plays cleared.
-void StopMusic();
 void PlayVoice(const char* name);
 void PlaySound(const char* name);
 
