@@ -88,13 +88,13 @@ void SceneManager::ClearBacklogRow(int row) {
 }
 
 void SceneManager::ClearSpriteRecords() {
-    for (int slot = 0; slot < kSpriteSlotCount; ++slot) {
-        for (int row = 0; row < kSpritePlacementRows; ++row) spritePlacement[row][slot] = 0;
-        spriteReservedA[slot] = 0;
-        spriteReservedB[slot] = 0;
-        std::memset(spriteNames[slot], 0, kNameBytes);
-    }
+    std::memset(spritePlacement, 0, sizeof spritePlacement);
+    std::memset(spriteReservedA, 0, sizeof spriteReservedA);
+    std::memset(spriteReservedB, 0, sizeof spriteReservedB);
+    std::memset(spriteNames, 0, sizeof spriteNames);
 }
+
+void SceneManager::ClearBgmName() { std::memset(bgmName, 0, sizeof bgmName); }
 
 void SceneManager::ClearBacklog() {
     for (int row = 0; row < kBacklogRows; ++row) ClearBacklogRow(row);

@@ -63,6 +63,8 @@ public:
     void ClearBacklog();
     // Empties every sprite slot's placement, reserved fields and name.
     void ClearSpriteRecords();
+    // Clears every byte of bgmName.
+    void ClearBgmName();
 
     GameMode mode = GameMode::TitleIntro;
     GameMode returnMode = GameMode::TitleIntro;

@@ -7,9 +7,6 @@
 // to it at once, with no fade and nothing freed: the next gallery's build
 // takes over the screen. The back button and a right click start the back
 // pulse, after which the gallery leaves to the title.
-//
-// Also here: the title music that the event-picture and replay galleries
-// make sure of when they are built, and stopping the music.
 
 #include <cstdint>
 

@@ -36,11 +36,6 @@ constexpr uint32_t kFadeMs = 500;
 
 Image* SlotImage(int slot) { return gImageSlots[slot]; }
 
-// Clears the script's music name of SceneManager (all its bytes).
-void ClearSceneBgmName() {
-    if (gSceneManager) std::memset(gSceneManager->bgmName, 0, sizeof gSceneManager->bgmName);
-}
-
 }  // namespace
 
 const gallery::GalleryTabCells MusicRoomScreen::kTabCells = {
@@ -143,7 +138,7 @@ bool MusicRoomScreen::FadeIn() {
 void MusicRoomScreen::LeaveWithBack() {
     screen::PlayInterfaceSound("se\\sys_010.ogg");
     screen::StopNamedMusic();
-    ClearSceneBgmName();
+    if (gSceneManager) gSceneManager->ClearBgmName();
     stepStartTime = screen::Now();
     state = 5;
 }

@@ -86,7 +86,7 @@ bool Ask(const char* questionUtf8) {
 
 void StopMusic() {
     screen::StopNamedMusic();
-    if (gSceneManager) std::memset(gSceneManager->bgmName, 0, sizeof gSceneManager->bgmName);
+    if (gSceneManager) gSceneManager->ClearBgmName();
 }
 
 // The window base picture again, and a text layer of its size that holds a

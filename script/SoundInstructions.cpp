@@ -159,7 +159,7 @@ uint8_t* SceneEngine::StopBgm(uint8_t* ip) {
         bgmActive = 0;
     }
     ClearBgmName();
-    if (gSceneManager) std::memset(gSceneManager->bgmName, 0, kNameBytes);
+    if (gSceneManager) gSceneManager->ClearBgmName();
     return NextInstruction(ip);
 }
 
@@ -171,7 +171,7 @@ uint8_t* SceneEngine::FadeOutBgm(uint8_t* ip) {
         bgmActive = 0;
         ClearBgmName();
     }
-    if (gSceneManager) std::memset(gSceneManager->bgmName, 0, kNameBytes);
+    if (gSceneManager) gSceneManager->ClearBgmName();
     return NextInstruction(ip);
 }
 

@@ -14,12 +14,7 @@ void ClearStage(int characterSlots, uint32_t what) {
         std::fill_n(m.characterCentreX, count, int16_t{0});
         std::fill_n(m.characterVisible, count, uint8_t{0});
         std::fill_n(m.characterDrawArgs, count, uint8_t{0});
-        if (what & kClearSpriteRecords) {
-            std::memset(m.spritePlacement, 0, sizeof m.spritePlacement);
-            std::memset(m.spriteReservedA, 0, sizeof m.spriteReservedA);
-            std::memset(m.spriteReservedB, 0, sizeof m.spriteReservedB);
-            std::memset(m.spriteNames, 0, sizeof m.spriteNames);
-        }
+        if (what & kClearSpriteRecords) m.ClearSpriteRecords();
     }
     if (what & kClearSpritePictures) {
         for (Image*& sprite : gSpriteImages) {
