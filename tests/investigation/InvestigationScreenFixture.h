@@ -24,17 +24,10 @@ protected:
         ScriptedScreenTest::TearDown();
     }
 
-    static std::vector<uint8_t> Assemble(const std::string& text) {
-        tooling::AssembleResult r = tooling::AssembleScript(text);
-        EXPECT_TRUE(r.ok) << r.error;
-        return ScriptFile::Complemented(r.bytes);
-    }
     // A script of the script folder that sets variable 1 to the value and
     // then waits.
     void WriteMarkerScript(const std::string& name, int value) {
-        auto stored = Assemble("SetVar 1, " + std::to_string(value) + "\nstay:\nJump stay\n");
-        std::filesystem::create_directories(folder_.path() / "script");
-        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, stored));
+        WriteScript(name, "SetVar 1, " + std::to_string(value) + "\nstay:\nJump stay\n");
     }
 
     // The scene slot in the scene colour under the inference screens'

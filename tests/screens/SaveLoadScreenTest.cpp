@@ -9,8 +9,6 @@
 #include "screens/LoadScreen.h"
 #include "screens/SaveScreen.h"
 #include "script/SaveRecord.h"
-#include "script/ScriptFile.h"
-#include "tools/lib/ScriptAssembler.h"
 
 #include <cstdio>
 
@@ -120,12 +118,6 @@ protected:
     void WriteRecord(int n, const SaveRecord& r, size_t size = save::kRecordSize) {
         std::vector<uint8_t> bytes(r.bytes, r.bytes + size);
         ASSERT_TRUE(tooling::WriteWholeFile(SaveFile(n), bytes));
-    }
-    void WriteScript(const std::string& name, const std::string& text) {
-        tooling::AssembleResult r = tooling::AssembleScript(text);
-        ASSERT_TRUE(r.ok) << r.error;
-        fs::create_directories(folder_.path() / "script");
-        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, ScriptFile::Complemented(r.bytes)));
     }
 };
 

@@ -7,9 +7,7 @@
 #include "platform/GlyphFake.h"
 #include "platform/TextCodec.h"
 #include "screens/ScriptJumpScreen.h"
-#include "script/ScriptFile.h"
 #include "sound/SoundPlayers.h"
-#include "tools/lib/ScriptAssembler.h"
 #include "tools/lib/ScriptListRun.h"
 
 #include <cstring>
@@ -75,12 +73,6 @@ protected:
     }
     void Answer(int id) {
         platform::SetMessageBoxAnswer([id](const platform::RecordedMessageBox&) { return id; });
-    }
-    void Install(const std::string& name, const std::string& text) {
-        tooling::AssembleResult r = tooling::AssembleScript(text);
-        ASSERT_TRUE(r.ok) << r.error;
-        std::filesystem::create_directories(folder_.path() / "script");
-        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, ScriptFile::Complemented(r.bytes)));
     }
     std::filesystem::path ConfigPath() const { return folder_.path() / "save" / "Config.dat"; }
 
@@ -245,7 +237,7 @@ TEST_F(ScriptList, ALeftClickBesideTheNamesTurnsThePageOnce) {
 
 TEST_F(ScriptList, TheFirstCellOfTheSecondPageIsEntry254ItsMarkByte254AndItStartsAsAReplayedScene) {
     const std::string name = ScriptJumpTable[254];
-    Install(name, "SetDay 3\nEndScript\n");
+    WriteScript(name, "SetDay 3\nEndScript\n");
     gSceneEngine->debugListPage = 1;
     Answer(platform::kIdOk);
     MoveTo(790, 590);

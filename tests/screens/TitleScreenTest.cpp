@@ -8,9 +8,7 @@
 
 #include "graphics/Trig.h"
 #include "screens/TitleScreen.h"
-#include "script/ScriptFile.h"
 #include "sound/SoundPlayers.h"
-#include "tools/lib/ScriptAssembler.h"
 
 namespace {
 
@@ -53,11 +51,7 @@ protected:
         WriteSound("bgm/bgm14a.ogg");
         WriteSound("bgm/bgm03.ogg");
         WriteSound("se/sys_010.ogg");
-        tooling::AssembleResult script = tooling::AssembleScript("SetVar 1, 7\nEndScript\n");
-        ASSERT_TRUE(script.ok) << script.error;
-        auto stored = ScriptFile::Complemented(script.bytes);
-        std::filesystem::create_directories(folder_.path() / "script");
-        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / "start.s", stored));
+        WriteScript("start.s", "SetVar 1, 7\nEndScript\n");
         gSceneManager->mode = GameMode::Title;
         MoveTo(700, 20);  // over no item
     }

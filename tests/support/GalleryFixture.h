@@ -6,9 +6,6 @@
 
 #include "tests/support/PointerFixture.h"
 
-#include "script/ScriptFile.h"
-#include "tools/lib/ScriptAssembler.h"
-
 #include <cstdio>
 #include <string>
 
@@ -80,14 +77,6 @@ protected:
             WriteSound(s);
         gImageSlots[kBackSurfaceSlot]->FillRect(0, 0, 800, 600, kGame);
         MoveTo(799, 599);
-    }
-
-    // A script member of the script folder from assembler text.
-    void WriteScript(const std::string& name, const std::string& text) {
-        tooling::AssembleResult r = tooling::AssembleScript(text);
-        ASSERT_TRUE(r.ok) << r.error;
-        std::filesystem::create_directories(folder_.path() / "script");
-        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, ScriptFile::Complemented(r.bytes)));
     }
 
     // The title music playing, as the title leaves it.

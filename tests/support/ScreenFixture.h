@@ -1,6 +1,6 @@
 #pragma once
 // The headless runtime (RuntimeTest) with helpers for the system screens:
-// pictures and sounds written into the game folder, frames run through
+// pictures, sounds and assembled scripts written into the game folder, frames run through
 // SceneManager::Frame on the settable clock with the window's messages
 // dispatched after each, pixels of the slots, and the sound calls of the
 // players the screens make.
@@ -13,10 +13,12 @@
 #include "platform/Clock.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
+#include "script/ScriptFile.h"
 #include "tests/support/SoundCalls.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
+#include "tools/lib/ScriptAssembler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,6 +56,14 @@ protected:
             tooling::EncodeOggVorbis(tooling::MakeTone(2205, 1, 22050, 440, 6000), 1, 22050);
         std::filesystem::create_directories((folder_.path() / relative).parent_path());
         ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / relative, tone));
+    }
+    // A member of the script folder assembled from the text, stored
+    // complemented as the game's scripts are.
+    void WriteScript(const std::string& name, const std::string& text) {
+        tooling::AssembleResult r = tooling::AssembleScript(text);
+        ASSERT_TRUE(r.ok) << r.error;
+        std::filesystem::create_directories(folder_.path() / "script");
+        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, ScriptFile::Complemented(r.bytes)));
     }
 
     // One frame: the clock moves by ms first, then SceneManager::Frame runs
