@@ -6,6 +6,8 @@
 
 #include "tests/support/PointerFixture.h"
 
+#include "screens/ScreenConventions.h"
+
 #include <cstdio>
 #include <string>
 
@@ -82,11 +84,9 @@ protected:
     // The title music playing, as the title leaves it.
     void TitleMusicPlaying() {
         gBgmPlayer = new BgmPlayer();
-        gBgmPlayer->Open("bgm14a.ogg");
+        gBgmPlayer->Open(screen::kTitleMusic);
         gBgmPlayer->Play(true);
-        gSceneEngine->ClearBgmName();
-        gSceneEngine->bgmName = new char[11];
-        std::memcpy(gSceneEngine->bgmName, "bgm14a.ogg", 11);
+        gSceneEngine->SetBgmName(screen::kTitleMusic);
         sounds.Clear();
     }
     // Opens a gallery as the title does, and runs it to its input state.
