@@ -36,6 +36,11 @@ bool CancelHeld();
 // now - start, unsigned, times k / duration, in 64 bits, held at 65535:
 // a frame that comes very late finishes its step instead of wrapping.
 int64_t Over(uint32_t elapsed, int64_t k, uint32_t duration);
+// A double truncated toward zero; 0 for a NaN or a value outside int32.
+inline int Trunc(double v) {
+    if (!(v == v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
+    return static_cast<int>(v);
+}
 
 // The scenes' program-start states.
 void ResetBench();

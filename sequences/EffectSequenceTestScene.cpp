@@ -53,10 +53,7 @@ uint32_t E() { return screen::Now() - static_cast<uint32_t>(gSeq.stepStart); }
 int64_t Over(int64_t k, uint32_t duration) { return devscene::Over(E(), k, duration); }
 // The table sine of whole degrees.
 double Sin(int64_t degrees) { return LookupSin(static_cast<int>(degrees % 180)); }
-int Trunc(double v) {
-    if (!(v == v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(v);
-}
+using devscene::Trunc;
 
 void Next(uint8_t step) {
     gSeq.stepStart = static_cast<int32_t>(screen::Now());

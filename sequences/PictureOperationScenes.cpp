@@ -29,10 +29,7 @@ constexpr int kWindowSlot = 10;
 
 constexpr const char* kCharacterPicture = "bmp\\chy0101.bmp";
 
-int Trunc(double v) {
-    if (!(v == v) || v >= 2147483647.0 || v <= -2147483648.0) return 0;
-    return static_cast<int>(v);
-}
+using devscene::Trunc;
 
 // ---- QuadTransformTestScene
 
@@ -155,7 +152,6 @@ std::unique_ptr<BlendOps> gBlurBlend;
 // ---- SwingPanTestScene
 
 SwingSceneState gSwing;
-std::unique_ptr<BlendOps> gSwingBlend;  // made at the build, never drawn with
 
 constexpr uint32_t kSwingMs = 2500;
 constexpr int kSwingCentre = 400;
@@ -198,7 +194,6 @@ void SwingPanTestScene(platform::Window* window) {
     switch (gSwing.step) {
         case 0: {
             Image* picture = devscene::Load(kBackgroundSlot, "bmp\\e027.bmp", window);
-            gSwingBlend = std::make_unique<BlendOps>();
             Blit(devscene::Back(), 0, 0, picture, kSwingCentre, kSwingCentre, screen::kScreenWidth,
                  screen::kScreenHeight);
             gSwing.step = 1;
@@ -239,6 +234,5 @@ void ResetPictureOps() {
     gBlurStep = 0;
     gBlurBlend.reset();
     gSwing = SwingSceneState{};
-    gSwingBlend.reset();
 }
 }  // namespace devscene

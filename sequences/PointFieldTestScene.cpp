@@ -17,7 +17,6 @@
 #include "sequences/DevSceneCommon.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -35,7 +34,6 @@ constexpr int32_t kFarOff = 1 << 20;
 
 struct PointField {
     PointFieldState state;
-    std::unique_ptr<Projector3D> projector;
 };
 PointField gField;
 
@@ -50,7 +48,6 @@ void Build(platform::Window* window) {
     PointFieldState& s = gField.state;
     Image* background = devscene::Load(kBackgroundSlot, "bmp\\bg01a.bmp", window);
     platform::SeedRandom(0);
-    gField.projector = std::make_unique<Projector3D>();
     s.view = OrbitView{};
     s.view.radius = 400;
     s.view.yaw = 0.0;
@@ -120,10 +117,6 @@ void PointFieldTestScene(platform::Window* window) {
     switch (gField.state.step) {
         case 0: Build(window); break;
         case 1: Frame(window); break;
-        case 2:
-            // Reached by none of the scene's own steps.
-            gField.projector.reset();
-            break;
         default: break;
     }
 }
@@ -132,7 +125,6 @@ const PointFieldState& PointFieldTestSceneState() { return gField.state; }
 
 namespace devscene {
 void ResetPointField() {
-    gField.projector.reset();
     gField.state = PointFieldState{};
 }
 }  // namespace devscene
