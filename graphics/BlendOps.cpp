@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "graphics/Blit.h"
@@ -77,6 +78,12 @@ Block MakeBlock(int dx, int dy, int sx, int sy, int w, int h) {
 
 inline uint8_t Sat(uint32_t v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
 
+// A pixel step that takes its source pixel as const only reads the source,
+// which then keeps its write record; one that may write it (clearing its
+// alpha) marks the rows it went over.
+template <class F>
+inline constexpr bool WritesSource = !std::is_invocable_v<F&, uint8_t*, const uint8_t*>;
+
 // Runs f(d, s) on the four-byte pixels of a block clipped to both images.
 template <class F>
 bool ForEachPixel(Image* dst, Image* src, Block b, F f) {
@@ -84,7 +91,7 @@ bool ForEachPixel(Image* dst, Image* src, Block b, F f) {
     if (!d || !s) return false;
     if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
     d.MarkRows(b.dy, b.dy + b.h);
-    s.MarkRows(b.sy, b.sy + b.h);
+    if constexpr (WritesSource<F>) s.MarkRows(b.sy, b.sy + b.h);
     for (int64_t j = 0; j < b.h; ++j) {
         uint8_t* dp = d.At(b.dx, b.dy + j);
         uint8_t* sp = s.At(b.sx, b.sy + j);
@@ -164,7 +171,7 @@ bool PrepareStretch(Stretch& st, const Pixels& d, const Pixels& s, int dx, int d
 template <class F>
 bool ForEachStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
                       int srcH, F f) {
-    Pixels d(dst, Marks::ByCaller), s(src);
+    Pixels d(dst, Marks::ByCaller), s(src, WritesSource<F> ? Marks::WholeImage : Marks::ByCaller);
     if (!d || !s) return false;
     Stretch st;
     if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
@@ -180,7 +187,7 @@ bool ForEachStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src
     return true;
 }
 
-inline void AddAlphaPixel(uint8_t* d, uint8_t* s, uint32_t level) {
+inline void AddAlphaPixel(uint8_t* d, const uint8_t* s, uint32_t level) {
     uint32_t a = s[3];
     if (a == 0) return;
     for (int c = 0; c < 3; ++c) {
@@ -251,7 +258,7 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
 bool BlendOps::AddAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, uint8_t* s) { AddAlphaPixel(d, s, L); });
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, const uint8_t* s) { AddAlphaPixel(d, s, L); });
 }
 
 bool BlendOps::AddStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
@@ -270,14 +277,14 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0 || static_cast<int16_t>(dstW) <= 0 || static_cast<int16_t>(dstH) <= 0) return false;
     return ForEachStretched(dst, dx, dy, dstW, dstH, src, sx, sy, srcW, srcH,
-                            [L](uint8_t* d, uint8_t* s) { AddAlphaPixel(d, s, L); });
+                            [L](uint8_t* d, const uint8_t* s) { AddAlphaPixel(d, s, L); });
 }
 
 bool BlendOps::Multiply(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
     if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, uint8_t* s) {
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, const uint8_t* s) {
         for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(((((s[c] * d[c]) >> 8) * L) >> 8) + ((d[c] * (255 - L)) >> 8));
     });
 }
@@ -305,7 +312,7 @@ bool BlendOps::ScreenMasked(Image* dst, int dx, int dy, Image* src, int sx, int 
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
     if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, const uint8_t* s) {
         if (s[3] == 0) return;
         for (int c = 0; c < 3; ++c) d[c] = ScreenChannel(d[c], s[c]);
         d[3] = 0;
@@ -320,7 +327,7 @@ bool BlendOps::AlphaOver(Image* dst, int dx, int dy, Image* src, int sx, int sy,
         b.dx = 0;
     }
     if (b.dx + b.w >= kScreenWidth) b.w = kScreenWidth - b.dx;
-    ForEachPixel(dst, src, b, [](uint8_t* d, uint8_t* s) {
+    ForEachPixel(dst, src, b, [](uint8_t* d, const uint8_t* s) {
         uint32_t a = s[3];
         if (a == 0) return;
         if (d[0] == 0 || d[1] == 0 || d[2] == 0) {
@@ -361,7 +368,7 @@ bool BlendOps::Add(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w
 bool BlendOps::MultiplyAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
     int32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, uint8_t* s) {
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, const uint8_t* s) {
         int32_t a = s[3];
         if (a == 0) return;
         for (int c = 0; c < 3; ++c) {
@@ -387,7 +394,7 @@ bool BlendOps::DodgeMasked(Image* dst, int dx, int dy, Image* src, int sx, int s
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
     if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, const uint8_t* s) {
         if (s[3] == 0) return;
         for (int c = 0; c < 3; ++c) d[c] = DodgeChannel(d[c], s[c]);
         d[3] = 0;
@@ -409,7 +416,7 @@ bool BlendOps::Overlay(Image* dst, int dx, int dy, Image* src, int sx, int sy, i
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
     if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, uint8_t* s) {
+    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, const uint8_t* s) {
         for (int c = 0; c < 3; ++c) {
             uint32_t dc = d[c], sc = s[c];
             d[c] = static_cast<uint8_t>(dc < 128 ? (2 * dc * sc) / 255 : 255 - (2 * (255 - dc) * (255 - sc)) / 255);

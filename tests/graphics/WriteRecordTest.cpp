@@ -124,6 +124,30 @@ TEST(WriteRecord, ATransitionCountsOnlyItsDestinationAsWritten) {
     gRuleImage = nullptr;
 }
 
+TEST(WriteRecord, ABlendCountsItsSourceAsWrittenOnlyWhenItClearsTheSourcesAlpha) {
+    BlendOps blend;
+    auto dst = Picture(64, 64, 1), src = Picture(64, 64, 2);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        bool writesSource;
+    };
+    const Case cases[] = {
+        {"add by alpha", [&] { blend.AddAlpha(dst.get(), 0, 0, src.get(), 0, 0, 32, 32, 200); }, false},
+        {"multiply", [&] { blend.Multiply(dst.get(), 0, 0, src.get(), 0, 0, 32, 32, 200); }, false},
+        {"stretched add by alpha",
+         [&] { blend.AddAlphaStretched(dst.get(), 0, 0, 64, 64, src.get(), 0, 0, 16, 16, 200); }, false},
+        {"add (clears the source's alpha)", [&] { blend.Add(dst.get(), 0, 0, src.get(), 0, 0, 32, 32, 200); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t since = Surface::WriteClock();
+        c.run();
+        EXPECT_GT(dst->GetSurface()->LastWrite(), since);
+        EXPECT_EQ(src->GetSurface()->LastWrite() > since, c.writesSource);
+    }
+}
+
 TEST(WriteRecord, ACopyRedoesOnlyTheRowsWrittenSinceTheLastCopyFromTheSameSource) {
     auto src = Picture(800, 600, 1);
     auto other = Picture(800, 600, 5);
