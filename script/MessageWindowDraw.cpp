@@ -104,11 +104,14 @@ BodyInputs InputsOf(const SceneEngine& e) {
 // composing it again: exactly when the inputs are the same pictures, none of
 // them written since (the surfaces' write record says so), and the same
 // fields.
+// The body is kept only when a compose finds the same inputs as the one
+// before it, unwritten since: while the text is being typed the inputs change
+// every frame, and a copy of the whole body then would never be used.
 struct BodyCache {
     std::unique_ptr<Image> picture;
     BodyInputs inputs;
     uint64_t composedAt = 0;
-    bool valid = false;
+    bool valid = false;  // picture holds the body of inputs
 };
 BodyCache gBodyCache;
 
@@ -127,12 +130,22 @@ bool BodyFromInputsOnly(const SceneEngine& e) {
            scene->Width() >= kClientWidth && scene->Height() >= kClientHeight;
 }
 
-bool CachedBodyHolds(const BodyInputs& in) {
+// True when in are the inputs of the last compose and none of their pictures
+// was written since.
+bool SameInputsAsLastCompose(const BodyInputs& in) {
     const BodyCache& c = gBodyCache;
-    if (!c.valid || !(c.inputs == in)) return false;
+    if (c.composedAt == 0 || !(c.inputs == in)) return false;
     for (const Image* image : in.images)
         if (image && image->GetSurface()->LastWrite() > c.composedAt) return false;
     return true;
+}
+
+// Notes the inputs of a compose without keeping its picture.
+void NoteInputs(const BodyInputs& in) {
+    BodyCache& c = gBodyCache;
+    c.valid = false;
+    c.inputs = in;
+    c.composedAt = Surface::WriteClock();
 }
 
 void KeepBody(const BodyInputs& in) {
@@ -164,14 +177,18 @@ void DrawBottomWindowBody(SceneEngine& e) {
     BodyInputs inputs;
     if (fromInputs) {
         inputs = InputsOf(e);
-        if (CachedBodyHolds(inputs)) {
+        if (gBodyCache.valid && SameInputsAsLastCompose(inputs)) {
             CopyScreen(Back(), gBodyCache.picture.get());
             return;
         }
     }
+    const bool settled = fromInputs && SameInputsAsLastCompose(inputs);
     gBodyCache.valid = false;
+    gBodyCache.composedAt = 0;
     DrawBottomWindowBodyAfresh(e);
-    if (fromInputs) KeepBody(inputs);
+    if (!fromInputs) return;
+    if (settled) KeepBody(inputs);
+    else NoteInputs(inputs);
 }
 
 void DrawBottomWindowBodyAfresh(SceneEngine& e) {

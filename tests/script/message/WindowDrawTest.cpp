@@ -176,10 +176,13 @@ TEST_F(WindowDraw, TheBodyKeptFromTheLastFrameIsTheOneComposedAfresh) {
     };
     engine->DrawMessageWindow();
     const std::vector<uint32_t> first = picture();
-    // What the frame drew after the body (the click-wait icon) goes again.
-    back->FillRect(600, 500, 100, 100, 0xFFFFFF);
-    engine->DrawMessageWindow();
-    EXPECT_EQ(picture(), first);
+    // What the frame drew after the body (the click-wait icon) goes again,
+    // on the frame that keeps the body and on the ones that copy it back.
+    for (int frame = 0; frame < 3; ++frame) {
+        back->FillRect(600, 500, 100, 100, 0xFFFFFF);
+        engine->DrawMessageWindow();
+        EXPECT_EQ(picture(), first) << frame;
+    }
 
     // A glyph written into the text layer through its pixels.
     uint8_t* glyph = gTextLayerImage->PixelAddress(100, 20);
