@@ -138,7 +138,7 @@ void SceneEngine::RunInferenceBoard() {
             const int d = static_cast<int>(screen::Scaled(e, 90, kSlideMs));
             int g = static_cast<int>(std::log10(9 * LookupSin(d) + 1) * 200);
             if (g > 200) g = 200;
-            if (d >= 90 || (gInputState && gInputState->ctrlHeld) || skipEffects) {
+            if (screen::TimedStep(stepStartTime, kSlideMs).finished) {
                 if (gInputState) gInputState->ctrlHeld = 0;
                 fadeLevel = 255;
                 modeStep = 2;

@@ -426,7 +426,7 @@ void SceneEngine::RunInferenceChoice() {
             const uint32_t e = screen::Elapsed(stepStartTime);
             const int d = static_cast<int>(screen::Scaled(e, 180, 300));
             const int k = static_cast<int>(LookupSin(d) * 196);
-            if (screen::Scaled(e, 255, kPulseMs) < 255 && !screen::SkipHeld()) {
+            if (!screen::TimedStep(stepStartTime, kPulseMs).finished) {
                 Blit(Back(), kConfirm.x, kConfirm.y, Slot(kConfirmCopySlot), kConfirm.x, kConfirm.y, kConfirm.w,
                      kConfirm.h);
                 AddAlphaCell(Back(), kConfirm.x, kConfirm.y, Slot(kInferPartsSlot), kConfirmLitCell.x,
@@ -455,16 +455,13 @@ void SceneEngine::RunInferenceChoice() {
             return;
         }
         case 7: {
-            const uint16_t level = screen::StepLevel(stepStartTime, kFadeMs);
-            fadeLevel = static_cast<int16_t>(level);
-            if (level < 255 && !screen::SkipHeld()) {
-                screen::CrossfadeFrame(Slot(kInferSceneCopySlot), Slot(kSceneSlot), level);
-                return;
-            }
+            const screen::StepFrame f =
+                screen::CrossfadeStep(Slot(kInferSceneCopySlot), Slot(kSceneSlot), stepStartTime, kFadeMs);
+            fadeLevel = static_cast<int16_t>(f.level);
+            if (!f.finished) return;
             fadeLevel = 255;
             modeStep = 8;
             messageWindowShown = 0;
-            screen::ShowWhole(Slot(kSceneSlot));
             return;
         }
         default:

@@ -173,16 +173,14 @@ void SceneEngine::RunMapMove() {
             const bool in = modeStep == 1;
             Image* from = Slot(in ? kBeforeSlot : kMapSlot);
             Image* to = Slot(in ? kMapSlot : kBeforeSlot);
-            const uint16_t level = screen::StepLevel(stepStartTime, kFadeMs);
-            fadeLevel = static_cast<int16_t>(level);
-            if (level >= 255 || SkipInput(*this)) {
+            const screen::StepFrame f = screen::CrossfadeStep(
+                from, to, stepStartTime, kFadeMs, screen::kEndOnSkip | screen::kEndOnClick | screen::kEndOnSkipMode);
+            fadeLevel = static_cast<int16_t>(f.level);
+            if (f.finished) {
                 fadeLevel = 255;
-                screen::ShowWhole(to);
                 ClearCtrlAndClick();
                 stepStartTime = now;
                 modeStep = in ? 2 : 5;
-            } else {
-                screen::CrossfadeFrame(from, to, level);
             }
             return;
         }

@@ -140,16 +140,12 @@ void SceneEngine::RunSearch() {
             return;
         }
         case 1: {
-            const uint16_t level = screen::StepLevel(stepStartTime, kFadeMs);
-            fadeLevel = static_cast<int16_t>(level);
-            const bool cut =
-                (gInputState && (gInputState->ctrlHeld || gInputState->click)) || skipEffects || skipMode;
-            if (level < 255 && !cut) {
-                screen::CrossfadeFrame(Slot(kOpeningSlot), Slot(kBackgroundSlot), level);
-                return;
-            }
+            const screen::StepFrame f =
+                screen::CrossfadeStep(Slot(kOpeningSlot), Slot(kBackgroundSlot), stepStartTime, kFadeMs,
+                                      screen::kEndOnSkip | screen::kEndOnClick | screen::kEndOnSkipMode);
+            fadeLevel = static_cast<int16_t>(f.level);
+            if (!f.finished) return;
             fadeLevel = 255;
-            screen::ShowWhole(Slot(kBackgroundSlot));
             if (gInputState) {
                 gInputState->ctrlHeld = 0;
                 gInputState->click = 0;
