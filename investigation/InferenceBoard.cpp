@@ -17,6 +17,7 @@
 #include "investigation/InferenceShared.h"
 #include "investigation/ItemPictureTable.h"
 #include "screens/ScreenConventions.h"
+#include "script/MessageInternal.h"
 #include "script/SceneEngine.h"
 
 using namespace investigation;
@@ -139,7 +140,7 @@ void SceneEngine::RunInferenceBoard() {
             int g = static_cast<int>(std::log10(9 * LookupSin(d) + 1) * 200);
             if (g > 200) g = 200;
             if (screen::TimedStep(stepStartTime, kSlideMs).finished) {
-                if (gInputState) gInputState->ctrlHeld = 0;
+                ClearMessageInput(false, false, true);
                 fadeLevel = 255;
                 modeStep = 2;
                 return;
@@ -157,10 +158,7 @@ void SceneEngine::RunInferenceBoard() {
             BlitAlpha(back, 0, 0, Slot(kInferBoardSlot), 0, 0, screen::kScreenWidth, screen::kScreenHeight);
             DrawInferenceList(back, 0, 255);
             modeStep = 0;
-            if (gInputState) {
-                gInputState->ctrlHeld = 0;
-                gInputState->click = 0;
-            }
+            ClearMessageInput(true, false, true);
             gSceneManager->mode = GameMode::RunScript;
             return;
         }

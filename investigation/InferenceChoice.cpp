@@ -24,6 +24,7 @@
 #include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"
 #include "script/MessageDrawOps.h"
+#include "script/MessageInternal.h"
 #include "script/MessageSound.h"
 #include "script/SceneEngine.h"
 
@@ -70,13 +71,6 @@ void ErasePersonDetails() {
 }
 void EraseProofDetails() {
     for (const Area& a : {kItem, kAttrA, kAttrB, kAttrC, kProofPage}) Erase(a);
-}
-
-void ClearInputs() {
-    if (!gInputState) return;
-    gInputState->ctrlHeld = 0;
-    gInputState->click = 0;
-    gInputState->cancel = 0;
 }
 
 // Where list position i of a person question lies.
@@ -397,7 +391,7 @@ void SceneEngine::RunInferenceChoice() {
                 messageWindowShown = 0;
                 screen::ShowWhole(Slot(kSceneSlot));
                 screen::FreeSlots(1, 14);
-                ClearInputs();
+                ClearMessageInput(true, true, true);
                 gSceneManager->mode = GameMode::RunScript;
                 return;
             }
@@ -467,7 +461,7 @@ void SceneEngine::RunInferenceChoice() {
         default:
             screen::FreeSlots(1, 14);
             modeStep = 0;
-            ClearInputs();
+            ClearMessageInput(true, true, true);
             gSceneManager->mode = GameMode::RunScript;
             return;
     }

@@ -21,6 +21,7 @@
 #include "investigation/InvestigationTables.h"
 #include "screens/ScreenConventions.h"
 #include "script/MessageDrawOps.h"
+#include "script/MessageInternal.h"
 #include "script/SceneEngine.h"
 
 using namespace investigation;
@@ -98,12 +99,6 @@ bool SkipInput(const SceneEngine& e) {
     return (gInputState && (gInputState->ctrlHeld || gInputState->click)) || e.skipEffects || e.skipMode;
 }
 
-void ClearCtrlAndClick() {
-    if (!gInputState) return;
-    gInputState->ctrlHeld = 0;
-    gInputState->click = 0;
-}
-
 // The full pop-up of a destination into the target: bar, both band halves
 // and the picture.
 void DrawFullPopup(Image* target, int id, bool restore) {
@@ -178,7 +173,7 @@ void SceneEngine::RunMapMove() {
             fadeLevel = static_cast<int16_t>(f.level);
             if (f.finished) {
                 fadeLevel = 255;
-                ClearCtrlAndClick();
+                ClearMessageInput(true, false, true);
                 stepStartTime = now;
                 modeStep = in ? 2 : 5;
             }
@@ -219,7 +214,7 @@ void SceneEngine::RunMapMove() {
             fadeLevel = 254;
             // A click that cut the glow short is used up, so the fade to
             // black still runs.
-            if (gInputState) gInputState->click = 0;
+            ClearMessageInput(true, false, false);
             screen::CopyBackSurfaceToSlot(kMapSlot, hwnd);
             screen::FillSlot(kBeforeSlot, 0, hwnd);
             if (mapHover >= 1 && mapHover <= kMapDestinationCount) mapVisited[mapHover - 1] = 1;
@@ -230,11 +225,7 @@ void SceneEngine::RunMapMove() {
         case 5: {
             screen::FreeSlots(1, 6);
             modeStep = 0;
-            if (gInputState) {
-                gInputState->ctrlHeld = 0;
-                gInputState->click = 0;
-                gInputState->cancel = 0;
-            }
+            ClearMessageInput(true, true, true);
             const char* script = MapScriptFor(mapPeriod, mapHover);
             gSceneManager->mode = GameMode::RunScript;
             if (script) LoadScript(script);

@@ -25,6 +25,7 @@
 #include "investigation/SearchCursor.h"
 #include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"
+#include "script/MessageInternal.h"
 #include "script/SceneEngine.h"
 
 using namespace investigation;
@@ -80,13 +81,6 @@ bool RunsInNormalView(int scene, int spot) {
     if (scene == 3) return spot <= 3;
     if (scene == 4) return spot <= 2;
     return true;
-}
-
-void ClearInputs() {
-    if (!gInputState) return;
-    gInputState->ctrlHeld = 0;
-    gInputState->click = 0;
-    gInputState->cancel = 0;
 }
 
 void LeaveCloseUp(SceneEngine& e) {
@@ -146,10 +140,7 @@ void SceneEngine::RunSearch() {
             fadeLevel = static_cast<int16_t>(f.level);
             if (!f.finished) return;
             fadeLevel = 255;
-            if (gInputState) {
-                gInputState->ctrlHeld = 0;
-                gInputState->click = 0;
-            }
+            ClearMessageInput(true, false, true);
             stepStartTime = now;
             modeStep = 2;
             return;
@@ -161,7 +152,7 @@ void SceneEngine::RunSearch() {
             Blit(Slot(kOpeningSlot), 0, 0, Slot(kCleanSlot), 0, 0, screen::kScreenWidth, screen::kScreenHeight);
             screen::ShowWhole(Slot(kCleanSlot));
             modeStep = 0;
-            ClearInputs();
+            ClearMessageInput(true, true, true);
             const char* script = SearchScriptFor(searchScene, spot);
             ReleaseSearchCursor();
             gSceneManager->mode = GameMode::RunScript;
