@@ -52,14 +52,7 @@ bool SideMenuItemClick(SceneEngine& e) {
     if (!gInputState || !gSceneManager) return false;
     if (e.sideMenuState != 2 || e.sideMenuHover < 2 || !gInputState->click) return false;
     if (e.sideMenuHover == 2 || e.sideMenuHover == 3) {
-        e.buttonPhase = 3;
-        e.buttonTime = platform::TimeGetTime();
-        if (e.sideMenuHover == 2) e.skipMode = 1;
-        else e.autoMode = 1;
-        e.cursorFrame = 0;
-        e.buttonIndex = e.sideMenuHover == 2 ? 1 : 2;
-        e.buttonPressed = 1;
-        gInputState->click = 0;
+        e.StartSideMenuMarker(platform::TimeGetTime());
         return false;
     }
     static constexpr GameMode kScreens[4] = {GameMode::Save, GameMode::Load, GameMode::Settings, GameMode::ExitMenu};

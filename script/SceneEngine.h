@@ -257,6 +257,9 @@ public:
     // The closing, the skip or auto marker, the hover drawing and the slide
     // of RunSideMenu, without its item clicks.
     void RunSideMenuPanel();
+    // A click on the side menu's skip (hover 2) or auto (hover 3) item: the
+    // mode starts with its marker and the click is taken.
+    void StartSideMenuMarker(uint32_t now);
     // The running skip or auto marker inside the open panel.
     bool DrawSideMenuPopup();
     // Ends skip or auto mode on a pending click or cancel.

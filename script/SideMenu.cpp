@@ -149,6 +149,17 @@ void SceneEngine::RunSideMenuPanel() {
     }
 }
 
+void SceneEngine::StartSideMenuMarker(uint32_t now) {
+    buttonPhase = 3;
+    buttonTime = now;
+    if (sideMenuHover == 2) skipMode = 1;
+    else autoMode = 1;
+    cursorFrame = 0;
+    buttonIndex = sideMenuHover == 2 ? 1 : 2;
+    buttonPressed = 1;
+    if (gInputState) gInputState->click = 0;
+}
+
 void SceneEngine::RunSideMenu() {
     if (!gInputState || !gSceneManager) return;
     RunSideMenuPanel();
@@ -156,16 +167,7 @@ void SceneEngine::RunSideMenu() {
     if (sideMenuState != 2 || sideMenuHover < 2 || !gInputState->click) return;
     switch (sideMenuHover) {
     case 2:
-    case 3:
-        buttonPhase = 3;
-        buttonTime = now;
-        if (sideMenuHover == 2) skipMode = 1;
-        else autoMode = 1;
-        cursorFrame = 0;
-        buttonIndex = sideMenuHover == 2 ? 1 : 2;
-        buttonPressed = 1;
-        gInputState->click = 0;
-        break;
+    case 3: StartSideMenuMarker(now); break;
     default: {
         static constexpr GameMode kScreens[4] = {GameMode::Save, GameMode::Load, GameMode::Settings,
                                                  GameMode::ExitMenu};
