@@ -10,6 +10,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextInput.h"
 #include "platform/Window.h"
+#include "screens/ScreenConventions.h"
 
 char gSaveCommentText[256] = {};
 char gTextInputText[kTextInputLimit + 1] = {};
@@ -67,8 +68,6 @@ int TextWidth(const std::string& s, int end) {
 }
 
 Rect32 Offset(const Rect32& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
-bool Inside(const Rect32& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 void PointOf(intptr_t lParam, int& x, int& y) {
     const uint32_t bits = static_cast<uint32_t>(lParam);
@@ -256,10 +255,10 @@ bool TextInputDialog::Handle(const platform::Message& m) {
         case platform::kMsgLButtonDown: {
             const int x = pointerX_, y = pointerY_;
             pressedButton = 0;
-            if (Inside(ButtonRect(kDialogOk), x, y)) pressedButton = kDialogOk;
-            else if (Inside(ButtonRect(kDialogCancel), x, y)) pressedButton = kDialogCancel;
-            else if (Inside(CloseBoxRect(), x, y)) pressedButton = -kDialogCancel;
-            else if (Inside(EditRect(), x, y) && edit.composition.empty()) {
+            if (screen::PointInRect(ButtonRect(kDialogOk), x, y)) pressedButton = kDialogOk;
+            else if (screen::PointInRect(ButtonRect(kDialogCancel), x, y)) pressedButton = kDialogCancel;
+            else if (screen::PointInRect(CloseBoxRect(), x, y)) pressedButton = -kDialogCancel;
+            else if (screen::PointInRect(EditRect(), x, y) && edit.composition.empty()) {
                 // The caret to the boundary nearest the click.
                 const int at = x - (EditRect().left + 3);
                 int best = 0;
@@ -279,8 +278,8 @@ bool TextInputDialog::Handle(const platform::Message& m) {
             const int pressed = pressedButton;
             pressedButton = 0;
             if (pressed == kDialogOk || pressed == kDialogCancel) {
-                if (Inside(ButtonRect(pressed), x, y)) Command(pressed);
-            } else if (pressed == -kDialogCancel && Inside(CloseBoxRect(), x, y)) {
+                if (screen::PointInRect(ButtonRect(pressed), x, y)) Command(pressed);
+            } else if (pressed == -kDialogCancel && screen::PointInRect(CloseBoxRect(), x, y)) {
                 Command(kDialogCancel);  // the close box sends CANCEL
             }
             changed = true;
