@@ -241,12 +241,12 @@ bool CgGalleryScreen::HandleInput(platform::Window* hwnd) {
     gallery::RedrawTabHover(previousHoverTab, hoverTab, tabRects, parts, clean, kTabCells);
 
     if (hoverPage && gInputState->click) {
-        screen::PlayInterfaceSound("se\\sys_a002.ogg");
+        screen::PlayInterfaceSound(screen::kSoundButton);
         stepStartTime = screen::Now();
         state = 9;
         gInputState->click = 0;
     } else if (hoverCell && gInputState->click) {
-        screen::PlayInterfaceSound("se\\sys_g004.ogg");
+        screen::PlayInterfaceSound(screen::kSoundOpen);
         gInputState->click = 0;
         shownCount = 0;
         const int i = hoverCell - 1;
@@ -259,14 +259,14 @@ bool CgGalleryScreen::HandleInput(platform::Window* hwnd) {
     } else if (hoverTab && gInputState->click) {
         gInputState->click = 0;
         if (hoverTab == gallery::kBackButton) {
-            screen::PlayInterfaceSound("se\\sys_010.ogg");
+            screen::PlayInterfaceSound(screen::kSoundChoose);
             stepStartTime = screen::Now();
             state = 8;
         } else {
             gallery::SwitchToTab(hoverTab);
         }
     } else if (screen::TakeCancel()) {
-        screen::PlayInterfaceSound("se\\sys_010.ogg");
+        screen::PlayInterfaceSound(screen::kSoundChoose);
         hoverTab = gallery::kBackButton;
         stepStartTime = screen::Now();
         state = 8;

@@ -66,7 +66,7 @@ bool SwitchToTab(uint8_t entry) {
         case kMusicTab: mode = GameMode::MusicRoom; break;
         default: return false;
     }
-    screen::PlayInterfaceSound("se\\sys_a002.ogg");
+    screen::PlayInterfaceSound(screen::kSoundButton);
     screen::LeaveTo(mode);
     return true;
 }

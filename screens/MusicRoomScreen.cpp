@@ -136,7 +136,7 @@ bool MusicRoomScreen::FadeIn() {
 // Input (state 2)
 
 void MusicRoomScreen::LeaveWithBack() {
-    screen::PlayInterfaceSound("se\\sys_010.ogg");
+    screen::PlayInterfaceSound(screen::kSoundChoose);
     screen::StopNamedMusic();
     if (gSceneManager) gSceneManager->ClearBgmName();
     stepStartTime = screen::Now();
@@ -194,12 +194,12 @@ bool MusicRoomScreen::HandleInput() {
             if (playing) {
                 if (gSystemData.bgmOff == 0) StartTrack(currentTrack);
             } else {
-                screen::PlayInterfaceSound("se\\sys_a002.ogg");
+                screen::PlayInterfaceSound(screen::kSoundButton);
             }
             EraseTrack(currentTrack);
             DrawSelectedTitle(back, currentTrack);
         } else {
-            screen::PlayInterfaceSound("se\\sys_a002.ogg");
+            screen::PlayInterfaceSound(screen::kSoundButton);
             if (playing) {
                 screen::StopNamedMusic();
                 playing = 0;

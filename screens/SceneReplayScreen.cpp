@@ -195,7 +195,7 @@ bool SceneReplayScreen::HandleInput(platform::Window* hwnd) {
 
     if (hoverScene && gInputState->click) {
         gInputState->click = 0;
-        screen::PlayInterfaceSound("sys_g004.ogg");
+        screen::PlayInterfaceSound(screen::kSoundOpen);
         screen::FillSlot(kBeforeSlot, 0x000000, hwnd);
         screen::CopyBackSurfaceToSlot(kPageSlot, hwnd);
         chosenScene = hoverScene;
@@ -204,14 +204,14 @@ bool SceneReplayScreen::HandleInput(platform::Window* hwnd) {
     } else if (hoverTab && gInputState->click) {
         gInputState->click = 0;
         if (hoverTab == gallery::kBackButton) {
-            screen::PlayInterfaceSound("sys_010.ogg");
+            screen::PlayInterfaceSound(screen::kSoundChoose);
             stepStartTime = screen::Now();
             state = 5;
         } else {
             gallery::SwitchToTab(hoverTab);
         }
     } else if (screen::TakeCancel()) {
-        screen::PlayInterfaceSound("sys_010.ogg");
+        screen::PlayInterfaceSound(screen::kSoundChoose);
         hoverTab = gallery::kBackButton;
         stepStartTime = screen::Now();
         state = 5;
