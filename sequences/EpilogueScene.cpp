@@ -216,14 +216,9 @@ bool EpilogueScene::Update(platform::Window* hwnd) {
         case 11: Letterbox(hwnd); break;
         case 12: Lines(hwnd); break;
         case 13: {
-            const uint16_t p = screen::StepLevel(stepStartTime, kToWhiteMs);
-            if (p < 255) {
-                screen::CrossfadeFrame(Slot(kShownSlot), Slot(kNextSlot), p);
-                break;
-            }
+            if (!screen::CrossfadeStep(Slot(kShownSlot), Slot(kNextSlot), stepStartTime, kToWhiteMs, 0).finished) break;
             orbLevel = 0;
             ClearCtrl();
-            screen::ShowWhole(Slot(kNextSlot));
             orbTickTime = screen::Now();
             Next(10);
             break;
@@ -236,17 +231,12 @@ bool EpilogueScene::Update(platform::Window* hwnd) {
             if (Finished(stepStartTime, kPauseMs)) Next(1);
             break;
         case 1: {
-            const uint16_t p = screen::StepLevel(stepStartTime, kOrbFadeInMs);
-            orbLevel = p;
-            if (p < 255) {
-                screen::CrossfadeFrame(Slot(kShownSlot), Slot(kNextSlot), p);
-                DrawOrbs();
-                break;
-            }
-            orbLevel = 255;
-            ClearCtrl();
-            screen::ShowWhole(Slot(kNextSlot));
+            const screen::StepFrame f =
+                screen::CrossfadeStep(Slot(kShownSlot), Slot(kNextSlot), stepStartTime, kOrbFadeInMs, 0);
+            orbLevel = f.finished ? 255 : f.level;
             DrawOrbs();
+            if (!f.finished) break;
+            ClearCtrl();
             orbTickTime = screen::Now();
             Next(2);
             break;
@@ -331,24 +321,16 @@ void EpilogueScene::Lines(platform::Window* hwnd) {
             break;
         case 2: AfterLine(hwnd); break;
         case 4: {
-            const uint16_t p = screen::StepLevel(stepStartTime, kFirstPictureMs);
-            if (p < 255) {
-                screen::CrossfadeFrame(Slot(kShownSlot), Slot(kNextSlot), p);
+            if (!screen::CrossfadeStep(Slot(kShownSlot), Slot(kNextSlot), stepStartTime, kFirstPictureMs, 0).finished)
                 break;
-            }
             ClearCtrl();
-            screen::ShowWhole(Slot(kNextSlot));
             CopyIntoSlot(kShownSlot, Slot(kNextSlot));
             NextStep(0);
             break;
         }
         case 5: {
-            const uint16_t p = screen::StepLevel(stepStartTime, kDarkPictureMs);
-            if (p < 255) {
-                screen::CrossfadeFrame(Slot(kShownSlot), Slot(kNextSlot), p);
+            if (!screen::CrossfadeStep(Slot(kShownSlot), Slot(kNextSlot), stepStartTime, kDarkPictureMs, 0).finished)
                 break;
-            }
-            screen::ShowWhole(Slot(kNextSlot));
             CopyIntoSlot(kShownSlot, Slot(kNextSlot));
             // The pan's picture has no entry in the gallery's seen flags, so
             // none is set for it.

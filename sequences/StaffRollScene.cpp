@@ -118,26 +118,21 @@ bool StaffRollScene::Update(platform::Window* hwnd) {
             if (Finished(stepStartTime, kSecondPauseMs)) Next(1);
             break;
         case 1: {
-            const uint16_t p = screen::StepLevel(stepStartTime, row_.openingMs);
-            if (p < 255) {
-                screen::CrossfadeFrame(Slot(kFromSlot), Slot(kBackgroundSlot), p);
+            if (!screen::CrossfadeStep(Slot(kFromSlot), Slot(kBackgroundSlot), stepStartTime, row_.openingMs, 0)
+                     .finished)
                 break;
-            }
             ClearCtrl();
-            screen::ShowWhole(Slot(kBackgroundSlot));
             Next(2);
             break;
         }
         case 2: Scroll(); break;
         case 10: {
-            const uint16_t p = screen::StepLevel(stepStartTime, kClosingCrossfadeMs);
-            if (p < 255) {
-                screen::CrossfadeFrame(Slot(kBackgroundSlot), Slot(kClosingSlot), p);
+            if (!screen::CrossfadeStep(Slot(kBackgroundSlot), Slot(kClosingSlot), stepStartTime, kClosingCrossfadeMs,
+                                       0)
+                     .finished)
                 break;
-            }
             sequence::FadeOutMusic(row_.musicFadeMs);
             ClearCtrl();
-            screen::ShowWhole(Slot(kClosingSlot));
             Next(3);
             break;
         }
@@ -189,13 +184,8 @@ void StaffRollScene::Hold(platform::Window* hwnd) {
 }
 
 void StaffRollScene::FinalFade(platform::Window* hwnd) {
-    const uint16_t p = screen::StepLevel(stepStartTime, kFinalFadeMs);
-    if (p < 255 && !screen::SkipHeld()) {
-        screen::CrossfadeFrame(Slot(kFromSlot), Slot(kBackgroundSlot), p);
-        return;
-    }
+    if (!screen::CrossfadeStep(Slot(kFromSlot), Slot(kBackgroundSlot), stepStartTime, kFinalFadeMs).finished) return;
     ClearCtrl();
-    screen::ShowWhole(Slot(kBackgroundSlot));
     screen::CopyBackSurfaceToSlot(kFromSlot, hwnd);
     screen::LeaveTo(GameMode::RunScript);
 }
