@@ -7,6 +7,7 @@
 #include "tools/lib/OggWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -63,20 +64,40 @@ inline double Hash(uint32_t a, uint32_t b) {
     return double(h & 0xFFFF) / 65535.0;
 }
 
+// The colour with its alpha replaced, the alpha held to 0..255.
+inline uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0xFFFFFF); }
+
 // Writes the canvas as a 32-bit BMP, making the folder first.
 inline bool WriteCanvas(const std::filesystem::path& path, const Canvas& c) {
     std::filesystem::create_directories(path.parent_path());
     return tooling::WriteWholeFile(path, tooling::EncodeBmp32(c.pixels.data(), c.width, c.height, c.width));
 }
 
-// A mono 22,050 Hz tone as an Ogg Vorbis file, a stand-in voice or effect.
-inline bool WriteTone(const std::filesystem::path& path, double seconds, double frequency) {
-    const int rate = 22050;
-    auto pcm = tooling::MakeTone(static_cast<size_t>(seconds * rate), 1, rate, frequency, 6000);
-    auto ogg = tooling::EncodeOggVorbis(pcm, 1, rate);
+// Interleaved 16-bit samples as an Ogg Vorbis file, making the folder first.
+inline bool WriteOgg(const std::filesystem::path& path, const std::vector<int16_t>& pcm, int channels, int rate) {
+    auto ogg = tooling::EncodeOggVorbis(pcm, channels, rate);
     if (ogg.empty()) return false;
     std::filesystem::create_directories(path.parent_path());
     return tooling::WriteWholeFile(path, ogg);
+}
+
+// A mono 22,050 Hz tone as an Ogg Vorbis file, a stand-in voice or effect.
+inline bool WriteTone(const std::filesystem::path& path, double seconds, double frequency) {
+    const int rate = 22050;
+    return WriteOgg(path, tooling::MakeTone(static_cast<size_t>(seconds * rate), 1, rate, frequency, 6000), 1, rate);
+}
+
+// Adds a plucked note to a mono mix at rate samples a second: the tone and
+// its octave, decaying over its length, from start seconds for length seconds
+// at the level.
+inline void AddNote(std::vector<float>& mix, int rate, double start, double length, double hz, double level) {
+    constexpr double kTwoPi = 6.283185307179586;
+    const size_t first = static_cast<size_t>(start * rate), count = static_cast<size_t>(length * rate);
+    for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
+        const double t = double(i) / rate;
+        const double env = std::exp(-2.5 * t / length) * std::min(1.0, t * 100);
+        mix[first + i] += float((std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t)) * env * level);
+    }
 }
 
 }  // namespace demo

@@ -29,7 +29,6 @@ using demo::Canvas;
 
 constexpr double kPi = 3.14159265358979323846;
 
-uint32_t Argb(int a, uint32_t rgb) { return uint32_t(std::clamp(a, 0, 255)) << 24 | (rgb & 0xFFFFFF); }
 
 uint32_t Lerp(uint32_t a, uint32_t b, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -112,7 +111,7 @@ void Ellipse(Canvas& c, double cx, double cy, double rx, double ry, uint32_t rgb
     for (int y = std::max(0, int(cy - ry - 1)); y < std::min(c.height, int(cy + ry + 2)); ++y)
         for (int x = std::max(0, int(cx - rx - 1)); x < std::min(c.width, int(cx + rx + 2)); ++x) {
             const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry, d = dx * dx + dy * dy;
-            if (d <= 1.0) c.Put(x, y, Argb(d > 0.88 ? 128 : 255, rgb));
+            if (d <= 1.0) c.Put(x, y, demo::WithAlpha(rgb, d > 0.88 ? 128 : 255));
         }
 }
 
@@ -145,7 +144,7 @@ Canvas FaceSheet(int cellW, int cellH, int count, uint32_t eyes) {
             c.Put(mx, my, 0xFFB04858u);
             c.Put(mx, my + 1, 0xFFB04858u);
         }
-        for (int m = 0; m <= k; ++m) c.Fill(x0 + 4 + 4 * m, y0 + cellH - 7, 3, 3, Argb(255, 0x604030));
+        for (int m = 0; m <= k; ++m) c.Fill(x0 + 4 + 4 * m, y0 + cellH - 7, 3, 3, demo::WithAlpha(0x604030, 255));
     }
     return c;
 }
@@ -157,7 +156,7 @@ Canvas Glow(int size, uint32_t rgb, double power) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
-            if (d < 1) c.Put(x, y, Argb(int(255 * std::pow(1 - d, power)), rgb));
+            if (d < 1) c.Put(x, y, demo::WithAlpha(rgb, int(255 * std::pow(1 - d, power))));
         }
     return c;
 }
@@ -187,7 +186,7 @@ bool WriteBenchAndRain(const DemoContext& ctx) {
     // The streak: two columns, fading in toward the bottom; the splash sheet:
     // three 20 x 16 cells of a crown that opens and scatters.
     Canvas streak(2, 320, 0);
-    for (int y = 0; y < 320; ++y) streak.Fill(0, y, 2, 1, Argb(40 + 160 * y / 320, 0xD8E8FF));
+    for (int y = 0; y < 320; ++y) streak.Fill(0, y, 2, 1, demo::WithAlpha(0xD8E8FF, 40 + 160 * y / 320));
     ok &= demo::WriteCanvas(bmp / "rain.bmp", streak);
     Canvas splash(60, 16, 0);
     for (int k = 0; k < 3; ++k) {
@@ -195,7 +194,7 @@ bool WriteBenchAndRain(const DemoContext& ctx) {
         for (int d = 0; d < 7; ++d) {
             const double a = kPi * (d + 0.5) / 7;
             const int x = int(20 * k + 10 + spread * std::cos(a)), y = int(14 - (spread + 2 - k) * std::sin(a));
-            splash.Fill(x, y, k == 2 ? 1 : 2, 2, Argb(230 - 50 * k, 0xE8F0FF));
+            splash.Fill(x, y, k == 2 ? 1 : 2, 2, demo::WithAlpha(0xE8F0FF, 230 - 50 * k));
         }
     }
     ok &= demo::WriteCanvas(bmp / "rain-drop01.bmp", splash);
@@ -278,7 +277,7 @@ bool WriteEffectSequence(const DemoContext& ctx) {
     Canvas eye = Glow(64, 0xE02020, 1.2);
     for (int y = 26; y < 38; ++y)
         for (int x = 26; x < 38; ++x)
-            if (std::hypot(x + 0.5 - 32, y + 0.5 - 32) < 6) eye.Put(x, y, Argb(255, 0xFF8060));
+            if (std::hypot(x + 0.5 - 32, y + 0.5 - 32) < 6) eye.Put(x, y, demo::WithAlpha(0xFF8060, 255));
     ok &= demo::WriteCanvas(bmp / "red_eye.bmp", eye);
     // The four sound effects: short tones of their own pitch.
     const fs::path se = ctx.out / "se";

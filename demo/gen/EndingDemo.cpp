@@ -10,7 +10,6 @@
 
 #include "platform/TextCodec.h"
 #include "sequences/EpilogueScene.h"
-#include "tools/lib/OggWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,24 +152,14 @@ Canvas Credits(int w, int h, int shownRows, uint32_t roleColour, uint32_t nameCo
 std::vector<int16_t> Piece(const int (*chords)[3], int chordCount, double beat, double seconds, double hzScale) {
     const int rate = 22050;
     std::vector<float> mix(static_cast<size_t>(seconds * rate), 0.0f);
-    auto note = [&](double start, double length, double hz, double level) {
-        const size_t first = static_cast<size_t>(start * rate);
-        const size_t count = static_cast<size_t>(length * rate);
-        for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
-            const double t = double(i) / rate;
-            const double env = std::exp(-2.5 * t / length) * std::min(1.0, t * 100);
-            const double s = std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t);
-            mix[first + i] += float(s * env * level);
-        }
-    };
     const double bar = 4 * beat;
     for (int b = 0; b * bar < seconds; ++b) {
         const int* chord = chords[b % chordCount];
         for (int k = 0; k < 8; ++k) {
             const int n = chord[k % 3] + (k >= 4 ? 12 : 0);
-            note(b * bar + k * beat / 2, beat * 1.6, 440.0 * hzScale * std::pow(2.0, n / 12.0), 0.16);
+            demo::AddNote(mix, rate, b * bar + k * beat / 2, beat * 1.6, 440.0 * hzScale * std::pow(2.0, n / 12.0), 0.16);
         }
-        note(b * bar, bar, 440.0 * hzScale * std::pow(2.0, (chord[0] - 24) / 12.0), 0.22);
+        demo::AddNote(mix, rate, b * bar, bar, 440.0 * hzScale * std::pow(2.0, (chord[0] - 24) / 12.0), 0.22);
     }
     std::vector<int16_t> pcm(mix.size());
     for (size_t i = 0; i < mix.size(); ++i) {
@@ -181,12 +170,7 @@ std::vector<int16_t> Piece(const int (*chords)[3], int chordCount, double beat, 
     return pcm;
 }
 
-bool WritePiece(const fs::path& path, const std::vector<int16_t>& pcm) {
-    auto ogg = tooling::EncodeOggVorbis(pcm, 1, 22050);
-    if (ogg.empty()) return false;
-    fs::create_directories(path.parent_path());
-    return tooling::WriteWholeFile(path, ogg);
-}
+bool WritePiece(const fs::path& path, const std::vector<int16_t>& pcm) { return demo::WriteOgg(path, pcm, 1, 22050); }
 
 // A line's voice: syllables of a gliding, vowel-ish tone, as many as the
 // line has characters, a little higher for the second speaker.

@@ -15,8 +15,6 @@
 
 #include "platform/TextCodec.h"
 #include "screens/MusicRoomScreen.h"
-#include "tools/lib/FileIo.h"
-#include "tools/lib/OggWriter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -283,8 +281,7 @@ bool Tracks(const fs::path& out) {
             const double s = std::sin(6.283185307179586 * root * steps[beat] * t) * env * 5000;
             pcm[2 * n] = pcm[2 * n + 1] = static_cast<int16_t>(s);
         }
-        auto ogg = tooling::EncodeOggVorbis(pcm, 2, rate);
-        if (ogg.empty() || !tooling::WriteWholeFile(file, ogg)) return false;
+        if (!demo::WriteOgg(file, pcm, 2, rate)) return false;
     }
     return true;
 }

@@ -25,11 +25,11 @@ namespace {
 using demo::Canvas;
 using demo::Rgb;
 using demo::Sj;
+using demo::WithAlpha;
 
 constexpr uint32_t kInk = 0xFFF0F4FF;
 constexpr uint32_t kGold = 0xFFE8C070;
 
-uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | (rgb & 0xFFFFFF); }
 
 // The full-screen veil: the header, the tabs 1 to 6 and the back button.
 Canvas Base(const char* title) {

@@ -2,11 +2,10 @@
 // synthesised here, encoded as Ogg Vorbis into bgm/, se/ and voice/, and
 // MPEG-1 movies "opening.mpg" and "staffroll.mpg" in the game folder.
 
+#include "DemoCanvas.h"
 #include "DemoStep.h"
 
-#include "tools/lib/FileIo.h"
 #include "tools/lib/MovieWriter.h"
-#include "tools/lib/OggWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,11 +54,6 @@ std::vector<int16_t> Music(const int (*chords)[3], int chordCount, double beat, 
     return ToPcm(mix);
 }
 
-bool WriteOgg(const fs::path& path, const std::vector<int16_t>& pcm, int channels, int rate) {
-    auto ogg = tooling::EncodeOggVorbis(pcm, channels, rate);
-    return !ogg.empty() && tooling::WriteWholeFile(path, ogg);
-}
-
 uint32_t OpeningColour(int frame) {
     // Dawn: from deep blue to warm orange.
     double t = frame / 49.0;
@@ -74,17 +68,17 @@ bool Run(const DemoContext& c) {
     const int rate = 44100;
     static const int kCalm[][3] = {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}};  // C Am-ish
     static const int kTense[][3] = {{-12, -9, -5}, {-11, -8, -4}, {-12, -9, -5}, {-13, -10, -6}};
-    if (!WriteOgg(c.out / "bgm" / "bgm01.ogg", Music(kCalm, 4, 0.5, rate), 2, rate)) return false;
-    if (!WriteOgg(c.out / "bgm" / "bgm02.ogg", Music(kTense, 4, 0.4, rate), 2, rate)) return false;
+    if (!demo::WriteOgg(c.out / "bgm" / "bgm01.ogg", Music(kCalm, 4, 0.5, rate), 2, rate)) return false;
+    if (!demo::WriteOgg(c.out / "bgm" / "bgm02.ogg", Music(kTense, 4, 0.4, rate), 2, rate)) return false;
     // The title's piece: slow and wide, looped while the title menu waits.
     static const int kTitle[][3] = {{-9, -5, 0}, {-14, -10, -5}, {-11, -7, -2}, {-16, -12, -7}};
-    if (!WriteOgg(c.out / "bgm" / "bgm14a.ogg", Music(kTitle, 4, 0.7, rate), 2, rate)) return false;
+    if (!demo::WriteOgg(c.out / "bgm" / "bgm14a.ogg", Music(kTitle, 4, 0.7, rate), 2, rate)) return false;
 
     // Effects: a chime and a soft looping rain of noise bursts.
     std::vector<float> chime(static_cast<size_t>(1.5 * rate) * 2, 0.0f);
     AddNote(chime, rate, 0.0, 1.5, Note(15), 0.5, 0.5);
     AddNote(chime, rate, 0.12, 1.3, Note(19), 0.4, 0.5);
-    if (!WriteOgg(c.out / "se" / "chime.ogg", ToPcm(chime), 2, rate)) return false;
+    if (!demo::WriteOgg(c.out / "se" / "chime.ogg", ToPcm(chime), 2, rate)) return false;
     std::vector<float> rain(static_cast<size_t>(3 * rate) * 2, 0.0f);
     uint32_t seed = 12345;
     float low = 0;
@@ -94,7 +88,7 @@ bool Run(const DemoContext& c) {
         low += 0.08f * (noise - low);
         rain[2 * i] = rain[2 * i + 1] = low * 0.5f;
     }
-    if (!WriteOgg(c.out / "se" / "rain_loop.ogg", ToPcm(rain), 2, rate)) return false;
+    if (!demo::WriteOgg(c.out / "se" / "rain_loop.ogg", ToPcm(rain), 2, rate)) return false;
 
     // A voice-like line: a gliding, vowel-ish tone, 22,050 Hz mono.
     const int voiceRate = 22050;
@@ -108,7 +102,7 @@ bool Run(const DemoContext& c) {
         double s = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase);
         voice[i] = static_cast<int16_t>(std::lround(5000 * s * syllable));
     }
-    if (!WriteOgg(c.out / "voice" / "demo_0001.ogg", voice, 1, voiceRate)) return false;
+    if (!demo::WriteOgg(c.out / "voice" / "demo_0001.ogg", voice, 1, voiceRate)) return false;
 
     tooling::MovieLayout opening;
     opening.width = 320;

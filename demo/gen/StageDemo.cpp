@@ -22,7 +22,6 @@ using demo::Canvas;
 using demo::Rgb;
 
 // A colour with its own alpha.
-uint32_t Argb(int a, uint32_t rgb) { return uint32_t(a) << 24 | (rgb & 0xFFFFFF); }
 
 // An ellipse of the canvas filled with a colour, its outer pixel ring at
 // half alpha so the figure blends into the background.
@@ -30,7 +29,7 @@ void Ellipse(Canvas& c, double cx, double cy, double rx, double ry, uint32_t rgb
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
             const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry, d = dx * dx + dy * dy;
-            if (d <= 1.0) c.Put(x, y, Argb(d > 0.9 ? 128 : 255, rgb));
+            if (d <= 1.0) c.Put(x, y, demo::WithAlpha(rgb, d > 0.9 ? 128 : 255));
         }
 }
 
@@ -56,11 +55,11 @@ Canvas KeySprite() {
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 40; ++x) {
             const double d = std::hypot(x + 0.5 - 22, y + 0.5 - 24);
-            if (d < 18 && d > 8) c.Put(x, y, Argb(d > 16.5 ? 140 : 255, 0xD0A040));
+            if (d < 18 && d > 8) c.Put(x, y, demo::WithAlpha(0xD0A040, d > 16.5 ? 140 : 255));
         }
-    c.Fill(38, 20, 54, 8, Argb(255, 0xD0A040));
-    c.Fill(74, 28, 6, 12, Argb(255, 0xC09030));
-    c.Fill(84, 28, 6, 8, Argb(255, 0xC09030));
+    c.Fill(38, 20, 54, 8, demo::WithAlpha(0xD0A040, 255));
+    c.Fill(74, 28, 6, 12, demo::WithAlpha(0xC09030, 255));
+    c.Fill(84, 28, 6, 8, demo::WithAlpha(0xC09030, 255));
     return c;
 }
 
@@ -102,14 +101,14 @@ Canvas IconSheet() {
     c.Disc(270, 186, 40, 40, Rgb(230, 200, 120));
     // Banners, marks and drift mark: three frames each, brighter by frame.
     for (int k = 0; k < 3; ++k) {
-        c.Fill(0, 232 + 80 * k, 224, 80, Argb(200, 0x20304A));
+        c.Fill(0, 232 + 80 * k, 224, 80, demo::WithAlpha(0x20304A, 200));
         c.Frame(0, 232 + 80 * k, 224, 80, Rgb(220, 200, 140), 3);
         c.Marks(20, 262 + 80 * k, 10 + 10 * k, Rgb(240, 230, 200));
         c.Disc(284, 232 + 56 * k, 50, 56, Rgb(200 + 20 * k, 120, 80));
         c.Disc(224, 232 + 66 * k, 60, 66, Rgb(120, 200 + 20 * k, 120));
         c.Disc(60 * k, 472, 60, 50, Rgb(250, 250, 210));
     }
-    c.Fill(224, 430, 50, 26, Argb(255, 0x9080C0));
+    c.Fill(224, 430, 50, 26, demo::WithAlpha(0x9080C0, 255));
     return c;
 }
 

@@ -24,13 +24,13 @@ namespace {
 using demo::Canvas;
 using demo::Rgb;
 using demo::Sj;
+using demo::WithAlpha;
 
 constexpr uint32_t kNight = 0xFF101828;
 constexpr uint32_t kGold = 0xFFE8C070;
 constexpr uint32_t kPale = 0xFFF0F4FF;
 
 // A colour with its own alpha (0xRRGGBB and 0..255).
-uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | (rgb & 0xFFFFFF); }
 
 // A logo: a dark screen with a ring, a name and a line under it.
 bool Logo(const fs::path& file, uint32_t ground, uint32_t ring, const char* name, const char* line) {

@@ -28,6 +28,7 @@ using demo::Hash;
 using demo::Canvas;
 using demo::Rgb;
 using demo::Sj;
+using demo::AddNote;
 using demo::DrawVertical;
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -307,15 +308,6 @@ Canvas Lighthouse() {
 
 // ---- Sounds
 
-void AddNote(std::vector<float>& mix, int rate, double start, double length, double hz, double level) {
-    const size_t first = static_cast<size_t>(start * rate), count = static_cast<size_t>(length * rate);
-    for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
-        const double t = double(i) / rate;
-        const double env = std::exp(-2.5 * t / length) * std::min(1.0, t * 100);
-        mix[first + i] += float((std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2 * hz * t)) * env * level);
-    }
-}
-
 // A slow minor progression played once: seconds long, mono 22,050 Hz.
 std::vector<int16_t> Piece(double seconds, double beat, int root) {
     const int rate = 22050;
@@ -348,11 +340,7 @@ std::vector<int16_t> VoiceLine(double seconds, double pitch) {
     return pcm;
 }
 
-bool WriteOgg(const fs::path& path, const std::vector<int16_t>& pcm) {
-    fs::create_directories(path.parent_path());
-    auto ogg = tooling::EncodeOggVorbis(pcm, 1, 22050);
-    return !ogg.empty() && tooling::WriteWholeFile(path, ogg);
-}
+bool WriteOgg(const fs::path& path, const std::vector<int16_t>& pcm) { return demo::WriteOgg(path, pcm, 1, 22050); }
 
 bool Run(const DemoContext& context) {
     bool ok = PictureSequence(context.out / "bmp");
