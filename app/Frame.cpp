@@ -5,7 +5,7 @@
 
 #include "frame/InputState.h"
 #include "app/LifecycleSteps.h"
-#include "investigation/NotebookScene.h"
+#include "investigation/notebook/NotebookScene.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "screens/CgGalleryScreen.h"
@@ -18,7 +18,7 @@
 #include "screens/SystemMenuScreen.h"
 #include "screens/TitleIntroScene.h"
 #include "screens/TitleScreen.h"
-#include "script/BacklogScreen.h"
+#include "script/message/BacklogScreen.h"
 #include "script/SceneEngine.h"
 #include "sequences/EpilogueScene.h"
 #include "sequences/SecondTrailerScene.h"

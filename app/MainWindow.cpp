@@ -8,7 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
-#include "script/BacklogScreen.h"
+#include "script/message/BacklogScreen.h"
 #include "script/SceneEngine.h"
 #include "screens/SettingsScreen.h"
 

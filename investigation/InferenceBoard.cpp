@@ -17,7 +17,7 @@
 #include "investigation/InferenceShared.h"
 #include "investigation/ItemPictureTable.h"
 #include "screens/ScreenConventions.h"
-#include "script/MessageInternal.h"
+#include "script/message/MessageInternal.h"
 #include "script/SceneEngine.h"
 
 using namespace investigation;

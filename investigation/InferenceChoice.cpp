@@ -20,12 +20,12 @@
 #include "graphics/Trig.h"
 #include "investigation/InferenceShared.h"
 #include "investigation/ItemPictureTable.h"
-#include "investigation/NoteTextPage.h"
+#include "investigation/notebook/NoteTextPage.h"
 #include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"
-#include "script/MessageDrawOps.h"
-#include "script/MessageInternal.h"
-#include "script/MessageSound.h"
+#include "script/message/MessageDrawOps.h"
+#include "script/message/MessageInternal.h"
+#include "script/message/MessageSound.h"
 #include "script/SceneEngine.h"
 
 using namespace investigation;

@@ -8,7 +8,7 @@
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
 #include "screens/ScreenConventions.h"
-#include "script/MessageSound.h"
+#include "script/message/MessageSound.h"
 #include "script/SceneEngine.h"
 
 namespace investigation {

@@ -20,8 +20,8 @@
 #include "investigation/InvestigationSideMenu.h"
 #include "investigation/InvestigationTables.h"
 #include "screens/ScreenConventions.h"
-#include "script/MessageDrawOps.h"
-#include "script/MessageInternal.h"
+#include "script/message/MessageDrawOps.h"
+#include "script/message/MessageInternal.h"
 #include "script/SceneEngine.h"
 
 using namespace investigation;

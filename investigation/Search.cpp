@@ -25,7 +25,7 @@
 #include "investigation/SearchCursor.h"
 #include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"
-#include "script/MessageInternal.h"
+#include "script/message/MessageInternal.h"
 #include "script/SceneEngine.h"
 
 using namespace investigation;

@@ -12,7 +12,7 @@
 #include "graphics/ImageSlots.h"
 #include "platform/Window.h"
 #include "resource/SystemData.h"
-#include "script/MessageSound.h"
+#include "script/message/MessageSound.h"
 #include "script/SceneEngine.h"
 #include "screens/ScreenConventions.h"
 #include "sound/SoundPlayers.h"

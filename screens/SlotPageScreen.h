@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/Rect.h"
-#include "script/SaveRecord.h"
+#include "script/save/SaveRecord.h"
 
 class Image;
 namespace platform {

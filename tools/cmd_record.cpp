@@ -27,7 +27,7 @@
 #include "platform/TextInput.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "script/SaveRecord.h"
+#include "script/save/SaveRecord.h"
 #include "script/SceneEngine.h"
 #include "screens/TextInputDialog.h"
 #include "tools/ToolCommand.h"

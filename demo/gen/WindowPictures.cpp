@@ -8,7 +8,7 @@
 #include "DemoText.h"
 
 #include "platform/TextCodec.h"
-#include "script/SpeakerNameTable.h"
+#include "script/message/SpeakerNameTable.h"
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"

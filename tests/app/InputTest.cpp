@@ -1,7 +1,7 @@
 #include "tests/support/RuntimeFixture.h"
 
 #include "frame/InputState.h"
-#include "script/BacklogScreen.h"
+#include "script/message/BacklogScreen.h"
 #include "script/SceneEngine.h"
 
 #include <initializer_list>

@@ -4,8 +4,8 @@
 // same pen position.
 
 #include "script/ShiftJis.h"
-#include "script/TextCommand.h"
-#include "script/TypingLayout.h"
+#include "script/message/TextCommand.h"
+#include "script/message/TypingLayout.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "resource/ResourceFolders.h"
-#include "script/SaveRecord.h"
+#include "script/save/SaveRecord.h"
 #include "script/SceneEngine.h"
 #include "script/ScriptFile.h"
 #include "tools/lib/EngineWorld.h"

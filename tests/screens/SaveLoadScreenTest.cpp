@@ -8,7 +8,7 @@
 
 #include "screens/LoadScreen.h"
 #include "screens/SaveScreen.h"
-#include "script/SaveRecord.h"
+#include "script/save/SaveRecord.h"
 
 #include <cstdio>
 

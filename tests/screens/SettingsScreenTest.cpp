@@ -5,7 +5,7 @@
 
 #include "app/DisplayDevice.h"
 #include "resource/SystemData.h"
-#include "script/MessageSound.h"
+#include "script/message/MessageSound.h"
 #include "screens/SettingsScreen.h"
 #include "sound/SoundPlayers.h"
 

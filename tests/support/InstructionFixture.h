@@ -22,7 +22,7 @@
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
 #include "script/ScriptFile.h"
-#include "script/SoundInstructions.h"
+#include "script/instructions/SoundInstructions.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundPlayers.h"
 #include "tests/support/DemoGame.h"

@@ -7,8 +7,8 @@
 // the tests type.
 
 #include "script/ShiftJis.h"
-#include "script/TextCommand.h"
-#include "script/TypingLayout.h"
+#include "script/message/TextCommand.h"
+#include "script/message/TypingLayout.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include "graphics/Image.h"
 #include "platform/Window.h"
 #include "script/SceneEngine.h"
-#include "sequences/DevScenes.h"
+#include "sequences/dev/DevScenes.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 
 #include "tests/support/InstructionFixture.h"
 
-#include "script/MessageRules.h"
-#include "script/MessageSound.h"
+#include "script/message/MessageRules.h"
+#include "script/message/MessageSound.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "graphics/GlyphRenderer.h"
 #include "platform/GlyphFake.h"
-#include "script/BacklogScreen.h"
-#include "script/MessageSound.h"
+#include "script/message/BacklogScreen.h"
+#include "script/message/MessageSound.h"
 
 #include <cstdio>
 #include <cstdlib>

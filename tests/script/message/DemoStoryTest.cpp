@@ -7,7 +7,7 @@
 #include "graphics/Image.h"
 #include "platform/HostPath.h"
 #include "resource/ResourceFolders.h"
-#include "script/SpeakerNameTable.h"
+#include "script/message/SpeakerNameTable.h"
 
 #include <cstdlib>
 #include <cstring>

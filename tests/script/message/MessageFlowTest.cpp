@@ -3,8 +3,8 @@
 
 #include "tests/support/MessageFixture.h"
 
-#include "script/MessageRules.h"
-#include "script/SpeakerNameTable.h"
+#include "script/message/MessageRules.h"
+#include "script/message/SpeakerNameTable.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "tests/support/MessageFixture.h"
 
 #include "graphics/Image.h"
-#include "script/MessageSound.h"
+#include "script/message/MessageSound.h"
 
 #include <cstring>
 

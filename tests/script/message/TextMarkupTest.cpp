@@ -1,7 +1,7 @@
 // Shift-JIS rules, the marks and the inline-command parser with its bounds.
 
 #include "script/ShiftJis.h"
-#include "script/TextCommand.h"
+#include "script/message/TextCommand.h"
 
 #include <gtest/gtest.h>
 

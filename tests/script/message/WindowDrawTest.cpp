@@ -4,9 +4,9 @@
 #include "tests/support/MessageFixture.h"
 
 #include "graphics/Image.h"
-#include "script/ClickWaitIcon.h"
+#include "script/message/ClickWaitIcon.h"
 #include "graphics/Trig.h"
-#include "script/MessageRules.h"
+#include "script/message/MessageRules.h"
 
 #include <cstdlib>
 

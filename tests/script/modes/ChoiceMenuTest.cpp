@@ -7,7 +7,7 @@
 
 #include "graphics/GlyphRenderer.h"
 #include "platform/GlyphFake.h"
-#include "script/ChoiceMenu.h"
+#include "script/modes/ChoiceMenu.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "script/SaveRecord.h"
+#include "script/save/SaveRecord.h"
 
 namespace {
 

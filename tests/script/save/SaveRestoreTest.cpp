@@ -7,7 +7,7 @@
 
 #include "graphics/GlyphRenderer.h"
 #include "platform/GlyphFake.h"
-#include "script/SaveRecord.h"
+#include "script/save/SaveRecord.h"
 
 namespace {
 

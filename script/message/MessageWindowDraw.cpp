@@ -1,0 +1,395 @@
+// The message-window pass: composes the window onto the back surface once
+// per frame, and the two window crossfades of the full-screen style.
+
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "graphics/Transition.h"
+#include "platform/Clock.h"
+#include "resource/SystemData.h"
+#include "script/message/ClickWaitIcon.h"
+#include "script/message/MessageDrawOps.h"
+#include "script/message/MessageRules.h"
+#include "script/SceneEngine.h"
+
+#include <algorithm>
+#include <memory>
+
+int16_t gClickIconLevels[kClickIconParts] = {};
+uint8_t gClickIconFading = 0;
+
+namespace {
+
+constexpr CellRect kNotebookPlainCell{472, 0, 64, 62};
+constexpr CellRect kNotebookLitCell{536, 0, 64, 62};
+
+Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
+Image* Scene() { return gImageSlots[kSceneSlot]; }
+int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
+
+void Whole(Image* dst, int x, int y, Image* src) {
+    if (src) BlitAlpha(dst, x, y, src, 0, 0, src->Width(), src->Height());
+}
+void WholeFaded(Image* dst, int x, int y, Image* src, int level) {
+    if (src) BlitAlphaFade(dst, x, y, src, 0, 0, src->Width(), src->Height(), level);
+}
+
+ClickIconState IconState(SceneEngine& e) {
+    return {&e.clickIconTime, &e.clickIconFrame, gClickIconLevels, &gClickIconFading};
+}
+
+class BackSurfaceIconDrawer : public ClickIconDrawer {
+public:
+    void AddPart(int part, int level, bool stretched) override {
+        if (stretched) {
+            AddAlphaStretchedCell(Back(), 658, 540, 60, 60, gClickWaitIconImage, part * 60, 0, 60, 60, level);
+        } else {
+            AddAlphaCell(Back(), 658, 540, gClickWaitIconImage, part * 60, 0, 60, 60, level);
+        }
+    }
+};
+
+void DrawNotebookPulse(SceneEngine& e) {
+    if (!e.notebookFlashActive) return;
+    int level = NotebookPulseLevel(platform::TimeGetTime() - e.notebookFlashStart);
+    if (level < 0) {
+        e.notebookFlashActive = 0;
+        return;
+    }
+    const CellRect& c = kNotebookLitCell;
+    AddAlphaCell(Back(), 728, 400, gWindowPartsImage, c.x, c.y, c.width, c.height, level);
+    AddAlphaCell(Back(), 728, 400, gWindowPartsImage, c.x, c.y, c.width, c.height, level);
+}
+
+// The scene over the whole back surface, unless the compositor has put it
+// there this frame with the sprites over it.
+void CopyScene(const SceneEngine& e) {
+    if (!e.sceneComposed) CopyScreen(Back(), Scene());
+}
+
+void DrawBottomWindowBodyAfresh(SceneEngine& e);
+
+// Everything the bottom window's body reads when no character moves and no
+// icon slot draws: the scene, the window pictures and the engine's fields.
+struct BodyInputs {
+    static constexpr int kImages = 14;
+    Image* images[kImages] = {};
+    int opacity = 0, windowStyle = 0, backgroundShown = 0, platesVisible = 0, day = 0, areaIndex = 0,
+        speakerIndex = 0;
+    bool operator==(const BodyInputs&) const = default;
+};
+
+BodyInputs InputsOf(const SceneEngine& e) {
+    BodyInputs in;
+    Image* const images[BodyInputs::kImages] = {
+        Scene(),           gWindowBaseImage,     gWindowFrameImage,    gTextLayerImage,     gWindowPartsImage,
+        gAreaPlateBaseImage, gAreaPlateFrameImage, gAreaPlateMarkImage, gAreaCellsImage,     gDayCellsImage,
+        gNamePlateBaseImage, gNamePlateFrameImage, gSpeakerNameCellsImage, gButtonBarImage};
+    std::copy(std::begin(images), std::end(images), in.images);
+    in.opacity = Opacity();
+    in.windowStyle = e.windowStyle;
+    in.backgroundShown = e.backgroundShown;
+    in.platesVisible = e.platesVisible;
+    in.day = e.day;
+    in.areaIndex = e.areaIndex;
+    in.speakerIndex = e.speakerIndex;
+    return in;
+}
+
+// The body's picture as the pass last composed it, and from what. At a click
+// wait the body is the same frame after frame (only the click-wait icon,
+// drawn after it, moves), so the pass copies it from here instead of
+// composing it again: exactly when the inputs are the same pictures, none of
+// them written since (the surfaces' write record says so), and the same
+// fields.
+// The body is kept only when a compose finds the same inputs as the one
+// before it, unwritten since: while the text is being typed the inputs change
+// every frame, and a copy of the whole body then would never be used.
+struct BodyCache {
+    std::unique_ptr<Image> picture;
+    BodyInputs inputs;
+    uint64_t composedAt = 0;
+    bool valid = false;  // picture holds the body of inputs
+};
+BodyCache gBodyCache;
+
+// True when the body's pixels depend on nothing but its inputs: the pass
+// copies the scene over the whole back surface itself, no character moves
+// and no icon slot is at work (both would draw, and step their state).
+bool BodyFromInputsOnly(const SceneEngine& e) {
+    if (e.sceneComposed) return false;
+    for (int i = 0; i < kCharacterMotionCount; ++i)
+        if (e.characterMotions.active[i] == 1) return false;
+    for (int i = 0; i < kIconSlotCount; ++i)
+        if (e.iconSlots.state[i] == 1 || e.iconSlots.state[i] == 2) return false;
+    const Image* back = Back();
+    const Image* scene = Scene();
+    return back && scene && back->Width() == kClientWidth && back->Height() == kClientHeight &&
+           scene->Width() >= kClientWidth && scene->Height() >= kClientHeight;
+}
+
+// True when in are the inputs of the last compose and none of their pictures
+// was written since.
+bool SameInputsAsLastCompose(const BodyInputs& in) {
+    const BodyCache& c = gBodyCache;
+    if (c.composedAt == 0 || !(c.inputs == in)) return false;
+    for (const Image* image : in.images)
+        if (image && image->GetSurface()->LastWrite() > c.composedAt) return false;
+    return true;
+}
+
+// Notes the inputs of a compose without keeping its picture.
+void NoteInputs(const BodyInputs& in) {
+    BodyCache& c = gBodyCache;
+    c.valid = false;
+    c.inputs = in;
+    c.composedAt = Surface::WriteClock();
+}
+
+void KeepBody(const BodyInputs& in) {
+    BodyCache& c = gBodyCache;
+    c.valid = false;
+    if (!c.picture) {
+        c.picture = std::make_unique<Image>();
+        c.picture->Create(nullptr, kClientWidth, kClientHeight, 32);
+        if (c.picture->Width() != kClientWidth || c.picture->Height() != kClientHeight) {
+            c.picture.reset();
+            return;
+        }
+    }
+    CopyScreen(c.picture.get(), Back());
+    c.inputs = in;
+    c.composedAt = Surface::WriteClock();
+    c.valid = true;
+    // The back surface now equals the kept picture in every row as well, so
+    // the next frame's copy from it need only redo the rows drawn after it.
+    Surface* back = Back()->GetSurface();
+    back->copiedFrom = c.picture->GetSurface();
+    back->copiedAt = c.composedAt;
+}
+
+// Steps 1 to 7 of the bottom window: scene and moving characters, window,
+// notebook button, icons, plates, name plate and button bar.
+void DrawBottomWindowBody(SceneEngine& e) {
+    const bool fromInputs = BodyFromInputsOnly(e);
+    BodyInputs inputs;
+    if (fromInputs) {
+        inputs = InputsOf(e);
+        if (gBodyCache.valid && SameInputsAsLastCompose(inputs)) {
+            CopyScreen(Back(), gBodyCache.picture.get());
+            return;
+        }
+    }
+    const bool settled = fromInputs && SameInputsAsLastCompose(inputs);
+    gBodyCache.valid = false;
+    gBodyCache.composedAt = 0;
+    DrawBottomWindowBodyAfresh(e);
+    if (!fromInputs) return;
+    if (settled) KeepBody(inputs);
+    else NoteInputs(inputs);
+}
+
+void DrawBottomWindowBodyAfresh(SceneEngine& e) {
+    CopyScene(e);
+    e.StepCharacterMotion();
+    WholeFaded(Back(), 0, 480, gWindowBaseImage, Opacity());
+    Whole(Back(), 0, 480, gWindowFrameImage);
+    Whole(Back(), 0, 480, gTextLayerImage);
+    CellRect book = kNotebookPlainCell;
+    if (e.windowStyle == 10) book.x = 408;
+    BlitAlpha(Back(), 728, 400, gWindowPartsImage, book.x, book.y, book.width, book.height);
+    e.StepIconSlots();
+    if (e.backgroundShown > 0 && e.platesVisible > 0 && e.windowStyle != 5 && e.day != 0) {
+        WholeFaded(Back(), 0, 0, gAreaPlateBaseImage, Opacity());
+        Whole(Back(), 0, 0, gAreaPlateFrameImage);
+        Whole(Back(), 10, 42, gAreaPlateMarkImage);
+        CellOrigin area = AreaCell(e.areaIndex);
+        BlitAlpha(Back(), 10, 44, gAreaCellsImage, area.x, area.y, 190, 16);
+        if (e.day > 0) {
+            CellOrigin day = DayCell(e.day);
+            BlitAlpha(Back(), 36, 10, gDayCellsImage, day.x, day.y, 144, 28);
+        }
+    }
+    if (e.speakerIndex != 0) {
+        WholeFaded(Back(), 3, 442, gNamePlateBaseImage, Opacity());
+        Whole(Back(), 3, 442, gNamePlateFrameImage);
+        CellOrigin name = NamePlateCell(e.speakerIndex);
+        BlitAlpha(Back(), 20, 448, gSpeakerNameCellsImage, name.x, name.y, 128, 26);
+    }
+    Whole(Back(), 720, 442, gButtonBarImage);
+}
+
+bool AnyCharacterMotion(const SceneEngine& e) {
+    for (int i = 0; i < kCharacterMotionCount; ++i)
+        if (e.characterMotions.active[i]) return true;
+    return false;
+}
+
+}  // namespace
+
+void SceneEngine::RestartClickWaitIcon() { RestartClickIcon(IconState(*this), platform::TimeGetTime()); }
+
+void SceneEngine::DrawClickWaitIcon(int x, int y) {
+    if (modeStep != 3 || autoMode != 0 || !gSceneManager) return;
+    uint32_t now = platform::TimeGetTime();
+    // The full-screen pages (at the end of a message and at a page mark) and
+    // the letterbox show the small cells, opaque by their alpha, inside the
+    // area the window pass rebuilds every frame; the additive eight-part icon
+    // belongs to the bottom window, whose window pass redraws its place.
+    if (windowStyle == 1 || windowStyle == 2) {
+        if (now - clickIconTime > 80) {
+            clickIconFrame = (clickIconFrame + 1) % 5;
+            clickIconTime = now;
+        }
+        BlitAlpha(Back(), x + 16, y + 18, gClickWaitCellsImage, static_cast<int>(clickIconFrame % 5) * 28, 0, 28, 18);
+        return;
+    }
+    if (windowHidden) return;
+    BackSurfaceIconDrawer drawer;
+    StepClickWaitIcon(IconState(*this), now, drawer);
+}
+
+bool SceneEngine::WindowPassCopiesScene() const {
+    if (!gSceneManager) return false;
+    const GameMode mode = gSceneManager->mode;
+    if (mode != GameMode::Message && mode != GameMode::PageWait && mode != GameMode::TimedWait) return false;
+    if (messageWindowShown) {
+        if (windowStyle == 2) return false;
+        if (windowStyle == 1) return !windowHidden;
+        return true;
+    }
+    if (mode == GameMode::TimedWait) return AnyCharacterMotion(*this);
+    return mode == GameMode::Message && windowStyle == 0 && windowHidden;
+}
+
+bool SceneEngine::DrawMessageWindow() {
+    if (!gSceneManager) return true;
+    // The compositor's scene counts for this one pass only.
+    struct ComposedForThisPass {
+        uint8_t& flag;
+        ~ComposedForThisPass() { flag = 0; }
+    } composed{sceneComposed};
+    const GameMode mode = gSceneManager->mode;
+    if (mode == GameMode::Transition || mode == GameMode::CrossfadeUnderWindow || mode == GameMode::Hold) {
+        if (windowStyle == 0) DrawNotebookPulse(*this);
+        return true;
+    }
+    const bool messageModes = mode == GameMode::Message || mode == GameMode::PageWait || mode == GameMode::TimedWait;
+    if (!messageModes) return true;
+
+    if (messageWindowShown) {
+        if (windowStyle == 2) {
+            if (Back()) Back()->FillRect(740, 544, 60, 56, 0);
+            DrawClickWaitIcon(740, 552);
+            return true;
+        }
+        if (windowStyle == 1) {
+            if (windowHidden) return true;
+            CopyScene(*this);
+            Whole(Back(), 0, 0, gTextLayerImage);
+            DrawWindowButtonHover(windowButtonHover, 0);
+            if (mode == GameMode::Message) DrawClickWaitIcon(penX + 20, penY + 8);
+            if (mode == GameMode::PageWait) DrawClickWaitIcon(penX - 22, penY + 8);
+            if (buttonPressed) RunWindowButton(windowButtonHover);
+            return true;
+        }
+        DrawBottomWindowBody(*this);
+        DrawWindowButtonHover(windowButtonHover, 0);
+        if (buttonPressed) RunWindowButton(windowButtonHover);
+        if (mode != GameMode::TimedWait) DrawClickWaitIcon(667, 560);
+        DrawNotebookPulse(*this);
+        return true;
+    }
+    if (mode == GameMode::TimedWait && AnyCharacterMotion(*this)) {
+        DrawBottomWindowBody(*this);
+        return true;
+    }
+    if (mode == GameMode::Message && windowStyle == 0 && windowHidden) {
+        CopyScene(*this);
+        StepIconSlots();
+    }
+    return true;
+}
+
+bool SceneEngine::ShowMessageWindow() {
+    if (!gSceneManager) return true;
+    const uint32_t now = platform::TimeGetTime();
+    switch (modeStep) {
+    case 0:
+        gSceneManager->dirtyRect = kClientRect;
+        delete gWindowCopyImage;
+        gWindowCopyImage = NewScreenCopy(Back());
+        ReplaceImageSlot(kNextPictureSlot, NewScreenCopy(Back()));
+        WholeFaded(gImageSlots[kNextPictureSlot], 0, 0, gWindowBaseImage, Opacity());
+        Whole(gImageSlots[kNextPictureSlot], 0, 0, gTextLayerImage);
+        particleKind = 0;
+        effectStartTime = now;
+        modeStep = 1;
+        break;
+    case 1: {
+        int level = ProgressLevel(now - effectStartTime, 400);
+        fadeLevel = static_cast<int16_t>(level);
+        bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects;
+        if (level < 255 && !skip) {
+            RunTransition(0, Back(), gImageSlots[kNextPictureSlot], gWindowCopyImage, 0, 0, 0, 0, kClientWidth,
+                          kClientHeight, level, 0);
+        } else {
+            fadeLevel = 255;
+            CopyScreen(Scene(), gWindowCopyImage);
+            CopyScreen(Back(), Scene());
+            WholeFaded(Back(), 0, 0, gWindowBaseImage, Opacity());
+            Whole(Back(), 0, 0, gTextLayerImage);
+            modeStep = 2;
+        }
+        break;
+    }
+    default:
+        WholeFaded(Scene(), 0, 0, gWindowBaseImage, Opacity());
+        CopyScreen(Back(), gImageSlots[kNextPictureSlot]);
+        DeleteImageSlot(kNextPictureSlot);
+        messageWindowShown = 1;
+        modeStep = 0;
+        gSceneManager->mode = GameMode::RunScript;
+        break;
+    }
+    return true;
+}
+
+bool SceneEngine::HideMessageWindow() {
+    if (!gSceneManager) return true;
+    const uint32_t now = platform::TimeGetTime();
+    switch (modeStep) {
+    case 0:
+        messageWindowShown = 0;
+        CopyScreen(Scene(), gWindowCopyImage);
+        ReplaceImageSlot(kNextPictureSlot, NewScreenCopy(gWindowCopyImage));
+        WholeFaded(gImageSlots[kNextPictureSlot], 0, 0, gWindowBaseImage, Opacity());
+        Whole(gImageSlots[kNextPictureSlot], 0, 0, gTextLayerTemplate);
+        effectStartTime = now;
+        gSceneManager->dirtyRect = kClientRect;
+        modeStep = 1;
+        break;
+    case 1: {
+        // A duration of 0 finishes at once.
+        int level = ProgressLevel(now - effectStartTime, static_cast<uint32_t>(std::max(effectDuration, 0)));
+        bool skip = (gInputState && gInputState->ctrlHeld) || skipEffects || skipMode;
+        if (level < 255 && !skip) {
+            RunTransition(0, Back(), Scene(), gImageSlots[kNextPictureSlot], 0, 0, 0, 0, kClientWidth, kClientHeight,
+                          level, 0);
+        } else {
+            CopyScreen(Back(), Scene());
+            fadeLevel = 255;
+            modeStep = 2;
+        }
+        break;
+    }
+    default:
+        DeleteImageSlot(kNextPictureSlot);
+        modeStep = 0;
+        gSceneManager->mode = GameMode::RunScript;
+        break;
+    }
+    return true;
+}

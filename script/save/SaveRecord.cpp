@@ -1,0 +1,203 @@
+// Building the save image from the running game, and the save file's bytes
+// on disk.
+
+#include "script/save/SaveRecord.h"
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "frame/SceneManager.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/HostFile.h"
+#include "script/SceneEngine.h"
+#include "script/save/SaveRecordIo.h"
+
+SaveRecord gSaveImage;
+
+namespace {
+
+// The picture the thumbnail is sampled from, or null.
+Image* ThumbnailSource(const SceneEngine& e, GameMode returnMode) {
+    if (e.windowStyle == 1) return gImageSlots[kLayerCopySlot];
+    if (returnMode == GameMode::InferenceChoice || returnMode == GameMode::Search ||
+        returnMode == GameMode::Choice)
+        return gScreenSnapshot;
+    for (uint8_t active : e.characterMotions.active)
+        if (active) return gMotionSnapshot;
+    return gImageSlots[kSceneSlot];
+}
+
+void WriteThumbnail(uint8_t* out, Image* source) {
+    if (!source || !source->ReadPixels()) return;
+    const int w = source->Width(), h = source->Height();
+    for (int j = 0; j < save::kThumbnailHeight; ++j) {
+        for (int i = 0; i < save::kThumbnailWidth; ++i) {
+            const int x = i * save::kThumbnailStep, y = j * save::kThumbnailStep;
+            if (x >= w || y >= h) continue;  // a smaller source leaves black
+            std::memcpy(out + (size_t(j) * save::kThumbnailWidth + i) * 4, source->ReadPixelAddress(x, y), 4);
+        }
+    }
+}
+
+void PutComplemented(uint8_t* out, const char (*rows)[kBacklogRowBytes]) {
+    for (int r = 0; r < kBacklogRows; ++r)
+        for (int b = 0; b < kBacklogRowBytes; ++b)
+            out[size_t(r) * kBacklogRowBytes + b] = static_cast<uint8_t>(~static_cast<uint8_t>(rows[r][b]));
+}
+
+}  // namespace
+
+void BuildSaveImage() {
+    using namespace save;
+    SaveRecord& rec = gSaveImage;
+    std::memset(rec.bytes, 0, sizeof rec.bytes);
+    SceneEngine* ep = gSceneEngine;
+    SceneManager* mp = gSceneManager;
+    if (!ep || !mp) return;
+    const SceneEngine& e = *ep;
+    const SceneManager& m = *mp;
+    uint8_t* b = rec.bytes;
+
+    WriteThumbnail(b + kThumbnail.offset, ThumbnailSource(e, m.returnMode));
+
+    PutS32(b, kResumeOffset, e.scriptBase && e.resumePoint ? e.ScriptOffset(e.resumePoint) : 0);
+    PutU8(b, kReturnMode, ModeByte(m.returnMode));
+    PutS32(b, kTextIndex, static_cast<int32_t>(e.textIndex) - 2);
+    PutU8(b, kLineBytes, e.lineBytes);
+
+    PutBytes(b, kLayerNames, m.layerNames);
+    PutBytes(b, kSpriteNames, m.spriteNames);
+    for (int row = 0; row < kSpritePlacementRows; ++row)
+        for (int i = 0; i < kSpriteSlotCount; ++i)
+            PutS16At(b, kSpritePlacement.offset + (row * kSpriteSlotCount + i) * 2, m.spritePlacement[row][i]);
+    for (int i = 0; i < kSpriteSlotCount; ++i) {
+        PutS32At(b, kSpriteReservedA.offset + i * 4, m.spriteReservedA[i]);
+        PutS32At(b, kSpriteReservedB.offset + i * 4, m.spriteReservedB[i]);
+    }
+
+    const IconSlot& icons = e.iconSlots;
+    for (int i = 0; i < kIconSlotCount; ++i) {
+        b[kIconState.offset + i] = icons.state[i];
+        b[kIconEffect.offset + i] = icons.effect[i];
+        PutS16At(b, kIconX.offset + i * 2, icons.x[i]);
+        PutS16At(b, kIconY.offset + i * 2, icons.y[i]);
+        PutS16At(b, kIconWidth.offset + i * 2, icons.width[i]);
+        PutS16At(b, kIconHeight.offset + i * 2, icons.height[i]);
+        PutU32At(b, kIconStartTime.offset + i * 4, icons.startTime[i]);
+        PutU32At(b, kIconElapsed.offset + i * 4, icons.elapsed[i]);
+        // A restored icon is shown at once instead of appearing again.
+        b[kIconPhase.offset + i] = icons.state[i] != 0 ? 1 : icons.phase[i];
+        PutS16At(b, kIconAlpha.offset + i * 2, icons.alpha[i]);
+        PutU32At(b, kIconDuration.offset + i * 4, icons.duration[i]);
+    }
+
+    PutBytes(b, kCharacterNames, m.characterNames);
+    PutBytes(b, kCharacterDrawArgs, m.characterDrawArgs);
+    for (int i = 0; i < kCharacterSlotCount; ++i) {
+        PutS16At(b, kCharacterCentreX.offset + i * 2, m.characterCentreX[i]);
+        PutU16At(b, kCharacterVisible.offset + i * 2, m.characterVisible[i]);
+    }
+
+    PutBytes(b, kBgmName, m.bgmName);
+    PutBytes(b, kScriptName, m.scriptName);
+    PutBytes(b, kLoopSoundName, m.loopSoundName);
+
+    for (int i = 0; i < kScriptVariableCount; ++i) PutS32At(b, kVariables.offset + i * 4, e.variables[i]);
+    PutU8(b, kPlatesVisible, e.platesVisible);
+    PutBytes(b, kPreviewLine, e.previewLine);
+    PutBytes(b, kLastMessageText, e.lastMessageText);
+
+    PutU8(b, kWindowStyle, e.windowStyle);
+    PutU8(b, kNotebookTab, e.notebookTab);
+    PutU8(b, kSpeakerIndex, e.speakerIndex);
+    PutU8(b, kMapPeriod, e.mapPeriod);
+    PutU8(b, kMapKeepVisited, e.mapKeepVisited);
+    PutBytes(b, kMapVisited, e.mapVisited);
+    PutU8(b, kSearchScene, e.searchScene);
+    PutU8(b, kSearchCloseUp, e.searchCloseUp);
+    PutBytes(b, kSearchVisits, e.searchVisits);
+
+    PutPeopleBlock(b + kNotebookPeople.offset, e);
+    PutProofBlock(b + kNotebookProofs.offset, e);
+    b[kNotebookDiary.offset] = e.diaryCount;
+    std::memcpy(b + kNotebookDiary.offset + 1, e.diaryDay, kDiaryLimit);
+    std::memcpy(b + kNotebookDiary.offset + 1 + kDiaryLimit, e.diaryVersion, kDiaryLimit);
+    PutBytes(b, kMapPins, e.mapPins);
+    PutBytes(b, kPlaceSeen, e.placeSeen);
+    uint8_t* chart = b + kCorrelationChart.offset;
+    std::memcpy(chart, e.chartPresent, kChartSlotCount);
+    std::memcpy(chart + 50, e.chartFace, kChartSlotCount);
+    std::memcpy(chart + 100, e.chartLabel, kChartSlotCount);
+    std::memcpy(chart + 150, e.chartLink, kChartSlotCount);
+    std::memcpy(chart + 200, e.chartLinkLabel, kChartSlotCount);
+    PutBytes(b, kCharacterMet, e.characterMet);
+    PutU8(b, kInferenceNumber, e.inferenceNumber);
+
+    PutS16At(b, kPenX.offset, e.penX);
+    PutS16At(b, kPenY.offset, e.penY);
+    PutS32At(b, kSceneRect.offset, e.sceneRect.left);
+    PutS32At(b, kSceneRect.offset + 4, e.sceneRect.top);
+    PutS32At(b, kSceneRect.offset + 8, e.sceneRect.right);
+    PutS32At(b, kSceneRect.offset + 12, e.sceneRect.bottom);
+    if (e.speakerName)
+        std::memcpy(b + kSpeakerName.offset, e.speakerName, strnlen(e.speakerName, kSpeakerName.size));
+    PutU8(b, kLineCount, e.lineCount);
+    PutU8(b, kScriptMark, e.scriptMark);
+    PutU8(b, kParticleKind, e.particleKind);
+
+    PutComplemented(b + kBacklogText.offset, m.backlogText);
+    PutComplemented(b + kBacklogSpeaker.offset, m.backlogSpeaker);
+    PutComplemented(b + kBacklogVoice.offset, m.backlogVoice);
+    PutU8(b, kBackgroundShown, e.backgroundShown);
+    PutS32(b, kAreaIndex, e.areaIndex);
+    PutU32(b, kBacklogCount, static_cast<uint32_t>(m.backlogCount));
+
+    PutU32(b, kLayerFillColour, e.layerFillColour);
+    PutU32(b, kLayerTintColour, e.layerTintColour);
+    PutU32(b, kLayerGradient, e.layerGradient);
+    PutU8(b, kParticleLevel, e.particleLevel);
+    PutU8(b, kDay, e.day);
+    PutU8(b, kActNumber, e.actNumber);
+    PutU8(b, kSpareFlag, e.spareByte);
+    PutU8(b, kLayerFilter, e.layerFilter);
+    for (int i = 0; i < 5; ++i) PutU16At(b, kSaveTime.offset + i * 2, e.saveTime[i]);
+}
+
+void StampSaveTime() {
+    if (!gSceneEngine) return;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    uint16_t* t = gSceneEngine->saveTime;
+    t[0] = static_cast<uint16_t>(local.tm_year + 1900);
+    t[1] = static_cast<uint16_t>(local.tm_mon + 1);
+    t[2] = static_cast<uint16_t>(local.tm_mday);
+    t[3] = static_cast<uint16_t>(local.tm_hour);
+    t[4] = static_cast<uint16_t>(local.tm_min);
+}
+
+bool WriteSaveFile(const std::filesystem::path& path) {
+    return platform::WriteFileAtomically(path, gSaveImage.bytes, sizeof gSaveImage.bytes);
+}
+
+bool ReadSaveFile(const std::filesystem::path& path, std::string& error) {
+    platform::HostFile file;
+    if (!file.Open(path)) {
+        error = "cannot open the save file";
+        return false;
+    }
+    if (file.Size() != save::kRecordSize) {
+        error = "the save file holds " + std::to_string(file.Size()) + " bytes, not " +
+                std::to_string(save::kRecordSize);
+        return false;
+    }
+    std::vector<uint8_t> incoming(save::kRecordSize);
+    if (file.ReadAt(0, incoming.data(), incoming.size()) != static_cast<int64_t>(incoming.size())) {
+        error = "cannot read the save file";
+        return false;
+    }
+    std::memcpy(gSaveImage.bytes, incoming.data(), incoming.size());
+    return true;
+}

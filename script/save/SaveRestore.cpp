@@ -1,0 +1,685 @@
+// Restoring a saved game from gSaveImage.
+//
+// The record comes from a file and is checked whole before anything of the
+// running game changes: its names and texts are cut at their last byte, its
+// counts are clamped, its indexes (window style, speaker, area, day, icon
+// states and codes, map period, scene, question, person list) must lie in
+// their tables, and the script it names must exist with the resume point
+// inside it. A record that fails is refused and the game goes on as it was.
+// Names from the record are reduced to their file names before they are
+// opened, so a record never reaches outside the resource folders.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/SceneManager.h"
+#include "graphics/Blit.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/MessageBox.h"
+#include "resource/ResourceFolders.h"
+#include "resource/SystemData.h"
+#include "script/message/MessageDrawOps.h"
+#include "script/message/MessageInternal.h"
+#include "script/message/MessageRules.h"
+#include "script/message/MessageSound.h"
+#include "script/save/SaveRecord.h"
+#include "script/save/SaveRecordIo.h"
+#include "script/SceneEngine.h"
+#include "script/ShiftJis.h"
+#include "script/instructions/SoundInstructions.h"
+#include "script/message/SpeakerNameTable.h"
+#include "script/message/TypingLayout.h"
+#include "sound/SoundPlayers.h"
+
+using namespace save;
+
+namespace {
+
+constexpr int kLoopSoundPlayer = 2;     // script sound channel 1
+constexpr int kMessageSoundPlayer = 1;  // script sound channel 0
+constexpr uint8_t kColourLayerMark = 0x01;
+constexpr int kMaxAreaIndex = 99;       // ten columns of ten cells in the area sheet
+constexpr int kMaxDay = 100;            // ten columns of ten cells in the day sheet
+constexpr int kMaxIconEffect = 55;
+constexpr int kMaxIconState = 2;
+constexpr int kMaxMapPeriod = 20;
+constexpr int kMaxSearchScene = 9;
+constexpr int kMaxInferenceNumber = 26;
+constexpr int kPageFirstColumnX = 680;
+constexpr int kPageColumnStep = 42;
+constexpr int kPageTopY = 12;
+constexpr int kPageColumnFullBytes = 46;
+constexpr int kPageIconAdvance = 24;
+
+bool ValidWindowStyle(int style) { return style == 0 || style == 1 || style == 2 || style == 5 || style == 10; }
+
+// A working copy of the record with every name and text terminated.
+struct Working {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> script;  // the stored bytes of the script it names
+    std::string scriptName;       // reduced to its file name
+    int32_t backlogCount = 0;
+};
+
+void Terminate(uint8_t* b, Field f, uint32_t rowBytes) {
+    for (uint32_t at = f.offset + rowBytes - 1; at < f.offset + f.size; at += rowBytes) b[at] = 0;
+}
+
+std::string NameAt(const uint8_t* b, uint32_t at, uint32_t cap) {
+    const char* p = reinterpret_cast<const char*>(b + at);
+    return std::string(p, strnlen(p, cap));
+}
+
+bool Refuse(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+// Terminates, clamps and checks the record. The script is not read here.
+bool CheckWorking(Working& w, std::string* error) {
+    uint8_t* b = w.bytes.data();
+    Terminate(b, kLayerNames, kNameBytes);
+    Terminate(b, kCharacterNames, kNameBytes);
+    Terminate(b, kSpriteNames, kNameBytes);
+    Terminate(b, kBgmName, kNameBytes);
+    Terminate(b, kScriptName, kNameBytes);
+    Terminate(b, kLoopSoundName, kNameBytes);
+    Terminate(b, kPreviewLine, kPreviewLine.size);
+    Terminate(b, kLastMessageText, kLastMessageText.size);
+    // The backlog rows are stored complemented: a stored 0xFF is a zero byte.
+    for (Field f : {kBacklogText, kBacklogSpeaker, kBacklogVoice}) {
+        for (uint32_t at = f.offset + kBacklogRowBytes - 1; at < f.offset + f.size; at += kBacklogRowBytes)
+            b[at] = 0xFF;
+    }
+
+    const int style = GetU8(b, kWindowStyle);
+    if (!ValidWindowStyle(style)) return Refuse(error, "window style " + std::to_string(style) + " is unknown");
+    const int speaker = GetU8(b, kSpeakerIndex);
+    if (speaker > kSpeakerNameCount) return Refuse(error, "speaker " + std::to_string(speaker) + " is unknown");
+    const int32_t area = GetS32(b, kAreaIndex);
+    if (area < 0 || area > kMaxAreaIndex) return Refuse(error, "area " + std::to_string(area) + " is unknown");
+    if (GetU8(b, kDay) > kMaxDay) return Refuse(error, "day " + std::to_string(GetU8(b, kDay)) + " is unknown");
+    for (int i = 0; i < kIconSlotCount; ++i) {
+        if (b[kIconState.offset + i] > kMaxIconState || b[kIconEffect.offset + i] > kMaxIconEffect)
+            return Refuse(error, "icon slot " + std::to_string(i) + " has an unknown state or code");
+    }
+    if (GetU8(b, kMapPeriod) > kMaxMapPeriod) return Refuse(error, "map period out of range");
+    if (GetU8(b, kSearchScene) > kMaxSearchScene) return Refuse(error, "investigation scene out of range");
+    if (GetU8(b, kInferenceNumber) > kMaxInferenceNumber) return Refuse(error, "inference question out of range");
+
+    // Counts: the person list holds 45 ids, the proof list 255, the diary 100.
+    uint8_t* people = b + kNotebookPeople.offset;
+    uint8_t& personCount = people[7 * kPersonIdCount];
+    personCount = std::min<uint8_t>(personCount, kPersonIdCount);
+    for (int i = 0; i < personCount; ++i)
+        if (people[6 * kPersonIdCount + i] >= kPersonIdCount) return Refuse(error, "a person id is out of range");
+    uint8_t& proofCount = b[kNotebookProofs.offset + kProofCountAt];
+    proofCount = std::min<uint8_t>(proofCount, 255);
+    uint8_t& diaryCount = b[kNotebookDiary.offset];
+    diaryCount = std::min<uint8_t>(diaryCount, kDiaryLimit);
+
+    const uint32_t backlog = GetU32(b, kBacklogCount);
+    w.backlogCount = static_cast<int32_t>(std::min<uint32_t>(backlog, kBacklogLimit));
+    PutU32(b, kBacklogCount, static_cast<uint32_t>(w.backlogCount));
+    b[kLineCount.offset] = static_cast<uint8_t>(std::min<int32_t>(b[kLineCount.offset], w.backlogCount));
+
+    // The text index (stored minus 2) and the line bytes stay inside the
+    // last entry's text.
+    int lastLength = 0;
+    if (w.backlogCount > 0) {
+        const uint8_t* row = b + kBacklogText.offset + size_t(w.backlogCount - 1) * kBacklogRowBytes;
+        while (lastLength < kBacklogRowBytes - 1 && row[lastLength] != 0xFF) ++lastLength;
+    }
+    const int32_t index = std::clamp<int32_t>(GetS32(b, kTextIndex) + 2, 0, lastLength);
+    PutS32(b, kTextIndex, index - 2);
+    b[kLineBytes.offset] = static_cast<uint8_t>(std::min<int>(b[kLineBytes.offset], index));
+
+    // The scene rectangle lies on the screen.
+    int32_t r[4];
+    for (int i = 0; i < 4; ++i) r[i] = GetS32At(b, kSceneRect.offset + 4 * i);
+    r[0] = std::clamp(r[0], 0, kClientWidth);
+    r[2] = std::clamp(r[2], r[0], kClientWidth);
+    r[1] = std::clamp(r[1], 0, kClientHeight);
+    r[3] = std::clamp(r[3], r[1], kClientHeight);
+    for (int i = 0; i < 4; ++i) PutS32At(b, kSceneRect.offset + 4 * i, r[i]);
+
+    w.scriptName = PathFileName(NameAt(b, kScriptName.offset, kNameBytes));
+    if (w.scriptName.empty()) return Refuse(error, "the save names no script");
+    return true;
+}
+
+// Reads the script the record names and checks the resume point in it.
+bool ReadWorkingScript(Working& w, std::string* error) {
+    if (!gSceneEngine || !gSceneEngine->ReadScriptFile(w.scriptName.c_str(), w.script) || w.script.empty())
+        return Refuse(error, "the script " + w.scriptName + " cannot be read");
+    const int32_t resume = GetS32(w.bytes.data(), kResumeOffset);
+    if (resume < 0 || static_cast<size_t>(resume) >= w.script.size())
+        return Refuse(error, "the resume point " + std::to_string(resume) + " lies outside " + w.scriptName);
+    return true;
+}
+
+bool PrepareWorking(Working& w, std::string* error) {
+    if (!gSceneEngine || !gSceneManager) return Refuse(error, "no game is running");
+    w.bytes.assign(gSaveImage.bytes, gSaveImage.bytes + kRecordSize);
+    return CheckWorking(w, error) && ReadWorkingScript(w, error);
+}
+
+// ---- pictures
+
+Image* FilledScreen(uint32_t colour) {
+    Image* image = NewScreenPicture();
+    image->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(colour));
+    return image;
+}
+
+// A picture of the bmp folder; null when it cannot be read.
+Image* LoadBmp(platform::Window* hwnd, const std::string& name) {
+    Image* image = new Image();
+    if (!image->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str()) || !image->ReadPixels()) {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
+Image* Layer() { return gImageSlots[kNextPictureSlot]; }
+Image* Scene() { return gImageSlots[kSceneSlot]; }
+
+void Whole(Image* dst, int x, int y, Image* src) {
+    if (src) BlitAlpha(dst, x, y, src, 0, 0, src->Width(), src->Height());
+}
+void WholeFaded(Image* dst, int x, int y, Image* src, int level) {
+    if (src) BlitAlphaFade(dst, x, y, src, 0, 0, src->Width(), src->Height(), level);
+}
+
+int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
+
+// Layers 1 to 9 from their saved names; layer 1 always exists afterwards.
+void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour) {
+    SceneManager& m = *gSceneManager;
+    for (int i = 1; i < kLayerCount; ++i) {
+        const uint8_t* saved = b + kLayerNames.offset + i * kNameBytes;
+        if (saved[0] == 0) {
+            // Nothing was shown on this layer when the game was saved.
+            if (i == kNextPictureSlot) {
+                ReplaceImageSlot(i, FilledScreen(0));
+                ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
+                ReplaceWithScreenCopy(kLayerCopySlot, Layer());
+            } else {
+                DeleteImageSlot(i);
+            }
+            continue;
+        }
+        if (saved[0] == kColourLayerMark && saved[1] == 0) {
+            ReplaceImageSlot(i, FilledScreen(fillColour));
+            ReplaceWithScreenCopy(kCleanBackgroundSlot, gImageSlots[i]);
+            ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[i]);
+            continue;
+        }
+        const std::string file = PathFileName(NameAt(b, kLayerNames.offset + i * kNameBytes, kNameBytes));
+        std::memset(m.layerNames[i], 0, kNameBytes);
+        sjis::CopyBounded(m.layerNames[i], kNameBytes, file.c_str(), 0, static_cast<int>(file.size()));
+        Image* picture = LoadBmp(hwnd, file);
+        // Layer 1 never stays empty: a missing picture leaves it black.
+        if (!picture && i == kNextPictureSlot) picture = FilledScreen(0);
+        ReplaceImageSlot(i, picture);
+        ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
+        ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[i]);
+    }
+}
+
+void ApplyLayerFilters(const uint8_t* b) {
+    // The shade of the rebuild instruction, blended as that instruction did.
+    if (GetU32(b, kLayerGradient) != 0 && gLayerShadeImage)
+        BlitAlpha(Layer(), 0, 0, gLayerShadeImage, 0, 0, kClientWidth, kClientHeight);
+    // The tint: its colour blended over layer 1 at the level in its top byte,
+    // as the tint instruction did.
+    const uint32_t tint = GetU32(b, kLayerTintColour);
+    if (tint != 0 && (tint >> 24) != 0) {
+        Image* colour = FilledScreen(tint & 0xFFFFFF);
+        BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth, kClientHeight,
+                 static_cast<int>(tint >> 24));
+        delete colour;
+    }
+    const int filter = GetU8(b, kLayerFilter);
+    if (filter == 1 || filter == 2) {
+        Image* work = NewScreenPicture();
+        if (filter == 1)
+            BlitNegative(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
+        else
+            BlitFilterStub(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
+        ReplaceImageSlot(kRestoreFilterSlot, work);
+        CopyScreen(Layer(), work);
+        DeleteImageSlot(kRestoreFilterSlot);
+    }
+}
+
+void RestoreSprites(platform::Window* hwnd) {
+    SceneManager& m = *gSceneManager;
+    for (int i = 0; i < kSpriteSlotCount; ++i) {
+        if (m.spriteNames[i][0] == 0) continue;
+        Image* black = FilledScreen(0);
+        BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, black, 0, 0, 0, kClientWidth, kClientHeight, 220);
+        delete black;
+        delete gSpriteImages[i];
+        gSpriteImages[i] = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
+        const auto& p = m.spritePlacement;
+        if (gSpriteImages[i])
+            BlitFade(Layer(), p[kSpriteDestX][i], p[kSpriteDestY][i], p[kSpriteDestWidth][i], p[kSpriteDestHeight][i],
+                     gSpriteImages[i], 0, p[kSpriteSourceX][i], p[kSpriteSourceY][i], p[kSpriteSourceWidth][i],
+                     p[kSpriteSourceHeight][i], p[kSpriteOpacity][i]);
+    }
+}
+
+// ---- sound
+
+void RestoreMusic(SceneEngine& e, const uint8_t* b) {
+    SceneManager& m = *gSceneManager;
+    const std::string saved = NameAt(b, kBgmName.offset, kNameBytes);
+    StopAndDeleteBgm();
+    if (saved.empty()) {
+        e.ClearBgmName();
+        return;
+    }
+    const std::string file = SoundFileName(saved, kNameBytes - 1);
+    if (!gSystemData.bgmOff) {
+        gBgmPlayer = new BgmPlayer();
+        gBgmPlayer->Open(file);
+        gBgmPlayer->SetVolume(gSystemData.bgmVolume);
+        gBgmPlayer->Play(true);
+    }
+    std::memcpy(m.bgmName, b + kBgmName.offset, kNameBytes);
+    e.SetBgmName(saved);
+}
+
+void RestoreLoopSound(const uint8_t* b) {
+    SceneManager& m = *gSceneManager;
+    const std::string saved = NameAt(b, kLoopSoundName.offset, kNameBytes);
+    if (saved.empty()) {
+        StopAndDeleteSe(kMessageSoundPlayer);
+        return;
+    }
+    StopAndDeleteSe(kLoopSoundPlayer);
+    if (!gSystemData.seOff) {
+        const std::string file = SoundFileName(saved, kNameBytes - 1);
+        gSePlayers[kLoopSoundPlayer] = new SePlayer();
+        gSePlayers[kLoopSoundPlayer]->Open(file);
+        gSePlayers[kLoopSoundPlayer]->SetVolume(gSystemData.seVolume);
+        gSePlayers[kLoopSoundPlayer]->Play(true);
+    }
+    std::memcpy(m.loopSoundName, b + kLoopSoundName.offset, kNameBytes);
+}
+
+// ---- the message window
+
+// Lays a bottom-window text into the text layer; inline commands run again.
+class RestoreSink : public MessageSink {
+public:
+    RestoreSink(SceneEngine& e, const char* text, int len) : MessageSink(e, text, len, &gTextLayerImage) {}
+    int DrawChar(int x, int y, const char* ch) override { return DrawMessageGlyph(gTextLayerImage, x, y, ch, 0xFFFFFF); }
+    void DrawIcon(int cell, int x, int y) override {
+        if (gInlineIconImage && gTextLayerImage)
+            gInlineIconImage->CopyTo(gTextLayerImage, x, y, cell * kIconCell, 0, kIconCell, kIconCell);
+    }
+};
+
+void LayOutBottomText(SceneEngine& e, const char* text) {
+    const int len = sjis::BoundedLength(text, 255);
+    TypingCursor cursor;
+    RestoreSink sink(e, text, len);
+    const uint8_t wait = e.inlineVoiceWait;
+    TypeRest(text, len, cursor, sink, false);
+    e.inlineVoiceWait = wait;  // a replayed inline voice does not pause the restored window
+}
+
+void DrawNamePlate(const SceneEngine& e) {
+    const int s = e.speakerIndex;
+    if (s == 0) return;
+    WholeFaded(Layer(), 3, 442, gNamePlateBaseImage, Opacity());
+    Whole(Layer(), 3, 442, gNamePlateFrameImage);
+    const CellOrigin name = NamePlateCell(s);
+    BlitAlpha(Layer(), 20, 448, gSpeakerNameCellsImage, name.x, name.y, 128, 26);
+}
+
+void RedrawBottomWindow(SceneEngine& e, const uint8_t* b) {
+    const int style = e.windowStyle;
+    BlitAlpha(Layer(), 728, 400, gWindowPartsImage, style == 10 ? 408 : 472, 0, 64, 62);
+    // The investigation window (style 5) shows no day and area plates.
+    if (style != 5 && static_cast<int8_t>(GetU8(b, kPlatesVisible)) > 0 && static_cast<int8_t>(e.day) > 0) {
+        WholeFaded(Layer(), 0, 0, gAreaPlateBaseImage, Opacity());
+        Whole(Layer(), 0, 0, gAreaPlateFrameImage);
+        Whole(Layer(), 10, 42, gAreaPlateMarkImage);
+        const CellOrigin area = AreaCell(e.areaIndex);
+        BlitAlpha(Layer(), 10, 44, gAreaCellsImage, area.x, area.y, 190, 16);
+        const CellOrigin day = DayCell(e.day);
+        BlitAlpha(Layer(), 36, 10, gDayCellsImage, day.x, day.y, 144, 28);
+    }
+    DrawNamePlate(e);
+    LayOutBottomText(e, e.lastMessageText);
+    WholeFaded(Layer(), 0, 480, gWindowBaseImage, Opacity());
+    Whole(Layer(), 0, 480, gTextLayerImage);
+    e.messageWindowShown = 1;
+    e.modeStep = 3;
+}
+
+// Lays a full-screen page text[0, limit) in vertical columns from
+// (column, 12); returns the y where it ended. Inline icons are drawn onto
+// the scene, ruby readings onto rubyTarget.
+int LayOutColumns(SceneEngine& e, const char* text, int len, int limit, int& column, Image* rubyTarget) {
+    int y = kPageTopY;
+    int columnBytes = 0;
+    bool inRuby = false;
+    limit = std::min(limit, len);
+    auto newColumn = [&] {
+        column -= kPageColumnStep;
+        y = kPageTopY;
+        columnBytes = 0;
+    };
+    for (int i = 0; i < limit;) {
+        const char c = text[i];
+        if (c == '#') {
+            i = std::max(e.RunTextCommandAt(text, len, i, nullptr), i + 1);
+            continue;
+        }
+        if (c == '<') {
+            if (!inRuby) {
+                e.rubyY = static_cast<int16_t>(column + 24);
+                e.rubyBaseX = static_cast<int16_t>(y + 22);
+                inRuby = true;
+                ++i;
+            } else {
+                e.rubyBaseEndX = static_cast<int16_t>(y);
+                i = std::max(e.DrawRubyAt(rubyTarget, text, len, i), i + 1);
+                inRuby = false;
+            }
+            continue;
+        }
+        if (sjis::MarkAt(text, len, i, sjis::kPageBreakMark)) {
+            i += 2;
+            continue;
+        }
+        if (sjis::MarkAt(text, len, i, sjis::kLineBreakMark)) {
+            newColumn();
+            i += 2;
+            continue;
+        }
+        const int bytes = sjis::CharBytesAt(text, len, i);
+        y += DrawMessageGlyphNoClear(gTextLayerImage, column, y, text + i, 0xFFFFFF);
+        i += bytes;
+        columnBytes += bytes;
+        if (bytes == 2 && sjis::MarkAt(text, len, i, sjis::kIconMark)) {
+            int cell = -1;
+            if (i + 3 < len && text[i + 2] >= '0' && text[i + 2] <= '9' && text[i + 3] >= '0' && text[i + 3] <= '9')
+                cell = 10 * (text[i + 2] - '0') + (text[i + 3] - '0');
+            y += kPageIconAdvance;
+            if (cell >= 0) BlitAlpha(Scene(), column - 2, y - 2, gInlineIconImage, cell * kIconCell, 0, kIconCell, kIconCell);
+            i = std::min(i + 4, len);
+            columnBytes += 4;
+        }
+        if (columnBytes >= kPageColumnFullBytes) {
+            if (i < limit && sjis::IsLineStartForbiddenCode(sjis::CodeAt(text, len, i))) {
+                DrawMessageGlyphNoClear(gTextLayerImage, column, y, text + i, 0xFFFFFF);
+                i += 2;
+            }
+            if (i < limit) newColumn();
+            else columnBytes = 0;
+        }
+    }
+    return y;
+}
+
+const char* BacklogRow(int row) { return gSceneManager->backlogText[row]; }
+
+// The page's messages again: the last lineCount backlog entries.
+void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
+    const int16_t savedPenX = e.penX, savedPenY = e.penY;
+    ReplaceWithScreenCopy(kSceneSlot, Layer());
+    delete gWindowCopyImage;
+    gWindowCopyImage = NewScreenCopy(Layer());
+    if (pageWait) {
+        Whole(Scene(), 0, 0, gWindowBaseImage);
+        e.clickIconFrame = 0;
+    } else {
+        WholeFaded(Scene(), 0, 0, gWindowBaseImage, Opacity());
+    }
+    const int count = gSceneManager->backlogCount;
+    const int first = std::max(0, count - e.lineCount);
+    int column = kPageFirstColumnX;
+    for (int row = first; row < count; ++row) {
+        const char* text = BacklogRow(row);
+        const int len = sjis::BoundedLength(text, kBacklogRowBytes - 1);
+        if (len == 0) continue;
+        int limit = len;
+        if (pageWait && row == count - 1) {
+            e.SetCurrentMessage(text);
+            limit = GetS32(b, kTextIndex) + 2;
+        }
+        const uint8_t wait = e.inlineVoiceWait;
+        const int endY = LayOutColumns(e, text, len, limit, column, pageWait ? Scene() : gTextLayerImage);
+        e.inlineVoiceWait = wait;
+        if (endY == kPageTopY || pageWait) {
+            e.penX = savedPenX;
+            e.penY = savedPenY;
+        }
+        if (endY != kPageTopY) {
+            column -= kPageColumnStep;
+            if (!pageWait) {
+                e.penX = static_cast<int16_t>(column);
+                e.penY = static_cast<int16_t>(endY);
+            }
+        }
+    }
+    ReplaceWithScreenCopy(kNextPictureSlot, Scene());
+    Whole(Layer(), 0, 0, gTextLayerImage);
+    e.messageWindowShown = 1;
+    e.modeStep = 3;
+}
+
+void RedrawChoiceWindow(SceneEngine& e) {
+    if (gWindowBaseImage && gWindowBaseImage->ReadPixels()) {
+        Image* layer = new Image();
+        layer->Create(e.hwnd, gWindowBaseImage->Width(), gWindowBaseImage->Height(), 32);
+        BlitBrightness(layer, 0, 0, gWindowBaseImage, 0, 0, gWindowBaseImage->Width(), gWindowBaseImage->Height(),
+                       Opacity());
+        delete gTextLayerImage;
+        gTextLayerImage = layer;
+    }
+    DrawNamePlate(e);
+    LayOutBottomText(e, e.lastMessageText);
+    Whole(Layer(), 0, 480, gTextLayerImage);
+    Whole(Layer(), 0, 480, gTextLayerTemplate);
+    e.modeStep = 0;
+}
+
+void RedrawWindow(SceneEngine& e, const uint8_t* b, GameMode returnMode) {
+    switch (returnMode) {
+    case GameMode::Message:
+        if (e.windowStyle == 1) {
+            RedrawPage(e, b, false);
+        } else if (e.windowStyle == 2) {
+            // The letterbox types its whole text in one frame: it types the
+            // saved message again.
+            e.SetCurrentMessage(e.lastMessageText);
+            e.messageWindowShown = 1;
+            e.modeStep = 0;
+        } else {
+            RedrawBottomWindow(e, b);
+        }
+        break;
+    case GameMode::PageWait: RedrawPage(e, b, true); break;
+    case GameMode::Choice: RedrawChoiceWindow(e); break;
+    case GameMode::MapMove:
+    case GameMode::Search:
+    case GameMode::InferenceChoice: e.modeStep = 0; break;
+    default: break;
+    }
+}
+
+void CopyFields(SceneEngine& e, SceneManager& m, const uint8_t* b) {
+    GetBytes(b, kLayerNames, m.layerNames);
+    GetBytes(b, kSpriteNames, m.spriteNames);
+    for (int row = 0; row < kSpritePlacementRows; ++row)
+        for (int i = 0; i < kSpriteSlotCount; ++i)
+            m.spritePlacement[row][i] = GetS16At(b, kSpritePlacement.offset + (row * kSpriteSlotCount + i) * 2);
+    for (int i = 0; i < kSpriteSlotCount; ++i) {
+        m.spriteReservedA[i] = GetS32At(b, kSpriteReservedA.offset + i * 4);
+        m.spriteReservedB[i] = GetS32At(b, kSpriteReservedB.offset + i * 4);
+    }
+    IconSlot& icons = e.iconSlots;
+    for (int i = 0; i < kIconSlotCount; ++i) {
+        icons.state[i] = b[kIconState.offset + i];
+        icons.effect[i] = b[kIconEffect.offset + i];
+        icons.x[i] = GetS16At(b, kIconX.offset + i * 2);
+        icons.y[i] = GetS16At(b, kIconY.offset + i * 2);
+        icons.width[i] = GetS16At(b, kIconWidth.offset + i * 2);
+        icons.height[i] = GetS16At(b, kIconHeight.offset + i * 2);
+        icons.startTime[i] = GetU32At(b, kIconStartTime.offset + i * 4);
+        icons.elapsed[i] = GetU32At(b, kIconElapsed.offset + i * 4);
+        icons.phase[i] = b[kIconPhase.offset + i];
+        icons.alpha[i] = GetS16At(b, kIconAlpha.offset + i * 2);
+        icons.duration[i] = GetU32At(b, kIconDuration.offset + i * 4);
+    }
+    GetBytes(b, kCharacterNames, m.characterNames);
+    GetBytes(b, kCharacterDrawArgs, m.characterDrawArgs);
+    for (int i = 0; i < kCharacterSlotCount; ++i) {
+        m.characterCentreX[i] = GetS16At(b, kCharacterCentreX.offset + i * 2);
+        m.characterVisible[i] = static_cast<uint8_t>(GetU16At(b, kCharacterVisible.offset + i * 2));
+    }
+    GetBytes(b, kBgmName, m.bgmName);
+    GetBytes(b, kScriptName, m.scriptName);
+    GetBytes(b, kLoopSoundName, m.loopSoundName);
+    for (int i = 0; i < kScriptVariableCount; ++i) e.variables[i] = GetS32At(b, kVariables.offset + i * 4);
+
+    e.platesVisible = GetU8(b, kPlatesVisible);
+    e.scriptMark = GetU8(b, kScriptMark);
+    e.particleKind = GetU8(b, kParticleKind);
+    e.particleLevel = GetU8(b, kParticleLevel);
+    e.day = GetU8(b, kDay);
+    e.actNumber = GetU8(b, kActNumber);
+    e.backgroundShown = GetU8(b, kBackgroundShown);
+    e.areaIndex = GetS32(b, kAreaIndex);
+    e.windowStyle = GetU8(b, kWindowStyle);
+    e.lineCount = GetU8(b, kLineCount);
+    e.notebookTab = GetU8(b, kNotebookTab);
+    e.speakerIndex = GetU8(b, kSpeakerIndex);
+    e.mapPeriod = GetU8(b, kMapPeriod);
+    e.mapKeepVisited = GetU8(b, kMapKeepVisited);
+    GetBytes(b, kMapVisited, e.mapVisited);
+    e.searchScene = GetU8(b, kSearchScene);
+    e.searchCloseUp = GetU8(b, kSearchCloseUp);
+    GetBytes(b, kSearchVisits, e.searchVisits);
+    GetPeopleBlock(b + kNotebookPeople.offset, e);
+    GetProofBlock(b + kNotebookProofs.offset, e);
+    e.diaryCount = b[kNotebookDiary.offset];
+    std::memcpy(e.diaryDay, b + kNotebookDiary.offset + 1, kDiaryLimit);
+    std::memcpy(e.diaryVersion, b + kNotebookDiary.offset + 1 + kDiaryLimit, kDiaryLimit);
+    GetBytes(b, kMapPins, e.mapPins);
+    GetBytes(b, kPlaceSeen, e.placeSeen);
+    const uint8_t* chart = b + kCorrelationChart.offset;
+    std::memcpy(e.chartPresent, chart, kChartSlotCount);
+    std::memcpy(e.chartFace, chart + 50, kChartSlotCount);
+    std::memcpy(e.chartLabel, chart + 100, kChartSlotCount);
+    std::memcpy(e.chartLink, chart + 150, kChartSlotCount);
+    std::memcpy(e.chartLinkLabel, chart + 200, kChartSlotCount);
+    GetBytes(b, kCharacterMet, e.characterMet);
+    e.inferenceNumber = GetU8(b, kInferenceNumber);
+    e.penX = GetS16At(b, kPenX.offset);
+    e.penY = GetS16At(b, kPenY.offset);
+    // How layer 1 was filled, tinted, shaded and filtered, so that a save
+    // made after this restore records them again.
+    e.layerFillColour = GetU32(b, kLayerFillColour);
+    e.layerTintColour = GetU32(b, kLayerTintColour);
+    e.layerGradient = GetU32(b, kLayerGradient);
+    e.layerFilter = GetU8(b, kLayerFilter);
+}
+
+void RestoreBacklog(SceneManager& m, const uint8_t* b, int32_t count) {
+    m.backlogCount = count;
+    const Field fields[] = {kBacklogText, kBacklogSpeaker, kBacklogVoice};
+    char (*arrays[])[kBacklogRowBytes] = {m.backlogText, m.backlogSpeaker, m.backlogVoice};
+    for (int a = 0; a < 3; ++a) {
+        const uint8_t* in = b + fields[a].offset;
+        for (int r = 0; r < kBacklogRows; ++r)
+            for (int i = 0; i < kBacklogRowBytes; ++i)
+                arrays[a][r][i] = static_cast<char>(~in[size_t(r) * kBacklogRowBytes + i]);
+    }
+}
+
+void ApplyWorking(platform::Window* hwnd, Working& w) {
+    SceneEngine& e = *gSceneEngine;
+    SceneManager& m = *gSceneManager;
+    const uint8_t* b = w.bytes.data();
+    const GameMode returnMode = static_cast<GameMode>(GetU8(b, kReturnMode));
+
+    CopyFields(e, m, b);  // steps 1 to 7
+
+    // The script, at the resume point.
+    e.InstallScript(w.scriptName.c_str(), w.script.data(), w.script.size());
+    std::memset(m.scriptName, 0, kNameBytes);
+    std::memcpy(m.scriptName, w.scriptName.data(), std::min<size_t>(w.scriptName.size(), kNameBytes - 1));
+    e.scriptIp = e.resumePoint = e.scriptBase + GetS32(b, kResumeOffset);
+    // Loading resets the scene rectangle; the saved one is brought back.
+    e.sceneRect = {GetS32At(b, kSceneRect.offset), GetS32At(b, kSceneRect.offset + 4),
+                   GetS32At(b, kSceneRect.offset + 8), GetS32At(b, kSceneRect.offset + 12)};
+
+    GetBytes(b, kLastMessageText, e.lastMessageText);
+    GetBytes(b, kPreviewLine, e.previewLine);
+
+    RebuildLayers(hwnd, b, e.layerFillColour);
+    ApplyLayerFilters(b);
+    e.SetScrCharSet(Layer());
+    if (e.windowStyle == 1) e.SetScrCharSet(gImageSlots[kLayerCopySlot]);
+    RestoreSprites(hwnd);
+    RestoreMusic(e, b);
+    RestoreLoopSound(b);
+    if (returnMode == GameMode::MapMove) ReplaceImageSlot(kNextPictureSlot, FilledScreen(0));
+    ReplaceWithScreenCopy(kSceneSlot, Layer());
+    RestoreBacklog(m, b, w.backlogCount);
+
+    LoadWindowStylePictures(hwnd, e.windowStyle);
+    if (e.windowStyle == 5) {
+        // The investigation window types into the bottom window's text layer.
+        ResetBottomTextLayer(hwnd);
+    }
+
+    if (returnMode == GameMode::PageWait) {
+        e.textIndex = static_cast<uint8_t>(GetS32(b, kTextIndex) + 2);
+        e.textPos = e.textIndex;
+        e.lineBytes = GetU8(b, kLineBytes);
+    }
+    RedrawWindow(e, b, returnMode);
+    m.dirtyRect = kClientRect;
+}
+
+}  // namespace
+
+bool CheckSaveRecord(const SaveRecord& record, std::string& error) {
+    Working w;
+    w.bytes.assign(record.bytes, record.bytes + kRecordSize);
+    return CheckWorking(w, &error);
+}
+
+bool RestoreFromSave(platform::Window* hwnd, std::string* error) {
+    Working w;
+    if (!PrepareWorking(w, error)) return false;
+    ApplyWorking(hwnd, w);
+    return true;
+}
+
+bool ResumeSavedGame(platform::Window* hwnd, std::string* error) {
+    Working w;
+    if (!PrepareWorking(w, error)) return false;
+    SceneEngine& e = *gSceneEngine;
+    delete[] e.speakerName;
+    e.speakerName = nullptr;
+    StopAndDeleteSe(kLoopSoundPlayer);
+    std::memset(gSceneManager->loopSoundName, 0, kNameBytes);
+    ApplyWorking(hwnd, w);
+    const GameMode saved = static_cast<GameMode>(GetU8(w.bytes.data(), kReturnMode));
+    gSceneManager->mode =
+        saved == GameMode::Message || saved == GameMode::PageWait ? saved : GameMode::RunScript;
+    return true;
+}
