@@ -170,7 +170,21 @@ void BM_Descramble(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
 }
+// The descrambler's reference: a copy of the same 8 MiB into a second
+// buffer, both already in memory.
+void BM_Memcpy(benchmark::State& state) {
+    Bytes from = Encoded(PackCoding::Scramble);
+    Bytes to(from.size(), 1);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
+}
 void BM_RecencyDecode(benchmark::State& state) { RunStage(state, RecencyDecode, PackCoding::Recency); }
+void BM_RecencyDecodePortable(benchmark::State& state) {
+    RunStage(state, RecencyDecodePortable, PackCoding::Recency);
+}
 void BM_RangeDecode(benchmark::State& state) { RunStage(state, RangeDecode, PackCoding::Range); }
 void BM_RangeDecodeBaseline(benchmark::State& state) { RunStage(state, BaselineRangeDecode, PackCoding::Range); }
 void BM_LzssDecode(benchmark::State& state) { RunStage(state, LzssDecode, PackCoding::Lzss); }
@@ -195,7 +209,9 @@ void BM_RangeDecodeHostileMember(benchmark::State& state) {
 BENCHMARK(BM_RangeDecodeHostileMember)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Descramble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecencyDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecencyDecodePortable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeDecodeBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzssDecode)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -21,17 +24,6 @@ uint32_t RotateLeft(uint32_t v, uint32_t n) {
     n &= 31;
     return n == 0 ? v : (v << n) | (v >> (32 - n));
 }
-
-// Appends decoded bytes to a stage's output, never beyond its declared size.
-struct DecodedOutput {
-    uint8_t* bytes;
-    uint32_t size;
-    uint32_t written = 0;
-    bool Full() const { return written >= size; }
-    void PutDecodedByte(uint8_t b) {
-        if (written < size) bytes[written++] = b;
-    }
-};
 
 }  // namespace
 
@@ -55,70 +47,346 @@ uint32_t ScrambleNextKey(uint32_t key, uint32_t plainWord) {
 }
 
 void DescrambleDwords(uint8_t* data, uint32_t size) {
-    uint32_t words = size / 4;
+    // Each key depends on the word before it, so the walk is one chain of an
+    // XOR, a rotation and an XOR per word; words are loaded and stored whole.
+    const uint32_t words = size / 4;
     uint32_t key = ScrambleInitialKey(words);
-    for (uint32_t i = 0; i < words; ++i) {
-        uint8_t* p = data + 4 * static_cast<size_t>(i);
-        uint32_t stored = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-        uint32_t plain = stored ^ key;
-        p[0] = static_cast<uint8_t>(plain);
-        p[1] = static_cast<uint8_t>(plain >> 8);
-        p[2] = static_cast<uint8_t>(plain >> 16);
-        p[3] = static_cast<uint8_t>(plain >> 24);
+    uint8_t* p = data;
+    uint8_t* const end = data + 4 * static_cast<size_t>(words);
+    for (; p != end; p += 4) {
+        uint32_t stored;
+        std::memcpy(&stored, p, 4);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        stored = __builtin_bswap32(stored);
+#endif
+        const uint32_t plain = stored ^ key;
         key = ScrambleNextKey(key, plain);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        const uint32_t out = __builtin_bswap32(plain);
+#else
+        const uint32_t out = plain;
+#endif
+        std::memcpy(p, &out, 4);
     }
 }
 
 // ---- Recency ----------------------------------------------------------------
 
+uint64_t BitReader::Peek64(size_t pos) const {
+    size_t byte = pos >> 3;
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v = (v << 8) | (byte + i < size_ ? data_[byte + i] : 0u);
+    unsigned shift = static_cast<unsigned>(pos & 7);
+    if (shift != 0) {
+        uint64_t next = byte + 8 < size_ ? data_[byte + 8] : 0u;
+        v = (v << shift) | (next >> (8 - shift));
+    }
+    return v;
+}
+
 bool BitReader::GetBits(int k, uint32_t* value) {
     if (k < 0 || k > 32) return false;
     if (bitPos_ + static_cast<size_t>(k) > size_ * 8) return false;
-    uint32_t v = 0;
-    for (int i = 0; i < k; ++i) {
-        size_t byte = bitPos_ >> 3;
-        int bit = 7 - static_cast<int>(bitPos_ & 7);
-        v = (v << 1) | ((data_[byte] >> bit) & 1u);
-        ++bitPos_;
-    }
-    *value = v;
+    *value = k == 0 ? 0u : static_cast<uint32_t>(Peek64(bitPos_) >> (64 - k));
+    bitPos_ += static_cast<size_t>(k);
     return true;
 }
 
 bool BitReader::GetGamma(uint32_t* value, uint32_t maxValue) {
-    int zeros = 0;
-    for (;;) {
-        uint32_t bit;
-        if (!GetBits(1, &bit)) return false;
-        if (bit == 1) break;
-        if (++zeros > 31) return false;
-    }
-    uint32_t rest = 0;
-    if (!GetBits(zeros, &rest)) return false;
-    uint32_t v = (zeros == 31 ? 0x80000000u : (1u << zeros)) | rest;
+    // The zeros before the one bit; bits past the end read as 0, so a one
+    // bit that is found lies within the input.
+    uint64_t ahead = Peek64(bitPos_);
+    if (ahead == 0) return false;
+    int zeros = __builtin_clzll(ahead);
+    if (zeros > 31) return false;
+    size_t length = 2 * static_cast<size_t>(zeros) + 1;
+    if (bitPos_ + length > size_ * 8) return false;
+    uint32_t v = static_cast<uint32_t>(Peek64(bitPos_ + static_cast<size_t>(zeros)) >> (63 - zeros));
     if (v > maxValue) return false;
+    bitPos_ += length;
     *value = v;
     return true;
 }
 
 int RecencyList::RankOf(uint8_t v) const {
-    for (int i = 0; i < count_; ++i)
-        if (values_[i] == v) return i + 1;
-    return 0;
+    Word hits = Matches(values_, v, count_);
+    if (hits == 0) return 0;
+    uint64_t low = static_cast<uint64_t>(hits);
+    int bit = low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(hits >> 64));
+    return bit / 8 + 1;
 }
 
 void RecencyList::UpdateRecency(uint8_t v) {
     int rank = RankOf(v);
-    // Every value newer than v (or every value when v is new) moves one rank
-    // down; v becomes rank 1. A value pushed to rank 16 falls out.
-    int shift = rank != 0 ? rank - 1 : count_;
-    std::memmove(values_ + 1, values_, static_cast<size_t>(shift));
-    values_[0] = v;
-    if (rank == 0 && count_ < kCapacity) ++count_;
+    if (rank != 0) {
+        values_ = MoveToFront(values_, rank - 1);
+        return;
+    }
+    // Every value moves one rank down; one pushed to rank 16 falls out.
+    values_ = (values_ << 8) | v;
+    if (count_ < kCapacity) ++count_;
 }
 
-bool RecencyDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
+namespace {
+
+// The recency stage's items decoded from the stream's next bits: an item (a
+// flag bit, then 8 literal bits or the gamma code of a rank) takes at most 9
+// bits when its rank is at most 15, and a larger rank is never in the list.
+// An item is described by 13 bits: bits 0-7 the literal (0 for a rank), bits
+// 8-12 the list index that moves to the front (rank - 1), 16 for a literal,
+// which moves every value down, or 17 for no item at all. A gamma code of
+// four zeros or more stands for rank 16 (index 15), which no list holds.
+constexpr uint32_t kRecencyLiteralIndex = 16;
+constexpr uint32_t kRecencyNoItem = 17;
+
+struct RecencyItem {
+    uint32_t length;
+    uint32_t description;
+};
+
+// The item at the top of the 9 bits peek.
+constexpr RecencyItem DecodeRecencyItem(uint32_t peek) {
+    uint32_t rest = peek & 0xFF;
+    if ((peek & 0x100) == 0) return {9, rest | (kRecencyLiteralIndex << 8)};
+    uint32_t zeros = 0;
+    while (zeros < 4 && (rest & (0x80u >> zeros)) == 0) ++zeros;
+    if (zeros == 4) return {9, 15u << 8};
+    uint32_t rank = rest >> (7 - 2 * zeros);
+    return {2 + 2 * zeros, (rank - 1) << 8};
+}
+
+// One item per entry, from the next 9 bits: bits 0-3 its length, bits 8-20
+// its description.
+struct RecencyItemTable {
+    uint32_t entries[512];
+};
+
+constexpr RecencyItemTable MakeRecencyItemTable() {
+    RecencyItemTable t{};
+    for (uint32_t peek = 0; peek < 512; ++peek) {
+        RecencyItem item = DecodeRecencyItem(peek);
+        t.entries[peek] = item.length | (item.description << 8);
+    }
+    return t;
+}
+
+constexpr RecencyItemTable kRecencyItems = MakeRecencyItemTable();
+
+// Two items per entry where they fit the next 11 bits, else one: bits 0-3
+// their length together, bit 4 set when there are two, bits 8-20 the first
+// one's description, bits 40-52 the second one's (no item when there is only
+// one).
+struct RecencyPairTable {
+    uint64_t entries[2048];
+};
+
+constexpr RecencyPairTable MakeRecencyPairTable() {
+    RecencyPairTable t{};
+    for (uint32_t peek = 0; peek < 2048; ++peek) {
+        RecencyItem first = DecodeRecencyItem(peek >> 2);
+        uint64_t entry = first.length | (static_cast<uint64_t>(first.description) << 8) |
+                         (static_cast<uint64_t>(kRecencyNoItem << 8) << 32);
+        uint32_t left = 11 - first.length;
+        if ((first.description >> 8) != 15 && left >= 2) {
+            RecencyItem second = DecodeRecencyItem((peek << first.length >> 2) & 0x1FF);
+            if ((second.description >> 8) != 15 && second.length <= left)
+                entry = (first.length + second.length) | (1u << 4) | (static_cast<uint64_t>(first.description) << 8) |
+                        (static_cast<uint64_t>(second.description << 8) << 32);
+        }
+        t.entries[peek] = entry;
+    }
+    return t;
+}
+
+// An item's length from its first 4 bits, 4 bits per value: 9 for a literal
+// (0xxx), 2 + 2z for the gamma code of z zeros (11xx, 101x, 1001, 10001);
+// 1000 gives 8, which is wrong only for a code of four zeros or more, whose
+// rank fails anyway. It takes a shift of a constant rather than a load, so
+// that the next item's position is known sooner.
+constexpr uint64_t MakeRecencyLengths() {
+    uint64_t lengths = 0;
+    for (uint64_t top = 0; top < 16; ++top) {
+        uint64_t length = top < 8 ? 9 : top >= 12 ? 2 : top >= 10 ? 4 : top == 9 ? 6 : 8;
+        lengths |= length << (4 * top);
+    }
+    return lengths;
+}
+constexpr uint64_t kRecencyLengths = MakeRecencyLengths();
+
+inline uint64_t LoadBe64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+
+// The single-item entry of the item at bit position pos, reading no byte
+// past the input's end; bits past it read as 0.
+inline uint32_t RecencyEntryAtEnd(const uint8_t* bits, size_t bytes, uint64_t pos) {
+    const size_t byte = pos >> 3;
+    uint32_t two = byte < bytes ? static_cast<uint32_t>(bits[byte]) << 8 : 0u;
+    if (byte + 1 < bytes) two |= bits[byte + 1];
+    return kRecencyItems.entries[((two << (pos & 7)) >> 7) & 0x1FF];
+}
+
+// The list in a 128-bit integer (as RecencyList), for every processor.
+struct PortableRecencyList {
+    using Word = RecencyList::Word;
+    Word list = 0;
+    uint32_t count = 0;
+    bool bad = false;
+    bool Valid() const { return !bad; }
+    [[gnu::always_inline]] void Item(uint32_t description, uint8_t* o) {
+        const uint32_t index = (description >> 8) & 31;
+        const bool literal = index == kRecencyLiteralIndex;
+        // A rank above the count names no value.
+        bad |= index - count < 16 - count;
+        const uint8_t v = literal ? static_cast<uint8_t>(description) : static_cast<uint8_t>(list >> (8 * (index & 15)));
+        const Word hits = literal ? RecencyList::Matches(list, v, static_cast<int>(count)) : Word(0);
+        if (hits != 0) [[unlikely]] {
+            // A literal that the list holds moves to the front from where it
+            // is, as a rank would; the stage's writer never makes one.
+            uint64_t lo = static_cast<uint64_t>(hits);
+            int bit = lo != 0 ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(hits >> 64));
+            list = RecencyList::MoveToFront(list, bit / 8);
+        } else {
+            const Word front = RecencyList::LowBytes(static_cast<int>(index) + 1);
+            list = (list & ~front) | ((list << 8) & front) | v;
+            count += literal && count < RecencyList::kCapacity;
+        }
+        *o = v;
+    }
+};
+
+bool RecencyDecodePlain(const uint8_t* bits, size_t bytes, uint8_t* o, uint8_t* const oEnd) {
+    const uint64_t totalBits = static_cast<uint64_t>(bytes) * 8;
+    uint64_t pos = 0;
+    PortableRecencyList list;
+    // Six items of at most 9 bits each from one load of 64 bits, which holds
+    // at least 57 bits from the position on; the load needs 8 input bytes.
+    while (oEnd - o >= 6 && (pos >> 3) + 8 <= bytes) {
+        uint64_t window = LoadBe64(bits + (pos >> 3)) << (pos & 7);
+        for (int k = 0; k < 6; ++k) {
+            const uint32_t e = kRecencyItems.entries[window >> 55];
+            const uint32_t length = (kRecencyLengths >> ((window >> 60) * 4)) & 15;
+            window <<= length;
+            pos += length;
+            list.Item(e >> 8, o++);
+        }
+        if (!list.Valid()) return false;
+    }
+    // The rest one item at a time; an item that reaches past the end fails.
+    while (o != oEnd) {
+        const uint32_t e = RecencyEntryAtEnd(bits, bytes, pos);
+        pos += e & 15;
+        if (pos > totalBits) return false;
+        list.Item(e >> 8, o++);
+        if (!list.Valid()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+#define SORVANE_SSSE3 __attribute__((target("ssse3")))
+
+// The list in one SSE register, rank k in byte k - 1: moving the value at
+// index i to the front (or every value down, for a literal) is one byte
+// shuffle, so that an item costs the same whatever its rank, without a
+// branch on the data. The bytes past the count hold nothing. Row 17, no
+// item, leaves the list as it is.
+struct alignas(16) RecencyShuffles {
+    uint8_t lanes[18][16];
+};
+
+constexpr RecencyShuffles MakeRecencyShuffles() {
+    RecencyShuffles t{};
+    for (int i = 0; i < 18; ++i)
+        for (int k = 0; k < 16; ++k) {
+            int from = i == 17 ? k : k == 0 ? i : (k <= i ? k - 1 : k);
+            // A literal's byte 0 is cleared for the literal to go in.
+            t.lanes[i][k] = static_cast<uint8_t>(i == 16 && k == 0 ? 0x80 : from);
+        }
+    return t;
+}
+
+alignas(16) constexpr RecencyShuffles kRecencyShuffles = MakeRecencyShuffles();
+constexpr RecencyPairTable kRecencyPairs = MakeRecencyPairTable();
+
+struct Ssse3RecencyList {
+    __m128i list;
+    // Bit i set when the list holds index i; the bits above the 15th mean
+    // nothing.
+    uint32_t held = 0;
+    // The bits of held that ranks needed and did not find.
+    uint32_t missing = 0;
+    SORVANE_SSSE3 Ssse3RecencyList() : list(_mm_setzero_si128()) {}
+    bool Valid() const { return missing == 0; }
+    SORVANE_SSSE3 [[gnu::always_inline]] inline void Item(uint32_t description, uint8_t* o) {
+        const uint32_t index = (description >> 8) & 31;
+        const uint32_t literal = index == kRecencyLiteralIndex;
+        // Bit index for a rank; none for a literal or no item.
+        missing |= (1u << index) & 0xFFFFu & ~(held & 0x7FFFu);
+        const __m128i before = list;
+        const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kRecencyShuffles.lanes[index]));
+        list = _mm_or_si128(_mm_shuffle_epi8(before, shuffle), _mm_cvtsi32_si128(static_cast<int>(description & 0xFF)));
+        // A literal that the list already holds moves to the front from
+        // where it is, as a rank would; the stage's writer never makes one.
+        const __m128i same = _mm_cmpeq_epi8(before, _mm_shuffle_epi8(list, _mm_setzero_si128()));
+        const uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(same)) & held & 0x7FFFu & (0u - literal);
+        if (found != 0) [[unlikely]] {
+            const int at = __builtin_ctz(found);
+            list = _mm_shuffle_epi8(before,
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kRecencyShuffles.lanes[at])));
+        } else {
+            held = (held << literal) | literal;
+        }
+        *o = static_cast<uint8_t>(_mm_cvtsi128_si32(list));
+    }
+};
+
+SORVANE_SSSE3 bool RecencyDecodeSsse3(const uint8_t* bits, size_t bytes, uint8_t* o, uint8_t* const oEnd) {
+    const uint64_t totalBits = static_cast<uint64_t>(bytes) * 8;
+    uint64_t pos = 0;
+    Ssse3RecencyList list;
+    // Six items of at most 9 bits each from one load of 64 bits, which holds
+    // at least 57 bits from the position on; the load needs 8 input bytes.
+    while (oEnd - o >= 6 && (pos >> 3) + 8 <= bytes) {
+        uint64_t window = LoadBe64(bits + (pos >> 3)) << (pos & 7);
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) {
+            const uint32_t e = kRecencyItems.entries[window >> 55];
+            const uint32_t length = (kRecencyLengths >> ((window >> 60) * 4)) & 15;
+            window <<= length;
+            pos += length;
+            list.Item(e >> 8, o++);
+        }
+        if (!list.Valid()) return false;
+    }
+    // The rest one item at a time; an item that reaches past the end fails.
+    while (o != oEnd) {
+        const uint32_t e = RecencyEntryAtEnd(bits, bytes, pos);
+        pos += e & 15;
+        if (pos > totalBits) return false;
+        list.Item(e >> 8, o++);
+        if (!list.Valid()) return false;
+    }
+    return true;
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+}  // namespace
+#endif
+
+namespace {
+
+bool RecencyDecodeImpl(const uint8_t* in, uint32_t size, StageBuffer* out, bool simd) {
     out->bytes.reset();
     out->size = 0;
     if (size < 4) return false;
@@ -127,27 +395,28 @@ bool RecencyDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
     if (static_cast<uint64_t>(n) * 2 > static_cast<uint64_t>(size - 4) * 8) return false;
     StageBuffer result;
     if (!AllocateStageBuffer(&result, n)) return false;
-    BitReader reader(in + 4, size - 4);
-    RecencyList list;
-    DecodedOutput output{result.bytes.get(), n};
-    while (!output.Full()) {
-        uint32_t flag;
-        if (!reader.GetBits(1, &flag)) return false;
-        uint8_t b;
-        if (flag == 1) {
-            uint32_t rank;
-            if (!reader.GetGamma(&rank, static_cast<uint32_t>(list.Count())) || rank == 0) return false;
-            b = list.ValueAt(static_cast<int>(rank));
-        } else {
-            uint32_t literal;
-            if (!reader.GetBits(8, &literal)) return false;
-            b = static_cast<uint8_t>(literal);
-        }
-        output.PutDecodedByte(b);
-        list.UpdateRecency(b);
-    }
+    uint8_t* o = result.bytes.get();
+    bool ok;
+#if defined(__x86_64__) || defined(__i386__)
+    if (simd && HasSsse3())
+        ok = RecencyDecodeSsse3(in + 4, size - 4, o, o + n);
+    else
+#endif
+        ok = RecencyDecodePlain(in + 4, size - 4, o, o + n);
+    (void)simd;
+    if (!ok) return false;
     *out = std::move(result);
     return true;
+}
+
+}  // namespace
+
+bool RecencyDecode(const uint8_t* in, uint32_t size, StageBuffer* out) {
+    return RecencyDecodeImpl(in, size, out, true);
+}
+
+bool RecencyDecodePortable(const uint8_t* in, uint32_t size, StageBuffer* out) {
+    return RecencyDecodeImpl(in, size, out, false);
 }
 
 // ---- Range ------------------------------------------------------------------

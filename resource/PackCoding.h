@@ -61,24 +61,47 @@ public:
     bool GetGamma(uint32_t* value, uint32_t maxValue = 0xFFFFFFFFu);
 
 private:
+    // The 64 bits from bit position pos on, first bit highest; bits past the
+    // end read as 0.
+    uint64_t Peek64(size_t pos) const;
     const uint8_t* data_;
     size_t size_;
     size_t bitPos_ = 0;
 };
 
-// The list of the last 15 distinct byte values, rank 1 the newest.
+// The list of the last 15 distinct byte values, rank 1 the newest. The values
+// sit in one 128-bit word, rank k in byte k - 1 (the bytes from Count() on
+// hold nothing), so that finding a value, reading a rank and moving a value
+// to the front cost a few word operations whatever the rank.
 class RecencyList {
 public:
+    using Word = unsigned __int128;
     static constexpr int kCapacity = 15;
     int Count() const { return count_; }
     // The value of rank (1-based); rank must be 1..Count().
-    uint8_t ValueAt(int rank) const { return values_[rank - 1]; }
+    uint8_t ValueAt(int rank) const { return static_cast<uint8_t>(values_ >> (8 * (rank - 1))); }
     // The rank of v, or 0 when it is not in the list.
     int RankOf(uint8_t v) const;
     void UpdateRecency(uint8_t v);
 
+    // Bytes 0 to k - 1 of a word set (k from 0 to 16).
+    static Word LowBytes(int k) { return k >= 16 ? ~Word(0) : (Word(1) << (8 * k)) - 1; }
+    // The bytes of values that equal v, each as 0x80, among the first count
+    // bytes; the lowest one set is the first match.
+    static Word Matches(Word values, uint8_t v, int count) {
+        constexpr Word kOnes = ~Word(0) / 255;
+        Word x = values ^ (kOnes * v);
+        return (x - kOnes) & ~x & (kOnes << 7) & LowBytes(count);
+    }
+    // The word after the value at index i (rank i + 1) moved to the front:
+    // the values before it move one byte up.
+    static Word MoveToFront(Word values, int i) {
+        Word front = LowBytes(i + 1);
+        return (values & ~front) | ((values << 8) & front) | static_cast<uint8_t>(values >> (8 * i));
+    }
+
 private:
-    uint8_t values_[kCapacity + 1] = {};
+    Word values_ = 0;
     int count_ = 0;
 };
 
@@ -120,6 +143,9 @@ private:
 // Each decoder reads in[0, size) and on success fills out; false for a
 // malformed stream (out is then empty).
 bool RecencyDecode(const uint8_t* in, uint32_t size, StageBuffer* out);
+// The recency decoder without SIMD, which processors without SSSE3 run; the
+// same results as RecencyDecode.
+bool RecencyDecodePortable(const uint8_t* in, uint32_t size, StageBuffer* out);
 bool RangeDecode(const uint8_t* in, uint32_t size, StageBuffer* out);
 bool LzssDecode(const uint8_t* in, uint32_t size, StageBuffer* out);
 bool InverseBwt(const uint8_t* in, uint32_t size, StageBuffer* out);
