@@ -8,6 +8,25 @@
 
 namespace platform {
 
+// What tells one version of a file (or folder) from another: its identity,
+// size and change times. Two equal stamps of the same path mean an unchanged
+// file, unless it changed within the clock tick of its last change (a file
+// system's times are coarse); Settled tells that this cannot be so any more.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file or folder at the host path; false when it is not
+// there.
+bool StampOf(const std::filesystem::path& hostPath, FileStamp* stamp);
+// True when the stamp's last change lies two seconds or more before now, so
+// that any later change gives another stamp.
+bool Settled(const FileStamp& stamp);
+
 class HostFile {
 public:
     HostFile() = default;
@@ -23,6 +42,8 @@ public:
     int Descriptor() const { return fd_; }
     // The file's size in bytes (0 when closed).
     uint64_t Size() const;
+    // The open file's stamp; false when closed or when it cannot be read.
+    bool Stamp(FileStamp* stamp) const;
     // Reads up to n bytes at the absolute offset. Returns the count read,
     // which is short only at the end of the file, or -1 on an error.
     int64_t ReadAt(uint64_t offset, void* destination, size_t n) const;

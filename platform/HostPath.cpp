@@ -1,9 +1,13 @@
 #include "platform/HostPath.h"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/HostFile.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -83,15 +87,63 @@ FolderView GameFolderView() {
     return view;
 }
 
+// A folder's entries by their lower-cased virtual names, the first one in
+// listing order for names that differ only in case.
+struct FolderListing {
+    FileStamp stamp;
+    std::unordered_map<std::string, fs::path> byName;
+};
+
+// Listings kept at once.
+constexpr size_t kMaxListings = 64;
+std::mutex gListingMutex;
+// The listings by host folder, the most recently used last. A folder's
+// listing is kept only while its stamp is settled (see FileStamp): a file
+// made, removed or renamed in it (a save) changes the folder's stamp, and
+// the folder is listed again.
+std::vector<std::pair<std::string, std::shared_ptr<const FolderListing>>> gListings;
+
+std::shared_ptr<const FolderListing> ListingOf(const fs::path& dir) {
+    FileStamp stamp;
+    if (!StampOf(dir, &stamp)) return nullptr;
+    const std::string key = dir.string();
+    {
+        std::lock_guard<std::mutex> lock(gListingMutex);
+        for (size_t i = 0; i < gListings.size(); ++i) {
+            if (gListings[i].first != key) continue;
+            if (gListings[i].second->stamp == stamp) {
+                std::rotate(gListings.begin() + static_cast<ptrdiff_t>(i),
+                            gListings.begin() + static_cast<ptrdiff_t>(i) + 1, gListings.end());
+                return gListings.back().second;
+            }
+            gListings.erase(gListings.begin() + static_cast<ptrdiff_t>(i));
+            break;
+        }
+    }
+    auto listing = std::make_shared<FolderListing>();
+    listing->stamp = stamp;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        listing->byName.emplace(LowerSjis(HostNameToVirtual(name)), it->path());
+    }
+    if (!ec && Settled(stamp)) {
+        std::lock_guard<std::mutex> lock(gListingMutex);
+        if (gListings.size() >= kMaxListings) gListings.erase(gListings.begin());
+        gListings.emplace_back(key, listing);
+    }
+    return listing;
+}
+
 std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& virtualLow) {
     std::error_code ec;
     fs::path direct = dir / VirtualNameToHost(virtualLow);
     if (fs::exists(fs::symlink_status(direct, ec))) return direct;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (LowerSjis(HostNameToVirtual(name)) == virtualLow) return it->path();
-    }
-    return std::nullopt;
+    std::shared_ptr<const FolderListing> listing = ListingOf(dir);
+    if (!listing) return std::nullopt;
+    auto it = listing->byName.find(virtualLow);
+    if (it == listing->byName.end()) return std::nullopt;
+    return it->second;
 }
 
 // The host path of an absolute virtual path, matching the components below

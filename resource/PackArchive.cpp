@@ -1,6 +1,9 @@
 #include "resource/PackArchive.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/HostPath.h"
@@ -22,6 +25,107 @@ void PutU32(uint8_t* p, uint32_t v) {
 
 // Directory entries are read in chunks of this many.
 constexpr size_t kEntriesPerChunk = 1024;
+
+// Archives with more entries than this are searched entry by entry on every
+// open rather than indexed, so that a hostile count cannot make the index
+// take more memory than the directory search does.
+constexpr int32_t kMaxIndexedEntries = 1 << 20;
+// Indexes kept at once; a game has a handful of archives.
+constexpr size_t kMaxIndexes = 16;
+
+// An archive's directory, read once: the whole entries that the directory
+// search would see, in order, and their lower-cased names sorted (equal
+// names in entry order), so that a member is found by a binary search to
+// the first entry of that name, as the search in order finds it.
+struct PackIndex {
+    platform::FileStamp stamp;
+    bool settled = false;
+    std::vector<PackEntry> entries;
+    std::vector<std::pair<std::string, uint32_t>> names;
+
+    const PackEntry* Find(std::string_view member) const {
+        auto it = std::lower_bound(names.begin(), names.end(), member,
+                                   [](const auto& a, std::string_view m) { return std::string_view(a.first) < m; });
+        if (it == names.end() || it->first != member) return nullptr;
+        return &entries[it->second];
+    }
+};
+
+// Reads the directory as FindPackEntry does; false when the archive has more
+// entries than are indexed (it is then searched as it is read).
+bool ReadPackIndex(const PackReadFn& read, PackIndex* index) {
+    uint8_t header[kPackHeaderSize];
+    if (read(0, header, 8) != 8) return true;
+    if (std::memcmp(header, kPackMagic, 8) != 0) return true;
+    if (read(8, header + 8, 8) != 8) return true;
+    int32_t count = static_cast<int32_t>(GetU32(header + 12));
+    if (count <= 0) return true;
+    if (count > kMaxIndexedEntries) return false;
+    std::vector<uint8_t> chunk;
+    uint64_t remaining = static_cast<uint64_t>(count);
+    uint64_t offset = kPackHeaderSize;
+    while (remaining > 0) {
+        size_t n = static_cast<size_t>(remaining < kEntriesPerChunk ? remaining : kEntriesPerChunk);
+        chunk.resize(n * kPackEntrySize);
+        int64_t got = read(offset, chunk.data(), chunk.size());
+        if (got < 0) break;
+        size_t whole = static_cast<size_t>(got) / kPackEntrySize;
+        for (size_t i = 0; i < whole; ++i) {
+            PackEntry e = ParsePackEntry(chunk.data() + i * kPackEntrySize);
+            std::string name = PackEntryName(e);
+            ToLowerPath(name);
+            index->names.emplace_back(std::move(name), static_cast<uint32_t>(index->entries.size()));
+            index->entries.push_back(e);
+        }
+        // A short read ends the directory: the archive is cut off.
+        if (whole < n) break;
+        remaining -= n;
+        offset += chunk.size();
+    }
+    std::stable_sort(index->names.begin(), index->names.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return true;
+}
+
+std::mutex gIndexMutex;
+// The indexes by host path, the most recently used last.
+std::vector<std::pair<std::string, std::shared_ptr<const PackIndex>>> gIndexes;
+
+// The index of the open archive at the host path: the kept one while the
+// file's stamp is unchanged and settled, else read anew. Null when the
+// archive is too large to index.
+std::shared_ptr<const PackIndex> IndexOf(const std::string& hostPath, const platform::HostFile& file) {
+    platform::FileStamp stamp;
+    const bool stamped = file.Stamp(&stamp);
+    {
+        std::lock_guard<std::mutex> lock(gIndexMutex);
+        for (size_t i = 0; i < gIndexes.size(); ++i) {
+            if (gIndexes[i].first != hostPath) continue;
+            if (stamped && gIndexes[i].second->settled && gIndexes[i].second->stamp == stamp) {
+                std::rotate(gIndexes.begin() + static_cast<ptrdiff_t>(i),
+                            gIndexes.begin() + static_cast<ptrdiff_t>(i) + 1, gIndexes.end());
+                return gIndexes.back().second;
+            }
+            gIndexes.erase(gIndexes.begin() + static_cast<ptrdiff_t>(i));
+            break;
+        }
+    }
+    auto index = std::make_shared<PackIndex>();
+    auto read = [&file](uint64_t offset, void* destination, size_t count) {
+        return file.ReadAt(offset, destination, count);
+    };
+    if (!ReadPackIndex(read, index.get())) return nullptr;
+    // A file changed within the last two seconds may change again without
+    // a new stamp: its index is used for this open only.
+    index->stamp = stamp;
+    index->settled = stamped && platform::Settled(stamp);
+    if (index->settled) {
+        std::lock_guard<std::mutex> lock(gIndexMutex);
+        if (gIndexes.size() >= kMaxIndexes) gIndexes.erase(gIndexes.begin());
+        gIndexes.emplace_back(hostPath, index);
+    }
+    return index;
+}
 
 }  // namespace
 
@@ -125,10 +229,16 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
         platform::HostFile file;
         if (!file.Open(*host)) continue;
         PackEntry found;
-        auto read = [&file](uint64_t offset, void* destination, size_t count) {
-            return file.ReadAt(offset, destination, count);
-        };
-        if (!FindPackEntry(read, member, &found)) continue;
+        if (std::shared_ptr<const PackIndex> index = IndexOf(host->string(), file)) {
+            const PackEntry* e = index->Find(member);
+            if (e == nullptr) continue;
+            found = *e;
+        } else {
+            auto read = [&file](uint64_t offset, void* destination, size_t count) {
+                return file.ReadAt(offset, destination, count);
+            };
+            if (!FindPackEntry(read, member, &found)) continue;
+        }
         entry.offset = found.offset;
         entry.flags = found.flags;
         entry.unpackedSize = found.unpackedSize;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
@@ -225,6 +228,62 @@ TEST_F(Lookup, ReadAndSeek) {
     EXPECT_EQ(f.Size(), 0u);
     EXPECT_EQ(f.Path(), "");
     EXPECT_EQ(f.Seek(0, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits until the files written so far are settled (changed two seconds
+// ago or more), as installed game files are, so that an archive's index and
+// a folder's listing are kept between opens.
+void LetSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(2100)); }
+
+TEST_F(Lookup, AKeptArchiveIndexFollowsTheArchiveAndFindsTheFirstOfEqualNames) {
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "first"}, {"B.bmp", "upper"}, {"A.BMP", "second a"}}));
+    LetSettle();
+    MemoryFile f;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(f.Open("a.bmp"), 0);
+        EXPECT_EQ(Contents(f), "first");
+        ASSERT_EQ(f.Open("b.bmp"), 0);
+        EXPECT_EQ(Contents(f), "upper");
+        EXPECT_EQ(f.Open("c.bmp"), kMemoryFileNotFound);
+    }
+    // Written anew in the same size: the index is read again.
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "FIRST"}, {"c.bmp", "upper"}, {"A.BMP", "second a"}}));
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_EQ(Contents(f), "FIRST");
+    EXPECT_EQ(f.Open("b.bmp"), kMemoryFileNotFound);
+    ASSERT_EQ(f.Open("c.bmp"), 0);
+    // Unsettled, it is read on every open, as it may change within its
+    // clock tick.
+    game.Write("bmp.dat", MakeArchive({{"d.bmp", "new"}}));
+    ASSERT_EQ(f.Open("d.bmp"), 0);
+    game.Write("bmp.dat", MakeArchive({{"e.bmp", "new"}}));
+    EXPECT_EQ(f.Open("d.bmp"), kMemoryFileNotFound);
+    ASSERT_EQ(f.Open("e.bmp"), 0);
+}
+
+TEST_F(Lookup, ALooseFileMadeWhileRunningIsFoundInAKeptFolderListing) {
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "packed"}, {"n.bmp", "packed n"}}));
+    game.Write("Save/Old.sav", "old");
+    LetSettle();
+    MemoryFile f;
+    // "bmp" is no folder: the game folder's listing is searched and kept.
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_EQ(Contents(f), "packed");
+    const std::string save = platform::VirtualCurrentDirectory() + "\\save\\";
+    ASSERT_EQ(f.Open(save + "old.sav"), 0);
+    EXPECT_EQ(Contents(f), "old");
+    // A file saved now, in a name whose case differs from the one asked.
+    game.Write("Save/New.SAV", "new");
+    ASSERT_EQ(f.Open(save + "new.sav"), 0);
+    EXPECT_EQ(Contents(f), "new");
+    // A loose folder made now shadows the archive's member.
+    game.Write("BMP/N.bmp", "loose n");
+    ASSERT_EQ(f.Open("n.bmp"), 0);
+    EXPECT_EQ(Contents(f), "loose n");
 }
 
 }  // namespace
