@@ -5,11 +5,14 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include "platform/MessageBox.h"
+#include "platform/RendererChoice.h"
 #include "platform/TextCodec.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace platform::sdl {
 namespace {
@@ -178,6 +181,43 @@ bool InitVideo() {
     return true;
 }
 
+// The OpenGL renderer string of the renderer's context ("" when the renderer
+// does not draw through OpenGL).
+std::string GlRendererOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "";
+    std::string_view name = info.name;
+    if (name.substr(0, 6) != "opengl" || SDL_GL_GetCurrentContext() == nullptr) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return "";
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// SDL's accelerated renderer, or its software one where the accelerated one
+// would draw on a software rasteriser (see RendererChoice.h). The window may
+// be made anew for it, as one that OpenGL drew into cannot always take the
+// software renderer; it is still hidden.
+SDL_Renderer* MakeRenderer(SDL_Window*& window, const std::string& title, const WindowDesc& desc) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);  // no vsync
+    if (renderer) {
+        const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        if (!PreferSoftwareRenderer(hint ? hint : "", (info.flags & SDL_RENDERER_SOFTWARE) != 0,
+                                    GlRendererOf(renderer)))
+            return renderer;
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.clientWidth, desc.clientHeight,
+                                  SDL_WINDOW_HIDDEN);
+        if (!window) return nullptr;
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 void Free(Native* n) {
     if (n->texture) SDL_DestroyTexture(n->texture);
     if (n->renderer) SDL_DestroyRenderer(n->renderer);
@@ -195,10 +235,7 @@ bool SdlWindow::Create(Window& w, const WindowDesc& desc) {
     auto* n = new Native;
     n->window = SDL_CreateWindow(w.title.c_str(), desc.x, desc.y, desc.clientWidth, desc.clientHeight,
                                  SDL_WINDOW_HIDDEN);
-    if (n->window) {
-        n->renderer = SDL_CreateRenderer(n->window, -1, 0);  // no vsync
-        if (!n->renderer) n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    if (n->window) n->renderer = MakeRenderer(n->window, w.title, desc);
     if (n->renderer) {
         SDL_RenderSetLogicalSize(n->renderer, kClientWidth, kClientHeight);
         n->texture = SDL_CreateTexture(n->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,

@@ -170,3 +170,37 @@ TEST(HeadlessAudio, RecordsWhatEachBufferWasToldInOrder) {
     EXPECT_EQ(platform::HeadlessAudioDevice(), nullptr);
     platform::ClearRecordedAudioEvents();
 }
+
+#include "platform/RendererChoice.h"
+
+namespace {
+
+TEST(RendererChoice, MesaSoftwareRasterisersMoveToTheSoftwareRendererUnlessADriverIsNamed) {
+    const struct {
+        const char* hint;
+        bool madeSoftware;
+        const char* glRenderer;
+        bool software;
+    } cases[] = {
+        {"", false, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"", false, "softpipe", true},
+        {"", false, "Mesa X11 swrast", true},
+        {"", false, "Software Rasterizer", true},
+        {"", false, "zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+        // GPUs, including Mesa drivers that mention LLVM.
+        {"", false, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"", false, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        // Not OpenGL, or SDL's software renderer already.
+        {"", false, "", false},
+        {"", true, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        // A render driver named by the user stays.
+        {"opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"software", true, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::PreferSoftwareRenderer(c.hint, c.madeSoftware, c.glRenderer), c.software)
+            << c.hint << " / " << c.glRenderer;
+}
+
+}  // namespace
