@@ -4,32 +4,66 @@
 // the chart's links; and the page tables, page moves, calendar places and
 // pop-up geometry on their own.
 
+#include "tests/support/ChannelMix.h"
 #include "tests/support/ScreenFixture.h"
 
 #include "investigation/notebook/NotebookScene.h"
 #include "graphics/Trig.h"
+#include "platform/GlyphFake.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr uint32_t kGame = 0x808080;
-constexpr uint32_t kHighlight = 0xFFFF00;
-constexpr uint32_t kNumber = 0x0000C0;
 constexpr uint32_t kNewMark = 0xC00000;
 constexpr uint32_t kSelectMark = 0x00C000;
-constexpr uint32_t kName = 0x202020;
-constexpr uint32_t kSelectedName = 0xE0E0E0;
 constexpr uint32_t kPhoto0 = 0x112233;
 constexpr uint32_t kPhoto3 = 0x332211;
 constexpr uint32_t kItem0 = 0x445566;
 constexpr uint32_t kItem3 = 0x665544;
-constexpr uint32_t kBar = 0x10A0F0;
-constexpr uint32_t kCaption = 0xF0A010;
-constexpr uint32_t kAreaPicture = 0x30C030;
-constexpr uint32_t kLabel1 = 0x5050F0;
-constexpr uint32_t kLabel2 = 0xF05050;
-constexpr uint32_t kArrow = 0x00FFFF;
+
+// The cells of the fixture's sheets: the sheet's tag in red, the cell's
+// column and row in green and blue, so a pixel tells which cell of which
+// sheet was drawn there.
+constexpr uint32_t Code(uint32_t tag, int column, int row) {
+    return tag << 16 | uint32_t(column) << 8 | uint32_t(row);
+}
+constexpr uint32_t TabCell(int i) { return Code(0xE1, 0, i); }
+constexpr uint32_t kCloseCell = Code(0xE2, 0, 0);
+constexpr uint32_t PageButton(int b) { return Code(0xE3, 0, b); }
+constexpr uint32_t Number(int column, int row) { return Code(0x31, column, row); }
+constexpr uint32_t ListName(int column, int row) { return Code(0x41, column, row); }
+constexpr uint32_t Reading(int column, int row) { return Code(0x42, column, row); }
+constexpr uint32_t LargeName(int column, int row) { return Code(0x43, column, row); }
+constexpr uint32_t SelectedName(int column, int row) { return Code(0x44, column, row); }
+constexpr uint32_t Job(int row) { return Code(0x51, row, 0); }
+constexpr uint32_t Relation(int row) { return Code(0x52, row, 0); }
+constexpr uint32_t ProofName(int id) { return Code(0x61, id / 20, id % 20); }
+constexpr uint32_t SelectedProofName(int id) { return Code(0x62, id / 20, id % 20); }
+constexpr uint32_t AttrA(int row) { return Code(0x63, row, 0); }
+constexpr uint32_t AttrB(int row) { return Code(0x64, row, 0); }
+constexpr uint32_t AttrC(int row) { return Code(0x65, row, 0); }
+// Diary cells: column 0 the day label, v the title of version v.
+constexpr uint32_t DiaryCell(int column, int day) { return Code(0x71, column, day); }
+constexpr uint32_t SelectedDiaryCell(int column, int day) { return Code(0x72, column, day); }
+// Map: area i's name cells, column k of its row (k = 2 (v - 1) the name of
+// variant v, k = 2 v - 1 its highlighted form); the caption band's variant
+// column, pixel column and row; the pop-up picture's variant (far apart in
+// red, so a faded pixel still tells it) with its pixel column and row.
+constexpr int kAreaWidths[19] = {90, 43, 67, 104, 55, 43, 91, 43, 79, 91, 43, 42, 51, 43, 68, 43, 70, 67, 42};
+constexpr uint32_t MapName(int area, int k) { return Code(0x91, k, area); }
+constexpr uint32_t kPin = 0xC02020, kPinLit = 0x20C0C0;
+constexpr uint32_t kLayerHover = 0xFFFF00, kPinsOn = 0x2020C0, kAreasOn = 0x20C020;
+constexpr uint32_t Bar(int x) { return Code(0x10, 0xA0, x); }
+constexpr uint32_t Caption(int variant, int x, int y) { return Code(0xA0 + variant, y, x % 256); }
+// Chart: arrowhead cells by column and row of 8 x 8, link labels by column
+// and row of 78 x 14, faces by number, person labels by row.
+constexpr uint32_t Arrow(int column, int row) { return Code(0xD1, column, row); }
+constexpr uint32_t LinkLabel(int column, int row) { return Code(0xD2, column, row); }
+constexpr uint32_t Face(int f) { return Code(0xD3, 0, f); }
+constexpr uint32_t PersonLabel(int row) { return Code(0xD4, 0, row); }
+constexpr uint32_t AreaPicture(int variant, int x, int y) { return Code(variant ? 0xF0 : 0x30, x / 2, y % 151); }
 
 constexpr uint32_t Opaque(uint32_t rgb) { return 0xFF000000u | rgb; }
 
@@ -47,25 +81,49 @@ protected:
                 return In(x, y, 600, 20, 4, 4) ? Opaque(0x101010u * (t + 1)) : 0u;
             });
         }
-        WriteSolid("system/note_p.bmp", 298, 113, kHighlight);
+        WritePicture("system/note_p.bmp", 298, 113, [](int x, int y) {
+            if (x < 150 && y < 85) return Opaque(TabCell(x / 30));
+            if (x < 72 && y >= 85) return Opaque(kCloseCell);
+            if (x >= 150 && y < 37) return Opaque(PageButton((x - 113) / 37));
+            return 0u;
+        });
         WritePicture("system/note_no.bmp", 350, 420, [](int x, int y) {
-            if (y < 400) return Opaque(kNumber);
+            if (y < 400) return Opaque(Number(x / 35, y / 20));
             if (In(x, y, 35, 400, 25, 14)) return Opaque(kNewMark);
             if (In(x, y, 0, 400, 20, 20)) return Opaque(kSelectMark);
             return 0u;
         });
-        WritePicture("system/note_name01.bmp", 400, 900,
-                     [](int x, int y) { return Opaque(In(x, y, 132, 0, 20, 20) ? kSelectMark : kName); });
-        WriteSolid("system/note_name04.bmp", 400, 900, kSelectedName);
+        WritePicture("system/note_name01.bmp", 400, 900, [](int x, int y) {
+            return Opaque(In(x, y, 132, 0, 20, 20) ? kSelectMark : ListName(x / 132, y / 20));
+        });
+        WritePicture("system/note_name02.bmp", 400, 600, [](int x, int y) { return Opaque(Reading(x / 162, y / 13)); });
+        WritePicture("system/note_name03.bmp", 400, 900, [](int x, int y) { return Opaque(LargeName(x / 132, y / 20)); });
+        WritePicture("system/note_name04.bmp", 400, 900,
+                     [](int x, int y) { return Opaque(SelectedName(x / 132, y / 20)); });
+        // Job rows start at x 3: the first three columns are another colour.
+        WritePicture("system/job.bmp", 170, 200, [](int x, int y) { return Opaque(x < 3 ? kNewMark : Job(y / 20)); });
+        WritePicture("system/relation.bmp", 170, 200, [](int, int y) { return Opaque(Relation(y / 20)); });
         WriteSolid("system/note_photo00.bmp", 135, 168, kPhoto0);
         WriteSolid("system/note_photo03.bmp", 135, 168, kPhoto3);
-        WriteSolid("system/proof_name01.bmp", 3250, 400, kName);
-        WriteSolid("system/proof_name02.bmp", 3250, 400, kSelectedName);
+        WritePicture("system/proof_name01.bmp", 3250, 400,
+                     [](int x, int y) { return Opaque(ProofName(20 * (x / 250) + y / 20)); });
+        WritePicture("system/proof_name02.bmp", 3250, 400,
+                     [](int x, int y) { return Opaque(SelectedProofName(20 * (x / 250) + y / 20)); });
+        WritePicture("system/proof_name03.bmp", 160, 200, [](int, int y) { return Opaque(AttrA(y / 20)); });
+        WritePicture("system/proof_name04.bmp", 160, 200, [](int, int y) { return Opaque(AttrB(y / 20)); });
+        WritePicture("system/proof_name05.bmp", 160, 200, [](int, int y) { return Opaque(AttrC(y / 20)); });
         WriteSolid("system/item000.bmp", 107, 136, kItem0);
         WriteSolid("system/item003.bmp", 107, 136, kItem3);
         WriteSound("se/sys_010.ogg");
         e = gSceneEngine;
         BuildTrigTables();
+        // Text pages draw a solid 12 x 12 block per character.
+        glyphs.SetSolidGlyph(0x82A0, 12, 12, 64, 18);
+        platform::SetGlyphSource(&glyphs);
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        platform::SetGlyphSource(nullptr);
     }
 
     // What an opener does: the game screen into the snapshot, the mode to
@@ -104,7 +162,34 @@ protected:
     }
     NotebookScene* nb() { return gNotebookScene; }
 
+    // A page of two full-width characters in the script folder.
+    void WriteTextPage(const std::string& name) {
+        std::filesystem::create_directories(folder_.path() / "script");
+        ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "script" / name, std::string("\x82\xA0\x82\xA0")));
+    }
+    // The map's parts (layer buttons and caption bar) and its name and pin
+    // cells. Row 0's pin cells lie in area 0's second variant, which the
+    // tests leave alone.
+    void WriteMapPictures() {
+        WritePicture("system/note_p03.bmp", 256, 46, [](int x, int y) {
+            if (y >= 24) return Opaque(Bar(x));
+            return Opaque(x < 69 ? kLayerHover : x < 138 ? kPinsOn : kAreasOn);
+        });
+        WritePicture("system/note_map_p.bmp", 420, 17 * 19, [](int x, int y) {
+            if (y < 15 && x >= 180 && x < 212) return Opaque(x < 196 ? kPin : kPinLit);
+            return Opaque(MapName(y / 17, x / kAreaWidths[y / 17]));
+        });
+    }
+    // True when every pixel of the rectangle on the back surface is rgb.
+    static bool AreaIs(int l, int t, int w, int h, uint32_t rgb) {
+        for (int y = t; y < t + h; ++y)
+            for (int x = l; x < l + w; ++x)
+                if (Back(x, y) != rgb) return false;
+        return true;
+    }
+
     SceneEngine* e = nullptr;
+    platform::FakeGlyphSource glyphs;
 };
 
 }  // namespace
@@ -228,10 +313,23 @@ TEST_F(Notebook, TabStripHoverClicksAndTheMiddleButton) {
     Frame();
     EXPECT_EQ(nb()->tabHover, 0);
     EXPECT_EQ(Back(20, 170), kGame);
+    // Each tab's own cell at its place, taken away when the pointer leaves.
+    for (int i : {0, 2, 3, 4}) {
+        SCOPED_TRACE(i);
+        MoveTo(20, 100 + 100 * i);
+        Frame();
+        EXPECT_EQ(nb()->tabHover, i + 1);
+        EXPECT_EQ(Back(5, 62 + 100 * i), TabCell(i));
+        EXPECT_EQ(Back(34, 146 + 100 * i), TabCell(i));
+        EXPECT_EQ(Back(4, 62 + 100 * i), kGame);
+        EXPECT_EQ(Back(35, 146 + 100 * i), kGame);
+        MoveTo(450, 580);
+        Frame();
+        EXPECT_EQ(Back(5, 62 + 100 * i), kGame);
+    }
     MoveTo(20, 270);  // tab 2
     Frame();
     EXPECT_EQ(nb()->tabHover, 3);
-    EXPECT_EQ(Back(20, 270), kHighlight);
     sounds.Clear();
     Click(20, 270);
     EXPECT_EQ(nb()->tab, 2);
@@ -256,41 +354,107 @@ TEST_F(Notebook, TabStripHoverClicksAndTheMiddleButton) {
     EXPECT_TRUE(sounds.Lines().empty()) << ::testing::PrintToString(sounds.Lines());
 }
 
+// The close button: its cell (0, 85, 72, 28) at (724, 26) under the pointer,
+// and a click fades back to the game, storing the tab shown.
+TEST_F(Notebook, CloseButtonHighlightsAndCloses) {
+    e->notebookTab = 3;
+    OpenNotebook();
+    MoveTo(760, 40);
+    Frame();
+    EXPECT_EQ(nb()->tabHover, 6);
+    EXPECT_EQ(Back(724, 26), kCloseCell);
+    EXPECT_EQ(Back(795, 53), kCloseCell);
+    EXPECT_EQ(Back(723, 26), kGame);
+    EXPECT_EQ(Back(796, 53), kGame);
+    e->notebookTab = 0;
+    Click(760, 40);
+    EXPECT_EQ(nb()->state, 3);
+    EXPECT_EQ(e->notebookTab, 3);
+    for (int i = 0; i < 40 && gSceneManager->mode == GameMode::Notebook; ++i) Frame(50);
+    EXPECT_EQ(gSceneManager->mode, GameMode::Message);
+    EXPECT_EQ(Back(724, 26), kGame);
+}
+
 TEST_F(Notebook, PersonsShowTheirDetailsAndLoseTheNewMarkWhenShown) {
     AddPerson(3, 1);
     e->personPhoto[3] = 1;
+    e->personJob[3] = 2;
+    e->personRelation[3] = 4;
+    e->personProfile[3] = 1;
+    WriteTextPage("c03_01.tx");
     AddPerson(5, 0);
-    for (int i = 0; i < 19; ++i) AddPerson(10 + i, 1);  // 21 in all
+    e->personJob[5] = 1;
+    AddPerson(10, 2);
+    for (int i = 0; i < 18; ++i) AddPerson(11 + i, 1);  // 21 in all
     e->notebookTab = 0;
     OpenNotebook();
     EXPECT_EQ(nb()->personCount, 21);
     EXPECT_EQ(Back(40, 115), kNewMark) << "row 0's new mark";
     EXPECT_EQ(Back(40 + 170, 115), kNewMark) << "the 21st at the top of the second column";
-    EXPECT_EQ(Back(80 + 170, 110), kNumber);
-    EXPECT_NE(Back(100, 110), kName) << "names of unselected rows are half drawn";
+    EXPECT_EQ(Back(56, 106), Number(0, 0));
+    EXPECT_EQ(Back(90, 125), Number(0, 0));
+    EXPECT_EQ(Back(56, 148), Number(0, 2));
+    EXPECT_EQ(Back(56 + 170, 106), Number(1, 0)) << "the second column of numbers";
+    EXPECT_EQ(Back(100, 110), Mix(kGame, ListName(0, 3), 128)) << "names of unselected rows are half drawn";
+    EXPECT_EQ(Back(100, 148), Mix(kGame, ListName(1, 10), 128)) << "the second variant's cell";
 
     MoveTo(100, 110);
     Frame();
     EXPECT_EQ(nb()->personHover, 1);
-    EXPECT_EQ(Back(100, 110), kName) << "the row under the pointer in full";
+    EXPECT_EQ(Back(94, 106), ListName(0, 3)) << "the row under the pointer in full";
+    EXPECT_EQ(Back(199, 125), ListName(0, 3));
     Click(100, 110);
     EXPECT_EQ(nb()->selectedPersonRow, 1);
     EXPECT_EQ(nb()->selectedPersonId, 3);
     EXPECT_EQ(e->personNew[3], 0);
     EXPECT_EQ(e->personNew[5], 1);
     EXPECT_EQ(Back(40, 115), kGame) << "the mark is gone from the screen";
-    EXPECT_EQ(Back(70, 110), kSelectMark);
-    EXPECT_EQ(Back(100, 110), kSelectedName);
-    EXPECT_EQ(Back(440, 106), kPhoto3);
+    EXPECT_EQ(Back(66, 106), kSelectMark);
+    EXPECT_EQ(Back(85, 125), kSelectMark);
+    EXPECT_EQ(Back(94, 106), SelectedName(0, 3));
+    EXPECT_EQ(Back(439, 105), kPhoto3);
+    EXPECT_EQ(Back(573, 272), kPhoto3);
+    EXPECT_EQ(Back(574, 272), kGame);
+    // The name plate: the reading line at (615, 113), the large name at (630, 127).
+    EXPECT_EQ(Back(615, 113), Reading(0, 3));
+    EXPECT_EQ(Back(776, 125), Reading(0, 3));
+    EXPECT_EQ(Back(630, 127), LargeName(0, 3));
+    EXPECT_EQ(Back(761, 146), LargeName(0, 3));
+    EXPECT_EQ(Back(615, 169), Job(2));
+    EXPECT_EQ(Back(776, 188), Job(2));
+    EXPECT_EQ(Back(615, 211), Relation(4));
+    EXPECT_EQ(Back(776, 230), Relation(4));
+    EXPECT_FALSE(AreaIs(432, 295, 355, 230, kGame)) << "the profile page is drawn";
     Frame();
     EXPECT_EQ(nb()->personHover, 0) << "the selected row takes no hover";
 
-    // A person without a photo shows photo 00; the first row is unselected.
+    // A person whose name is not revealed: the placeholder large name at
+    // (630, 113), no reading line; photo 00; no profile, so the text area is
+    // cleared. The first row is unselected.
     Click(100, 131);
     EXPECT_EQ(nb()->selectedPersonId, 5);
-    EXPECT_EQ(Back(440, 106), kPhoto0);
-    EXPECT_EQ(Back(70, 110), kNumber) << "the number is back under the old mark";
-    EXPECT_NE(Back(100, 110), kSelectedName);
+    EXPECT_EQ(Back(94, 127), SelectedName(0, 0)) << "the placeholder name cell";
+    EXPECT_EQ(Back(630, 113), LargeName(0, 0));
+    EXPECT_EQ(Back(761, 132), LargeName(0, 0));
+    EXPECT_EQ(Back(630, 140), kGame);
+    EXPECT_EQ(Back(620, 115), kGame) << "no reading line";
+    EXPECT_EQ(Back(615, 169), Job(1));
+    EXPECT_EQ(Back(615, 211), Relation(0));
+    EXPECT_TRUE(AreaIs(432, 295, 355, 230, kGame)) << "the previous profile is cleared";
+    EXPECT_EQ(Back(439, 105), kPhoto0);
+    EXPECT_EQ(Back(66, 106), Number(0, 0)) << "the number is back under the old mark";
+    EXPECT_EQ(Back(100, 110), Mix(kGame, ListName(0, 3), 128));
+
+    // A name shown in its second variant takes the second column of every
+    // name sheet.
+    MoveTo(100, 152);
+    Frame();
+    EXPECT_EQ(Back(94, 148), ListName(1, 10));
+    Click(100, 152);
+    EXPECT_EQ(nb()->selectedPersonId, 10);
+    EXPECT_EQ(Back(94, 148), SelectedName(1, 10));
+    EXPECT_EQ(Back(615, 113), Reading(1, 10));
+    EXPECT_EQ(Back(630, 127), LargeName(1, 10));
 
     // The new marks stay cleared in the next opening.
     platform::InjectKey(platform::kKeyEscape, true);
@@ -301,7 +465,8 @@ TEST_F(Notebook, PersonsShowTheirDetailsAndLoseTheNewMarkWhenShown) {
     OpenNotebook();
     EXPECT_EQ(Back(40, 115), kGame);
     EXPECT_EQ(Back(40, 136), kGame);
-    EXPECT_EQ(Back(40, 157), kNewMark);
+    EXPECT_EQ(Back(40, 157), kGame);
+    EXPECT_EQ(Back(40, 178), kNewMark);
 }
 
 TEST_F(Notebook, PersonIdsTheTablesDoNotHoldAreEmptyRows) {
@@ -324,9 +489,18 @@ TEST_F(Notebook, ProofPagesWrapAndMarkTheSelectionAgain) {
     for (int i = 0; i < 21; ++i) AddProof(i < 20 ? 20 + i : 150, 1);
     e->proofText[150] = 2;
     AddProof(11, 1);  // picture 3; 22 proofs
+    e->proofAttrA[21] = 3;
+    e->proofAttrB[21] = 1;
+    e->proofAttrC[21] = 5;
+    WriteTextPage("i21_01.tx");
     e->notebookTab = 1;
     OpenNotebook();
     EXPECT_EQ(nb()->lastPage, 1);
+    EXPECT_EQ(Back(56, 127), Number(0, 1));
+    MoveTo(100, 131);
+    Frame();
+    EXPECT_EQ(Back(94, 127), ProofName(21)) << "the row under the pointer in full";
+    EXPECT_EQ(Back(343, 146), ProofName(21));
     EXPECT_EQ(nb()->pageRows[0], 20);
     EXPECT_EQ(nb()->pageRows[1], 2);
 
@@ -335,15 +509,29 @@ TEST_F(Notebook, ProofPagesWrapAndMarkTheSelectionAgain) {
     EXPECT_EQ(nb()->selectedProofPosition, 2);
     EXPECT_EQ(e->proofNew[21], 0);
     EXPECT_EQ(Back(70, 131), kSelectMark);
+    EXPECT_EQ(Back(94, 127), SelectedProofName(21));
+    // The three attribute rows and the description page.
+    EXPECT_EQ(Back(618, 127), AttrA(3));
+    EXPECT_EQ(Back(776, 146), AttrA(3));
+    EXPECT_EQ(Back(618, 169), AttrB(1));
+    EXPECT_EQ(Back(618, 211), AttrC(5));
+    EXPECT_EQ(Back(776, 230), AttrC(5));
+    EXPECT_EQ(Back(617, 211), kGame);
+    EXPECT_FALSE(AreaIs(432, 253, 355, 272, kGame)) << "the description page is drawn";
 
     Click(260, 550);  // next
     EXPECT_EQ(nb()->proofPage, 1);
     EXPECT_EQ(nb()->selectedProofRow, 0);
-    EXPECT_EQ(Back(70, 131), kNumber) << "page 1's second row, unselected";
+    EXPECT_EQ(Back(70, 131), Number(1, 1)) << "page 1's second row, unselected";
+    EXPECT_EQ(Back(56, 106), Number(1, 0));
     // Proof 11 shows item picture 3; then proof 150 the default picture.
     Click(100, 131);
     EXPECT_EQ(nb()->selectedProofId, 11);
-    EXPECT_EQ(Back(440, 106), kItem3);
+    EXPECT_EQ(Back(439, 105), kItem3);
+    EXPECT_EQ(Back(545, 240), kItem3);
+    EXPECT_EQ(Back(546, 240), kGame);
+    EXPECT_EQ(Back(618, 127), AttrA(0));
+    EXPECT_TRUE(AreaIs(432, 253, 355, 272, kGame)) << "proof 11 has no page file: the old page is cleared";
     Click(100, 110);
     EXPECT_EQ(nb()->selectedProofId, 150);
     EXPECT_EQ(Back(440, 106), kItem0) << "item000 for a proof id past the table";
@@ -356,7 +544,7 @@ TEST_F(Notebook, ProofPagesWrapAndMarkTheSelectionAgain) {
     EXPECT_EQ(nb()->selectedProofRow, 1) << "marked again";
     EXPECT_EQ(nb()->selectedProofId, 150);
     EXPECT_EQ(Back(70, 110), kSelectMark);
-    EXPECT_EQ(Back(100, 110), kSelectedName);
+    EXPECT_EQ(Back(94, 106), SelectedProofName(150));
     EXPECT_EQ(Back(440, 106), kItem0) << "the details stay";
 }
 
@@ -367,7 +555,8 @@ TEST_F(Notebook, TwoHundredProofsFillTenPagesAndOneShowsNoPageButtons) {
     EXPECT_EQ(nb()->lastPage, 9);
     Click(320, 550);  // last
     EXPECT_EQ(nb()->proofPage, 9);
-    EXPECT_EQ(Back(80, 106 + 21 * 19 + 4), kNumber) << "page 9 is full";
+    EXPECT_EQ(Back(80, 106 + 21 * 19 + 4), Number(9, 19)) << "page 9 is full";
+    EXPECT_EQ(Back(94, 106), Mix(kGame, ProofName(180), 128)) << "proof 180 first, half drawn";
     // A proof without a text version leaves the detail area as it was.
     Click(100, 110);
     EXPECT_EQ(nb()->selectedProofId, 180);
@@ -391,18 +580,24 @@ protected:
     void SetUp() override {
         Notebook::SetUp();
         // Both months, with the marks below them; the month pictures are
-        // clear but for a frame, so the marks under them show.
+        // clear but for a frame whose pixels tell their column, so the marks
+        // under them show.
         WritePicture("system/note_p02.bmp", 648, 160, [](int x, int y) {
-            if (y < 140) return x >= 216 && y < 2 ? Opaque(x < 432 ? kMonth1 : kMonth2) : 0u;
+            if (y < 140) return x >= 216 && y < 2 ? Opaque(x < 432 ? Month1(x - 216) : Month2(x - 432)) : 0u;
             if (In(x, y, 0, 140, 30, 19)) return Opaque(kToday);
             if (In(x, y, 30, 140, 32, 20)) return Opaque(kChosen);
             return 0u;
         });
-        WriteSolid("system/diary_p01.bmp", 1000, 1100, kName);
-        WriteSolid("system/diary_p02.bmp", 1000, 1100, kSelectedName);
+        auto column = [](int x) { return x < 70 ? 0 : (x + 130) / 200; };
+        WritePicture("system/diary_p01.bmp", 1000, 1100,
+                     [column](int x, int y) { return Opaque(DiaryCell(column(x), y / 20)); });
+        WritePicture("system/diary_p02.bmp", 1000, 1100,
+                     [column](int x, int y) { return Opaque(SelectedDiaryCell(column(x), y / 20)); });
         std::filesystem::create_directories(folder_.path() / "script");
     }
-    static constexpr uint32_t kMonth1 = 0x0000F0, kMonth2 = 0x00F000, kToday = 0xF00000, kChosen = 0xF0F000;
+    static constexpr uint32_t Month1(int x) { return Code(0x81, 0, x); }
+    static constexpr uint32_t Month2(int x) { return Code(0x82, 0, x); }
+    static constexpr uint32_t kToday = 0xF00000, kChosen = 0xF0F000;
 };
 
 TEST_F(NotebookDiary, CalendarMarksAndTheSelectedEntry) {
@@ -412,32 +607,54 @@ TEST_F(NotebookDiary, CalendarMarksAndTheSelectedEntry) {
     e->diaryDay[1] = 40;  // x 654, y 149 on the second month
     e->diaryVersion[1] = 0;
     e->diaryCount = 2;
+    WriteTextPage("d20_01.tx");
     e->notebookTab = 2;
     OpenNotebook();
-    EXPECT_EQ(Back(600, 110), kMonth1);
-    EXPECT_EQ(Back(630, 192), kToday);
+    EXPECT_EQ(Back(500, 110), Month1(0));
+    EXPECT_EQ(Back(715, 111), Month1(215));
+    EXPECT_EQ(Back(624, 189), kToday);
+    EXPECT_EQ(Back(653, 207), kToday);
+    EXPECT_EQ(Back(623, 189), kGame);
+    EXPECT_EQ(Back(654, 207), kGame);
+    EXPECT_EQ(Back(94, 106), Mix(kGame, DiaryCell(0, 20), 128)) << "day 20's label";
+    EXPECT_EQ(Back(164, 106), Mix(kGame, DiaryCell(1, 20), 128)) << "its title of version 1";
+    EXPECT_EQ(Back(94, 127), Mix(kGame, DiaryCell(0, 40), 128));
+    EXPECT_EQ(Back(164, 127), kGame) << "version 0 has no title";
 
     // Day 40: the second month, its selected-day mark, no current-day mark.
     Click(100, 131);
     EXPECT_EQ(nb()->selectedDiaryDay, 40);
-    EXPECT_EQ(Back(600, 110), kMonth2);
-    EXPECT_EQ(Back(660, 152), kChosen);
+    EXPECT_EQ(Back(500, 110), Month2(0));
+    EXPECT_EQ(Back(715, 111), Month2(215));
+    EXPECT_EQ(Back(654, 149), kChosen);
+    EXPECT_EQ(Back(685, 168), kChosen);
+    EXPECT_EQ(Back(653, 149), kGame);
+    EXPECT_EQ(Back(94, 127), SelectedDiaryCell(0, 40));
     EXPECT_EQ(Back(630, 192), kGame);
     EXPECT_EQ(nb()->textPage.text, nullptr) << "version 0 has no page";
 
     // The current day: both marks on one square, the selected one on top.
     Click(100, 110);
     EXPECT_EQ(nb()->selectedDiaryDay, 20);
-    EXPECT_EQ(Back(600, 110), kMonth1);
+    EXPECT_EQ(Back(500, 110), Month1(0));
     EXPECT_EQ(Back(630, 192), kChosen);
-    EXPECT_NE(nb()->textPage.text, nullptr) << "d20_01.tx was asked for";
-    EXPECT_EQ(Back(70, 131), kNumber) << "the old row's number is back";
+    EXPECT_EQ(Back(94, 106), SelectedDiaryCell(0, 20));
+    EXPECT_EQ(Back(164, 106), SelectedDiaryCell(1, 20));
+    EXPECT_EQ(Back(363, 125), SelectedDiaryCell(1, 20));
+    EXPECT_FALSE(AreaIs(432, 295, 355, 230, kGame)) << "d20_01.tx is drawn";
+    EXPECT_EQ(Back(70, 131), Number(0, 1)) << "the old row's number is back";
+    EXPECT_EQ(Back(94, 127), Mix(kGame, DiaryCell(0, 40), 128));
 
     // Paging on one page redraws it and marks the selection again.
     Click(260, 550);
     EXPECT_EQ(nb()->diaryPage, 0);
     EXPECT_EQ(nb()->selectedDiaryRow, 1);
-    EXPECT_EQ(Back(100, 110), kSelectedName);
+    EXPECT_EQ(Back(94, 106), SelectedDiaryCell(0, 20));
+    EXPECT_EQ(Back(164, 106), SelectedDiaryCell(1, 20));
+
+    // Back to day 40: the page of day 20 is cleared.
+    Click(100, 131);
+    EXPECT_TRUE(AreaIs(432, 295, 355, 230, kGame));
 }
 
 TEST_F(NotebookDiary, EmptyDiaryStillHighlightsItsPageButtons) {
@@ -446,7 +663,19 @@ TEST_F(NotebookDiary, EmptyDiaryStillHighlightsItsPageButtons) {
     MoveTo(130, 550);
     Frame();
     EXPECT_EQ(nb()->pageButtonHover, 1);
-    EXPECT_EQ(Back(130, 550), kHighlight);
+    EXPECT_EQ(Back(116, 535), PageButton(1));
+    EXPECT_EQ(Back(152, 571), PageButton(1));
+    EXPECT_EQ(Back(115, 535), kGame);
+    EXPECT_EQ(Back(153, 571), kGame);
+    for (int b : {2, 3, 4}) {
+        const int left[] = {0, 116, 173, 252, 310};
+        MoveTo(left[b] + 10, 550);
+        Frame();
+        EXPECT_EQ(nb()->pageButtonHover, b);
+        EXPECT_EQ(Back(left[b], 535), PageButton(b)) << b;
+        EXPECT_EQ(Back(left[b] + 36, 571), PageButton(b)) << b;
+        EXPECT_EQ(Back(116, 535), kGame) << "the first highlight is gone";
+    }
     MoveTo(450, 580);
     Frame();
     EXPECT_EQ(Back(130, 550), kGame) << "the highlight is taken away";
@@ -455,42 +684,60 @@ TEST_F(NotebookDiary, EmptyDiaryStillHighlightsItsPageButtons) {
 }
 
 TEST_F(Notebook, MapPopupOpensFromItsMiddleAndClosesAtOnce) {
-    WritePicture("system/note_p03.bmp", 256, 46, [](int x, int y) {
-        if (y >= 24) return Opaque(kBar);
-        return Opaque(x < 69 ? kHighlight : 0x404040);
-    });
-    WriteSolid("system/note_map_p.bmp", 400, 17 * 19, kName);
-    // Area 3 (x 428, y 249, 104 wide), shown with variant 2.
-    WriteSolid("system/note_area04.bmp", 300, 302, kAreaPicture);
-    WriteSolid("system/note_map_m04.bmp", 512, 48, kCaption);
+    WriteMapPictures();
+    // Area 3 (x 428, y 249, 104 wide) shown with variant 2, area 1 (x 218,
+    // y 299, 43 wide) with variant 1.
+    WritePicture("system/note_area04.bmp", 300, 302, [](int x, int y) { return Opaque(AreaPicture(y / 151, x, y)); });
+    WritePicture("system/note_map_m04.bmp", 512, 48, [](int x, int y) { return Opaque(Caption(x / 256, x, y)); });
     e->placeSeen[3] = 2;
+    e->placeSeen[1] = 1;
     e->notebookTab = 3;
     OpenNotebook();
-    EXPECT_EQ(Back(430, 251), kName);
+    EXPECT_EQ(Back(428, 249), MapName(3, 2)) << "variant 2's name cell";
+    EXPECT_EQ(Back(531, 265), MapName(3, 2));
+    EXPECT_EQ(Back(532, 265), kGame);
+    EXPECT_EQ(Back(218, 299), MapName(1, 0)) << "variant 1's name cell";
+    EXPECT_EQ(Back(260, 315), MapName(1, 0));
+
+    MoveTo(230, 305);
+    Frame(16);
+    EXPECT_EQ(nb()->areaHover, 2);
+    EXPECT_EQ(Back(218, 299), MapName(1, 1)) << "variant 1's highlighted name";
     MoveTo(470, 256);
     Frame(16);
     EXPECT_EQ(nb()->areaHover, 4);
     EXPECT_EQ(nb()->areaAnimState, 1);
+    EXPECT_EQ(Back(218, 299), MapName(1, 0)) << "the old name restored";
+    EXPECT_EQ(Back(428, 249), MapName(3, 3)) << "variant 2's highlighted name";
+    EXPECT_EQ(Back(531, 265), MapName(3, 3));
     Frame(150);
-    // 150 ms: the bar is 181 pixels wide, the band 12 rows to each side of
-    // its middle line, at level 127.
-    EXPECT_EQ(Back(343 + 180, 520), kBar);
+    // 150 ms: the bar is 181 pixels wide; the band's top 12 rows stand above
+    // its middle line and its bottom 12 rows below it, at level 127, over
+    // the bar and the page.
+    EXPECT_EQ(Back(343, 520), Bar(0));
+    EXPECT_EQ(Back(343 + 180, 520), Bar(180));
     EXPECT_EQ(Back(343 + 181, 520), kGame);
-    EXPECT_NE(Back(400, 542 - 12), kGame);
-    EXPECT_EQ(Back(400, 542 - 13), kBar) << "above the band: the bar";
-    EXPECT_EQ(Back(400, 541 + 12), kGame);
-    EXPECT_NE(Back(400, 541 + 11), kGame);
-    EXPECT_NE(Back(100, 500), kGame);
-    EXPECT_NE(Back(100, 500), kAreaPicture);
+    EXPECT_EQ(Back(400, 529), Bar(57)) << "above the band: the bar";
+    EXPECT_EQ(Back(400, 530), Mix(Bar(57), Caption(1, 57, 0), 127));
+    EXPECT_EQ(Back(400, 535), Mix(Bar(57), Caption(1, 57, 5), 127));
+    EXPECT_EQ(Back(400, 545), Mix(kGame, Caption(1, 57, 40), 127));
+    EXPECT_EQ(Back(400, 552), Mix(kGame, Caption(1, 57, 47), 127));
+    EXPECT_EQ(Back(400, 553), kGame);
+    // The picture fades in from the second variant's cell.
+    EXPECT_EQ(Back(100, 500) >> 16, Mix(kGame, AreaPicture(1, 0, 0), 127) >> 16);
     Frame(150);  // 300 ms: the opening ends
     EXPECT_EQ(nb()->areaAnimState, 2);
     Frame(16);
-    EXPECT_EQ(Back(400, 518), kCaption) << "the whole band over the bar";
-    EXPECT_EQ(Back(598, 530), kCaption);
+    // Open: the whole band of variant 2, its upper half at y 518 and its
+    // lower half from y 541; the picture cell of variant 2 at (41, 442).
+    EXPECT_EQ(Back(343, 518), Caption(1, 0, 0));
+    EXPECT_EQ(Back(400, 540), Caption(1, 57, 22));
+    EXPECT_EQ(Back(400, 541), Caption(1, 57, 24));
+    EXPECT_EQ(Back(598, 564), Caption(1, 255, 47));
     EXPECT_EQ(Back(599, 530), kGame);
-    EXPECT_EQ(Back(400, 560), kCaption);
-    EXPECT_EQ(Back(100, 500), kAreaPicture);
-    EXPECT_EQ(Back(42, 443), kAreaPicture);
+    EXPECT_EQ(Back(41, 442), AreaPicture(1, 0, 151));
+    EXPECT_EQ(Back(340, 592), AreaPicture(1, 299, 301));
+    EXPECT_EQ(Back(40, 442), kGame);
 
     // Off the area: the pop-up is gone at once.
     MoveTo(450, 580);
@@ -498,35 +745,79 @@ TEST_F(Notebook, MapPopupOpensFromItsMiddleAndClosesAtOnce) {
     EXPECT_EQ(nb()->areaAnimState, 0);
     EXPECT_EQ(Back(400, 530), kGame);
     EXPECT_EQ(Back(100, 500), kGame);
+    EXPECT_EQ(Back(428, 249), MapName(3, 2));
 }
 
 TEST_F(Notebook, ChartLinksAndTheirLabels) {
-    WriteSolid("system/correl_yaji.bmp", 16, 32, kArrow);
+    WritePicture("system/correl_yaji.bmp", 16, 32, [](int x, int y) { return Opaque(Arrow(x / 8, y / 8)); });
     WritePicture("system/correl_p03.bmp", 156, 602,
-                 [](int x, int) { return Opaque(x < 78 ? kLabel1 : kLabel2); });
+                 [](int x, int y) { return Opaque(LinkLabel(x / 78, y / 14)); });
     struct Case {
         uint8_t label;
         uint32_t atLabel;
     };
-    for (const Case c : {Case{0, kGame}, Case{1, kLabel1}, Case{2, kLabel2}, Case{3, kGame}}) {
+    for (const Case c : {Case{0, kGame}, Case{1, LinkLabel(0, 4)}, Case{2, LinkLabel(1, 4)}, Case{3, kGame}}) {
+        SCOPED_TRACE(int(c.label));
         std::memset(e->chartLink, 0, sizeof e->chartLink);
         e->chartLink[4] = 1;
         e->chartLinkLabel[4] = c.label;
         e->chartLink[42] = 1;
         e->notebookTab = 4;
         OpenNotebook();
-        EXPECT_EQ(Back(397, 210), 0x000000u) << "link 4's line";
-        EXPECT_EQ(Back(395, 183), kArrow) << "and its arrowhead";
-        EXPECT_EQ(Back(420, 195), c.atLabel) << "label value " << int(c.label);
+        EXPECT_EQ(Back(397, 200), 0x000000u) << "link 4's line";
+        EXPECT_EQ(Back(397, 216), 0x000000u);
+        EXPECT_EQ(Back(397, 217), kGame);
+        EXPECT_EQ(Back(394, 182), Arrow(0, 0)) << "its arrowhead";
+        EXPECT_EQ(Back(397, 189), Arrow(0, 0)) << "the arrowhead lies over the line";
+        EXPECT_EQ(Back(393, 182), kGame);
+        EXPECT_EQ(Back(420, 195), c.atLabel);
+        EXPECT_EQ(Back(475, 201), c.atLabel);
+        EXPECT_EQ(Back(476, 201), kGame);
         EXPECT_EQ(Back(400, 545), 0xD40000u) << "link 42 is red";
-        EXPECT_EQ(Back(620, 455), kLabel1) << "link 42's 26-pixel label";
-        EXPECT_EQ(Back(640, 455), kGame);
+        EXPECT_EQ(Back(631, 463), Arrow(1, 3)) << "link 42's red arrowhead";
+        EXPECT_EQ(Back(611, 449), LinkLabel(0, 42)) << "link 42's 26-pixel label";
+        EXPECT_EQ(Back(636, 462), LinkLabel(0, 42));
+        EXPECT_EQ(Back(637, 455), kGame);
         platform::InjectKey(platform::kKeyEscape, true);
         platform::InjectKey(platform::kKeyEscape, false);
         Pump();
         for (int i = 0; i < 40 && gSceneManager->mode == GameMode::Notebook; ++i) Frame(50);
         Frame();
     }
+}
+
+// Present chart slots: the face cell at the slot's place and the label row
+// at (x, y + 51) over the bottom of the face; the labels come after all the
+// faces, and the links over both.
+TEST_F(Notebook, ChartFacesAndPersonLabels) {
+    WritePicture("system/correl_p01.bmp", 290, 195, [](int x, int y) { return Opaque(Face(y / 65 * 5 + x / 58)); });
+    WritePicture("system/correl_p02.bmp", 58, 14 * 10, [](int, int y) { return Opaque(PersonLabel(y / 14)); });
+    e->chartPresent[2] = 1;  // at (335, 333)
+    e->chartFace[2] = 7;
+    e->chartLabel[2] = 3;
+    e->chartPresent[24] = 1;  // at (166, 247)
+    e->chartFace[24] = 13;
+    e->chartLabel[24] = 9;
+    e->chartPresent[1] = 1;  // slots 1 and 22 share (731, 118): 22 is drawn last
+    e->chartFace[1] = 1;
+    e->chartPresent[22] = 1;
+    e->chartFace[22] = 2;
+    e->chartLabel[22] = 5;
+    e->chartPresent[45] = 1;  // no place on the chart
+    e->chartFace[45] = 4;
+    e->notebookTab = 4;
+    OpenNotebook();
+    EXPECT_EQ(Back(335, 333), Face(7));
+    EXPECT_EQ(Back(392, 383), Face(7));
+    EXPECT_EQ(Back(393, 383), kGame);
+    EXPECT_EQ(Back(335, 384), PersonLabel(3));
+    EXPECT_EQ(Back(392, 397), PersonLabel(3));
+    EXPECT_EQ(Back(335, 398), kGame);
+    EXPECT_EQ(Back(166, 247), Face(13));
+    EXPECT_EQ(Back(166, 298), PersonLabel(9));
+    EXPECT_EQ(Back(731, 118), Face(2));
+    EXPECT_EQ(Back(731, 169), PersonLabel(5));
+    EXPECT_EQ(Back(0, 0), kGame) << "slot 45 is not drawn at the origin";
 }
 
 TEST_F(Notebook, ACtrlOrAClickEndsAFadeAtOnce) {
@@ -559,20 +850,18 @@ TEST_F(Notebook, ACtrlOrAClickEndsAFadeAtOnce) {
 }
 
 TEST_F(Notebook, MapLayersSwitchAndStayWhileTheNotebookIsOpen) {
-    constexpr uint32_t kPinsOn = 0x2020C0, kAreasOn = 0x20C020, kPin = 0xC02020;
-    WritePicture("system/note_p03.bmp", 256, 46, [](int x, int y) {
-        if (y >= 24) return Opaque(kBar);
-        return Opaque(x < 69 ? kHighlight : x < 138 ? kPinsOn : kAreasOn);
-    });
-    WritePicture("system/note_map_p.bmp", 220, 17 * 19,
-                 [](int x, int y) { return Opaque(x >= 180 && y < 15 ? kPin : kName); });
+    WriteMapPictures();
     e->placeSeen[0] = 1;
     e->placeSeen[3] = 1;
     e->mapPins[2] = 7;  // any nonzero value shows the pin
     e->notebookTab = 3;
     OpenNotebook();
-    EXPECT_EQ(Back(250, 90), kAreasOn) << "the areas layer first";
-    EXPECT_EQ(Back(200, 250), kName);
+    EXPECT_EQ(Back(226, 83), kAreasOn) << "the areas layer first";
+    EXPECT_EQ(Back(294, 106), kAreasOn);
+    EXPECT_EQ(Back(225, 83), kGame);
+    EXPECT_EQ(Back(189, 247), MapName(0, 0));
+    EXPECT_EQ(Back(278, 263), MapName(0, 0));
+    EXPECT_EQ(Back(428, 249), MapName(3, 0));
     EXPECT_EQ(Back(290, 197), kGame) << "no pins";
 
     // The button of the layer shown takes no hover and no click.
@@ -595,9 +884,22 @@ TEST_F(Notebook, MapLayersSwitchAndStayWhileTheNotebookIsOpen) {
     Click(180, 95);  // the pins button
     EXPECT_EQ(nb()->pinsLayerOn, 1);
     EXPECT_EQ(nb()->areasLayerOn, 0);
-    EXPECT_EQ(Back(200, 90), kHighlight) << "the hover cell over the button again";
-    EXPECT_EQ(Back(290, 197), kPin);
+    EXPECT_EQ(Back(154, 83), kLayerHover) << "the hover cell over the button again";
+    EXPECT_EQ(Back(222, 106), kLayerHover);
+    EXPECT_EQ(Back(226, 83), kGame) << "the areas button is off";
+    EXPECT_EQ(Back(287, 193), kPin);
+    EXPECT_EQ(Back(302, 207), kPin);
+    EXPECT_EQ(Back(303, 207), kGame);
     EXPECT_EQ(Back(200, 250), kGame) << "the areas are gone";
+    MoveTo(295, 200);
+    Frame(16);
+    EXPECT_EQ(nb()->pinHover, 3);
+    EXPECT_EQ(Back(287, 193), kPinLit);
+    EXPECT_EQ(Back(302, 207), kPinLit);
+    MoveTo(450, 580);
+    Frame(16);
+    EXPECT_EQ(Back(287, 193), kPin);
+    EXPECT_EQ(Back(154, 83), kPinsOn) << "the hover taken away: the pins button on";
 
     // Away to the chart and back: still the pins.
     Click(20, 470);

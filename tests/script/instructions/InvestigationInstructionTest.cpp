@@ -134,7 +134,9 @@ TEST_F(InvestigationInstructions, InferenceCodesOnlySetTheirVariables) {
 
 TEST_F(InvestigationInstructions, AnswerSpotAndMapJumps) {
     engine->searchVisits[2] = 3;
+    engine->searchVisits[0] = 255;  // read unsigned: never equal to a count of -1
     engine->inferenceAnswers[1] = 12;
+    engine->inferenceAnswers[2] = 255;
     engine->proofText[12] = 0;
     engine->proofText[20] = 4;
     engine->inferenceAnswers[3] = 20;
@@ -144,12 +146,14 @@ TEST_F(InvestigationInstructions, AnswerSpotAndMapJumps) {
     } cases[] = {
         {"JumpIfSpotVisits 2, 3, yes", true},
         {"JumpIfSpotVisits 2, 2, yes", false},
-        {"JumpIfSpotVisits 0, -1, yes", false},  // 0xFF never matches
+        {"JumpIfSpotVisits 0, -1, yes", false},  // 255 is not -1
+        {"JumpIfSpotVisits 0, 0, yes", false},
         {"JumpIfSpotVisits 20, 0, yes", false},  // past the 20 counters
         {"JumpIfSpotVisits -1, 0, yes", false},
         {"JumpIfAnswer 1, 12, yes", true},
         {"JumpIfAnswer 1, 13, yes", false},
         {"JumpIfAnswer 4, 0, yes", false},       // past the four answers
+        {"JumpIfAnswer 2, -1, yes", false},      // 255 is not -1
         {"JumpIfAnswerProof 1, 12, 1, yes", false},  // text version 0 is below level 1
         {"JumpIfAnswerProof 1, 12, 0, yes", true},
         {"JumpIfAnswerProof 3, 20, 4, yes", true},

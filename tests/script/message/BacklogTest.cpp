@@ -321,6 +321,30 @@ TEST_F(Backlog, CtrlShowsThePageAtOnceAndLeavingRestoresTheStyleFont) {
     EXPECT_EQ(gGlyphRenderer->vertical, 1);
 }
 
+// The way in fades over 1000 ms: progress 255 is reached at 1000 ms, not
+// before; a frame in the middle shows neither picture whole.
+TEST_F(Backlog, FadesInOverOneSecond) {
+    Fill(2);
+    engine->skipEffects = 0;
+    TakeBackSurfaceSnapshot();
+    manager->returnMode = GameMode::Message;
+    manager->mode = GameMode::Backlog;
+    Frame();  // build
+    ASSERT_NE(gBacklogScreen, nullptr);
+    ASSERT_EQ(gBacklogScreen->state, 1);
+    const uint32_t start = gBacklogScreen->stateStartTime;
+    platform::SetClock(start + 500);
+    manager->Frame();
+    EXPECT_EQ(gBacklogScreen->state, 1);
+    EXPECT_NE(Back(400, 20), kBase);
+    platform::SetClock(start + 995);  // progress 253
+    manager->Frame();
+    EXPECT_EQ(gBacklogScreen->state, 1);
+    platform::SetClock(start + 1000);
+    manager->Frame();
+    EXPECT_EQ(gBacklogScreen->state, 2);
+}
+
 // The whole road: messages with voices from an assembled script, Page Up in
 // the waiting message, and the backlog showing every earlier entry.
 TEST_F(Backlog, OpensFromTheMessageWithTheHistoryAndItsVoices) {

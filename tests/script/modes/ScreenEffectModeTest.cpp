@@ -213,6 +213,60 @@ TEST_F(ScreenEffectPixelTest, VerticalShakePhases) {
     EXPECT_EQ(Slot(1), nullptr);
 }
 
+// Kinds 6, 14 and 15 shake the window's base picture over the strip of the
+// scene: an opaque base whose pixel (x, y) holds 0x80 + y in red and x in
+// the low bits tells where each phase put it; the end leaves it at (0, 480).
+TEST_F(ScreenEffectPixelTest, WindowShakePlacesTheBasePicturePerPhase) {
+    auto base = [](int x, int y) { return uint32_t(0x80 + y) << 16 | uint32_t(x); };
+    const struct {
+        int kind;
+        int at[4][2];
+    } cases[] = {
+        {6, {{0, 472}, {0, 480}, {0, 488}, {0, 480}}},
+        {14, {{-8, 480}, {0, 480}, {8, 480}, {0, 480}}},
+        {15, {{-8, 472}, {8, 488}, {8, 472}, {-8, 488}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TearDown();
+        SetUp();
+        ASSERT_NE(gWindowBaseImage, nullptr);
+        gWindowBaseImage->Create(nullptr, 800, 100, 32);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const uint32_t v = 0xFF000000u | base(x, y);
+                std::memcpy(gWindowBaseImage->PixelAddress(x, y), &v, 4);
+            }
+        Start(c.kind, 1000);
+        for (int phase = 0; phase < 4; ++phase) {
+            SCOPED_TRACE(phase);
+            if (phase) platform::AdvanceClock(97);
+            Frame();
+            const int dx = c.at[phase][0], dy = c.at[phase][1];
+            EXPECT_EQ(Rgb(Slot(64), 400, 530), base(400 - dx, 530 - dy));
+            EXPECT_EQ(Rgb(Slot(64), 400, 560), base(400 - dx, 560 - dy));
+            // Above a lowered base and beside a shifted one: the scene's strip.
+            if (c.kind != 14 && dy > 472) {
+                EXPECT_EQ(Rgb(Slot(64), 400, 476), At(400, 476));
+            }
+            if (dx > 0) {
+                EXPECT_EQ(Rgb(Slot(64), 4, 530), At(4, 530));
+            }
+            if (dx < 0) {
+                EXPECT_EQ(Rgb(Slot(64), 796, 530), At(796, 530));
+            }
+            EXPECT_EQ(Rgb(Slot(64), 400, 300), kPrevious) << "above the strip";
+        }
+        platform::AdvanceClock(1000);
+        Frame();
+        Frame();
+        EXPECT_EQ(manager->mode, GameMode::RunScript);
+        EXPECT_EQ(Rgb(Slot(64), 400, 530), base(400, 50));
+        EXPECT_EQ(Rgb(Slot(64), 400, 476), At(400, 476));
+        EXPECT_EQ(Rgb(Slot(64), 400, 300), kPrevious);
+    }
+}
+
 // Kind 8 at full amplitude 32: row y shows scene row y + trunc(sine(counter
 // + y) x 32); the counter steps by 3; a row whose source is not inside the
 // picture is left.

@@ -3,6 +3,8 @@
 // the slots the mode leaves and the script mode it hands back to.
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 #include "graphics/RuleWipe.h"
 #include "tests/support/ChannelMix.h"
@@ -275,6 +277,86 @@ TEST_F(TransitionModeTest, KeptWindowDrawnOnBothPicturesNotOnTheFinalScene) {
     EXPECT_EQ(Rgb(Slot(64), 400, 550), Mix(kWindow, kWindow, 127));
     EXPECT_EQ(Slot(1), nullptr);
     EXPECT_EQ(Slot(31), nullptr);
+}
+
+// The kept window's parts, each a picture of its own colour, land at their
+// places on both pictures: the button bar at (720, 442), the name plate at
+// (3, 442), the notebook button at (728, 400) from its style's cell, and the
+// area and day cells chosen by the area index and the day.
+TEST_F(TransitionModeTest, KeptWindowPartsAtTheirPlaces) {
+    constexpr uint32_t kBar = 0x203040, kPlate = 0x405020, kNote = 0x60A0E0, kNote10 = 0xE0A060;
+    constexpr uint32_t kAreaBase = 0x102010, kMark = 0x701070;
+    auto picture = [](int w, int h, const std::function<uint32_t(int, int)>& paint) {
+        Image* image = new Image();
+        image->Create(nullptr, w, h, 32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = paint(x, y);
+                std::memcpy(image->PixelAddress(x, y), &v, 4);
+            }
+        return image;
+    };
+    auto solid = [&](int w, int h, uint32_t rgb) {
+        return picture(w, h, [rgb](int, int) { return 0xFF000000u | rgb; });
+    };
+    // A cell sheet whose cell (column, row) is 0xC0 column row.
+    auto cells = [&](int w, int h, int cw, int ch) {
+        return picture(w, h, [cw, ch](int x, int y) { return 0xFFC00000u | uint32_t(x / cw) << 8 | uint32_t(y / ch); });
+    };
+    auto replace = [](Image*& global, Image* image) {
+        delete global;
+        global = image;
+    };
+    replace(gButtonBarImage, solid(40, 20, kBar));
+    replace(gNamePlateBaseImage, solid(50, 20, kPlate));
+    replace(gWindowPartsImage, picture(600, 62, [](int x, int) {
+                return x >= 472 && x < 536 ? 0xFF000000u | kNote : x >= 408 && x < 472 ? 0xFF000000u | kNote10 : 0u;
+            }));
+    replace(gAreaPlateBaseImage, solid(300, 80, kAreaBase));
+    replace(gAreaPlateMarkImage, solid(2, 2, kMark));
+    replace(gAreaCellsImage, cells(380, 160, 190, 16));
+    replace(gDayCellsImage, cells(288, 280, 144, 28));
+    gSystemData.windowTransparency = 0;
+    engine->windowDuringTransition = 1;
+    engine->speakerIndex = 2;
+    engine->backgroundShown = 1;
+    engine->day = 12;        // day cell (1, 1)
+    engine->areaIndex = 13;  // area cell (1, 3)
+    for (int style : {0, 10}) {
+        SCOPED_TRACE(style);
+        engine->windowStyle = style;
+        gImageSlots[0]->FillRect(0, 0, 800, 600, static_cast<int>(kOld));
+        Image* next = new Image();
+        next->Create(nullptr, 800, 600, 32);
+        next->FillRect(0, 0, 800, 600, static_cast<int>(kNew));
+        ReplaceImageSlot(1, next);
+        Start(0, 1000);
+        Frame();  // step 0 draws the kept window onto both pictures
+        for (int slot : {0, 1}) {
+            SCOPED_TRACE(slot);
+            const uint32_t scene = slot == 0 ? kOld : kNew;
+            EXPECT_EQ(Rgb(Slot(slot), 720, 442), kBar);
+            EXPECT_EQ(Rgb(Slot(slot), 759, 461), kBar);
+            EXPECT_EQ(Rgb(Slot(slot), 719, 442), scene);
+            EXPECT_EQ(Rgb(Slot(slot), 760, 461), style == 10 ? kNote10 : kNote) << "the button under the bar";
+            EXPECT_EQ(Rgb(Slot(slot), 3, 442), kPlate);
+            EXPECT_EQ(Rgb(Slot(slot), 2, 442), scene);
+            EXPECT_EQ(Rgb(Slot(slot), 728, 400), style == 10 ? kNote10 : kNote);
+            EXPECT_EQ(Rgb(Slot(slot), 791, 461), style == 10 ? kNote10 : kNote);
+            EXPECT_EQ(Rgb(Slot(slot), 727, 400), scene);
+            EXPECT_EQ(Rgb(Slot(slot), 0, 0), kAreaBase);
+            EXPECT_EQ(Rgb(Slot(slot), 10, 42), kMark);
+            EXPECT_EQ(Rgb(Slot(slot), 11, 43), kMark);
+            EXPECT_EQ(Rgb(Slot(slot), 10, 44), 0xC00103u) << "area 13";
+            EXPECT_EQ(Rgb(Slot(slot), 199, 59), 0xC00103u);
+            EXPECT_EQ(Rgb(Slot(slot), 200, 59), kAreaBase);
+            EXPECT_EQ(Rgb(Slot(slot), 36, 10), 0xC00101u) << "day 12";
+            EXPECT_EQ(Rgb(Slot(slot), 179, 37), 0xC00101u);
+        }
+        platform::AdvanceClock(1000);
+        FinishFrames();
+        ASSERT_EQ(manager->mode, GameMode::RunScript);
+    }
 }
 
 }  // namespace
