@@ -179,7 +179,9 @@ ExitFlowEnd ExitDialog::Step(platform::Window* hwnd, const ExitFlowStates& s, ui
             PlayInterfaceSound(kSoundButton);
             state = s.confirmLeaves;
             stepStartTime = Now();
-        } else if (TakeCancel()) {
+        }
+        // A cancel of the same frame wins over the click: it answers no.
+        if (TakeCancel()) {
             hoverAnswer = 2;
             PlayInterfaceSound(kSoundButton);
             state = s.confirmLeaves;

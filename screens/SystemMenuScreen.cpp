@@ -124,7 +124,9 @@ bool SystemMenuScreen::Cascade() {
         screen::ShowWhole(menu);
         for (int i = 0; i < 6; ++i) {
             if (itemStarted[i]) {
-                const int64_t raw = screen::Scaled(screen::Elapsed(itemStartTime[i]), 255LL * 1000, 100);
+                // Opacity over 100 ms; the slide takes the unclamped value, so
+                // it reaches its 200 px a little after the opacity reaches 255.
+                const int64_t raw = int64_t{screen::Elapsed(itemStartTime[i])} * 255 / 100;
                 itemAlpha[i] = static_cast<uint16_t>(raw < 255 ? raw : 255);
                 const int64_t offset = raw * 200 / 256;
                 itemOffset[i] = static_cast<int32_t>(offset < 200 ? offset : 200);

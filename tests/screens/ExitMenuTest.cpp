@@ -21,6 +21,10 @@ constexpr uint32_t kQuitPanel = 0xA000A0;
 constexpr uint32_t kItem1Lit = 0xFFFF00;
 constexpr uint32_t kYesLit = 0x00FFFF;
 constexpr uint32_t kNoLit = 0xFF00FF;
+// The system menu's item picture: each item's label in a colour of its own,
+// and the underline.
+uint32_t ItemLabel(int item) { return 0x200000u * uint32_t(item) | 0x60u; }
+constexpr uint32_t kUnderline = 0x00C0C0;
 
 class ExitPanels : public ScreenTest {
 protected:
@@ -31,10 +35,15 @@ protected:
         WriteSound("se/sys_a002.ogg");
         WriteSound("se/sys_010.ogg");
         WriteSound("se/loop.ogg");
-        // The system menu's pictures: a clear base, strip and item picture are enough here.
+        // The system menu's pictures: a clear base and strip; the item
+        // picture's labels and underline opaque, the rest clear.
         WritePicture("system/sys_m_base.bmp", 800, 600, [](int, int) { return 0u; });
         WritePicture("system/sys_m_moji.bmp", 140, 600, [](int, int) { return 0u; });
-        WritePicture("system/sys_m_p02.bmp", 390, 297, [](int, int) { return 0u; });
+        WritePicture("system/sys_m_p02.bmp", 390, 297, [](int x, int y) -> uint32_t {
+            if (y >= 294) return 0xFF000000u | kUnderline;
+            if (x >= 155 && x < 242 && y < 240) return 0xFF000000u | ItemLabel(y / 40 + 1);
+            return 0;
+        });
         Image* back = gImageSlots[kBackSurfaceSlot];
         back->FillRect(0, 0, 800, 600, kGame);
         TakeBackSurfaceSnapshot();
@@ -130,7 +139,7 @@ TEST_F(ExitPanels, ExitMenuChoicesAndAnswers) {
         const char* what;
         uint8_t replay;
         int itemX, itemY;      // 0: Escape at the menu
-        int answer;            // 1 yes, 2 no, 3 Escape at the confirmation
+        int answer;            // 1 yes, 2 no, 3 Escape, 4 yes and Escape in one frame
         uint32_t panel;        // the confirmation panel shown
         GameMode mode;         // the mode the screen ends in
         bool quits;
@@ -144,6 +153,8 @@ TEST_F(ExitPanels, ExitMenuChoicesAndAnswers) {
         {"quit, yes", 0, 300, 320, 1, kQuitPanel, GameMode::ExitMenu, true, false},
         {"title, no", 0, 300, 250, 2, kTitlePanel, GameMode::ExitMenu, false, false},
         {"quit, escape answers no", 0, 300, 320, 3, kQuitPanel, GameMode::ExitMenu, false, false},
+        {"quit, a click on yes and escape together answer no", 0, 300, 320, 4, kQuitPanel, GameMode::ExitMenu,
+         false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -168,8 +179,18 @@ TEST_F(ExitPanels, ExitMenuChoicesAndAnswers) {
         ASSERT_TRUE(RunUntil([] { return ExitState() == 10; }));
         EXPECT_EQ(Back(230, 230), r.panel);
         EXPECT_EQ(Count("se0 play once"), 1u);
-        if (r.answer == 3) Key(platform::kKeyEscape);
-        else Click(r.answer == 1 ? 350 : 480, 342);
+        if (r.answer == 3) {
+            Key(platform::kKeyEscape);
+        } else if (r.answer == 4) {
+            MoveTo(350, 342);
+            platform::InjectButton(platform::kKeyLButton, true);
+            platform::InjectButton(platform::kKeyLButton, false);
+            platform::InjectKey(platform::kKeyEscape, true);
+            platform::InjectKey(platform::kKeyEscape, false);
+            Pump();
+        } else {
+            Click(r.answer == 1 ? 350 : 480, 342);
+        }
         if (r.quits) {
             EXPECT_FALSE(RunUntil([] { return false; }));  // the program ended
             EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
@@ -230,6 +251,50 @@ TEST_F(ExitPanels, CursorWarpGlidesOntoItemOneAndTheYesButton) {
     platform::HeadlessCursorPosition(x, y);
     EXPECT_EQ(x, 350);
     EXPECT_EQ(y, 342);
+}
+
+// The cascade: each item fades in and slides over 100 ms, the next one
+// starting when the one before has slid 128 of its 200 pixels (65 ms).
+TEST_F(ExitPanels, SystemMenuItemsCascadeInOverAboutFourHundredMilliseconds) {
+    gSceneManager->mode = GameMode::SystemMenu;
+    MoveTo(20, 20);
+    Frame();     // build
+    Frame(300);  // the fade in ends
+    ASSERT_EQ(MenuState(), 2);
+    Frame(200);  // the text strip ends; item 1 starts
+    ASSERT_EQ(MenuState(), 3);
+    // 50 ms: item 1 at opacity 50 x 255 / 100 = 127, its label at
+    // 712 - 127 x 22 / 256 = 702, its underline slid 127 x 200 / 256 = 99
+    // pixels, to 511; item 2 has not started.
+    Frame(50);
+    EXPECT_EQ(Back(701, 200), kGame);
+    EXPECT_NE(Back(702, 200), kGame);
+    EXPECT_NE(Back(702, 200), ItemLabel(1));
+    EXPECT_EQ(Back(510, 225), kGame);
+    EXPECT_NE(Back(511, 225), kGame);
+    EXPECT_NE(Back(511, 225), kUnderline);
+    EXPECT_EQ(Back(760, 250), kGame);
+    // In 10 ms frames each next item starts 70 ms after the one before, and
+    // the sixth reaches full opacity 100 ms after its start: 450 ms in all.
+    uint32_t at = 50;
+    while (MenuState() == 3 && at < 2000) {
+        Frame(10);
+        at += 10;
+        if (at == 170) {
+            EXPECT_EQ(Back(690, 200), ItemLabel(1));  // item 1 at rest
+            EXPECT_EQ(Back(410, 225), kUnderline);
+            EXPECT_EQ(Back(690, 230), ItemLabel(2));  // item 2, started at 70 ms, whole
+            EXPECT_EQ(Back(689, 270), kGame);         // item 3, started at 140 ms, still sliding in
+            EXPECT_NE(Back(760, 280), kGame);
+            EXPECT_EQ(Back(760, 320), kGame);         // item 4 not started
+        }
+    }
+    EXPECT_EQ(at, 450u);
+    EXPECT_EQ(MenuState(), 4);
+    for (int item = 1; item <= 6; ++item) {
+        EXPECT_EQ(Back(690, 190 + 40 * (item - 1)), ItemLabel(item)) << item;
+        EXPECT_EQ(Back(410, 225 + 40 * (item - 1)), kUnderline) << item;
+    }
 }
 
 TEST_F(ExitPanels, SystemMenuKeysCycleItemsOneToFiveAndPutThePointerOnThem) {
