@@ -188,8 +188,10 @@ bool ReadSaveFile(const std::filesystem::path& path, std::string& error) {
         error = "cannot open the save file";
         return false;
     }
-    if (file.Size() != save::kRecordSize) {
-        error = "the save file holds " + std::to_string(file.Size()) + " bytes, not " +
+    // A file shorter than a record is refused; of a longer one the record
+    // is its first bytes.
+    if (file.Size() < save::kRecordSize) {
+        error = "the save file holds " + std::to_string(file.Size()) + " bytes, fewer than " +
                 std::to_string(save::kRecordSize);
         return false;
     }

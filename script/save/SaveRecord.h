@@ -182,6 +182,6 @@ bool ResumeSavedGame(platform::Window* hwnd, std::string* error = nullptr);
 // gSaveImage to a host file, written whole to a temporary file and renamed
 // over the target. False when it cannot be written.
 bool WriteSaveFile(const std::filesystem::path& path);
-// A host file into gSaveImage. False, with a reason and gSaveImage
-// unchanged, when it cannot be read or is not exactly one record long.
+// A host file's first record into gSaveImage. False, with a reason and
+// gSaveImage unchanged, when it cannot be read or is shorter than a record.
 bool ReadSaveFile(const std::filesystem::path& path, std::string& error);

@@ -11,6 +11,7 @@
 #include "script/save/SaveRecord.h"
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -159,6 +160,10 @@ TEST(SlotPages, PreviewLineWalkStopsAfterTheCharacterAtByte28) {
     // Marks before a character are skipped, once each and in order.
     EXPECT_EQ(walk({0x81, 0xE7, 0x81, 0x90, 0x81, 0xAB, 0x82, 0xA0, 'x'}), (std::vector<size_t>{6, 8}));
     EXPECT_EQ(walk({0x81, 0x90, 0x82, 0xA0}), (std::vector<size_t>{2}));
+    // A single-byte character after a skipped mark takes one byte: the
+    // character after it is drawn too.
+    EXPECT_EQ(walk({0x81, 0x90, 'a', 'b'}), (std::vector<size_t>{2, 3}));
+    EXPECT_EQ(walk({0x81, 0xE7, '1', '2', 0x82, 0xA0}), (std::vector<size_t>{2, 3, 4}));
     // The walk ends at the first zero byte; a lead byte with nothing after it
     // is not drawn.
     EXPECT_EQ(walk({'a', 'b', 0, 'c'}), (std::vector<size_t>{0, 1}));
@@ -412,6 +417,21 @@ TEST_F(LoadingSaves, LoadingFromTheTitleEndsInTheSavedSceneAndMode) {
     EXPECT_EQ(gSceneEngine->variables[10], 77);
     EXPECT_EQ(gSceneEngine->replayMode, 0);
     EXPECT_EQ(Back(400, 100), 0xC8C8C8u);  // the restored background
+}
+
+TEST_F(LoadingSaves, ALongerFileLoadsItsFirstRecord) {
+    SaveAtMessage(4);
+    {
+        std::ofstream tail(SaveFile(4), std::ios::binary | std::ios::app);
+        tail << std::string(64, '\x55');
+    }
+    ASSERT_EQ(fs::file_size(SaveFile(4)), save::kRecordSize + 64);
+    Open(GameMode::Load, false);
+    ChooseYes(100, 500);  // slot 4
+    for (int i = 0; i < 60 && gSceneManager->mode == GameMode::Load; ++i) Frame(50);
+    EXPECT_EQ(gSceneManager->mode, GameMode::Message);
+    EXPECT_EQ(gSceneEngine->variables[10], 77);
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
 }
 
 TEST_F(LoadingSaves, AShortFileIsRefusedWithNothingChanged) {

@@ -321,6 +321,28 @@ TEST_F(SaveRestore, TheWindowByReturnModeAndStyle) {
     EXPECT_EQ(engine->modeStep, 3);
 }
 
+// A save holds no motion or quake state: a load during play leaves a
+// character motion and a quake that were running as they were, so both go
+// on over the restored scene.
+TEST_F(SaveRestore, ALoadLeavesRunningMotionsAndTheQuakeAsTheyWere) {
+    PlayToMessage();
+    const SaveRecord saved = gSaveImage;
+    Run("StartQuake 0, 1, 16, 400\nStartCharacterMotion 2, 0, 100, 0, 300, 0, 255, 255, 1000");
+    ASSERT_EQ(engine->quakeActive, 1);
+    ASSERT_EQ(engine->characterMotions.active[2], 1);
+    const uint32_t quakeStart = engine->quakeStartTime;
+    const uint32_t motionStart = engine->characterMotions.startTime[2];
+    platform::AdvanceClock(100);
+    gSaveImage = saved;
+    std::string error;
+    ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+    EXPECT_EQ(engine->quakeActive, 1);
+    EXPECT_EQ(engine->quakeStartTime, quakeStart);
+    EXPECT_EQ(engine->characterMotions.active[2], 1);
+    EXPECT_EQ(engine->characterMotions.startTime[2], motionStart);
+    EXPECT_EQ(engine->characterMotions.toX[2], 300);
+}
+
 TEST_F(SaveRestore, SaveFilesAreWholeRecords) {
     PlayToMessage();
     const auto path = game.Game() / "save" / "savefile03.sav";
@@ -333,14 +355,21 @@ TEST_F(SaveRestore, SaveFilesAreWholeRecords) {
     ASSERT_TRUE(ReadSaveFile(path, error)) << error;
     EXPECT_EQ(std::memcmp(gSaveImage.bytes, written.bytes, 236180), 0);
 
-    // A short or long file, or none, leaves the buffer as it was.
-    for (size_t size : {size_t{0}, size_t{236179}, size_t{236181}}) {
+    // A short file, or none, leaves the buffer as it was.
+    for (size_t size : {size_t{0}, size_t{236179}}) {
         std::string bytes(size, '\x01');
         game.Write("save/bad.sav", bytes);
         EXPECT_FALSE(ReadSaveFile(game.Game() / "save" / "bad.sav", error)) << size;
         EXPECT_EQ(std::memcmp(gSaveImage.bytes, written.bytes, 236180), 0);
     }
     EXPECT_FALSE(ReadSaveFile(game.Game() / "save" / "none.sav", error));
+    // Of a longer file the record is its first 236,180 bytes.
+    std::string longer(reinterpret_cast<const char*>(written.bytes), 236180);
+    longer += std::string(100, '\x01');
+    game.Write("save/long.sav", longer);
+    std::memset(gSaveImage.bytes, 0, sizeof gSaveImage.bytes);
+    ASSERT_TRUE(ReadSaveFile(game.Game() / "save" / "long.sav", error)) << error;
+    EXPECT_EQ(std::memcmp(gSaveImage.bytes, written.bytes, 236180), 0);
 }
 
 }  // namespace
