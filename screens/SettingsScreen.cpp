@@ -402,7 +402,7 @@ bool SettingsScreen::FlashButton() {
         if (!f.finished) return true;
     } else {
         const screen::StepFrame f = screen::TimedStep(stepStartTime, 250);
-        const int level = static_cast<int>(screen::Scaled(screen::Elapsed(stepStartTime), 127, 250));
+        const int level = static_cast<int>(screen::Scaled(screen::Elapsed(stepStartTime), 128, 250));
         Restore(values, kVoiceButtonArea);
         Add(back, parts, kVoiceButtonPressed, kVoiceButtonArea.x, kVoiceButtonArea.y, f.finished ? 127 : level);
         if (!f.finished) return true;
@@ -423,7 +423,7 @@ bool SettingsScreen::RunButton(platform::Window* hwnd) {
         const screen::StepFrame f = screen::TimedStep(stepStartTime, 100);
         Restore(values, kVoiceButtonArea);
         if (!f.finished) {
-            Add(back, parts, kVoiceButtonPressed, kVoiceButtonArea.x, kVoiceButtonArea.y, (255 - f.level) / 2);
+            Add(back, parts, kVoiceButtonPressed, kVoiceButtonArea.x, kVoiceButtonArea.y, 255 - f.level);
             return true;
         }
         state = 10;

@@ -21,6 +21,7 @@ constexpr uint32_t kVoiceBar = 0x0000A0;
 constexpr uint32_t kVoiceBarLit = 0x00A000;
 constexpr uint32_t kPlate1 = 0x303030;
 constexpr uint32_t kPlate2 = 0x505050;
+constexpr uint32_t kVoiceGlow = 0x0000C0;  // the voice-page button's pressed glow
 
 class Settings : public PointerTest {
 protected:
@@ -32,6 +33,7 @@ protected:
             if (in(x, y, 0, 126, 147, 11)) return 0xFF000000u | kBar;
             if (in(x, y, 147, 126, 147, 11)) return 0xFF000000u | kBarLit;
             if (in(x, y, 180, 114, 22, 10)) return 0xFF000000u | kMark;
+            if (in(x, y, 180, 82, 142, 32)) return 0xFF000000u | kVoiceGlow;
             return 0;
         });
         WritePicture("system/chara_v_base.bmp", 800, 600, [](int, int) { return 0u; });
@@ -213,6 +215,28 @@ TEST_F(Settings, AcceptFromTheGameFadesToTheGameAndRightClickIsCancel) {
     EXPECT_EQ(gSettingsScreen->hoverButton, 3);
     ASSERT_TRUE(RunUntil([] { return gSceneManager->mode != GameMode::Settings; }));
     EXPECT_EQ(gSystemData.seVolume, 30);
+}
+
+// The voice-page button's glow rises to 127 over 250 ms, then falls from
+// 255 to 0 over 100 ms. The glow cell's blue 0xC0 at full alpha adds
+// ((0xC0 x 255) >> 8) x level >> 8 to the screen's 0x80.
+TEST_F(Settings, VoicePageButtonGlowRisesThenFallsFromFull) {
+    Open();
+    Click(500, 465);  // the voice-page button
+    ASSERT_EQ(State(), 8);
+    auto blue = [](int level) { return 0x808000u | (0x80u + ((((0xC0u * 255u) >> 8) * uint32_t(level)) >> 8)); };
+    Frame(200);
+    EXPECT_EQ(Back(440, 455), blue(200 * 128 / 250));
+    Frame(50);  // the rise ends at 127
+    ASSERT_EQ(State(), 9);
+    EXPECT_EQ(Back(440, 455), blue(127));
+    Frame(50);  // p = 50 x 255 / 100 = 127: level 255 - 127
+    EXPECT_EQ(State(), 9);
+    EXPECT_EQ(Back(440, 455), blue(128));
+    EXPECT_EQ(Back(436 + 141, 451 + 31), blue(128));
+    EXPECT_EQ(Back(435, 455), kGame);
+    Frame(50);
+    EXPECT_EQ(State(), 10);
 }
 
 TEST_F(Settings, VoicePageShowsMetCharactersAndEditsTheirVolumes) {
