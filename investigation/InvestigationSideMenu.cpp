@@ -20,8 +20,13 @@ constexpr int kHostScreenSlot = 1;
 // Leaves the host for an overlay screen: the message voice and the script's
 // first sound channel stop, the screen to fade back to is the host's own
 // picture without hover marks (slot 1), and the host keeps its step for the
-// return.
+// return. That picture shows the menu closed, so the menu is closed too: the
+// host comes back with the pointer on an item to a strip, not to an open
+// menu that no one can see.
 void LeaveFor(SceneEngine& e, GameMode mode, bool withThumbnail) {
+    e.sideMenuState = 0;
+    e.sideMenuHover = 0;
+    e.sideMenuPrevHover = 0;
     StopAndDeleteVoice(0);
     StopAndDeleteSe(1);
     if (withThumbnail) screen::CopyBackSurfaceToSlot(kSceneSlot, e.hwnd);

@@ -260,13 +260,15 @@ void SceneEngine::RunMapMove() {
             mapPopupState = 1;
             stepStartTime = now;
         }
-        const int fresh = HoverId(*this, mapHover);
-        if (fresh >= 0) DrawName(Back(), fresh, NameCell::Highlighted);
+        // Some name boxes overlap: the old name's area is put back first, so
+        // that the new highlight is drawn whole over it.
         const int old = HoverId(*this, mapPrevHover);
         if (old >= 0) {
             const Rect32& box = MapDestinationBoxTable[old];
             Restore(box.left, box.top, NameWidth(old), kNameHeight);
         }
+        const int fresh = HoverId(*this, mapHover);
+        if (fresh >= 0) DrawName(Back(), fresh, NameCell::Highlighted);
     }
 
     const int id = HoverId(*this, mapHover);

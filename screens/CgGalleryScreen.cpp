@@ -229,13 +229,15 @@ bool CgGalleryScreen::HandleInput(platform::Window* hwnd) {
         }
     }
     if (hoverPage != previousHoverPage) {
-        if (hoverPage) {
-            const Box& m = pageMarkPlaces[hoverPage - 1];
-            BlitAlpha(back, m.x, m.y, parts, kMarkSize * (hoverPage - 1), 0, kMarkSize, kMarkSize);
-        }
+        // The marks are wider than their spacing: the old one's area is put
+        // back first, so that the new one is drawn whole over it.
         if (previousHoverPage) {
             const Box& m = pageMarkPlaces[previousHoverPage - 1];
             Blit(back, m.x, m.y, SlotImage(kPageSlot), m.x, m.y, kMarkSize, kMarkSize);
+        }
+        if (hoverPage) {
+            const Box& m = pageMarkPlaces[hoverPage - 1];
+            BlitAlpha(back, m.x, m.y, parts, kMarkSize * (hoverPage - 1), 0, kMarkSize, kMarkSize);
         }
     }
     gallery::RedrawTabHover(previousHoverTab, hoverTab, tabRects, parts, clean, kTabCells);

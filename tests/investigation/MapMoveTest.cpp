@@ -179,6 +179,33 @@ TEST_F(MapMove, ThePopUpOpensOverThreeHundredMillisecondsAndClosesAtOnce) {
     }
 }
 
+// The boxes of names 1 and 2 overlap (x 237-267, y 308-311): moving
+// straight from one name to the other shows the new highlight whole, either
+// way; moving off shows the names as laid out, 2 over 1.
+TEST_F(MapMove, MovingBetweenOverlappingNamesShowsTheNewHighlightWhole) {
+    EnterMap(0, 0);
+    struct Row {
+        int from, to;
+    };
+    for (const Row& r : {Row{1, 2}, Row{2, 1}}) {
+        SCOPED_TRACE(r.from);
+        PointAt(r.from);
+        Frame();
+        PointAt(r.to);
+        Frame();
+        ASSERT_EQ(gSceneEngine->mapHover, r.to);  // period 0 lists ids 1 and 2 first
+        EXPECT_EQ(Back(240, 309), NameColour(2, r.to));
+        EXPECT_EQ(Back(266, 311), NameColour(2, r.to));
+        const Rect32& box = MapDestinationBoxTable[r.to];
+        EXPECT_EQ(Back(box.left + 1, box.top + 1), NameColour(2, r.to));
+        EXPECT_EQ(Back(box.right - 1, box.bottom - 1), NameColour(2, r.to));
+        MoveTo(100, 100);
+        Frame();
+        EXPECT_EQ(Back(240, 309), NameColour(0, 2));
+        EXPECT_EQ(Back(212, 285), NameColour(0, 1));
+    }
+}
+
 TEST_F(MapMove, AClickDuringTheGlowEndsItAndTheFadeToBlackFollows) {
     WriteMarkerScript("00a_0119_0120.s", 3);
     EnterMap(0, 0);
@@ -232,6 +259,41 @@ TEST_F(MapMove, TheSideMenuOpensTheSaveScreenAndTheSystemMenuOverTheMap) {
     EXPECT_EQ(Mode(), GameMode::SystemMenu);
     EXPECT_EQ(gInputState->cancel, 0);
     EXPECT_EQ(StepOf(), 2);
+}
+
+// The save screen, closed with the pointer still where the save item was,
+// comes back to the map with the menu closed, as its picture shows it: a
+// click there does not open the save screen again.
+TEST_F(MapMove, BackFromTheSaveScreenTheSideMenuIsClosedAsItsPictureShows) {
+    EnterMap(0, 0);
+    MoveTo(790, 520);
+    Frame();
+    Frame(270);
+    ASSERT_EQ(gSceneEngine->sideMenuState, 2);
+    MoveTo(750, 518);  // the save item
+    Frame();
+    Click();
+    Frame();
+    ASSERT_EQ(Mode(), GameMode::Save);
+    gSceneEngine->skipEffects = 1;
+    FramesWhile(GameMode::Save, 5);  // the save screen builds and waits
+    RightClick();                    // and closes
+    FramesWhile(GameMode::Save, 20);
+    gSceneEngine->skipEffects = 0;
+    ASSERT_EQ(Mode(), GameMode::MapMove);
+    Frame();
+    EXPECT_EQ(gSceneEngine->sideMenuState, 0);
+    EXPECT_EQ(Back(760, 518), kMapColour);  // no menu on screen
+    EXPECT_EQ(Back(790, 518), kMenuColour);  // the strip
+    Click();
+    Frame();
+    EXPECT_EQ(Mode(), GameMode::MapMove);
+    EXPECT_EQ(StepOf(), 2);
+    // The strip still opens the menu.
+    gInputState->click = 0;
+    MoveTo(790, 520);
+    Frame();
+    EXPECT_EQ(gSceneEngine->sideMenuState, 1);
 }
 
 TEST_F(MapMove, APeriodThatOffersNothingHandsBackAtOnce) {

@@ -124,6 +124,29 @@ TEST_F(CgGallery, TheLastPageShowsFiveRowsAndAPageOutsideTheNineOpensTheFirst) {
     EXPECT_EQ(Back(501 + 17, 18 + 17), kMark);
 }
 
+// The page marks are 34 pixels wide every 24: moving straight from one
+// page button to its neighbour shows the new mark whole over the old one's
+// area, either way; moving off puts the page back.
+TEST_F(CgGallery, MovingBetweenNeighbouringPageButtonsShowsTheNewMarkWhole) {
+    Open();
+    struct Row {
+        int from, to;  // page buttons, 0-based
+    };
+    for (const Row& r : {Row{1, 2}, Row{2, 1}}) {
+        SCOPED_TRACE(r.from);
+        MoveTo(508 + 24 * r.from + 10, 35);
+        Frame();
+        MoveTo(508 + 24 * r.to + 10, 35);
+        Frame();
+        EXPECT_EQ(gCgGalleryScreen->hoverPage, r.to + 1);
+        const int left = 501 + 24 * r.to;
+        for (int x : {left, left + 9, left + 24, left + 33}) EXPECT_EQ(Back(x, 30), kMark) << x;
+        MoveTo(300, 10);
+        Frame();
+        for (int x = 540; x < 590; x += 7) EXPECT_EQ(Back(x, 30), kBase) << x;
+    }
+}
+
 // How a picture is placed: centred when it fits (800 x 600 exactly too),
 // scrollable along the sides it is larger in.
 TEST_F(CgGallery, PicturesFitOrScrollByTheirSize) {
