@@ -103,7 +103,9 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
             const uint32_t now = platform::TimeGetTime();
             const uint32_t elapsed = now - effectStartTime;
             const bool skipping = (gInputState && gInputState->ctrlHeld) || gSystemData.skipEffects || skipMode;
-            if (skipping || elapsed > effectLength) {
+            // A duration of 0 or below (the instruction's operand is signed)
+            // ends the effect at once instead of never.
+            if (skipping || elapsed > effectLength || static_cast<int32_t>(effectLength) <= 0) {
                 modeStep = 2;
                 break;
             }
@@ -170,25 +172,23 @@ bool SceneEngine::RunScreenEffect(uint8_t kind, uint32_t duration) {
                     int b = 0;
                     if (effectKind == 9) b = waveAmplitude2 = WaveAmplitude(elapsed, effectLength, 24);
                     const int counter = effectDuration;
+                    // Row `from` of the scene shifted by o into row y. A row
+                    // bent to the left is copied from x -o over the width that
+                    // the scene still has there; the strip at the right keeps
+                    // what it had, as the right bend leaves the left strip.
+                    auto shiftedRow = [&](int y, int from, int o) {
+                        if (o > 0) Blit(back, o, y, scene, 0, from, kClientWidth, 1);
+                        else Blit(back, 0, y, scene, -o, from, kClientWidth + o, 1);
+                    };
                     for (int y = 0; y < kClientHeight; ++y) {
                         if (effectKind == 7) {
-                            const int o = static_cast<int>(Sine(counter + y) * a);
-                            if (o > 0)
-                                Blit(back, o, y, scene, 0, y, kClientWidth, 1);
-                            else
-                                Blit(back, 0, y, scene, -o, y, kClientWidth, 1);
+                            shiftedRow(y, y, static_cast<int>(Sine(counter + y) * a));
                         } else if (effectKind == 8) {
                             const int s = y + static_cast<int>(Sine(counter + y) * a);
                             if (s > 0 && s < kClientHeight) Blit(back, 0, y, scene, 0, s, kClientWidth, 1);
                         } else {
                             const int s = y + static_cast<int>(Sine(counter - y + 600) * b);
-                            if (s > 0 && s < kClientHeight) {
-                                const int o = static_cast<int>(Sine(counter + y) * a);
-                                if (o > 0)
-                                    Blit(back, o, y, scene, 0, s, kClientWidth, 1);
-                                else
-                                    Blit(back, 0, y, scene, -o, s, kClientWidth, 1);
-                            }
+                            if (s > 0 && s < kClientHeight) shiftedRow(y, s, static_cast<int>(Sine(counter + y) * a));
                         }
                     }
                     effectDuration += effectKind == 8 ? 3 : 2;

@@ -105,6 +105,26 @@ TEST_F(ScreenEffectModeTest, SkipInputsEndAtOnce) {
     }
 }
 
+// A duration of 0 or below ends the effect in the first frame of step 1, as
+// the skip inputs do; the end draws as usual.
+TEST_F(ScreenEffectModeTest, ADurationOfZeroOrBelowEndsAtOnce) {
+    for (int32_t duration : {0, -1, -100000}) {
+        for (int kind : {0, 7, 16}) {
+            SCOPED_TRACE(testing::Message() << kind << " " << duration);
+            TearDown();
+            SetUp();
+            Start(kind, duration);
+            gImageSlots[64]->FillRect(0, 0, 800, 600, static_cast<int>(kPrevious));
+            Frame();
+            EXPECT_EQ(engine->modeStep, 2);
+            EXPECT_EQ(Rgb(Slot(64), 100, 90), kPrevious);  // nothing drawn
+            Frame();
+            EXPECT_EQ(manager->mode, GameMode::RunScript);
+            EXPECT_EQ(Slot(1), nullptr);
+        }
+    }
+}
+
 // A := elapsed x 32 / (duration / 5 + 1), at most 32.
 TEST_F(ScreenEffectModeTest, WaveAmplitudeGrowsOverTheFirstFifth) {
     struct Case {
@@ -285,6 +305,24 @@ TEST_F(ScreenEffectPixelTest, VerticalWaveRows) {
     EXPECT_EQ(engine->effectDuration, 6);
 }
 
+// Kind 7 at full amplitude 32: row y is shifted by trunc(sine(counter + y)
+// x 32), to the right or to the left; what a shifted row leaves uncovered
+// keeps the previous frame's pixels.
+TEST_F(ScreenEffectPixelTest, HorizontalWaveBendsRowsBothWays) {
+    Start(7, 1000);
+    gImageSlots[64]->FillRect(0, 0, 800, 600, static_cast<int>(kPrevious));
+    platform::AdvanceClock(201);
+    Frame();
+    EXPECT_EQ(Rgb(Slot(64), 31, 90), kPrevious);  // sine 90 = 1: right by 32
+    EXPECT_EQ(Rgb(Slot(64), 32, 90), At(0, 90));
+    EXPECT_EQ(Rgb(Slot(64), 799, 90), At(767, 90));
+    EXPECT_EQ(Rgb(Slot(64), 0, 270), At(32, 270));  // sine 270 = -1: left by 32
+    EXPECT_EQ(Rgb(Slot(64), 767, 270), At(799, 270));
+    EXPECT_EQ(Rgb(Slot(64), 768, 270), kPrevious);
+    EXPECT_EQ(Rgb(Slot(64), 0, 210), At(16, 210));  // sine 210 x 32 = -16.000...: left by 16
+    EXPECT_EQ(Rgb(Slot(64), 784, 210), kPrevious);
+}
+
 // Kind 9: row y shows scene row s = y + trunc(sine(counter - y + 600) x 24),
 // shifted right by o = trunc(sine(counter + y) x 32).
 TEST_F(ScreenEffectPixelTest, CombinedWaveRows) {
@@ -296,9 +334,12 @@ TEST_F(ScreenEffectPixelTest, CombinedWaveRows) {
     EXPECT_EQ(engine->waveAmplitude2, 24);
     EXPECT_EQ(Rgb(Slot(64), 100, 510), At(85, 534));  // s: sine 90; o: sine 510 x 32 = 15.99...
     EXPECT_EQ(Rgb(Slot(64), 10, 510), kPrevious);      // left of the shifted row
-    // Row 240: o = -27, so its 800-pixel source row starts at x 27 and reaches
-    // past the scene's edge: the copy draws nothing.
-    EXPECT_EQ(Rgb(Slot(64), 100, 240), kPrevious);
+    // Row 240: s = 240 (sine 360), o = -27: the row bends left, copied from
+    // x 27 over the 773 pixels the scene has there; the right strip is left.
+    EXPECT_EQ(Rgb(Slot(64), 0, 240), At(27, 240));
+    EXPECT_EQ(Rgb(Slot(64), 100, 240), At(127, 240));
+    EXPECT_EQ(Rgb(Slot(64), 772, 240), At(799, 240));
+    EXPECT_EQ(Rgb(Slot(64), 773, 240), kPrevious);
     EXPECT_EQ(Rgb(Slot(64), 100, 0), kPrevious);  // s = -20: left
     EXPECT_EQ(engine->effectDuration, 2);
 }
