@@ -151,7 +151,9 @@ bool RunOne(const Action& a, const Row& row, const Moment& t, bool final, const 
             sequence::StartMusicOnce(a.path);
             c.clock.musicStartTime = c.now;
             break;
-        case Op::MusicStop: screen::StopNamedMusic(); break;
+        // With the music switched off there is no player, and the name of
+        // the piece that would play stays, as it does for the staff rolls.
+        case Op::MusicStop: sequence::StopMusicAtEnd(); break;
         case Op::Sound: PlaySound(a.path); break;
         case Op::Voice: PlayVoice(a.path); break;
         case Op::ClearClick:
@@ -167,7 +169,7 @@ bool RunOne(const Action& a, const Row& row, const Moment& t, bool final, const 
             if (a.a == 1) screen::CopyBackSurfaceToSlot(0, c.hwnd);
             screen::FreeSlots(1, a.b);
             if (back) back->FillRect(0, 0, screen::kScreenWidth, screen::kScreenHeight, 0);
-            screen::StopNamedMusic();
+            sequence::StopMusicAtEnd();
             StopAndDeleteVoice(0);
             if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
             break;

@@ -255,13 +255,33 @@ TEST_F(Trailer, CompletePlayingsLeaveSlotZeroAsTheirFinishesSay) {
     EXPECT_TRUE(Called("voice0 open msb9003.ogg"));
 }
 
-TEST_F(Trailer, WithMusicOffTheGatesKeepTheirTimes) {
+// With the music off no player is made: the gates keep their times, and the
+// name of the trailer's piece is set and kept to the end, through the
+// timeline's music stop and the finish, as the staff rolls keep theirs;
+// also when the trailer is skipped.
+TEST_F(Trailer, WithMusicOffTheGatesKeepTheirTimesAndTheNameStays) {
     gSystemData.bgmOff = 1;
     StartTrailer(32);
     const Run r = PlayThrough(32);
     EXPECT_EQ(r.gates.size(), 9u);
     EXPECT_EQ(r.endTotal, 127300);
-    EXPECT_EQ(gSceneEngine->bgmName, nullptr);
+    EXPECT_EQ(gBgmPlayer, nullptr);
+    ASSERT_NE(gSceneEngine->bgmName, nullptr);
+    EXPECT_STREQ(gSceneEngine->bgmName, "bgm11b.ogg");
+
+    StartTrailer(33);
+    PlayThrough(33);
+    ASSERT_NE(gSceneEngine->bgmName, nullptr);
+    EXPECT_STREQ(gSceneEngine->bgmName, "bgm16.ogg");
+
+    StartTrailer(32);
+    for (int i = 0; i < 20000 && !(gTrailerScene && gTrailerScene->phase == 4); ++i) Frame(ToStepEnd());
+    ASSERT_NE(gTrailerScene, nullptr);
+    gInputState->cancel = 1;
+    Frame();
+    EXPECT_EQ(Mode(), GameMode::RunScript);
+    ASSERT_NE(gSceneEngine->bgmName, nullptr);
+    EXPECT_STREQ(gSceneEngine->bgmName, "bgm11b.ogg");
 }
 
 TEST_F(Trailer, FirstTrailerLetterboxFlashAndWordTiles) {
