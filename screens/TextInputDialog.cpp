@@ -218,6 +218,13 @@ void TextInputDialog::EndDialog(intptr_t result) {
     result_ = result;
 }
 
+void TextInputDialog::MoveFocus(int step) {
+    static constexpr int kTabOrder[3] = {kEditFieldId, kDialogOk, kDialogCancel};
+    int at = 0;
+    while (at < 3 && kTabOrder[at] != focus) ++at;
+    focus = kTabOrder[((at < 3 ? at : 0) + step + 3) % 3];
+}
+
 void TextInputDialog::Command(int id) {
     if (procedure_) procedure_(*this, kDialogCommand, static_cast<uintptr_t>(id), 0);
 }
@@ -225,27 +232,37 @@ void TextInputDialog::Command(int id) {
 bool TextInputDialog::Handle(const platform::Message& m) {
     bool changed = false;
     switch (m.id) {
-        case platform::kMsgTextInput: changed = edit.Insert(m.text); break;
+        case platform::kMsgTextInput:
+            if (focus == kEditFieldId) changed = edit.Insert(m.text);
+            break;
         case platform::kMsgTextEditing:
+            if (focus != kEditFieldId) break;
             edit.composition = m.text;
             edit.compositionCaret = std::min(static_cast<int>(m.wParam), static_cast<int>(m.text.size()));
             changed = true;
             break;
         case platform::kMsgKeyDown: {
             const bool composing = !edit.composition.empty();
+            const bool inField = focus == kEditFieldId && !composing;
             switch (static_cast<int>(m.wParam)) {
+                case platform::kKeyTab:
+                    if (!composing) MoveFocus(platform::IsKeyDown(platform::kKeyShift) ? -1 : 1);
+                    break;
                 case platform::kKeyReturn:
-                    if (!composing) Command(kDialogOk);
+                    if (!composing) Command(focus == kDialogCancel ? kDialogCancel : kDialogOk);
+                    break;
+                case platform::kKeySpace:
+                    if (focus == kDialogOk || focus == kDialogCancel) Command(focus);
                     break;
                 case platform::kKeyEscape:
                     if (!composing) Command(kDialogCancel);
                     break;
-                case platform::kKeyBackspace: if (!composing) edit.Backspace(); break;
-                case platform::kKeyDelete: if (!composing) edit.Delete(); break;
-                case platform::kKeyLeft: if (!composing) edit.Left(); break;
-                case platform::kKeyRight: if (!composing) edit.Right(); break;
-                case platform::kKeyHome: if (!composing) edit.Home(); break;
-                case platform::kKeyEnd: if (!composing) edit.End(); break;
+                case platform::kKeyBackspace: if (inField) edit.Backspace(); break;
+                case platform::kKeyDelete: if (inField) edit.Delete(); break;
+                case platform::kKeyLeft: if (inField) edit.Left(); break;
+                case platform::kKeyRight: if (inField) edit.Right(); break;
+                case platform::kKeyHome: if (inField) edit.Home(); break;
+                case platform::kKeyEnd: if (inField) edit.End(); break;
                 default: break;
             }
             changed = true;
@@ -258,7 +275,9 @@ bool TextInputDialog::Handle(const platform::Message& m) {
             if (screen::PointInRect(ButtonRect(kDialogOk), x, y)) pressedButton = kDialogOk;
             else if (screen::PointInRect(ButtonRect(kDialogCancel), x, y)) pressedButton = kDialogCancel;
             else if (screen::PointInRect(CloseBoxRect(), x, y)) pressedButton = -kDialogCancel;
-            else if (screen::PointInRect(EditRect(), x, y) && edit.composition.empty()) {
+            if (pressedButton > 0 && edit.composition.empty()) focus = pressedButton;
+            if (pressedButton == 0 && screen::PointInRect(EditRect(), x, y)) focus = kEditFieldId;
+            if (pressedButton == 0 && screen::PointInRect(EditRect(), x, y) && edit.composition.empty()) {
                 // The caret to the boundary nearest the click.
                 const int at = x - (EditRect().left + 3);
                 int best = 0;
@@ -346,13 +365,28 @@ void TextInputDialog::Paint() {
     }
     DrawText(&image, text.substr(static_cast<size_t>(edit.Caret())), pen, textY, kTextColour, innerLeft, innerRight);
     const int caretPen = innerLeft - scrollX_ + caretX;
-    if (caretPen >= innerLeft && caretPen < innerRight) image.FillRect(caretPen, textY, 1, kFontHeight, kTextColour);
+    if (focus == kEditFieldId && caretPen >= innerLeft && caretPen < innerRight)
+        image.FillRect(caretPen, textY, 1, kFontHeight, kTextColour);
 
-    // The buttons; OK is the default button, with a darker rim.
+    // The buttons. The default button, the one Return presses, has a darker
+    // rim: the focused button, or OK while the field has the focus. The
+    // focused button also shows a dotted frame inside.
+    const int defaultButton = focus == kDialogCancel ? kDialogCancel : kDialogOk;
     for (int id : {kDialogOk, kDialogCancel}) {
         const Rect32 b = Offset(ButtonRect(id), -box.left, -box.top);
         const bool down = pressedButton == id;
-        if (id == kDialogOk) Bevel(&image, Rect32{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1}, kTextColour, kTextColour);
+        if (id == defaultButton)
+            Bevel(&image, Rect32{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1}, kTextColour, kTextColour);
+        if (id == focus) {
+            for (int x = b.left + 3; x < b.right - 3; x += 2) {
+                image.FillRect(x, b.top + 3, 1, 1, kTextColour);
+                image.FillRect(x, b.bottom - 4, 1, 1, kTextColour);
+            }
+            for (int y = b.top + 3; y < b.bottom - 3; y += 2) {
+                image.FillRect(b.left + 3, y, 1, 1, kTextColour);
+                image.FillRect(b.right - 4, y, 1, 1, kTextColour);
+            }
+        }
         Bevel(&image, b, down ? kDarkShadow : kHighlight, down ? kHighlight : kDarkShadow);
         const std::string label = id == kDialogOk ? "OK" : "CANCEL";
         const int w = TextWidth(label, static_cast<int>(label.size()));

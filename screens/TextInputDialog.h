@@ -102,6 +102,15 @@ public:
     bool Ended() const { return ended_; }
     intptr_t Result() const { return result_; }
     int pressedButton = 0;  // the button held down by the mouse, 0 none
+    // The control with the keyboard focus: the edit field (kEditFieldId),
+    // OK or CANCEL, in that tab order; the field has it first. Tab and
+    // Shift+Tab move it, Return presses the focused button (OK while the
+    // field has the focus), Space presses a focused button, and a click on a
+    // control gives it the focus. Typing reaches the field only while it has
+    // the focus.
+    int focus = kEditFieldId;
+    // The focus to the next (1) or the previous (-1) control, round.
+    void MoveFocus(int step);
 
     // Draws the box into the window's contents and shows it.
     void Paint();

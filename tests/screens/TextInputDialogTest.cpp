@@ -10,6 +10,7 @@
 #include "screens/TextInputDialog.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -149,6 +150,84 @@ TEST_F(TextInputDialogTest, OkStoresTheTypedTextAndCancelInAnyWayKeepsTheBuffer)
         ASSERT_NE(platform::MainWindow(), nullptr);  // the window's close button closed only the box
         Pump();
     }
+}
+
+// The field, OK and CANCEL are tab stops in that order, the field first:
+// Tab and Shift+Tab move the focus round, Return presses the focused button
+// (OK from the field), Space a focused button; typing reaches the field only
+// while it has the focus.
+TEST_F(TextInputDialogTest, TabStopsMoveTheFocusAndReturnPressesTheFocusedButton) {
+    const int kShiftTab = -1;
+    struct Row {
+        const char* what;
+        std::vector<int> keys;  // before "x" is typed and the last key
+        int last;
+        intptr_t result;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"the field first: Return is OK", {}, platform::kKeyReturn, kDialogOk, "oldx"},
+        {"Tab to OK: Return presses it, the typing is not the field's", {platform::kKeyTab}, platform::kKeyReturn,
+         kDialogOk, "old"},
+        {"Tab twice to CANCEL: Return cancels", {platform::kKeyTab, platform::kKeyTab}, platform::kKeyReturn,
+         kDialogCancel, "old"},
+        {"Shift+Tab from the field to CANCEL", {kShiftTab}, platform::kKeyReturn, kDialogCancel, "old"},
+        {"Shift+Tab from CANCEL to OK", {kShiftTab, kShiftTab}, platform::kKeyReturn, kDialogOk, "old"},
+        {"three Tabs: the field again", {platform::kKeyTab, platform::kKeyTab, platform::kKeyTab},
+         platform::kKeyReturn, kDialogOk, "oldx"},
+        {"Space presses a focused CANCEL", {platform::kKeyTab, platform::kKeyTab}, platform::kKeySpace, kDialogCancel,
+         "old"},
+        {"Space presses a focused OK", {platform::kKeyTab}, platform::kKeySpace, kDialogOk, "old"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::strcpy(gTextInputText, "old");
+        for (int k : r.keys) {
+            if (k == kShiftTab) platform::InjectKey(platform::kKeyShift, true);
+            Key(platform::kKeyTab);
+            if (k == kShiftTab) platform::InjectKey(platform::kKeyShift, false);
+        }
+        platform::InjectTextInput("x");
+        Key(r.last);
+        EXPECT_EQ(RunTextInputDialog(window(), TextInputDialogProc), r.result);
+        EXPECT_EQ(std::string(gTextInputText), r.stored);
+        Pump();
+    }
+}
+
+// A click on a button gives it the focus (a press released outside it
+// presses nothing), and the focused button shows a dotted frame.
+TEST_F(TextInputDialogTest, AClickGivesTheFocusAndTheFocusedButtonShowsIt) {
+    const Rect32 cancel = Button(kDialogCancel), ok = Button(kDialogOk);
+    uint32_t* contents = platform::WindowContents(window());
+    ASSERT_NE(contents, nullptr);
+    auto at = [contents](int x, int y) { return contents[size_t(y) * 800 + x] & 0xFFFFFF; };
+    uint32_t cancelDot = 1, okDot = 1, cancelDotBefore = 1;
+    int idleCalls = 0;
+    platform::SetHeadlessIdleHook([&] {
+        ++idleCalls;
+        if (idleCalls == 1) {
+            cancelDotBefore = at(cancel.left + 3, cancel.top + 3);
+            platform::InjectMouseMove(cancel.left + 5, cancel.top + 5);
+            platform::InjectButton(platform::kKeyLButton, true);
+            platform::InjectMouseMove(10, 10);  // released outside: not pressed
+            platform::InjectButton(platform::kKeyLButton, false);
+            return true;
+        }
+        if (idleCalls == 2) {
+            cancelDot = at(cancel.left + 3, cancel.top + 3);
+            okDot = at(ok.left + 3, ok.top + 3);
+            Key(platform::kKeyReturn);
+            return true;
+        }
+        return false;
+    });
+    std::strcpy(gTextInputText, "old");
+    EXPECT_EQ(RunTextInputDialog(window(), TextInputDialogProc), kDialogCancel);
+    EXPECT_EQ(idleCalls, 2);
+    EXPECT_EQ(cancelDotBefore, 0xD4D0C8u);
+    EXPECT_EQ(cancelDot, 0u);
+    EXPECT_EQ(okDot, 0xD4D0C8u);
 }
 
 TEST_F(TextInputDialogTest, OkOnAnEmptyFieldStoresAnEmptyString) {
