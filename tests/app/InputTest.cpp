@@ -223,6 +223,10 @@ TEST_F(WheelTest, MessageModeAdvancesOnAStepDownAndOpensTheBacklogOnAStepUp) {
         {"inference, down", G::InferenceChoice, 0, 9, 0, 0, -1, 0, G::InferenceChoice},
         {"script mode", G::RunScript, 2, 9, 0, 0, -1, 0, G::RunScript},
         {"choice menu", G::Choice, 2, 9, 0, 0, 1, 0, G::Choice},
+        {"choice menu, down", G::Choice, 2, 9, 0, 0, -1, 0, G::Choice},
+        // The menus that read the wheel step never get one.
+        {"title menu", G::Title, 0, 9, 0, 0, -1, 0, G::Title},
+        {"system menu", G::SystemMenu, 0, 9, 0, 0, 1, 0, G::SystemMenu},
     };
     for (const Row& r : rows) {
         Set(r.mode, r.step, r.backlog, r.hidden, r.hover);

@@ -1,5 +1,5 @@
 // The choice menu and its side menu, opened from assembled scripts: the
-// boxes by choice count, the taken colour, key, wheel and click selection,
+// boxes by choice count, the taken colour, key and click selection,
 // the backlog row of the chosen line, the taken flag and the jump; the side
 // menu's slide, items and skip marker on the settable clock.
 
@@ -183,28 +183,27 @@ TEST_F(Menu, TakenChoicesAreWrittenInTheirOwnColour) {
     EXPECT_EQ(Back(376 - 1, 170 + 24 + 5), kNormalBox);
 }
 
-TEST_F(Menu, KeysAndTheWheelMoveTheSelectionRound) {
+// (The wheel moves nothing here: the window never sets the wheel step, see
+// the window's wheel tests.)
+TEST_F(Menu, KeysMoveTheSelectionRound) {
     struct Case {
         int from;  // 0: the cursor on no box
-        int up, down, wheel;
+        int up, down;
         int expected;
     } cases[] = {
-        {0, 0, 1, 0, 3}, {0, 1, 0, 0, 1}, {1, 1, 0, 0, 3}, {3, 0, 1, 0, 1},
-        {2, 1, 0, 0, 1}, {2, 0, 1, 0, 3}, {1, 0, 0, 1, 2}, {1, 0, 0, -1, 3},
+        {0, 0, 1, 3}, {0, 1, 0, 1}, {1, 1, 0, 3}, {3, 0, 1, 1}, {2, 1, 0, 1}, {2, 0, 1, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from << " up " << c.up << " down " << c.down << " wheel " << c.wheel);
+        SCOPED_TRACE(testing::Message() << c.from << " up " << c.up << " down " << c.down);
         Open(3);
         if (c.from) OnBox(c.from);
         else Move(20, 20);
         keys->up = static_cast<uint8_t>(c.up);
         keys->down = static_cast<uint8_t>(c.down);
-        input->wheelStep = static_cast<int8_t>(c.wheel);
         Frame();
         EXPECT_EQ(engine->choiceHover, c.expected);
         EXPECT_EQ(keys->up, 0);
         EXPECT_EQ(keys->down, 0);
-        EXPECT_EQ(input->wheelStep, 0);
     }
     // Return chooses the selected box once the cursor has been warped onto
     // it (at box left + 400, box top + 30).
