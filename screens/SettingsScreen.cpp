@@ -54,23 +54,25 @@ constexpr int kPlatesSlot = 35;
 
 constexpr int kSeChannelSlot = 3;  // script sound channel 2, held by this screen
 constexpr int kVoiceEntries = 28;
-constexpr int kPlateWidth = 380;
-constexpr int kPlateHeight = 38;
+constexpr int kPlateWidth = kVoicePlateWidth;
+constexpr int kPlateHeight = kVoicePlateHeight;
 constexpr uint8_t kOtherVoiceCharacter = 3;
 
 struct Cell {
     int x, y, w, h;
 };
+constexpr Cell CellOf(const Rect32& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 constexpr Cell kHeading = {0, 0, 180, 50};
 constexpr Cell kSubHeading = {180, 0, 186, 16};
 constexpr Cell kDefaultsGlow = {180, 16, 124, 32};
 constexpr Cell kButtonHover[3] = {{180, 16, 124, 32}, {0, 50, 88, 38}, {0, 88, 88, 38}};
 constexpr Cell kButtonPressed[3] = {{180, 16, 124, 32}, {88, 50, 88, 38}, {88, 88, 88, 38}};
-constexpr Cell kButtonArea[3] = {{666, 116, 124, 32}, {684, 408, 88, 38}, {684, 442, 88, 38}};
+constexpr Cell kButtonArea[3] = {CellOf(SettingsButtonAreaTable[0]), CellOf(SettingsButtonAreaTable[1]),
+                                 CellOf(SettingsButtonAreaTable[2])};
 constexpr Cell kVoiceButtonHover = {180, 50, 142, 32};
 constexpr Cell kVoiceButtonPressed = {180, 82, 142, 32};
-constexpr Cell kVoiceButtonArea = {436, 451, 142, 32};
+constexpr Cell kVoiceButtonArea = CellOf(SettingsVoiceButtonArea);
 constexpr Cell kSelectionMark = {180, 114, 22, 10};
 constexpr Cell kHoverMark = {304, 16, 10, 10};
 constexpr Cell kBar = {0, 126, 147, 11};
@@ -81,7 +83,8 @@ constexpr Cell kVoiceBarLit = {0, 69, 147, 11};
 constexpr Cell kSampleButton = {0, 112, 90, 20};
 constexpr Cell kSampleButtonLit = {0, 38, 90, 20};
 // The voice page's header buttons 29 (back, keep), 30 (back, restore), 31 (all to 50).
-constexpr Cell kHeaderArea[3] = {{468, 10, 92, 40}, {556, 10, 92, 40}, {666, 8, 122, 32}};
+constexpr Cell kHeaderArea[3] = {CellOf(VoiceHeaderAreaTable[0]), CellOf(VoiceHeaderAreaTable[1]),
+                                 CellOf(VoiceHeaderAreaTable[2])};
 constexpr Cell kHeaderHover[3] = {{147, 38, 92, 40}, {147, 78, 92, 40}, {0, 80, 122, 32}};
 constexpr Cell kHeaderGlow[3] = {{239, 38, 92, 40}, {239, 78, 92, 40}, {0, 80, 122, 32}};
 
@@ -178,24 +181,14 @@ void PlayButtonSoundStoppingVoice() {
     screen::PlayInterfaceSound(screen::kSoundButton);
 }
 
-int Column(int entry) { return (entry - 1) % 2; }
-int Row(int entry) { return (entry - 1) / 2; }
 
 uint8_t& VoiceVolume(int entry) { return Byte(kVoiceVolumesOffset + entry - 1); }
 
 }  // namespace
 
-SettingsScreen::SettingsScreen()
-    : buttonRects{{673, 123, 783, 161}, {690, 414, 766, 439}, {690, 448, 766, 473}},
-      controlRects{{131, 171, 278, 182}, {131, 204, 278, 215}, {131, 295, 278, 306}, {131, 328, 278, 339},
-                   {434, 328, 581, 339}, {169, 344, 179, 354}, {281, 344, 291, 354}, {153, 405, 163, 415},
-                   {265, 405, 275, 415}, {175, 447, 185, 457}, {319, 447, 329, 457}, {175, 466, 185, 476},
-                   {527, 175, 537, 185}, {608, 175, 618, 185}, {527, 210, 537, 220}, {608, 210, 618, 220},
-                   {477, 281, 487, 291}, {612, 281, 622, 291}, {417, 420, 427, 430}, {488, 420, 498, 430},
-                   {556, 420, 566, 430}, {627, 420, 637, 430}, {556, 438, 566, 448}, {627, 438, 637, 448},
-                   {442, 458, 572, 476}},
-      voiceButtonRects{},
-      voiceSliderRects{} {
+SettingsScreen::SettingsScreen() : voiceButtonRects{}, voiceSliderRects{} {
+    for (int i = 0; i < 3; ++i) buttonRects[i] = SettingsButtonRectTable[i];
+    for (int i = 0; i < 25; ++i) controlRects[i] = SettingsControlRectTable[i];
     // Script sound channel 2 is silenced while the settings are open: its
     // player is replaced by one that is never played.
     StopAndDeleteSe(kSeChannelSlot);
@@ -537,20 +530,20 @@ bool SettingsScreen::EntryShown(int entry) const {
 // An entry's name plate and, with controls, its bar at its volume and its
 // sample button, into the target.
 void SettingsScreen::DrawVoiceEntry(Image* target, int entry, bool controls) {
-    const int c = Column(entry), r = Row(entry);
+    const Rect32 plate = VoicePlateArea(entry), button = VoiceSampleButtonArea(entry);
     Image* parts = Slot(kVoicePartsSlot);
     if (entry <= kVoicePrefixCount1 && gSceneEngine) {
         // The met byte chooses the plate's column; one the picture lacks shows no plate.
         Image* plates = Slot(kPlatesSlot);
         const int column = gSceneEngine->characterMet[VoiceCharacterIdTable[entry - 1]] - 1;
         if (plates && column >= 0 && column < plates->Width() / kPlateWidth)
-            BlitAlpha(target, 12 + 398 * c, 57 + 38 * r, plates, kPlateWidth * column, kPlateHeight * (entry - 1),
+            BlitAlpha(target, plate.left, plate.top, plates, kPlateWidth * column, kPlateHeight * (entry - 1),
                       kPlateWidth, kPlateHeight);
     }
     if (!controls) return;
     const uint8_t volume = entry == kVoiceEntries ? gSystemData.otherVoiceVolume : VoiceVolume(entry);
     DrawBar(target, parts, kVoiceBar, voiceSliderRects[entry - 1], volume);
-    BlitAlpha(target, 296 + 398 * c, 58 + 38 * r, parts, kSampleButton.x, kSampleButton.y, kSampleButton.w,
+    BlitAlpha(target, button.left, button.top, parts, kSampleButton.x, kSampleButton.y, kSampleButton.w,
               kSampleButton.h);
 }
 
@@ -563,13 +556,10 @@ bool SettingsScreen::BuildVoicePage(platform::Window* hwnd) {
     screen::LoadSlot(kVoicePartsSlot, "system\\chara_v_parts.bmp", hwnd);
     screen::LoadSlot(kPlatesSlot, "system\\voice_p.bmp", hwnd);
     for (int entry = 1; entry <= kVoiceEntries; ++entry) {
-        const int c = Column(entry), r = Row(entry);
-        voiceSliderRects[entry - 1] = {237 + 398 * c, 81 + 38 * r, 384 + 398 * c, 92 + 38 * r};
-        voiceButtonRects[entry - 1] = {302 + 398 * c, 62 + 38 * r, 382 + 398 * c, 74 + 38 * r};
+        voiceSliderRects[entry - 1] = VoiceSliderRect(entry);
+        voiceButtonRects[entry - 1] = VoiceSampleButtonRect(entry);
     }
-    voiceButtonRects[kKeepButton - 1] = {476, 17, 552, 42};
-    voiceButtonRects[kRestoreButton - 1] = {564, 17, 640, 42};
-    voiceButtonRects[kAllTo50Button - 1] = {672, 15, 782, 49};
+    for (int h = 0; h < 3; ++h) voiceButtonRects[kKeepButton - 1 + h] = VoiceHeaderRectTable[h];
     // The erase source holds the plates only; bars and buttons go into the shown page.
     for (int entry = 1; entry <= kVoiceEntries; ++entry) {
         if (!EntryShown(entry)) continue;

@@ -6,6 +6,7 @@
 #include "DemoStep.h"
 #include "DemoCanvas.h"
 #include "DemoText.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
 #include "screens/SettingsScreen.h"
@@ -97,44 +98,31 @@ bool SystemMenu(const fs::path& sys) {
     return ok;
 }
 
-// The settings page: the labels, frames, tracks and boxes of its controls at
-// the screen's rectangles.
+// The settings page: the frames, tracks and boxes of its controls at the
+// screen's rectangles, and its words where the layout puts them.
 bool SettingsPictures(const fs::path& sys) {
     bool ok = true;
-    Canvas base(800, 600, 0);
-    base.Fill(20, 80, 760, 500, kPanel);
-    struct Slider {
-        int x, y;
-        const char* label;
-    };
-    const Slider sliders[5] = {{131, 171, "効果音"}, {131, 204, "音楽"}, {131, 295, "文字速度"},
-                               {131, 328, "オート速度"}, {434, 328, "窓の透明度"}};
-    for (const Slider& s : sliders) {
-        base.Frame(s.x - 1, s.y - 1, 149, 13, kLine, 1);
-        ok &= demo::DrawText(base, s.x - 100, s.y - 4, platform::Utf8ToCp932(s.label), 14, kWhite);
+    // Opaque: opened over the game, nothing of the game shows through.
+    Canvas base(800, 600, 0xFF0C1424);
+    base.Fill(20, 80, 760, 410, 0xFF182440);
+    base.Frame(20, 80, 760, 410, 0xFF30405C, 1);
+    const demo::PictureLayout layout = demo::SettingsBaseLayout();
+    for (int c = 1; c <= 5; ++c) {
+        const Rect32& r = SettingsControlRectTable[c - 1];
+        base.Fill(r.left, r.top, r.right - r.left, r.bottom - r.top, 0xC0101828);
+        base.Frame(r.left - 1, r.top - 1, r.right - r.left + 2, r.bottom - r.top + 2, kLine, 1);
     }
-    const int boxes[19][2] = {{169, 344}, {281, 344}, {153, 405}, {265, 405}, {175, 447}, {319, 447}, {175, 466},
-                              {527, 175}, {608, 175}, {527, 210}, {608, 210}, {477, 281}, {612, 281}, {417, 420},
-                              {488, 420}, {556, 420}, {627, 420}, {556, 438}, {627, 438}};
-    for (const auto& b : boxes) base.Frame(b[0], b[1], 10, 10, kLine, 1);
-    const Slider options[9] = {{169, 344, "未読も飛ばす"}, {153, 405, "ボタンへ移動"}, {175, 447, "右クリック"},
-                               {527, 175, "動きを省く"},   {527, 210, "効果を省く"},   {477, 281, "全画面"},
-                               {417, 420, "声の組一"},     {556, 420, "声の組二"},     {556, 438, "送りで声停止"}};
-    for (const Slider& o : options)
-        ok &= demo::DrawText(base, o.x - 110 < 0 ? 0 : o.x - 110, o.y - 2, platform::Utf8ToCp932(o.label), 12, kLine);
-    base.Frame(666, 116, 124, 32, kLine, 1);
-    ok &= Text(base, 666, 116, 124, 32, "初期値", 16);
-    base.Frame(684, 408, 88, 38, kLine, 1);
-    ok &= Text(base, 684, 408, 88, 38, "決定", 16);
-    base.Frame(684, 442, 88, 38, kLine, 1);
-    ok &= Text(base, 684, 442, 88, 38, "取消", 16);
-    base.Frame(436, 451, 142, 32, kLine, 1);
-    ok &= Text(base, 436, 451, 142, 32, "キャラ別音量", 14);
+    for (int c = 6; c <= 24; ++c) {
+        const Rect32& r = SettingsControlRectTable[c - 1];
+        base.Fill(r.left, r.top, 10, 10, 0xC0101828);
+        base.Frame(r.left, r.top, 10, 10, kLine, 1);
+    }
+    for (const demo::Box& f : layout.faces) base.Frame(f.x, f.y, f.w, f.h, kLine, 1);
+    ok &= demo::DrawLabels(base, layout);
     ok &= Write(sys, "config_base.bmp", base);
 
     Canvas parts(366, 137, 0);
-    ok &= Text(parts, 0, 0, 180, 50, "設定", 30, kGold);
-    ok &= Text(parts, 180, 0, 186, 16, "CONFIG", 12, kLine);
+    ok &= demo::DrawLabels(parts, demo::SettingsPartsLayout());
     parts.Fill(180, 16, 124, 32, kGlow);
     parts.Frame(0, 50, 88, 38, kGold);
     parts.Fill(88, 50, 88, 38, kGlow);
@@ -143,7 +131,7 @@ bool SettingsPictures(const fs::path& sys) {
     parts.Frame(180, 50, 142, 32, kGold);
     parts.Fill(180, 82, 142, 32, kGlow);
     parts.Fill(180, 114, 22, 10, 0x00000000);
-    parts.Fill(182, 116, 14, 6, kGold);  // the selection mark over the box
+    parts.Fill(184, 118, 6, 6, kGold);  // the selection mark fills the box, drawn 2 px above and left of it
     parts.Fill(304, 16, 10, 10, 0x80E8C070);
     parts.Fill(0, 126, 147, 11, 0xFF4060A0);
     parts.Fill(147, 126, 147, 11, 0xFF80A0E0);
@@ -151,25 +139,28 @@ bool SettingsPictures(const fs::path& sys) {
     return ok;
 }
 
+// The voice page: its base holds the heading, a line on how rows appear,
+// the header buttons' words and the row of the other voices, which is
+// always shown; each speaker's row (name, slider track) comes with its
+// plate once the story has introduced the speaker.
 bool VoicePage(const fs::path& sys) {
     bool ok = true;
     Canvas base(800, 600, 0);
-    base.Fill(0, 0, 800, 600, 0xF0101828);
-    ok &= demo::DrawText(base, 20, 16, platform::Utf8ToCp932("キャラクター別音量"), 22, kGold);
-    for (int e = 1; e <= 28; ++e) {
-        const int c = (e - 1) % 2, r = (e - 1) / 2;
-        base.Frame(236 + 398 * c, 80 + 38 * r, 149, 13, kLine, 1);
-    }
-    ok &= demo::DrawText(base, 410, 552, platform::Utf8ToCp932("その他"), 16, kWhite);
+    base.Fill(0, 0, 800, 600, 0xFF101828);  // opaque: the settings page does not show through
+    base.Fill(12, 54, 776, 1, kLine);
+    const demo::PictureLayout layout = demo::VoiceBaseLayout();
+    for (const demo::Box& f : layout.faces) base.Frame(f.x, f.y, f.w, f.h, kLine, 1);
+    const Rect32 other = VoiceSliderRect(28);
+    base.Frame(other.left - 1, other.top - 1, 149, 13, kLine, 1);
+    ok &= demo::DrawLabels(base, layout);
     ok &= Write(sys, "chara_v_base.bmp", base);
 
     Canvas parts(331, 132, 0);
     parts.Fill(0, 58, 147, 11, 0xFF4060A0);
     parts.Fill(0, 69, 147, 11, 0xFF80A0E0);
     parts.Frame(0, 112, 90, 20, kLine, 1);
-    ok &= Text(parts, 0, 112, 90, 20, "試聴", 12);
     parts.Fill(0, 38, 90, 20, 0xC0304870);
-    ok &= Text(parts, 0, 38, 90, 20, "試聴", 12, kGold);
+    ok &= demo::DrawLabels(parts, demo::VoicePartsLayout());
     parts.Frame(147, 38, 92, 40, kGold);
     parts.Fill(239, 38, 92, 40, kGlow);
     parts.Frame(147, 78, 92, 40, kGold);
@@ -177,14 +168,18 @@ bool VoicePage(const fs::path& sys) {
     parts.Fill(0, 80, 122, 32, kGlow);
     ok &= Write(sys, "chara_v_parts.bmp", parts);
 
-    // Name plates: row e - 1 per entry, two columns (first and second name variant).
-    Canvas plates(760, 27 * 38, 0);
+    // Name plates: row e - 1 per entry, one column per met value: the
+    // name, a rule under it and the frame of the slider's track.
+    Canvas plates(2 * kVoicePlateWidth, 27 * kVoicePlateHeight, 0);
+    const Rect32 plate = VoicePlateArea(1), slider = VoiceSliderRect(1);
     for (int e = 1; e <= 27; ++e)
         for (int m = 0; m < 2; ++m) {
-            plates.Frame(380 * m + 4, 38 * (e - 1) + 4, 200, 30, m ? kGold : kLine, 1);
-            const std::string label = std::string(m ? "人物 " : "話者 ") + std::to_string(e);
-            ok &= demo::DrawText(plates, 380 * m + 12, 38 * (e - 1) + 10, platform::Utf8ToCp932(label), 16, kWhite);
+            const int x = kVoicePlateWidth * m, y = kVoicePlateHeight * (e - 1);
+            plates.Fill(x + 4, y + 2, kVoicePlateWidth - 8, kVoicePlateHeight - 4, 0x60304870);
+            plates.Fill(x + 8, y + 31, 200, 1, m ? kGold : kLine);
+            plates.Frame(x + slider.left - plate.left - 1, y + slider.top - plate.top - 1, 149, 13, kLine, 1);
         }
+    ok &= demo::DrawLabels(plates, demo::VoicePlatesLayout());
     ok &= Write(sys, "voice_p.bmp", plates);
     return ok;
 }

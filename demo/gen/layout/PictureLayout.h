@@ -1,0 +1,100 @@
+#pragma once
+// Where the demo's system pictures put their words: each picture's labels
+// as data (the text, its font height and the box its pen covers), beside
+// the places of the screen that no word may touch (boxes and their marks,
+// sliders, plates, headings) and the cells a word may sit in only whole
+// (buttons). The generator draws the labels from this data, and the tests
+// read the same data to prove that nothing overlaps.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Rect.h"
+
+namespace demo {
+
+// x, y, width, height.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    int Right() const { return x + w; }
+    int Bottom() const { return y + h; }
+};
+
+inline Box BoxOf(const Rect32& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+// The part two boxes share (empty when they do not meet).
+inline Box Common(const Box& a, const Box& b) {
+    const int x = a.x > b.x ? a.x : b.x, y = a.y > b.y ? a.y : b.y;
+    const int r = a.Right() < b.Right() ? a.Right() : b.Right(), bottom = a.Bottom() < b.Bottom() ? a.Bottom() : b.Bottom();
+    return {x, y, r > x ? r - x : 0, bottom > y ? bottom - y : 0};
+}
+
+inline bool Overlap(const Box& a, const Box& b) {
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+inline bool Inside(const Box& inner, const Box& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.Right() <= outer.Right() && inner.Bottom() <= outer.Bottom();
+}
+
+// A word drawn into a picture: its pen starts at the box's left and its
+// cell top one row below the box's top; the box is the text's advance wide
+// and its font height plus that row high (the ink reaches one row above
+// the cell).
+struct Label {
+    Box box;
+    std::string text;  // UTF-8
+    int size = 14;
+    uint32_t colour = 0xFFFFFFFF;
+    // For a label that names an option box or a slider end: the control it
+    // names (1-based, the screen's own numbering), else 0.
+    int names = 0;
+    // For a label that names a field: the field's first control, else 0.
+    int field = 0;
+};
+
+struct PictureLayout {
+    std::string picture;  // below the game folder, as the screen loads it ("system\\config_base.bmp")
+    int width = 800, height = 600;
+    std::vector<Label> labels;
+    std::vector<Box> clear;  // no label may touch these
+    std::vector<Box> cells;  // a label that touches one of these lies wholly inside it
+    // The faces of the picture's buttons, where both the hit rectangle and
+    // the drawn area of a button lie: framed by the picture, and cells too.
+    std::vector<Box> faces;
+};
+
+// Labels placed by their text's measured width (the runtime's font).
+Label TextAt(int x, int y, const char* utf8, int size, uint32_t colour, int names = 0);
+// The text ending (its advance) at right, its cell centred on the row of a
+// box of the given top and height.
+Label TextEndingAt(int right, int rowTop, int rowHeight, const char* utf8, int size, uint32_t colour, int names = 0);
+// The text starting at left, centred on the row.
+Label TextStartingAt(int left, int rowTop, int rowHeight, const char* utf8, int size, uint32_t colour, int names = 0);
+// The text centred in the cell.
+Label TextCentredIn(const Box& cell, const char* utf8, int size, uint32_t colour, int names = 0);
+
+// The settings page's base picture and the voice page's base, plates and parts.
+PictureLayout SettingsBaseLayout();
+PictureLayout SettingsPartsLayout();
+PictureLayout VoiceBaseLayout();
+PictureLayout VoicePlatesLayout();
+PictureLayout VoicePartsLayout();
+
+// The voice page's name plate texts of entries 1..27: the name shown for a
+// met value of 1 and of 2.
+struct VoicePlateNames {
+    const char* first;
+    const char* second;
+};
+extern const VoicePlateNames VoicePlateNameTable[27];
+
+struct Canvas;
+// Draws the layout's labels into the canvas of its picture; false when no
+// font can be made.
+bool DrawLabels(Canvas& canvas, const PictureLayout& layout);
+
+// Every picture whose words the tests check.
+std::vector<PictureLayout> SystemPictureLayouts();
+
+}  // namespace demo

@@ -1,0 +1,124 @@
+// The words of the demo's system pictures, read from the generator's own
+// placement and checked against the screens' rectangles: no word covers a
+// box, a slider, a plate or another word; a word in a button stays inside
+// it; each word's ink stays inside the box the check uses; and the settings
+// page names every field left of its boxes and every box's value.
+
+#include "demo/gen/DemoText.h"
+#include "demo/gen/layout/PictureLayout.h"
+#include "screens/SettingsScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using demo::Box;
+using demo::Label;
+using demo::PictureLayout;
+
+std::string Where(const PictureLayout& l, const Label& label) {
+    return l.picture + " \"" + label.text + "\" at " + std::to_string(label.box.x) + "," +
+           std::to_string(label.box.y) + " " + std::to_string(label.box.w) + "x" + std::to_string(label.box.h);
+}
+
+TEST(PictureLayout, NoWordOverlapsAnotherWordABoxOrLeavesItsCell) {
+    const std::vector<PictureLayout> layouts = demo::SystemPictureLayouts();
+    ASSERT_FALSE(layouts.empty());
+    for (const PictureLayout& l : layouts) {
+        ASSERT_FALSE(l.labels.empty()) << l.picture;
+        for (size_t i = 0; i < l.labels.size(); ++i) {
+            const Label& a = l.labels[i];
+            EXPECT_GT(a.box.w, 0) << Where(l, a);
+            EXPECT_TRUE(demo::Inside(a.box, {0, 0, l.width, l.height})) << Where(l, a) << " leaves the picture";
+            for (size_t j = i + 1; j < l.labels.size(); ++j)
+                EXPECT_FALSE(demo::Overlap(a.box, l.labels[j].box)) << Where(l, a) << " overlaps " << Where(l, l.labels[j]);
+            for (const Box& b : l.clear)
+                EXPECT_FALSE(demo::Overlap(a.box, b))
+                    << Where(l, a) << " covers " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+            for (const Box& c : l.cells) {
+                if (!demo::Overlap(a.box, c)) continue;
+                EXPECT_TRUE(demo::Inside(a.box, c))
+                    << Where(l, a) << " spills out of the cell " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+            }
+        }
+    }
+}
+
+// The box a label is checked by holds all the ink its text leaves.
+TEST(PictureLayout, EveryWordsInkLiesInsideItsBox) {
+    for (const PictureLayout& l : demo::SystemPictureLayouts())
+        for (const Label& label : l.labels) {
+            const Box& b = label.box;
+            demo::Canvas c(b.w + 2 * label.size, 3 * label.size, 0);
+            const int ox = label.size, oy = label.size;
+            ASSERT_TRUE(demo::DrawText(c, ox, oy + 1, demo::Sj(label.text.c_str()), label.size, 0xFFFFFFFF));
+            int inked = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    if ((c.pixels[size_t(y) * c.width + x] >> 24) < 64) continue;
+                    ++inked;
+                    EXPECT_TRUE(x >= ox && x < ox + b.w && y >= oy && y < oy + b.h)
+                        << Where(l, label) << ": ink at " << x - ox << "," << y - oy;
+                }
+            EXPECT_GT(inked, 0) << Where(l, label) << " draws nothing";
+        }
+}
+
+const PictureLayout& Find(const std::vector<PictureLayout>& layouts, const std::string& picture) {
+    for (const PictureLayout& l : layouts)
+        if (l.picture == picture) return l;
+    static const PictureLayout none;
+    ADD_FAILURE() << picture << " has no layout";
+    return none;
+}
+
+bool SameRow(const Box& a, const Box& b) { return a.y < b.Bottom() && b.y < a.Bottom(); }
+
+TEST(PictureLayout, SettingsNameEveryFieldLeftOfItsBoxesAndEveryBoxsValue) {
+    const std::vector<PictureLayout> layouts = demo::SystemPictureLayouts();
+    const PictureLayout& l = Find(layouts, "system\\config_base.bmp");
+    // The fields by their first control: five sliders, nine option fields.
+    const int firsts[14] = {1, 2, 3, 4, 5, 6, 8, 10, 13, 15, 17, 19, 21, 23};
+    for (int first : firsts) {
+        const Box box = demo::BoxOf(SettingsControlRectTable[first - 1]);
+        int names = 0;
+        for (const Label& label : l.labels)
+            if (label.field == first) {
+                ++names;
+                EXPECT_LE(label.box.Right(), box.x) << Where(l, label) << " is not left of control " << first;
+                EXPECT_TRUE(SameRow(label.box, box)) << Where(l, label) << " is not on control " << first << "'s row";
+            }
+        EXPECT_EQ(names, 1) << "control " << first;
+    }
+    // Each option box: one value word, beside or above it and clear of its mark.
+    for (int control = 6; control <= 24; ++control) {
+        const Box box = demo::BoxOf(SettingsControlRectTable[control - 1]);
+        int values = 0;
+        for (const Label& label : l.labels) {
+            if (label.names != control) continue;
+            ++values;
+            const bool right = SameRow(label.box, box) && label.box.x >= box.Right() && label.box.x - box.Right() <= 16;
+            const bool above = label.box.Bottom() <= box.y && box.y - label.box.Bottom() <= 4 &&
+                               label.box.x < box.Right() && box.x < label.box.Right();
+            EXPECT_TRUE(right || above) << Where(l, label) << " does not sit by box " << control;
+        }
+        EXPECT_EQ(values, 1) << "box " << control;
+    }
+    // The speeds and the transparency name both ends of their sliders.
+    for (int slider : {3, 4, 5}) {
+        const Box bar = demo::BoxOf(SettingsControlRectTable[slider - 1]);
+        int left = 0, right = 0;
+        for (const Label& label : l.labels) {
+            if (label.names != slider || !SameRow(label.box, bar)) continue;
+            left += label.box.Right() <= bar.x && bar.x - label.box.Right() <= 8;
+            right += label.box.x >= bar.Right() && label.box.x - bar.Right() <= 8;
+        }
+        EXPECT_EQ(left, 1) << "slider " << slider;
+        EXPECT_EQ(right, 1) << "slider " << slider;
+    }
+}
+
+}  // namespace
