@@ -88,7 +88,7 @@ namespace {
 constexpr int kFrameHoverY = 0;
 constexpr int kFrameNormalY = 93;
 constexpr int kPanelSx = 0, kPanelSy = 220, kPanelW = 370, kPanelH = 190;
-constexpr int kPanelX = 216, kPanelY = 214;
+constexpr int kPanelX = kDialogPanelX, kPanelY = kDialogPanelY;
 constexpr int kChoiceW = 106, kChoiceH = 44;
 constexpr int kTabStripX = 638, kTabStripY = 18, kTabStripW = 150, kTabStripH = 64;
 constexpr int kBackX = 724, kBackY = 55, kBackW = 60, kBackH = 29;
@@ -113,14 +113,11 @@ SlotPageScreen::SlotPageScreen(Kind kind)
     const uint8_t last = gSystemData.lastFilePage;
     page = static_cast<int8_t>(last < kPages ? last : 0);
     for (int i = 0; i < 10; ++i) slotRects[i] = SlotRect(i);
-    static const int hit[7][4] = {{645, 25, 665, 45}, {669, 25, 689, 45}, {693, 25, 712, 45}, {716, 25, 736, 45},
-                                  {740, 25, 759, 45}, {762, 25, 782, 45}, {732, 62, 779, 77}};
-    static const int pos[7][2] = {{638, 18}, {662, 18}, {685, 18}, {708, 18}, {732, 18}, {754, 18}, {724, 55}};
     for (int k = 0; k < 7; ++k) {
-        buttonRects[k] = Rect32{hit[k][0], hit[k][1], hit[k][2], hit[k][3]};
+        buttonRects[k] = kButtonRects[k];
         const int w = k < 6 ? 34 : 60, h = k < 6 ? 34 : 27;
-        buttonCellPos[k][0] = pos[k][0];
-        buttonCellPos[k][1] = pos[k][1];
+        buttonCellPos[k][0] = kButtonCellPositions[k][0];
+        buttonCellPos[k][1] = kButtonCellPositions[k][1];
         buttonCellPos[k][2] = w;
         buttonCellPos[k][3] = h;
         buttonCellSrc[k][0] = 34 * k;
@@ -128,8 +125,8 @@ SlotPageScreen::SlotPageScreen(Kind kind)
         buttonCellSrc[k][2] = w;
         buttonCellSrc[k][3] = h;
     }
-    dialogRects[0] = Rect32{304, 326, 395, 358};
-    dialogRects[1] = Rect32{434, 326, 525, 358};
+    dialogRects[0] = kDialogRects[0];
+    dialogRects[1] = kDialogRects[1];
 }
 
 bool SlotPageScreen::Update(platform::Window* hwnd) {

@@ -59,6 +59,16 @@ extern const char* const kEventCardCodes[32];
 
 // The slot's rectangle (left, top, right, bottom), slot 0..9.
 Rect32 SlotRect(int slot);
+// Hit rectangles of the six page tabs and the back button, and where each
+// one's highlight cell is drawn.
+inline constexpr Rect32 kButtonRects[7] = {{645, 25, 665, 45}, {669, 25, 689, 45}, {693, 25, 712, 45},
+                                           {716, 25, 736, 45}, {740, 25, 759, 45}, {762, 25, 782, 45},
+                                           {732, 62, 779, 77}};
+inline constexpr int kButtonCellPositions[7][2] = {{638, 18}, {662, 18}, {685, 18}, {708, 18},
+                                                   {732, 18}, {754, 18}, {724, 55}};
+// The confirmation dialog's yes and no buttons; its panel rests at (216, 214).
+inline constexpr Rect32 kDialogRects[2] = {{304, 326, 395, 358}, {434, 326, 525, 358}};
+inline constexpr int kDialogPanelX = 216, kDialogPanelY = 214;
 // File number page * 10 + slot.
 inline int FileNumber(int page, int slot) { return page * kSlotsPerPage + slot; }
 // The game's path of a save file: the current directory, a backslash, the

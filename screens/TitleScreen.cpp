@@ -88,24 +88,13 @@ void DeleteSePlayer(int slot) {
 }  // namespace
 
 TitleScreen::TitleScreen() {
-    static constexpr Rect32 kButtonRects[kItemCount] = {
-        {80, 282, 152, 326}, {104, 338, 176, 382}, {128, 398, 200, 442}, {148, 458, 220, 502}, {168, 516, 240, 560},
-    };
-    static constexpr Box kLabelBoxes[kItemCount] = {
-        {30, 282, 226, 44}, {55, 338, 226, 44}, {70, 398, 226, 44}, {95, 458, 226, 44}, {118, 516, 226, 44},
-    };
-    static constexpr Box kAccentBoxes[kAccentCount] = {
-        {250, 360, 420, 65}, {65, 28, 340, 30},   {10, 550, 385, 45}, {550, 70, 250, 75},
-        {15, 85, 280, 70},   {305, 160, 489, 120}, {510, 450, 290, 70}, {15, 280, 315, 80},
-    };
-    static constexpr int32_t kAccentSourceY[kAccentCount] = {0, 65, 95, 140, 215, 285, 405, 475};
     for (int i = 0; i < kItemCount; ++i) {
-        buttonRects[i] = kButtonRects[i];
-        labelBoxes[i] = kLabelBoxes[i];
+        buttonRects[i] = kButtonRectTable[i];
+        labelBoxes[i] = kLabelBoxTable[i];
     }
     for (int i = 0; i < kAccentCount; ++i) {
-        accentBoxes[i] = kAccentBoxes[i];
-        accentSourceY[i] = kAccentSourceY[i];
+        accentBoxes[i] = kAccentBoxTable[i];
+        accentSourceY[i] = kAccentSourceYTable[i];
     }
     if (gSceneManager) gSceneManager->dirtyRect = platform::kClientRect;
 }

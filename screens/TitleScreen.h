@@ -36,6 +36,21 @@ public:
     struct Box {
         int32_t x, y, w, h;
     };
+    // The menu items' hit rectangles and label boxes, the accent pictures'
+    // boxes and their rows in "system\\title_p02.bmp"; the panel's place
+    // at rest (its shadow 3 right and 7 down), 289 x 600.
+    static constexpr Rect32 kButtonRectTable[kItemCount] = {
+        {80, 282, 152, 326}, {104, 338, 176, 382}, {128, 398, 200, 442}, {148, 458, 220, 502}, {168, 516, 240, 560},
+    };
+    static constexpr Box kLabelBoxTable[kItemCount] = {
+        {30, 282, 226, 44}, {55, 338, 226, 44}, {70, 398, 226, 44}, {95, 458, 226, 44}, {118, 516, 226, 44},
+    };
+    static constexpr Box kAccentBoxTable[kAccentCount] = {
+        {250, 360, 420, 65}, {65, 28, 340, 30},   {10, 550, 385, 45}, {550, 70, 250, 75},
+        {15, 85, 280, 70},   {305, 160, 489, 120}, {510, 450, 290, 70}, {15, 280, 315, 80},
+    };
+    static constexpr int32_t kAccentSourceYTable[kAccentCount] = {0, 65, 95, 140, 215, 285, 405, 475};
+    static constexpr Box kPanelArea = {460, 0, 292, 607};
 
     uint8_t endingSum = 0;  // byte sum of the first eight ending flags; 0: the gallery is locked
     uint8_t state = 0;      // 0 build, 1 opening, 2 menu, 6 zoom, 4 fade to black, 5 perform, 3 fade-in variant

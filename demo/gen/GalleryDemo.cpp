@@ -12,6 +12,7 @@
 #include "DemoStep.h"
 #include "DemoText.h"
 #include "EventPictures.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
 #include "screens/MusicRoomScreen.h"
@@ -103,63 +104,54 @@ Canvas Harbour() {
     return c;
 }
 
-// A tab label cell (128 x 20) and the tab-bar pieces, at rows normalY and
-// selectedY of the parts picture.
-bool Tabs(Canvas& p, int normalY, int selectedY) {
-    static const char* const kLabels[3] = {"イベントＣＧ", "シーン回想", "音楽鑑賞"};
-    bool ok = true;
+// The tab-bar pieces at rows normalY and selectedY of a parts picture (the
+// words come with the layout).
+void Tabs(Canvas& p, int normalY, int selectedY) {
     for (int k = 0; k < 3; ++k) {
         p.Fill(128 * k + 2, normalY, 124, 20, 0xC0202C48u);
-        ok &= Text(p, 128 * k, normalY, 128, 20, kLabels[k], 14, kDim);
         p.Fill(128 * k + 2, selectedY, 124, 20, 0xE0485878u);
         p.Fill(128 * k + 2, selectedY + 18, 124, 2, kGold);
-        ok &= Text(p, 128 * k, selectedY, 128, 20, kLabels[k], 14, kWhite);
     }
-    return ok;
 }
 
-bool BackButton(Canvas& p, int x, int y, int w, int h) {
+void BackButton(Canvas& p, int x, int y, int w, int h) {
     p.Fill(x, y, w, h, 0xE0304060u);
     p.Frame(x, y, w, h, kGold, 1);
-    return Text(p, x, y, w, h, "戻る", 14, kWhite);
 }
 
 // The parts of the event-picture and replay galleries: page number cells,
 // back button, tabs, tab hover frame, count label frame, cell hover frame
 // and the locked cell.
-bool GalleryParts(const fs::path& file) {
+bool GalleryParts(const fs::path& file, bool replay) {
     Canvas p(384, 233, 0);
-    bool ok = true;
-    for (int k = 0; k < 9; ++k) {
-        p.Fill(34 * k + 7, 7, 20, 20, 0xF0E8C070u);
-        char digit[2] = {char('1' + k), 0};
-        ok &= Text(p, 34 * k + 7, 7, 20, 20, digit, 14, kInk);
-    }
-    ok &= BackButton(p, 306, 0, 60, 26);
-    ok &= Tabs(p, 34, 54);
+    for (int k = 0; k < 9; ++k) p.Fill(34 * k + 7, 7, 20, 20, 0xF0E8C070u);
+    BackButton(p, 306, 0, 60, 26);
+    Tabs(p, 34, 54);
     p.Frame(0, 74, 132, 24, kGold, 2);
     p.Fill(136, 74, 40, 18, 0xC0000000u);
     p.Frame(180, 74, 184, 139, kGold, 2);
     p.Fill(0, 98, 180, 135, 0xE0202838u);
     p.Frame(0, 98, 180, 135, 0xFF404C68u, 1);
+    bool ok = demo::DrawLabels(p, demo::GalleryPartsLayout(replay));
     ok &= Text(p, 0, 98, 180, 135, "？", 48, 0xFF404C68u);
     return ok && demo::WriteCanvas(file, p);
 }
 
-bool GalleryPage(const fs::path& file, const char* heading, bool pageNumbers) {
+// A gallery's page: the heading band, the back button's face where the
+// tab bar puts it, the bottom band under the tabs, and the words.
+Canvas GalleryPage(int gallery, int bandHeight, bool& ok) {
     Canvas c(800, 600, kInk);
-    c.Fill(0, 0, 800, 64, kPanel);
-    c.Fill(0, 62, 800, 2, kGold);
-    bool ok = demo::DrawText(c, 24, 18, Sj(heading), 28, kWhite);
-    if (pageNumbers) {
-        for (int k = 0; k < 9; ++k) {
-            char digit[2] = {char('1' + k), 0};
-            ok &= Text(c, 508 + 24 * k, 25, 20, 20, digit, 14, kDim);
-        }
-    }
+    c.Fill(0, 0, 800, bandHeight, kPanel);
+    c.Fill(0, bandHeight - 2, 800, 2, kGold);
     c.Fill(0, 566, 800, 34, kPanel);
     c.Fill(0, 566, 800, 1, kGold);
-    return ok && demo::WriteCanvas(file, c);
+    const demo::PictureLayout layout = demo::GalleryPageLayout(gallery);
+    for (const demo::Box& f : layout.faces) {
+        c.Fill(f.x, f.y, f.w, f.h, 0xFF304060u);
+        c.Frame(f.x, f.y, f.w, f.h, kLine, 1);
+    }
+    ok &= demo::DrawLabels(c, layout);
+    return c;
 }
 
 // A thumbnail sheet of twelve cells, each showing the row's number until
@@ -179,7 +171,8 @@ Canvas Sheet(int firstRow) {
 
 bool CgGallery(const fs::path& out, const Canvas& harbour) {
     const fs::path sys = out / "system";
-    bool ok = GalleryParts(sys / "cg_p.bmp") && GalleryPage(sys / "cg_base.bmp", "イベントＣＧ", true);
+    bool ok = GalleryParts(sys / "cg_p.bmp", false);
+    ok &= demo::WriteCanvas(sys / "cg_base.bmp", GalleryPage(0, 64, ok));
     // The digits and the slash, 16 x 16 each.
     Canvas digits(176, 16, 0);
     for (int d = 0; d < 11; ++d) {
@@ -203,7 +196,8 @@ bool CgGallery(const fs::path& out, const Canvas& harbour) {
 
 bool SceneReplay(const fs::path& out, const Canvas& harbour) {
     const fs::path sys = out / "system";
-    bool ok = GalleryParts(sys / "scene_p.bmp") && GalleryPage(sys / "scene_base.bmp", "シーン回想", false);
+    bool ok = GalleryParts(sys / "scene_p.bmp", true);
+    ok &= demo::WriteCanvas(sys / "scene_base.bmp", GalleryPage(1, 64, ok));
     Canvas sheet(720, 405, kInk);
     for (int i = 0; i < 12; ++i) {
         char label[16];
@@ -216,48 +210,32 @@ bool SceneReplay(const fs::path& out, const Canvas& harbour) {
     return ok && demo::WriteCanvas(sys / "sam_scene01.bmp", sheet);
 }
 
-const char* const kTrackTitles[kMusicTrackCount] = {
-    "朝の事務所",   "雨の日の依頼", "商店街",       "駅のホーム", "聞き込み",     "手がかり",   "夕暮れの港",
-    "霧の中",       "汽笛",         "推理",         "沈黙",       "夜の事務所",   "追跡",       "静かな午後",
-    "古い写真",     "ロッカー",     "疑念",         "告白",       "真相",         "別れ",       "タイトル",
-    "タイトル（夜）", "記録",       "雨上がり",     "エンディング", "オープニング",
-};
-
 bool MusicRoom(const fs::path& out) {
     const fs::path sys = out / "system";
-    Canvas base(800, 600, kInk);
-    base.Fill(0, 0, 800, 54, kPanel);
-    base.Fill(0, 52, 800, 2, kGold);
-    bool ok = demo::DrawText(base, 24, 12, Sj("音楽鑑賞"), 28, kWhite);
+    bool ok = true;
+    Canvas base = GalleryPage(2, 54, ok);
     Canvas selected(700, 403, 0);
     for (int i = 0; i < kMusicTrackCount; ++i) {
         const int c = i / 13, r = i % 13;
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d", i + 1);
-        const std::string title = std::string(number) + "  " + Sj(kTrackTitles[i]);
-        ok &= demo::DrawText(base, 26 + 397 * c + 8, 67 + 31 * r + 3, title, 18, kDim);
         selected.Fill(350 * c, 31 * r, 350, 25, 0xE0485878u);
         selected.Fill(350 * c, 31 * r + 23, 350, 2, kGold);
-        ok &= demo::DrawText(selected, 350 * c + 8, 31 * r + 3, title, 18, kWhite);
     }
-    base.Fill(0, 566, 800, 34, kPanel);
-    base.Fill(0, 566, 800, 1, kGold);
+    ok &= demo::DrawLabels(selected, demo::MusicTitlesLayout());
     ok &= demo::WriteCanvas(sys / "music_base.bmp", base);
     ok &= demo::WriteCanvas(sys / "music_p2.bmp", selected);
 
     Canvas p(384, 163, 0);
-    ok &= Tabs(p, 0, 20);
+    Tabs(p, 0, 20);
     p.Frame(0, 40, 132, 24, kGold, 2);
-    ok &= BackButton(p, 132, 40, 60, 24);
-    static const char* const kButtons[4] = {"◀", "■", "▶", "▶"};
+    BackButton(p, 132, 40, 60, 24);
     for (int k = 0; k < 4; ++k) {
         for (int row = 0; row < 2; ++row) {
             const int x = 95 * k, y = 64 + 35 * row;
             p.Fill(x + 2, y + 2, 91, 31, row ? 0xF0506888u : 0xE0283650u);
             p.Frame(x + 2, y + 2, 91, 31, row ? kGold : kLine, 1);
-            ok &= Text(p, x, y, 95, 35, kButtons[k], 18, row ? kWhite : kDim);
         }
     }
+    ok &= demo::DrawLabels(p, demo::MusicPartsLayout());
     p.Frame(0, 134, 354, 29, kGold, 2);
     ok &= demo::WriteCanvas(sys / "music_p.bmp", p);
     return ok;

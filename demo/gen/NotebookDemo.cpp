@@ -29,8 +29,8 @@ using demo::Canvas;
 using demo::Rgb;
 using demo::Sj;
 
-constexpr uint32_t kPaper = 0xFAEEE6D4u;
-constexpr uint32_t kPaperDark = 0xF8C8BCA4u;
+constexpr uint32_t kPaper = 0xFFEEE6D4u;  // opaque: the game does not show through the page
+constexpr uint32_t kPaperDark = 0xFFC8BCA4u;
 constexpr uint32_t kInk = 0xFF2F2F2Fu;
 constexpr uint32_t kSoftInk = 0xFF6A5E50u;
 constexpr uint32_t kRule = 0xFFB8A890u;

@@ -10,6 +10,7 @@
 #include "DemoStep.h"
 #include "DemoCanvas.h"
 #include "DemoText.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
 
@@ -31,47 +32,53 @@ constexpr uint32_t kInk = 0xFFF0F4FF;
 constexpr uint32_t kGold = 0xFFE8C070;
 
 
-// The full-screen veil: the header, the tabs 1 to 6 and the back button.
-Canvas Base(const char* title) {
-    Canvas c(800, 600, WithAlpha(0x0A1020, 170));
+// The full-screen page, opaque so the game does not show through: the
+// heading, the six page tabs and the back button, their words where the
+// layout puts them.
+Canvas Base(bool load) {
+    Canvas c(800, 600, WithAlpha(0x0A1020, 255));
     c.Fill(15, 60, 246, 1, WithAlpha(0xE8C070, 255));
-    demo::DrawText(c, 20, 24, Sj(title), 28, kGold);
-    static const int tabs[6][2] = {{645, 25}, {669, 25}, {693, 25}, {716, 25}, {740, 25}, {762, 25}};
-    for (int k = 0; k < 6; ++k) {
-        c.Fill(tabs[k][0], tabs[k][1], 20, 20, WithAlpha(0x304060, 255));
-        char n[2] = {char('1' + k), 0};
-        demo::DrawTextCentred(c, tabs[k][0], tabs[k][1], 20, 20, n, 14, kInk);
-    }
-    c.Fill(732, 62, 47, 15, WithAlpha(0x304060, 255));
-    demo::DrawTextCentred(c, 732, 62, 47, 15, "BACK", 12, kInk);
+    const demo::PictureLayout layout = demo::SaveBaseLayout(load);
+    for (const demo::Box& f : layout.faces) c.Fill(f.x, f.y, f.w, f.h, WithAlpha(0x304060, 255));
+    demo::DrawLabels(c, layout);
     return c;
+}
+
+// A slot frame at y: the well of the slot's picture (saying the slot is
+// empty, covered whole once the slot holds a save) and a paper strip under
+// the saved message line, which the screen writes in black.
+void SlotFrame(Canvas& c, int y, uint32_t fill, uint32_t line, int thickness) {
+    c.Fill(0, y, 376, 93, fill);
+    c.Frame(0, y, 376, 93, line, thickness);
+    const demo::Box well = demo::SlotPictureWell(), strip = demo::SlotMessageStrip();
+    c.Fill(well.x, y + well.y, well.w, well.h, WithAlpha(0x0A1020, 255));
+    c.Frame(well.x - 1, y + well.y - 1, well.w + 2, well.h + 2, WithAlpha(0x8090B0, 255), 1);
+    c.Fill(strip.x, y + strip.y, strip.w, strip.h, WithAlpha(0xE8E4D8, 235));
 }
 
 // The parts sheet: 376 x 93 frames (hovered, normal), the seven button
 // highlights at y 186, the dialog panel at 0, 220 and its buttons at y 410
 // (highlighted) and 454 (pressed).
-Canvas Parts(const char* question) {
+Canvas Parts(bool load) {
     Canvas c(640, 498, 0);
-    c.Fill(0, 0, 376, 93, WithAlpha(0x3050A0, 150));
-    c.Frame(0, 0, 376, 93, kGold, 3);
-    c.Fill(0, 93, 376, 93, WithAlpha(0x203050, 120));
-    c.Frame(0, 93, 376, 93, WithAlpha(0x8090B0, 255), 2);
+    SlotFrame(c, 0, WithAlpha(0x3050A0, 150), kGold, 3);
+    SlotFrame(c, 93, WithAlpha(0x203050, 120), WithAlpha(0x8090B0, 255), 2);
     for (int k = 0; k < 6; ++k) {
         c.Frame(34 * k + 5, 191, 24, 24, kGold, 2);
         char n[2] = {char('1' + k), 0};
         demo::DrawTextCentred(c, 34 * k + 7, 193, 20, 20, n, 14, kGold);
     }
-    c.Fill(212, 191, 47, 15, WithAlpha(0xE8C070, 255));
-    demo::DrawTextCentred(c, 212, 191, 47, 15, "BACK", 12, 0xFF101828);
-    // The panel, 370 x 190; its buttons lie where the screen's yes (304..395)
-    // and no (434..525) rectangles fall over the panel at 216, 214.
+    // The back button's highlight: its face lies 8, 7 into the cell.
+    c.Fill(212, 193, 47, 15, WithAlpha(0xE8C070, 255));
+    demo::DrawTextCentred(c, 212, 193, 47, 15, Sj("戻る"), 12, 0xFF101828);
+    // The panel, 370 x 190, its buttons where the screen's yes and no
+    // rectangles fall over the panel at rest.
     c.Fill(0, 220, 370, 190, WithAlpha(0x182438, 235));
     c.Frame(0, 220, 370, 190, kGold, 3);
-    demo::DrawTextCentred(c, 0, 250, 370, 40, Sj(question), 20, kInk);
+    const demo::PictureLayout layout = demo::SavePartsLayout(load);
+    for (const demo::Box& f : layout.faces) c.Frame(f.x, f.y, f.w, f.h, WithAlpha(0x8090B0, 255), 2);
+    demo::DrawLabels(c, layout);
     for (int b = 0; b < 2; ++b) {
-        const int x = 88 + 130 * b;
-        c.Frame(x, 220 + 112, 91, 32, WithAlpha(0x8090B0, 255), 2);
-        demo::DrawTextCentred(c, x, 332, 91, 32, b == 0 ? "YES" : "NO", 16, kInk);
         // The highlight and the pressed cells, 106 x 44, drawn at x - 8, y - 6.
         c.Fill(106 * b + 4, 414, 98, 36, WithAlpha(0xE8C070, 120));
         c.Frame(106 * b + 4, 414, 98, 36, kGold, 2);
@@ -80,15 +87,10 @@ Canvas Parts(const char* question) {
     return c;
 }
 
-// Slot numbers: cell n (18 x 74) shows n + 1 in two digits, one above the other.
+// Slot numbers: cell n (18 x 74) shows n + 1 in two digits at its top.
 Canvas Numbers() {
     Canvas c(1080, 74, 0);
-    for (int n = 0; n < 60; ++n) {
-        char d[3] = {char('0' + (n + 1) / 10), 0, 0};
-        demo::DrawTextCentred(c, 18 * n, 12, 18, 20, d, 16, kGold);
-        d[0] = char('0' + (n + 1) % 10);
-        demo::DrawTextCentred(c, 18 * n, 34, 18, 20, d, 16, kGold);
-    }
+    demo::DrawLabels(c, demo::SlotNumbersLayout());
     return c;
 }
 
@@ -135,10 +137,10 @@ Canvas Rows(const char* first, const char* format, int count) {
 
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system";
-    bool ok = demo::WriteCanvas(sys / "save_base.bmp", Base("SAVE"));
-    ok &= demo::WriteCanvas(sys / "load_base.bmp", Base("LOAD"));
-    ok &= demo::WriteCanvas(sys / "save_parts.bmp", Parts("ここに記録しますか？"));
-    ok &= demo::WriteCanvas(sys / "load_parts.bmp", Parts("この記録を読み込みますか？"));
+    bool ok = demo::WriteCanvas(sys / "save_base.bmp", Base(false));
+    ok &= demo::WriteCanvas(sys / "load_base.bmp", Base(true));
+    ok &= demo::WriteCanvas(sys / "save_parts.bmp", Parts(false));
+    ok &= demo::WriteCanvas(sys / "load_parts.bmp", Parts(true));
     ok &= demo::WriteCanvas(sys / "FilleNo.bmp", Numbers());
     ok &= demo::WriteCanvas(sys / "number.bmp", Digits());
     ok &= demo::WriteCanvas(sys / "ssam.bmp", Cards());

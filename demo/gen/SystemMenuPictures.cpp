@@ -21,42 +21,28 @@ namespace {
 
 using demo::Canvas;
 
-constexpr uint32_t kPanel = 0xE0182440;
+constexpr uint32_t kPanel = 0xFF182440;  // opaque: nothing shows through the panels
 constexpr uint32_t kLine = 0xFFB8C8E8;
 constexpr uint32_t kGold = 0xFFE8C070;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kGlow = 0xFF806030;
-constexpr uint32_t kShade = 0xA0000000;
 
 bool Write(const fs::path& sys, const char* name, const Canvas& c) { return demo::WriteCanvas(sys / name, c); }
 
-bool Text(Canvas& c, int x, int y, int w, int h, const char* utf8, int size, uint32_t colour = kWhite) {
-    return demo::DrawTextCentred(c, x, y, w, h, platform::Utf8ToCp932(utf8), size, colour);
-}
-
 // The exit panels' sheet: two confirmation panels on the left, the menu
-// panel on the right, highlights and glows below it.
-bool ExitSheet(const fs::path& sys, const char* name, const char* firstItem, const char* firstQuestion) {
-    bool ok = true;
+// panel on the right, highlights and glows below it; the words where the
+// layout puts them.
+bool ExitSheet(const fs::path& sys, bool replay) {
     Canvas s(784, 380, 0);
-    // Menu panel (370, 0): items at (76, 23) and (76, 88) of the panel, cancel at (284, 144).
     s.Fill(370, 0, 370, 190, kPanel);
     s.Frame(370, 0, 370, 190, kLine);
-    ok &= Text(s, 370 + 76, 23, 234, 46, firstItem, 20);
-    ok &= Text(s, 370 + 76, 88, 234, 46, "ゲームを終了する", 20);
-    ok &= Text(s, 370 + 284, 144, 76, 34, "戻る", 16);
-    // Confirmation panels (0, 0) and (0, 190): yes at (82, 106), no at (212, 106).
-    const char* const questions[2] = {firstQuestion, "ゲームを終了しますか？"};
     for (int k = 0; k < 2; ++k) {
-        const int y = 190 * k;
-        s.Fill(0, y, 370, 190, kPanel);
-        s.Frame(0, y, 370, 190, kLine);
-        ok &= Text(s, 0, y + 30, 370, 40, questions[k], 20);
-        s.Frame(82, y + 106, 104, 44, kLine, 1);
-        s.Frame(212, y + 106, 104, 44, kLine, 1);
-        ok &= Text(s, 82, y + 106, 104, 44, "はい", 18);
-        ok &= Text(s, 212, y + 106, 104, 44, "いいえ", 18);
+        s.Fill(0, 190 * k, 370, 190, kPanel);
+        s.Frame(0, 190 * k, 370, 190, kLine);
+        s.Frame(82, 190 * k + 106, 104, 44, kLine, 1);
+        s.Frame(212, 190 * k + 106, 104, 44, kLine, 1);
     }
+    bool ok = demo::DrawLabels(s, demo::ExitSheetLayout(replay));
     // Highlights (frames) and glows (filled) of the items and the answers.
     s.Frame(370, 190, 234, 46, kGold);
     s.Frame(370, 236, 234, 46, kGold);
@@ -68,31 +54,32 @@ bool ExitSheet(const fs::path& sys, const char* name, const char* firstItem, con
     s.Frame(604, 234, 104, 44, kGold);
     s.Fill(604, 278, 104, 44, kGlow);
     s.Fill(604, 322, 104, 44, kGlow);
-    return ok && Write(sys, name, s);
+    return ok && Write(sys, replay ? "EXIT_P01.bmp" : "EXIT_P.bmp", s);
 }
 
+// The system menu: a veil over the game with an opaque column under the
+// items (nothing of the game shows under their words), the strip at the
+// left, and the item picture: names at (155, 40k), what each does at
+// (0, 40k) (the hover line), marks at (242, ...), the underline at (0, 294).
 bool SystemMenu(const fs::path& sys) {
     bool ok = true;
-    Canvas base(800, 600, 0);
-    base.Fill(410, 170, 390, 280, kShade);
+    Canvas base(800, 600, 0xA0000000);
+    base.Fill(410, 176, 390, 266, 0xFF101828);
     ok &= Write(sys, "sys_m_base.bmp", base);
     Canvas strip(140, 600, 0);
-    strip.Fill(0, 0, 134, 600, 0xC0101828);
+    strip.Fill(0, 0, 134, 600, 0xE0101828);
     strip.Fill(130, 0, 4, 600, kGold);
     ok &= demo::DrawText(strip, 50, 40, platform::Utf8ToCp932("システム"), 24, kWhite);
     ok &= Write(sys, "sys_m_moji.bmp", strip);
-    // Labels at (155, 40k), hover labels at (0, 40k), marks at (242, ...), the underline at (0, 294).
     Canvas items(390, 297, 0);
-    const char* const labels[6] = {"設定", "履歴", "ロード", "セーブ", "終了", "戻る"};
     const int markY[6] = {0, 46, 98, 148, 196, 244};
     const int markH[6] = {46, 52, 50, 48, 48, 50};
     const int markW[6] = {98, 120, 80, 80, 70, 84};
     for (int k = 0; k < 6; ++k) {
-        ok &= Text(items, 155, 40 * k, 87, 40, labels[k], 18);
         items.Fill(0, 40 * k + 4, 155, 32, 0x80304870);
-        ok &= Text(items, 0, 40 * k, 155, 40, labels[k], 18, kGold);
         items.Frame(242, markY[k], markW[k], markH[k], kGold, 1);
     }
+    ok &= demo::DrawLabels(items, demo::SystemMenuItemsLayout());
     items.Fill(0, 294, 390, 3, kLine);
     ok &= Write(sys, "sys_m_p02.bmp", items);
     return ok;
@@ -187,8 +174,8 @@ bool VoicePage(const fs::path& sys) {
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system";
     bool ok = true;
-    ok &= ExitSheet(sys, "EXIT_P.bmp", "タイトルへ戻る", "タイトルへ戻りますか？");
-    ok &= ExitSheet(sys, "EXIT_P01.bmp", "回想を終える", "回想を終えますか？");
+    ok &= ExitSheet(sys, false);
+    ok &= ExitSheet(sys, true);
     ok &= SystemMenu(sys);
     ok &= SettingsPictures(sys);
     ok &= VoicePage(sys);

@@ -8,8 +8,10 @@
 #include "DemoStep.h"
 #include "DemoCanvas.h"
 #include "DemoText.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
+#include "screens/TitleScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,43 +94,61 @@ Canvas Pieces() {
     return c;
 }
 
-const char* const kItems[5] = {"はじめから", "つづきから", "設定", "ギャラリー", "終了"};
-
 // One row of 44 pixels per item: plain (72 wide), highlighted (124) and the
-// label the confirmation zoom swells (226).
+// label the confirmation zoom swells (226); the words where the layout puts
+// them.
 bool Buttons(const fs::path& sys) {
     Canvas plain(72, 220, 0), lit(124, 220, 0), label(226, 220, 0);
-    bool ok = true;
     for (int i = 0; i < 5; ++i) {
         const int y = i * 44;
         plain.Fill(0, y + 40, 72, 2, kGold);
-        ok &= demo::DrawTextCentred(plain, 0, y + 12, 72, 20, Sj(kItems[i]), 14, kPale);
         lit.Fill(0, y + 4, 124, 36, WithAlpha(0xE8C070, 90));
         lit.Fill(0, y + 40, 124, 2, kGold);
-        ok &= demo::DrawTextCentred(lit, 0, y + 10, 124, 24, Sj(kItems[i]), 18, 0xFFFFFFFF);
-        ok &= demo::DrawTextCentred(label, 0, y + 4, 226, 36, Sj(kItems[i]), 30, kGold);
     }
+    bool ok = demo::DrawLabels(plain, demo::TitleButtonsLayout(0));
+    ok &= demo::DrawLabels(lit, demo::TitleButtonsLayout(1));
+    ok &= demo::DrawLabels(label, demo::TitleButtonsLayout(2));
     return ok && demo::WriteCanvas(sys / "title_p.bmp", plain) && demo::WriteCanvas(sys / "title_p01.bmp", lit) &&
            demo::WriteCanvas(sys / "title_p00.bmp", label);
 }
 
 // The eight accent pictures at x 0 of their rows, each the size of the box
-// the title shows it in: a faint phrase on a soft band.
+// the title shows it in: a soft band with a faint phrase where the layout
+// finds room clear of the panel and the menu, else a few distant lights.
 bool Accents(const fs::path& sys) {
-    static constexpr int kRow[8] = {0, 65, 95, 140, 215, 285, 405, 475};
-    static constexpr int kSize[8][2] = {{420, 65}, {340, 30}, {385, 45}, {250, 75},
-                                        {280, 70}, {489, 120}, {290, 70}, {315, 80}};
-    static const char* const kPhrases[8] = {"雨の夜に", "消えた鍵", "十四番の扉", "港の灯",
-                                            "残された手袋", "ひとつの真実", "朝を待つ街", "宛名のない封筒"};
     Canvas c(489, 555, 0);
+    const demo::PictureLayout layout = demo::TitleAccentLayout();
     bool ok = true;
-    for (int k = 0; k < 8; ++k) {
-        const int w = kSize[k][0], h = kSize[k][1], y0 = kRow[k];
-        for (int y = 0; y < h; ++y) {
-            const double t = std::sin(3.14159265 * (y + 0.5) / h);
-            c.Fill(0, y0 + y, w, 1, WithAlpha(0x304070, int(70 * t)));
+    for (int k = 0; k < TitleScreen::kAccentCount; ++k) {
+        const TitleScreen::Box& box = TitleScreen::kAccentBoxTable[k];
+        const int y0 = TitleScreen::kAccentSourceYTable[k];
+        bool phrase = false;
+        for (const demo::Label& label : layout.labels) {
+            if (label.names != k) continue;
+            phrase = true;
+            // The band under the phrase, then the phrase, moved from the
+            // screen into the accent's row of the sheet.
+            const int bx = label.box.x - box.x, by = label.box.y - box.y;
+            const int bandTop = std::max(0, by - 4), bandH = std::min(box.h, by + label.box.h + 4) - bandTop;
+            const int bandLeft = std::max(0, bx - 24), bandW = std::min(box.w, bx + label.box.w + 24) - bandLeft;
+            for (int y = 0; y < bandH; ++y) {
+                const double t = std::sin(3.14159265 * (y + 0.5) / bandH);
+                c.Fill(bandLeft, y0 + bandTop + y, bandW, 1, WithAlpha(0x304070, int(70 * t)));
+            }
+            ok &= demo::DrawText(c, bx, y0 + by + 1, Sj(label.text.c_str()), label.size, label.colour);
         }
-        ok &= demo::DrawTextCentred(c, 0, y0, w, h, Sj(kPhrases[k]), std::min(h - 6, 28), 0xFFE0E8FF);
+        if (!phrase) {
+            // Lights only where neither the panel nor an item lies over them.
+            uint32_t seed = 17u + uint32_t(k);
+            for (int i = 0; i < 40; ++i) {
+                seed = seed * 214013 + 2531011;
+                const int x = int(seed >> 16) % box.w, y = int(seed >> 8 & 0xFF) % box.h;
+                const demo::Box light{box.x + x - 3, box.y + y - 3, 7, 7};
+                bool covered = false;
+                for (const demo::Box& b : layout.clear) covered |= demo::Overlap(light, b);
+                if (!covered) c.Disc(x - 3, y0 + y - 3, 7, 7, WithAlpha(0xF0D890, 150));
+            }
+        }
     }
     return ok && demo::WriteCanvas(sys / "title_p02.bmp", c);
 }

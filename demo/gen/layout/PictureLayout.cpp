@@ -40,7 +40,12 @@ bool DrawLabels(Canvas& canvas, const PictureLayout& layout) {
 }
 
 std::vector<PictureLayout> SystemPictureLayouts() {
-    return {SettingsBaseLayout(), SettingsPartsLayout(), VoiceBaseLayout(), VoicePlatesLayout(), VoicePartsLayout()};
+    return {SettingsBaseLayout(), SettingsPartsLayout(), VoiceBaseLayout(),   VoicePlatesLayout(),
+            VoicePartsLayout(),   SaveBaseLayout(false),  SaveBaseLayout(true), SavePartsLayout(false),
+            SavePartsLayout(true), SlotNumbersLayout(),   TitleButtonsLayout(0), TitleButtonsLayout(1),
+            TitleButtonsLayout(2), TitleAccentLayout(),   SystemMenuItemsLayout(), ExitSheetLayout(false),
+            ExitSheetLayout(true),  GalleryPageLayout(0),  GalleryPageLayout(1),  GalleryPageLayout(2),
+            GalleryPartsLayout(false), GalleryPartsLayout(true), MusicPartsLayout(),  MusicTitlesLayout()};
 }
 
 }  // namespace demo

@@ -81,6 +81,38 @@ PictureLayout VoiceBaseLayout();
 PictureLayout VoicePlatesLayout();
 PictureLayout VoicePartsLayout();
 
+// The save or load screen's base and parts, the slot numbers; where a slot
+// frame keeps the strip of the saved message line (drawn in black) and the
+// well of the slot's picture, from the slot's corner.
+PictureLayout SaveBaseLayout(bool load);
+PictureLayout SavePartsLayout(bool load);
+PictureLayout SlotNumbersLayout();
+Box SlotMessageStrip();
+Box SlotPictureWell();
+
+// The title's button pictures (0 plain, 1 highlighted, 2 the swelling
+// labels) and the accent pictures' phrases, in screen places; a phrase's
+// names holds its accent's index.
+extern const char* const TitleItemNameTable[5];
+PictureLayout TitleButtonsLayout(int which);
+PictureLayout TitleAccentLayout();
+
+// The system menu's item picture and the exit panels' sheet (the replay
+// variant or not).
+PictureLayout SystemMenuItemsLayout();
+PictureLayout ExitSheetLayout(bool replay);
+
+// The galleries' pages (0 event pictures, 1 scene replay, 2 music room),
+// the parts of the first two and of the music room; the music room's
+// player buttons' words (previous, stop, next, play).
+PictureLayout GalleryPageLayout(int gallery);
+PictureLayout GalleryPartsLayout(bool replay);
+PictureLayout MusicPartsLayout();
+extern const char* const MusicButtonWordTable[4];
+// The music room's titles in their selected look, and the titles' words.
+PictureLayout MusicTitlesLayout();
+extern const char* const MusicTrackTitleTable[26];
+
 // The voice page's name plate texts of entries 1..27: the name shown for a
 // met value of 1 and of 2.
 struct VoicePlateNames {
