@@ -25,27 +25,31 @@ char* LoadNotePageText(char*& text, const char* memberName) {
 
 void LayOutNotePage(const char* text, int y, const std::function<int(int16_t, int16_t, const char*)>& drawGlyph) {
     if (!text) return;
-    const size_t length = std::strlen(text);
-    int16_t penX = kNotePageLeft;
-    int16_t penY = static_cast<int16_t>(y);
+    // The pen is kept in 32 bits while it is walked; only lines that fit the
+    // page area are drawn, so every position handed out fits 16 bits.
+    const int lastLine = kNotePageBottom - kNotePageFontHeight;
+    int penX = kNotePageLeft;
+    int penY = y;
     int count = 0;  // bytes drawn since the last line end
-    for (size_t i = 0; i < length; i += 2) {
+    for (size_t i = 0; text[i] != 0; i += 2) {
         // The automatic break comes before every pair, line ends included.
         if (penX >= kNotePageRightLimit) {
-            penY = static_cast<int16_t>(penY + kNotePageLineStep);
+            penY += kNotePageLineStep;
             penX = kNotePageLeft;
         }
         if (text[i] == '\r' && text[i + 1] == '\n') {
             // A line end right after a full line (or after nothing) adds no
             // second line: the automatic break has already moved the pen.
-            if (count % kNotePageFullLineBytes != 0) penY = static_cast<int16_t>(penY + kNotePageLineStep);
+            if (count % kNotePageFullLineBytes != 0) penY += kNotePageLineStep;
             count = 0;
             penX = kNotePageLeft;
             continue;
         }
+        if (penY > lastLine) return;
         // text[i + 1] is at most the terminator: the buffer ends with a NUL.
-        penX = static_cast<int16_t>(penX + drawGlyph(penX, penY, text + i));
+        penX = static_cast<int16_t>(penX + drawGlyph(static_cast<int16_t>(penX), static_cast<int16_t>(penY), text + i));
         count += 2;
+        if (text[i + 1] == 0) return;
     }
 }
 

@@ -23,6 +23,11 @@ inline constexpr int kNotePageRightLimit = 768;
 inline constexpr int kNotePageLineStep = 21;
 inline constexpr int kNotePageFullLineBytes = 38;
 inline constexpr uint32_t kNotePageColour = 0x2F2F2F;
+// The page area ends at y 525 for every caller (persons and diary entries
+// from y 297, proofs from y 255): a line whose 18-pixel cells would reach
+// below it is not laid out, nor anything after it. The last line that fits
+// starts at y 507.
+inline constexpr int kNotePageBottom = 525;
 // A page member larger than this is taken as empty: the pages are a few
 // hundred bytes, and the size read from an archive is outside input.
 inline constexpr uint32_t kNotePageSizeLimit = 1u << 20;
@@ -35,7 +40,9 @@ char* LoadNotePageText(char*& text, const char* memberName);
 
 // Walks the page as it is drawn with its first line's cells at top y:
 // drawGlyph(x, y, character) draws one double-byte character and returns
-// its advance. Null text draws nothing.
+// its advance. The walk stops at the first line that does not fit above
+// kNotePageBottom, so a long page costs no more than a full one and no pen
+// position leaves the page area's rows. Null text draws nothing.
 void LayOutNotePage(const char* text, int y, const std::function<int(int16_t, int16_t, const char*)>& drawGlyph);
 
 // Draws the page into target through gGlyphRenderer in the 18-pixel font,

@@ -77,6 +77,28 @@ TEST(NotebookTextPage, LayoutBreaksAndLineEnds) {
     }
 }
 
+TEST(NotebookTextPage, LayoutStopsAtThePageAreasLastLine) {
+    // The area ends at y 525: from y 297 eleven lines fit (the last at 507),
+    // from y 255 thirteen. A page of 1 MiB draws those lines and nothing
+    // after them, and no pen leaves the area.
+    const std::string huge = Chars(int(kNotePageSizeLimit / 2));
+    for (int top : {297, 255}) {
+        const int lines = (507 - top) / 21 + 1;
+        std::vector<Pen> want;
+        for (int l = 0; l < lines; ++l)
+            for (int k = 0; k < 19; ++k) want.push_back(At(l, k, top));
+        EXPECT_EQ(Walk(huge, top), want) << "from y " << top;
+    }
+    // Short lines: line 11 (the twelfth) starts at 528 and is not drawn, nor
+    // anything after it.
+    std::string lines;
+    for (int l = 0; l < 14; ++l) lines += Chars(1 + l % 3) + "\r\n";
+    std::vector<Pen> want;
+    for (int l = 0; l < 11; ++l)
+        for (int k = 0; k < 1 + l % 3; ++k) want.push_back(At(l, k, 297));
+    EXPECT_EQ(Walk(lines, 297), want);
+}
+
 TEST(NotebookTextPage, LineEndAtAnOddOffsetIsDrawnAsCharacters) {
     // "a" CR LF "b": the pairs are ("a", CR) and (LF, "b"), both drawn.
     const std::vector<Pen> want = {{436, 255, 0x610D}, {454, 255, 0x0A62}};
