@@ -1,8 +1,9 @@
 // Reading a BMP file into a DIB block. Every header value is checked before
 // it sizes or addresses anything: sizes are worked out in 64 bits and capped,
-// the colour table is bounded by what the depth can use, and only bytes that
-// lie in the file are copied (a short file leaves zeros). Run-length files
-// at 8 and 4 bits are expanded into plain rows.
+// a file too short for the pixels its header declares is refused before
+// anything is allocated, the colour table is bounded by what the depth can
+// use, and only bytes that lie in the file are copied. Run-length files at 8
+// and 4 bits are expanded into plain rows.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -30,9 +31,12 @@ void CopyFromFile(const uint8_t* data, size_t size, uint64_t offset, uint64_t le
 }
 
 // Run-length pixel data (compression 1 at 8 bits, 2 at 4 bits), read from
-// data[offset, size) into rows bottom-up of the given stride. A run whose
-// pixels would fall outside the picture, a position moved past its last
-// row, or the end of the file ends the decoding; pixels not reached stay 0.
+// data[offset, size) into rows bottom-up of the given stride. Pixels of a run
+// (or of absolute bytes) past the row's width are dropped, as writers that
+// pad a row with a run past its end expect; the end-of-row code then starts
+// the next row. A position moved past the last row, absolute bytes cut off by
+// the end of the file, or the end of the file ends the decoding; pixels not
+// reached stay 0.
 void DecodeRunLength(const uint8_t* data, size_t size, uint64_t offset, bool fourBit, int32_t width,
                      int32_t height, uint64_t stride, uint8_t* rows) {
     if (offset >= size) return;
@@ -40,6 +44,7 @@ void DecodeRunLength(const uint8_t* data, size_t size, uint64_t offset, bool fou
     const uint8_t* const end = data + size;
     int64_t x = 0, y = 0;
     auto put = [&](int64_t at, uint32_t index) {
+        if (at >= width) return;
         uint8_t* row = rows + uint64_t(y) * stride;
         if (!fourBit) {
             row[at] = uint8_t(index);
@@ -49,15 +54,12 @@ void DecodeRunLength(const uint8_t* data, size_t size, uint64_t offset, bool fou
             row[at >> 1] = uint8_t((row[at >> 1] & 0xF0) | (index & 0x0F));
         }
     };
-    // Whether n pixels fit from the position on.
-    auto fits = [&](int64_t n) { return y < height && x + n <= width; };
-    while (end - p >= 2) {
+    while (end - p >= 2 && y < height) {
         const uint32_t count = p[0], value = p[1];
         p += 2;
         if (count > 0) {
             // A run: one index, or at 4 bits two indices taking turns.
-            if (!fits(count)) return;
-            for (uint32_t i = 0; i < count; ++i)
+            for (uint32_t i = 0; i < count && x + i < width; ++i)
                 put(x + i, fourBit ? ((i & 1) ? value & 0x0F : value >> 4) : value);
             x += count;
             continue;
@@ -76,14 +78,20 @@ void DecodeRunLength(const uint8_t* data, size_t size, uint64_t offset, bool fou
             // Absolute: value indices stored as they are, the bytes padded
             // to an even count.
             const uint64_t bytes = fourBit ? (uint64_t(value) + 1) / 2 : value;
-            if (uint64_t(end - p) < bytes || !fits(value)) return;
-            for (uint32_t i = 0; i < value; ++i)
+            if (uint64_t(end - p) < bytes) return;
+            for (uint32_t i = 0; i < value && x + i < width; ++i)
                 put(x + i, fourBit ? ((i & 1) ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i]);
             x += value;
             p += bytes;
             if ((bytes & 1) && p < end) ++p;
         }
     }
+}
+
+// The fewest bytes that can code every pixel of a run-length picture: a
+// two-byte run sets at most 255 pixels and no run reaches past its row.
+uint64_t SmallestRunLengthSize(int32_t width, int32_t height) {
+    return (uint64_t(width) + 254) / 255 * 2 * uint64_t(height);
 }
 
 }  // namespace
@@ -118,6 +126,15 @@ DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth) {
     uint64_t tableRead = clrUsed ? uint64_t(clrUsed) * 4 : reserve;
     if (compression == dib::kBitfields) tableRead += 12;
 
+    // The file must be able to hold the pixels the header declares (every
+    // pixel takes at least one bit, whatever the depth); a header that claims
+    // more is a picture that cannot be read, refused before any allocation.
+    const bool runLength = (compression == dib::kRle8 && bitCount == 8) || (compression == dib::kRle4 && bitCount == 4);
+    const uint64_t stride = ((uint64_t(std::max<uint32_t>(bitCount, 1)) * uint64_t(width) + 31) >> 5) * 4;
+    const uint64_t available = offBits < size ? size - offBits : 0;
+    const uint64_t needed = runLength ? SmallestRunLengthSize(width, height) : stride * uint64_t(height);
+    if (available < needed) return nullptr;
+
     DibHandle block;
     try {
         block = std::make_unique<DibBlock>();
@@ -132,9 +149,7 @@ DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth) {
     const uint64_t tableOffset = 14 + uint64_t(infoSize >= dib::kInfoHeaderSize ? infoSize : dib::kInfoHeaderSize);
     CopyFromFile(data, size, tableOffset, std::min(tableRead, reserve), out + dib::kInfoHeaderSize);
     // Run-length files are decoded into plain rows and marked as such.
-    const bool runLength = (compression == dib::kRle8 && bitCount == 8) || (compression == dib::kRle4 && bitCount == 4);
     if (runLength) {
-        const uint64_t stride = ((uint64_t(bitCount) * uint64_t(width) + 31) >> 5) * 4;
         DecodeRunLength(data, size, offBits, bitCount == 4, width, height, stride,
                         out + dib::kInfoHeaderSize + reserve);
         Put32(out + dib::kCompression, 0);

@@ -163,9 +163,42 @@ std::vector<Case> Cases() {
                  0, 5, 2,
                  {{0, 1, R}, {1, 1, R}, {2, 1, G}, {3, 1, B}, {4, 1, G},
                   {0, 0, 0}, {1, 0, B}, {2, 0, B}, {3, 0, 0}, {4, 0, 0}}, 8});
-    c.push_back({"RLE8: a run past the row's end stops the decoding",
+    c.push_back({"RLE8: pixels of a run past the row's end are dropped, the end of row starts the next",
                  runLength(4, 2, 8, {3, 1,  2, 2,  1, 3,  0, 0,  4, 4}), 0, 4, 2,
-                 {{0, 1, R}, {2, 1, R}, {3, 1, 0}, {0, 0, 0}, {3, 0, 0}}, 8});
+                 {{0, 1, R}, {2, 1, R}, {3, 1, G}, {0, 0, W}, {3, 0, W}}, 8});
+    // Rows padded past the width as common writers make them: bottom row
+    // 3 red + 4 green (2 past the width), middle 3 blue + 4 white, top
+    // absolute white white red green blue green red (2 past), each ended by
+    // an end of row.
+    c.push_back({"RLE8: rows padded past the width, one row each",
+                 runLength(5, 3, 8,
+                           {3, 1, 4, 2, 0, 0,
+                            3, 3, 4, 4, 0, 0,
+                            0, 7, 4, 4, 1, 2, 3, 2, 1, 0, 0, 0, 0, 1}),
+                 0, 5, 3,
+                 {{0, 0, W}, {1, 0, W}, {2, 0, R}, {3, 0, G}, {4, 0, B},
+                  {0, 1, B}, {1, 1, B}, {2, 1, B}, {3, 1, W}, {4, 1, W},
+                  {0, 2, R}, {1, 2, R}, {2, 2, R}, {3, 2, G}, {4, 2, G}}, 8});
+    c.push_back({"RLE4: a run and absolute nibbles past the width, each row ended",
+                 runLength(5, 2, 4, {8, 0x12, 0, 0,  0, 7, 0x34, 0x12, 0x34, 0x10, 0, 0, 0, 1}), 0, 5, 2,
+                 {{0, 0, B}, {1, 0, W}, {2, 0, R}, {3, 0, G}, {4, 0, B},
+                  {0, 1, R}, {1, 1, G}, {2, 1, R}, {3, 1, G}, {4, 1, R}}, 4});
+    // The smallest coding of a w x h picture is two bytes per 255 pixels of
+    // each row: 2 x 2 needs 4 bytes, 8192 x 4096 needs 270,336.
+    c.push_back({"RLE8: exactly the smallest coding is read", runLength(2, 2, 8, {2, 1, 0, 1}), 0, 2, 2,
+                 {{0, 1, R}, {1, 1, R}, {0, 0, 0}}, 8});
+    c.push_back({"RLE8: shorter than the smallest coding: refused", runLength(2, 2, 8, {2, 1, 0}), -1, 2, 2,
+                 {{0, 0, 0x00FFFFFF}}, 8});
+    c.push_back({"RLE8: 8192 x 4096 declared over an end of picture: refused",
+                 [] {
+                     BmpPicture s = Picture(1, 1, 8, {0}, {0});
+                     s.compression = 1;
+                     std::vector<uint8_t> b = EncodeBmp(s);
+                     Put32(b, 18, 8192);
+                     Put32(b, 22, 4096);
+                     return b;
+                 },
+                 -1, 2, 2, {{1, 1, 0x00FFFFFF}}, 8});
     c.push_back({"RLE8: nothing is written above the last row",
                  runLength(2, 1, 8, {2, 4,  0, 0,  2, 1}), 0, 2, 1, {{0, 0, W}, {1, 0, W}}, 8});
     c.push_back({"RLE8: a move out of the picture, then a run, stops",
@@ -191,20 +224,49 @@ std::vector<Case> Cases() {
                  },
                  -1, 2, 2, {{0, 0, 0x00FFFFFF}}, 24});
     c.push_back({"zero width", [] { return EncodeBmp(Picture(0, 2, 24, {})); }, -1, 2, 2, {{1, 1, 0x00FFFFFF}}});
-    c.push_back({"truncated file: missing rows stay zero",
+    // A file must hold rows x stride bytes of pixels from its pixel offset;
+    // one that cannot is refused before anything is allocated.
+    c.push_back({"truncated file: refused, old pixels kept",
                  [] {
                      auto b = EncodeBmp(Picture(2, 3, 32, {1, 2, 3, 4, 5, 6}));
                      b.resize(54 + 8 + 4);  // the bottom row and half of the middle one
                      return b;
                  },
-                 0, 2, 3, {{0, 2, 5}, {1, 2, 6}, {0, 1, 3}, {1, 1, 0}, {0, 0, 0}}});
-    c.push_back({"pixel offset beyond the file",
+                 -1, 2, 2, {{0, 0, 0x00FFFFFF}, {1, 1, 0x00FFFFFF}}, 32});
+    c.push_back({"one byte short of rows x stride: refused",
+                 [] {
+                     auto b = EncodeBmp(Picture(3, 2, 24, {}));
+                     b.pop_back();
+                     return b;
+                 },
+                 -1, 2, 2, {{0, 0, 0x00FFFFFF}}, 24});
+    c.push_back({"rows x stride exactly, the last row's padding included: read",
+                 [] { return EncodeBmp(Picture(3, 2, 24, {1, 2, 3, 4, 5, 6})); }, 0, 3, 2, {{0, 0, 1}, {2, 1, 6}}, 24});
+    c.push_back({"8192 x 4096 at 32 bits declared in 54 bytes: refused",
+                 [] {
+                     auto b = EncodeBmp(Picture(1, 1, 32, {0}));
+                     Put32(b, 18, 8192);
+                     Put32(b, 22, 4096);
+                     b.resize(54);
+                     return b;
+                 },
+                 -1, 2, 2, {{0, 0, 0x00FFFFFF}}, 32});
+    c.push_back({"depth 0 counts a bit a pixel: 8192 x 4096 in 58 bytes refused",
+                 [] {
+                     auto b = EncodeBmp(Picture(1, 1, 32, {0}));
+                     Put32(b, 18, 8192);
+                     Put32(b, 22, 4096);
+                     b[28] = 0;
+                     return b;
+                 },
+                 -1, 2, 2, {{0, 0, 0x00FFFFFF}}, 0});
+    c.push_back({"pixel offset beyond the file: refused",
                  [] {
                      auto b = EncodeBmp(Picture(2, 1, 24, {0x123456, 0x123456}));
                      Put32(b, 10, 0x7FFFFFF0);
                      return b;
                  },
-                 0, 2, 1, {{0, 0, 0}, {1, 0, 0}}});
+                 -1, 2, 2, {{0, 0, 0x00FFFFFF}}});
     c.push_back({"colour table read bounded to the depth",
                  [] {
                      BmpPicture s = Picture(2, 1, 1, {0, 1}, {0x00ABCDEF, 0x00FEDCBA});
