@@ -72,6 +72,8 @@ void DeleteSoundEffectPlayers() {
 
 // SystemData (resource).
 void LoadSystemData() {
+    // What a write that died before its rename left behind goes first.
+    RemoveStaleSaveTemporaries();
     gSystemData.Load();
     PushSystemDataSettings();
 }

@@ -14,6 +14,12 @@ namespace platform {
 
 namespace {
 
+// The time the process started, taken while its statics are set up.
+const std::filesystem::file_time_type kProcessStart = std::filesystem::file_time_type::clock::now();
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr size_t kTemporaryLetters = 6;  // the XXXXXX that mkstemp replaces
+
 FileStamp StampFromStat(const struct stat& st) {
     FileStamp s;
     s.device = static_cast<uint64_t>(st.st_dev);
@@ -119,7 +125,9 @@ bool HostFile::Close() {
 bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string pattern = (folder / (target.filename().string() + ".tmpXXXXXX")).string();
+    std::string pattern =
+        (folder / (target.filename().string() + std::string(kTemporaryMark) + std::string(kTemporaryLetters, 'X')))
+            .string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -141,6 +149,33 @@ bool WriteFileAtomically(const std::filesystem::path& target, const void* data, 
     if (ok && std::rename(pattern.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) ::unlink(pattern.c_str());
     return ok;
+}
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
+                              const std::function<bool(std::string_view target)>& ours) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        const size_t tail = kTemporaryMark.size() + kTemporaryLetters;
+        if (name.size() <= tail) continue;
+        const std::string_view target(name.data(), name.size() - tail);
+        const std::string_view mark(name.data() + target.size(), kTemporaryMark.size());
+        const std::string_view letters(name.data() + name.size() - kTemporaryLetters, kTemporaryLetters);
+        if (mark != kTemporaryMark) continue;
+        bool random = true;
+        for (char c : letters) random = random && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+        if (!random || !ours(target)) continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+        const std::filesystem::file_time_type written = std::filesystem::last_write_time(it->path(), fileEc);
+        if (fileEc || written >= kProcessStart) continue;
+        if (std::filesystem::remove(it->path(), fileEc)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace platform

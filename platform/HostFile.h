@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -65,5 +67,14 @@ private:
 // the disk and renames it over the target, so the target is either the old
 // file or the whole new one. False on any failure (the target is untouched).
 bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size);
+
+// Removes from folder the temporary files that WriteFileAtomically leaves
+// behind when the process dies between the write and the rename: regular
+// files named TARGET ".tmp" and six letters or digits, whose TARGET name
+// ours accepts, last written before this process started (a younger one
+// may belong to a write in progress). Nothing else in the folder is touched.
+// Returns the count removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
+                              const std::function<bool(std::string_view target)>& ours);
 
 }  // namespace platform

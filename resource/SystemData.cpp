@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/HostFile.h"
 #include "platform/HostPath.h"
@@ -19,7 +20,33 @@ std::string ConfigPath() {
     return path + kConfigFolder + "\\Config.dat";
 }
 
+// Names of the files written in the save folder, as any case: "Config.dat"
+// and "savefile" with a slot number and ".sav".
+bool IsSaveFolderFile(std::string_view name) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+    auto same = [&](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (lower(a[i]) != b[i]) return false;
+        return true;
+    };
+    if (same(name, "config.dat")) return true;
+    constexpr std::string_view head = "savefile", tail = ".sav";
+    if (name.size() < head.size() + 2 + tail.size()) return false;
+    if (!same(name.substr(0, head.size()), head) || !same(name.substr(name.size() - tail.size()), tail)) return false;
+    for (char c : name.substr(head.size(), name.size() - head.size() - tail.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 }  // namespace
+
+void RemoveStaleSaveTemporaries() {
+    std::string folder = platform::VirtualCurrentDirectory();
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    if (std::optional<std::filesystem::path> host = platform::FindHostFile(folder + kConfigFolder))
+        platform::RemoveStaleTemporaryFiles(*host, IsSaveFolderFile);
+}
 
 void SystemData::SetDefaults() {
     std::memset(this, 0, sizeof *this);
@@ -41,10 +68,15 @@ void SystemData::Load() {
         if (file.Open(*host)) {
             uint8_t bytes[kSystemDataSize];
             int64_t got = file.ReadAt(0, bytes, sizeof bytes);
-            if (got > 0) std::memcpy(this, bytes, static_cast<size_t>(got));
+            if (got > 0) LoadBytes(bytes, static_cast<size_t>(got));
             file.Close();
         }
     }
+}
+
+void SystemData::LoadBytes(const uint8_t* bytes, size_t size) {
+    SetDefaults();
+    if (bytes && size) std::memcpy(this, bytes, size < sizeof *this ? size : sizeof *this);
 }
 
 void SystemData::Save() {

@@ -48,6 +48,9 @@ struct SystemData {
     // (a short file leaves the rest at the defaults); a missing file keeps
     // the defaults.
     void Load();
+    // Defaults, then size bytes (at most the record's) over the record from
+    // its start: what Load does with the bytes of the file.
+    void LoadBytes(const uint8_t* bytes, size_t size);
     // Writes the whole record to "Config.dat": to a temporary file in the
     // save folder first, renamed over the old file. A missing or unwritable
     // save folder skips the save silently.
@@ -67,6 +70,11 @@ static_assert(offsetof(SystemData, endingFlags) == 0x01D8);
 static_assert(offsetof(SystemData, cgSeenFlags) == 0x01E2);
 static_assert(offsetof(SystemData, readFlags) == 0x062E);
 static_assert(offsetof(SystemData, scriptListMarks) == 0xF08E);
+
+// Removes the temporary files that a write of "Config.dat" or of a save file
+// ("savefileNN.sav") left in the save folder when the process died before
+// its rename, as the runtime starts; other files there are kept.
+void RemoveStaleSaveTemporaries();
 
 // The one record, for the life of the process.
 extern SystemData gSystemData;

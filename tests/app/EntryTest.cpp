@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 
+#include <chrono>
 #include <fstream>
 #include <vector>
 #include <sys/wait.h>
@@ -159,6 +160,30 @@ TEST_P(ConfigFullScreenTest, AnyNonzeroByteStartsInFullScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, ConfigFullScreenTest, ::testing::Values(0, 1, 2, 255));
+
+// Start-up with what a save and a "Config.dat" write that died before their
+// renames left in the save folder.
+class StaleTemporariesTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        const fs::path save = folder_.path() / "save";
+        fs::create_directories(save);
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const char* name : {"savefile07.sav.tmpa1B2c3", "Config.dat.tmpZZ9yy8", "savefile07.sav", "memo.tmpa1B2c3"}) {
+            std::ofstream(save / name, std::ios::binary) << "x";
+            fs::last_write_time(save / name, old);
+        }
+        RuntimeTest::SetUp();
+    }
+};
+
+TEST_F(StaleTemporariesTest, StartRemovesThemAndKeepsTheRest) {
+    const fs::path save = folder_.path() / "save";
+    EXPECT_FALSE(fs::exists(save / "savefile07.sav.tmpa1B2c3"));
+    EXPECT_FALSE(fs::exists(save / "Config.dat.tmpZZ9yy8"));
+    EXPECT_TRUE(fs::exists(save / "savefile07.sav"));
+    EXPECT_TRUE(fs::exists(save / "memo.tmpa1B2c3"));
+}
 
 TEST_F(CloseTest, AltEnterTogglesFullScreenExceptDuringTheOpeningMovie) {
     ASSERT_TRUE(Pump());

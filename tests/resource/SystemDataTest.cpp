@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "resource/SystemData.h"
 #include "tests/support/FifoWatch.h"
@@ -86,6 +89,49 @@ TEST(SystemData, AConfigThatIsNoRegularFileCountsAsMissing) {
     std::memset(data.get(), 0xAB, sizeof *data);
     data->Load();
     EXPECT_EQ(Bytes(*data), ExpectedDefaults());
+}
+
+TEST(SystemData, StaleTemporariesOfOurOwnNamesAreRemovedFromTheSaveFolder) {
+    TempGame game;
+    const std::filesystem::path save = game.Game() / "Save";
+    std::filesystem::create_directories(save / "Config.dat.tmpDir123");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Entry {
+        const char* name;
+        bool older;    // written before the process started
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"savefile03.sav.tmpAb12Cd", true, true},
+        {"Config.dat.tmpXyZ123", true, true},
+        {"SAVEFILE12.SAV.tmp000000", true, true},
+        {"config.DAT.tmpqwerty", true, true},
+        {"savefile123.sav.tmpAAAAAA", true, true},
+        {"savefile04.sav.tmpQwErTy", false, false},  // may be a write in progress
+        {"Config.dat.tmpNewOne", false, false},
+        {"savefile03.sav", true, false},
+        {"Config.dat", true, false},
+        {"notes.txt.tmpAbCdEf", true, false},
+        {"savefile03.sav.tmpAb12", true, false},
+        {"savefile03.sav.tmpAb12Cde", true, false},
+        {"savefile3.sav.tmpAb12Cd", true, false},
+        {"savefileXY.sav.tmpAb12Cd", true, false},
+        {"Config.dat.tmpAb12C!", true, false},
+        {"Config.dat.bakAb12Cd", true, false},
+        {"xConfig.dat.tmpAb12Cd", true, false},
+    };
+    for (const Entry& e : entries) {
+        game.Write("Save/" + std::string(e.name), std::string("x"));
+        if (e.older) std::filesystem::last_write_time(save / e.name, old);
+    }
+    std::filesystem::last_write_time(save / "Config.dat.tmpDir123", old);
+    game.Write("Config.dat.tmpAb12Cd", std::string("x"));  // in the game folder, not the save folder
+    std::filesystem::last_write_time(game.Game() / "Config.dat.tmpAb12Cd", old);
+
+    RemoveStaleSaveTemporaries();
+    for (const Entry& e : entries) EXPECT_EQ(std::filesystem::exists(save / e.name), !e.removed) << e.name;
+    EXPECT_TRUE(std::filesystem::is_directory(save / "Config.dat.tmpDir123"));
+    EXPECT_TRUE(std::filesystem::exists(game.Game() / "Config.dat.tmpAb12Cd"));
 }
 
 TEST(SystemData, MissingSaveFolderSkipsTheSave) {
