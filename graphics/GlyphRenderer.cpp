@@ -1,5 +1,6 @@
 #include "graphics/GlyphRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -71,7 +72,10 @@ int16_t GlyphRenderer::Draw(Variant variant, Image* dst, int x, int y, const cha
 
     const bool gray4 = variant == Variant::Gray4;
     uint8_t* buffer = glyphBuffer.get();
-    if (variant != Variant::NoClear) std::memset(buffer, 0, kGlyphBufferSize);
+    if (variant != Variant::NoClear) {
+        std::memset(buffer, 0, glyphBufferUsed_);
+        glyphBufferUsed_ = 0;
+    }
     platform::GlyphMetrics m;
     platform::GlyphResult result = platform::GlyphResult::Failed;
     if (font) {
@@ -80,6 +84,16 @@ int16_t GlyphRenderer::Draw(Variant variant, Image* dst, int x, int y, const cha
     } else {
         m.cellIncX = code > 0xFF ? height : height / 2;
     }
+    // A finished bitmap covers its rows at the glyph pitch; after any other
+    // result the font may have written anywhere in the buffer.
+    size_t written = kGlyphBufferSize;
+    if (result == platform::GlyphResult::Ok && m.blackBoxWidth >= 0 && m.blackBoxWidth <= int(kGlyphBufferSize) &&
+        m.blackBoxHeight >= 0) {
+        const uint64_t rowsBytes = uint64_t(platform::GlyphPitch(m.blackBoxWidth)) * uint64_t(m.blackBoxHeight);
+        if (rowsBytes < kGlyphBufferSize) written = size_t(rowsBytes);
+    }
+    if (!font) written = 0;
+    glyphBufferUsed_ = std::max(glyphBufferUsed_, written);
     const int16_t advance = static_cast<int16_t>(variant == Variant::NoClear ? height : m.cellIncX);
     if (result != platform::GlyphResult::Ok || !dst) return advance;
     const int w = m.blackBoxWidth, h = m.blackBoxHeight;

@@ -65,6 +65,10 @@ public:
 
 private:
     enum class Variant { Double, Single, NoClear, Gray4, Edges, Shadow, Packed24 };
+    // How many leading bytes of glyphBuffer a render may have left non-zero
+    // since it was last cleared: clearing only those gives the same buffer
+    // as clearing it whole.
+    size_t glyphBufferUsed_ = 0;
     int16_t Draw(Variant variant, Image* dst, int x, int y, const char* ch, int colour);
 };
 

@@ -7,10 +7,28 @@
 namespace platform {
 namespace {
 
-std::string Convert(std::string_view text, const char* to, const char* from) {
+// One converter per direction and thread, opened at its first use: opening
+// one looks the character sets up anew, which costs far more than a short
+// conversion.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Valid()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+std::string Convert(std::string_view text, iconv_t cd) {
     std::string out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+    // Back to the initial state, whatever the last conversion left.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
     char buffer[512];
@@ -31,13 +49,18 @@ std::string Convert(std::string_view text, const char* to, const char* from) {
     size_t outLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, static_cast<size_t>(outPtr - buffer));
-    iconv_close(cd);
     return out;
 }
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view text) { return Convert(text, "UTF-8", "CP932"); }
-std::string Utf8ToCp932(std::string_view text) { return Convert(text, "CP932", "UTF-8"); }
+std::string Cp932ToUtf8(std::string_view text) {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter.Valid() ? Convert(text, converter.Get()) : std::string(text);
+}
+std::string Utf8ToCp932(std::string_view text) {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter.Valid() ? Convert(text, converter.Get()) : std::string(text);
+}
 
 }  // namespace platform

@@ -282,14 +282,17 @@ bool SlotPageScreen::DrawSlotThumbnail(platform::Window* hwnd, Image* target, in
     Image* thumb = screen::CreateSlot(kThumbSlotA, save::kThumbnailWidth, save::kThumbnailHeight, hwnd);
     if (thumb && thumb->Width() == save::kThumbnailWidth) {
         const uint8_t* src = record.bytes + save::kThumbnail.offset;
-        for (int row = 0; row < save::kThumbnailHeight; ++row)
-            for (int col = 0; col < save::kThumbnailWidth; ++col) {
-                uint8_t* d = thumb->PixelAddress(col, row);
-                const uint8_t* s = src + (size_t(row) * save::kThumbnailWidth + col) * 4;
+        for (int row = 0; row < save::kThumbnailHeight; ++row) {
+            // A row's pixels lie side by side, four bytes each.
+            uint8_t* d = thumb->PixelAddress(0, row);
+            if (!d) break;
+            const uint8_t* s = src + size_t(row) * save::kThumbnailWidth * 4;
+            for (int col = 0; col < save::kThumbnailWidth; ++col, d += 4, s += 4) {
                 d[0] = s[0];
                 d[1] = s[1];
                 d[2] = s[2];
             }
+        }
         Blit(target, x, y, thumb, 0, 0, 99, 74);
     }
     screen::FreeSlots(kThumbSlotA, kThumbSlotB);

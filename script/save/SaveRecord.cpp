@@ -42,9 +42,17 @@ void WriteThumbnail(uint8_t* out, Image* source) {
 }
 
 void PutComplemented(uint8_t* out, const char (*rows)[kBacklogRowBytes]) {
-    for (int r = 0; r < kBacklogRows; ++r)
-        for (int b = 0; b < kBacklogRowBytes; ++b)
-            out[size_t(r) * kBacklogRowBytes + b] = static_cast<uint8_t>(~static_cast<uint8_t>(rows[r][b]));
+    // The rows lie back to back: complement them eight bytes at a time.
+    const auto* in = reinterpret_cast<const uint8_t*>(rows);
+    constexpr size_t total = size_t(kBacklogRows) * kBacklogRowBytes;
+    size_t i = 0;
+    for (; i + 8 <= total; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, in + i, 8);
+        v = ~v;
+        std::memcpy(out + i, &v, 8);
+    }
+    for (; i < total; ++i) out[i] = static_cast<uint8_t>(~in[i]);
 }
 
 }  // namespace
