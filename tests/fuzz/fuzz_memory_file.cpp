@@ -1,6 +1,7 @@
 // Fuzzes MemoryFile::Open on a fuzzed archive: the input becomes bmp.dat of a
 // temporary game folder, and the names of its first entries are opened,
 // undoing whatever stages their flags name.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,9 +22,18 @@ namespace {
 struct TempGameFolder {
     std::filesystem::path path;
     TempGameFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sorvane-fuzz-XXXXXX").string();
+        // In memory where the machine has a memory file system: the archive
+        // is written for every input.
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "sorvane-fuzz-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
         path = made ? made : pattern;
+        // An empty bmp folder beside the archive: a loose-file lookup then
+        // ends in that folder instead of listing the game folder.
+        std::filesystem::create_directories(path / "bmp", ec);
         platform::SetGameFolder(path);
         ResourceFolders::Init();
         SetBaseDirectory(ResourceFolders::GetPath(ResourceKind::Bmp));
@@ -44,14 +54,16 @@ const std::filesystem::path& GameFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& folder = GameFolder();
     std::vector<uint8_t> archive(data, data + size);
-    // Keep the declared buffer sizes within what the fuzzer's memory limit
-    // allows; the reader's own checks see every other value as it is.
+    // A member of a real archive unpacks to a small multiple of what it
+    // stores, so a declared size is kept below 16 times the archive's size;
+    // the reader's own checks see every other value as it is.
+    const uint32_t sizeCap = uint32_t(std::min<size_t>(archive.size(), 0x10000)) * 16 + 1;
     std::vector<std::string> names = {"a.bmp"};
     for (size_t i = 0; 16 + 48 * (i + 1) <= archive.size() && i < 8; ++i) {
         uint8_t* e = archive.data() + 16 + 48 * i;
         PackEntry entry = ParsePackEntry(e);
         if (entry.unpackedSize != kInvalidUnpackedSize) {
-            entry.unpackedSize &= 0x003FFFFFu;
+            entry.unpackedSize %= sizeCap;
             SerializePackEntry(entry, e);
         }
         names.push_back(PackEntryName(entry));

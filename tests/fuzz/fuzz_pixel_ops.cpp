@@ -37,8 +37,17 @@ std::unique_ptr<Image> MakeImage(Reader& r) {
     auto image = std::make_unique<Image>();
     int w = r.Byte() % 48, h = r.Byte() % 48;
     image->Create(nullptr, w, h, 24);
-    for (int y = 0; y < image->Height(); ++y)
-        for (int x = 0; x < image->Width(); ++x) image->SetPixel(x, y, (uint32_t(y) << 16) | (uint32_t(x) << 4) | 0x80000000u);
+    // Each pixel tells its place: B = x << 4, G = 0, R = y, A = 0x80.
+    const int width = image->Width();
+    for (int y = 0; y < image->Height(); ++y) {
+        uint8_t* p = image->PixelAddress(0, y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            p[0] = uint8_t(x << 4);
+            p[1] = uint8_t(x >> 4);
+            p[2] = uint8_t(y);
+            p[3] = 0x80;
+        }
+    }
     return image;
 }
 

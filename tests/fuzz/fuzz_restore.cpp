@@ -1,8 +1,13 @@
 // Damaged save records through the restore. The record starts as a save of
-// a small game (layer 1, a message, a page of the full-screen style); the
-// input patches it, four bytes at a time: a 24-bit offset into the record
-// (taken modulo its size) and the byte to put there. Whatever the bytes, the
-// restore either refuses the record or applies it inside every table.
+// a small game (layer 1, a message, a page of the full-screen style). An
+// input as long as a record is the whole record; a shorter one changes the
+// base record: byte 0 chooses how. Even: the rest patches it four bytes at a
+// time, a 24-bit offset into the record (taken modulo its size) and the byte
+// to put there. Odd: a 24-bit offset (modulo the size), then bytes laid over
+// the record from there on, so that whole fields and runs of them change.
+// Whatever the bytes, the restore either refuses the record or applies it
+// inside every table.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -55,10 +60,26 @@ SaveRecord* BaseRecord() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SaveRecord& base = *BaseRecord();
     platform::ClearRecordedMessageBoxes();
-    gSaveImage = base;
-    for (size_t i = 0; i + 4 <= size; i += 4) {
-        const uint32_t at = (uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]) % save::kRecordSize;
-        gSaveImage.bytes[at] = data[i + 3];
+    if (size >= save::kRecordSize) {
+        std::memcpy(gSaveImage.bytes, data, save::kRecordSize);
+    } else {
+        gSaveImage = base;
+        const bool span = size && (data[0] & 1);
+        if (size) {
+            ++data;
+            --size;
+        }
+        if (!span) {
+            for (size_t i = 0; i + 4 <= size; i += 4) {
+                const uint32_t at =
+                    (uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]) % save::kRecordSize;
+                gSaveImage.bytes[at] = data[i + 3];
+            }
+        } else if (size >= 3) {
+            const uint32_t at = (uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2]) % save::kRecordSize;
+            const size_t n = std::min<size_t>(size - 3, save::kRecordSize - at);
+            std::memcpy(gSaveImage.bytes + at, data + 3, n);
+        }
     }
     std::string error;
     if (ResumeSavedGame(nullptr, &error)) {
