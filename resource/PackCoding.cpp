@@ -324,7 +324,7 @@ struct Ssse3RecencyList {
     uint32_t missing = 0;
     SORVANE_SSSE3 Ssse3RecencyList() : list(_mm_setzero_si128()) {}
     bool Valid() const { return missing == 0; }
-    SORVANE_SSSE3 [[gnu::always_inline]] inline void Item(uint32_t description, uint8_t* o) {
+    [[gnu::always_inline]] SORVANE_SSSE3 inline void Item(uint32_t description, uint8_t* o) {
         const uint32_t index = (description >> 8) & 31;
         const uint32_t literal = index == kRecencyLiteralIndex;
         // Bit index for a rank; none for a literal or no item.
