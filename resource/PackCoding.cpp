@@ -172,32 +172,6 @@ constexpr RecencyItemTable MakeRecencyItemTable() {
 
 constexpr RecencyItemTable kRecencyItems = MakeRecencyItemTable();
 
-// Two items per entry where they fit the next 11 bits, else one: bits 0-3
-// their length together, bit 4 set when there are two, bits 8-20 the first
-// one's description, bits 40-52 the second one's (no item when there is only
-// one).
-struct RecencyPairTable {
-    uint64_t entries[2048];
-};
-
-constexpr RecencyPairTable MakeRecencyPairTable() {
-    RecencyPairTable t{};
-    for (uint32_t peek = 0; peek < 2048; ++peek) {
-        RecencyItem first = DecodeRecencyItem(peek >> 2);
-        uint64_t entry = first.length | (static_cast<uint64_t>(first.description) << 8) |
-                         (static_cast<uint64_t>(kRecencyNoItem << 8) << 32);
-        uint32_t left = 11 - first.length;
-        if ((first.description >> 8) != 15 && left >= 2) {
-            RecencyItem second = DecodeRecencyItem((peek << first.length >> 2) & 0x1FF);
-            if ((second.description >> 8) != 15 && second.length <= left)
-                entry = (first.length + second.length) | (1u << 4) | (static_cast<uint64_t>(first.description) << 8) |
-                        (static_cast<uint64_t>(second.description << 8) << 32);
-        }
-        t.entries[peek] = entry;
-    }
-    return t;
-}
-
 // An item's length from its first 4 bits, 4 bits per value: 9 for a literal
 // (0xxx), 2 + 2z for the gamma code of z zeros (11xx, 101x, 1001, 10001);
 // 1000 gives 8, which is wrong only for a code of four zeros or more, whose
@@ -219,13 +193,17 @@ inline uint64_t LoadBe64(const uint8_t* p) {
     return __builtin_bswap64(v);
 }
 
-// The single-item entry of the item at bit position pos, reading no byte
-// past the input's end; bits past it read as 0.
-inline uint32_t RecencyEntryAtEnd(const uint8_t* bits, size_t bytes, uint64_t pos) {
+// The 9 bits from bit position pos on, reading no byte past the input's
+// end; bits past it read as 0.
+inline uint32_t RecencyPeekAtEnd(const uint8_t* bits, size_t bytes, uint64_t pos) {
     const size_t byte = pos >> 3;
     uint32_t two = byte < bytes ? static_cast<uint32_t>(bits[byte]) << 8 : 0u;
     if (byte + 1 < bytes) two |= bits[byte + 1];
-    return kRecencyItems.entries[((two << (pos & 7)) >> 7) & 0x1FF];
+    return ((two << (pos & 7)) >> 7) & 0x1FF;
+}
+
+inline uint32_t RecencyEntryAtEnd(const uint8_t* bits, size_t bytes, uint64_t pos) {
+    return kRecencyItems.entries[RecencyPeekAtEnd(bits, bytes, pos)];
 }
 
 // The list in a 128-bit integer (as RecencyList), for every processor.
@@ -290,7 +268,7 @@ bool RecencyDecodePlain(const uint8_t* bits, size_t bytes, uint8_t* o, uint8_t* 
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
-#define SORVANE_SSSE3 __attribute__((target("ssse3")))
+#define SORVANE_SSSE3 __attribute__((target("ssse3,bmi,bmi2")))
 
 // The list in one SSE register, rank k in byte k - 1: moving the value at
 // index i to the front (or every value down, for a literal) is one byte
@@ -313,71 +291,93 @@ constexpr RecencyShuffles MakeRecencyShuffles() {
 }
 
 alignas(16) constexpr RecencyShuffles kRecencyShuffles = MakeRecencyShuffles();
-constexpr RecencyPairTable kRecencyPairs = MakeRecencyPairTable();
+
+// The items for the SSSE3 decoder, from the next 9 bits, with what its list
+// needs ready to use: bits 0-7 the literal (0 for a rank); bit 12 set for a
+// literal; bits 16-31 the held indexes a literal is looked for among (all
+// 15 for a literal, none for a rank); bits 32-47 the held index a rank needs
+// (bit rank - 1; bit 15 for rank 16, which is never held); bits 48-56 the
+// byte offset of the item's row of shuffles.
+struct RecencySimdItemTable {
+    uint64_t entries[512];
+};
+
+constexpr RecencySimdItemTable MakeRecencySimdItemTable() {
+    RecencySimdItemTable t{};
+    for (uint32_t peek = 0; peek < 512; ++peek) {
+        RecencyItem item = DecodeRecencyItem(peek);
+        uint64_t index = item.description >> 8;
+        bool literal = index == kRecencyLiteralIndex;
+        t.entries[peek] = (item.description & 0xFF) | (uint64_t{literal} << 12) |
+                          (uint64_t{literal ? 0x7FFFu : 0u} << 16) | (uint64_t{literal ? 0u : 1u << index} << 32) |
+                          ((index * 16) << 48);
+    }
+    return t;
+}
+
+constexpr RecencySimdItemTable kRecencySimdItems = MakeRecencySimdItemTable();
 
 struct Ssse3RecencyList {
     __m128i list;
-    // Bit i set when the list holds index i; the bits above the 15th mean
-    // nothing.
+    // Bit i set when the list holds index i.
     uint32_t held = 0;
-    // The bits of held that ranks needed and did not find.
-    uint32_t missing = 0;
     SORVANE_SSSE3 Ssse3RecencyList() : list(_mm_setzero_si128()) {}
-    bool Valid() const { return missing == 0; }
-    [[gnu::always_inline]] SORVANE_SSSE3 inline void Item(uint32_t description, uint8_t* o) {
-        const uint32_t index = (description >> 8) & 31;
-        const uint32_t literal = index == kRecencyLiteralIndex;
-        // Bit index for a rank; none for a literal or no item.
-        missing |= (1u << index) & 0xFFFFu & ~(held & 0x7FFFu);
+    // Decodes the item of an entry of kRecencySimdItems into *o; false when
+    // its rank names no value.
+    SORVANE_SSSE3 [[gnu::always_inline]] inline bool Item(uint64_t e, uint8_t* o) {
+        const uint32_t literal = static_cast<uint32_t>(e >> 12) & 1;
+        const uint32_t lookedFor = static_cast<uint32_t>(e >> 16) & 0xFFFF;
+        const uint32_t needed = static_cast<uint32_t>(e >> 32) & 0xFFFF;
         const __m128i before = list;
-        const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kRecencyShuffles.lanes[index]));
-        list = _mm_or_si128(_mm_shuffle_epi8(before, shuffle), _mm_cvtsi32_si128(static_cast<int>(description & 0xFF)));
-        // A literal that the list already holds moves to the front from
-        // where it is, as a rank would; the stage's writer never makes one.
+        const __m128i shuffle =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(&kRecencyShuffles.lanes[0][0] + (e >> 48)));
+        list = _mm_or_si128(_mm_shuffle_epi8(before, shuffle), _mm_cvtsi32_si128(static_cast<int>(e & 0xFF)));
         const __m128i same = _mm_cmpeq_epi8(before, _mm_shuffle_epi8(list, _mm_setzero_si128()));
-        const uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(same)) & held & 0x7FFFu & (0u - literal);
-        if (found != 0) [[unlikely]] {
-            const int at = __builtin_ctz(found);
-            list = _mm_shuffle_epi8(before,
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kRecencyShuffles.lanes[at])));
+        const uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(same)) & held & lookedFor;
+        if ((found | (needed & ~held)) != 0) [[unlikely]] {
+            if ((needed & ~held) != 0) return false;
+            // A literal that the list already holds moves to the front from
+            // where it is, as a rank would; the stage's writer never makes
+            // one.
+            list = _mm_shuffle_epi8(
+                before, _mm_load_si128(reinterpret_cast<const __m128i*>(kRecencyShuffles.lanes[__builtin_ctz(found)])));
         } else {
-            held = (held << literal) | literal;
+            held = ((held << literal) | literal) & 0x7FFFu;
         }
         *o = static_cast<uint8_t>(_mm_cvtsi128_si32(list));
+        return true;
     }
 };
 
+// The decoding loop as RecencyDecodePlain's, with the list in an SSE
+// register.
 SORVANE_SSSE3 bool RecencyDecodeSsse3(const uint8_t* bits, size_t bytes, uint8_t* o, uint8_t* const oEnd) {
     const uint64_t totalBits = static_cast<uint64_t>(bytes) * 8;
     uint64_t pos = 0;
     Ssse3RecencyList list;
-    // Six items of at most 9 bits each from one load of 64 bits, which holds
-    // at least 57 bits from the position on; the load needs 8 input bytes.
     while (oEnd - o >= 6 && (pos >> 3) + 8 <= bytes) {
         uint64_t window = LoadBe64(bits + (pos >> 3)) << (pos & 7);
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
-            const uint32_t e = kRecencyItems.entries[window >> 55];
+            const uint64_t e = kRecencySimdItems.entries[window >> 55];
             const uint32_t length = (kRecencyLengths >> ((window >> 60) * 4)) & 15;
             window <<= length;
             pos += length;
-            list.Item(e >> 8, o++);
+            if (!list.Item(e, o++)) return false;
         }
-        if (!list.Valid()) return false;
     }
     // The rest one item at a time; an item that reaches past the end fails.
     while (o != oEnd) {
-        const uint32_t e = RecencyEntryAtEnd(bits, bytes, pos);
-        pos += e & 15;
+        const uint32_t peek = RecencyPeekAtEnd(bits, bytes, pos);
+        pos += kRecencyItems.entries[peek] & 15;
         if (pos > totalBits) return false;
-        list.Item(e >> 8, o++);
-        if (!list.Valid()) return false;
+        if (!list.Item(kRecencySimdItems.entries[peek], o++)) return false;
     }
     return true;
 }
 
 bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return has;
 }
 
