@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/RatioReport.h"
 #include "platform/HostPath.h"
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
@@ -79,3 +80,5 @@ BENCHMARK(BM_OpenLastMember)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenLooseFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_OpenLastMember", "BM_OpenFirstMember"})

@@ -1,6 +1,7 @@
 // Decoding throughput of each archive coding stage on one mixed 8 MiB corpus
-// (text, picture rows, script-like records and noise), with zlib's inflate
-// and bzip2's decompression of the same corpus as reference lines.
+// (text, picture rows, script-like records and noise), with zlib's inflate,
+// bzip2's decompression of the same corpus and a copy of it as references;
+// the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "resource/PackArchive.h"
 #include "resource/PackCoding.h"
+#include "bench/RatioReport.h"
 #include "tools/lib/PackEncoders.h"
 
 #if __has_include(<zlib.h>)
@@ -258,3 +260,12 @@ BENCHMARK(BM_Bzip2Decompress)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
+
+// Each stage beside its reference: the recency stage and LZSS beside zlib,
+// the range decoder and the inverse transform beside bzip2, the descrambler
+// beside a copy.
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_RecencyDecode", "BM_ZlibInflate"},
+                                   {"BM_RecencyDecodePortable", "BM_ZlibInflate"},
+                                   {"BM_Descramble", "BM_Memcpy"}, {"BM_LzssDecode", "BM_ZlibInflate"},
+                                   {"BM_RangeDecode", "BM_Bzip2Decompress"},
+                                   {"BM_InverseBwt", "BM_Bzip2Decompress"})

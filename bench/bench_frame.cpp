@@ -12,6 +12,11 @@
 // paint: the cost of a paint path that uploads and presents the whole
 // window every frame, for comparison.
 //
+// BM_SdlPresentWholeFrame is the reference: SDL alone, on a window and
+// renderer of its own made as the runtime makes them, uploading a whole
+// 800x600 frame to a streaming texture and presenting it; the ratios to it
+// are printed at the end.
+//
 // Runs in a copy of the demo game folder (the runtime writes its settings
 // there); needs no display.
 
@@ -20,6 +25,7 @@
 #include "frame/SceneManager.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "bench/RatioReport.h"
 #include "resource/SystemData.h"
 #include "screens/TitleScreen.h"
 #include "script/SceneEngine.h"
@@ -32,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -109,8 +116,38 @@ void RunFrames(benchmark::State& state, bool everyRow) {
 void BM_ClickWaitFrame(benchmark::State& state) { RunFrames(state, false); }
 void BM_ClickWaitFrameEveryRowUploaded(benchmark::State& state) { RunFrames(state, true); }
 
+void BM_SdlPresentWholeFrame(benchmark::State& state) {
+    if (!Demo()) {
+        state.SkipWithError("the demo did not start");
+        return;
+    }
+    static SDL_Window* window = SDL_CreateWindow("reference", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    static SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    static SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 800, 600)
+                 : nullptr;
+    if (!texture) {
+        state.SkipWithError("SDL made no renderer");
+        return;
+    }
+    std::vector<uint32_t> pixels(800 * 600);
+    uint32_t frame = 0;
+    for (auto _ : state) {
+        // A picture that differs from the last one, as a changed frame does.
+        ++frame;
+        pixels[frame % pixels.size()] = frame;
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), 800 * 4);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+}
+
 // Each frame sleeps 8 ms: a fixed count keeps the run short.
 BENCHMARK(BM_ClickWaitFrame)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_ClickWaitFrameEveryRowUploaded)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_SdlPresentWholeFrame)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
+
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_ClickWaitFrame", "BM_SdlPresentWholeFrame"},
+                                   {"BM_ClickWaitFrameEveryRowUploaded", "BM_SdlPresentWholeFrame"})

@@ -1,7 +1,10 @@
-// The mixer's cost per second of output with 1, 10 and 31 playing streams,
-// and decoding a 60 s Ogg Vorbis sound through our decoder (as an archive
-// member) beside vorbisfile reading the loose file directly.
+// The mixer's cost per second of output with 1, 10 and 31 playing streams
+// beside SDL_MixAudioFormat mixing as many 44.1 kHz stereo streams into one
+// second, and decoding a 60 s Ogg Vorbis sound through our decoder (as an
+// archive member) beside vorbisfile reading the loose file directly; the
+// ratios are printed at the end.
 
+#include "bench/RatioReport.h"
 #include "platform/Audio.h"
 #include "platform/HostPath.h"
 #include "platform/Platform.h"
@@ -10,9 +13,11 @@
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -46,6 +51,29 @@ void BM_MixOneSecond(benchmark::State& state) {
     for (auto* b : buffers) delete b;
 }
 BENCHMARK(BM_MixOneSecond)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kMicrosecond);
+
+// The reference: SDL's own mixing of as many streams of 16-bit stereo at the
+// output rate (no conversion of rate or channels) at the same volume, one
+// second of each added into the output.
+void BM_SdlMixAudioFormatOneSecond(benchmark::State& state) {
+    const int streams = static_cast<int>(state.range(0));
+    std::vector<std::vector<int16_t>> sources(static_cast<size_t>(streams), std::vector<int16_t>(44100 * 2));
+    for (int i = 0; i < streams; ++i)
+        for (size_t k = 0; k < sources[static_cast<size_t>(i)].size(); ++k)
+            sources[static_cast<size_t>(i)][k] = static_cast<int16_t>(k * 31 + static_cast<size_t>(i) * 977);
+    // -6 dB: half of SDL's full volume.
+    const int volume = SDL_MIX_MAXVOLUME / 2;
+    std::vector<int16_t> out(44100 * 2);
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0);
+        for (const auto& source : sources)
+            SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()), reinterpret_cast<const Uint8*>(source.data()),
+                               AUDIO_S16LSB, static_cast<Uint32>(out.size() * sizeof(int16_t)), volume);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel("per second of output");
+}
+BENCHMARK(BM_SdlMixAudioFormatOneSecond)->Arg(1)->Arg(10)->Arg(31)->Unit(benchmark::kMicrosecond);
 
 struct SixtySeconds {
     std::filesystem::path dir;
@@ -124,3 +152,8 @@ void BM_Decode60sVorbisfileLooseFile(benchmark::State& state) {
 BENCHMARK(BM_Decode60sVorbisfileLooseFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_MixOneSecond/1", "BM_SdlMixAudioFormatOneSecond/1"},
+                                   {"BM_MixOneSecond/10", "BM_SdlMixAudioFormatOneSecond/10"},
+                                   {"BM_MixOneSecond/31", "BM_SdlMixAudioFormatOneSecond/31"},
+                                   {"BM_Decode60sOurDecoderArchiveMember", "BM_Decode60sVorbisfileLooseFile"})
