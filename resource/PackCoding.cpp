@@ -319,7 +319,7 @@ constexpr RecencySimdItemTable kRecencySimdItems = MakeRecencySimdItemTable();
 
 struct Ssse3RecencyList {
     __m128i list;
-    // Bit i set when the list holds index i.
+    // Bit i (0 to 14) set when the list holds index i.
     uint32_t held = 0;
     SORVANE_SSSE3 Ssse3RecencyList() : list(_mm_setzero_si128()) {}
     // Decodes the item of an entry of kRecencySimdItems into *o; false when
@@ -334,15 +334,19 @@ struct Ssse3RecencyList {
         list = _mm_or_si128(_mm_shuffle_epi8(before, shuffle), _mm_cvtsi32_si128(static_cast<int>(e & 0xFF)));
         const __m128i same = _mm_cmpeq_epi8(before, _mm_shuffle_epi8(list, _mm_setzero_si128()));
         const uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(same)) & held & lookedFor;
-        if ((found | (needed & ~held)) != 0) [[unlikely]] {
-            if ((needed & ~held) != 0) return false;
+        const uint32_t notHeld = needed & ~(held & 0x7FFFu);
+        if ((found | notHeld) != 0) [[unlikely]] {
+            if (notHeld != 0) return false;
             // A literal that the list already holds moves to the front from
             // where it is, as a rank would; the stage's writer never makes
             // one.
             list = _mm_shuffle_epi8(
                 before, _mm_load_si128(reinterpret_cast<const __m128i*>(kRecencyShuffles.lanes[__builtin_ctz(found)])));
         } else {
-            held = ((held << literal) | literal) & 0x7FFFu;
+            // The bits above the 15th mean nothing; they are masked where
+            // held is read, which keeps them off the chain from one item to
+            // the next.
+            held = (held << literal) | literal;
         }
         *o = static_cast<uint8_t>(_mm_cvtsi128_si32(list));
         return true;
