@@ -133,11 +133,10 @@ namespace {
 // flag bit, then 8 literal bits or the gamma code of a rank) takes at most 9
 // bits when its rank is at most 15, and a larger rank is never in the list.
 // An item is described by 13 bits: bits 0-7 the literal (0 for a rank), bits
-// 8-12 the list index that moves to the front (rank - 1), 16 for a literal,
-// which moves every value down, or 17 for no item at all. A gamma code of
-// four zeros or more stands for rank 16 (index 15), which no list holds.
+// 8-12 the list index that moves to the front (rank - 1), or 16 for a
+// literal, which moves every value down. A gamma code of four zeros or more
+// stands for rank 16 (index 15), which no list holds.
 constexpr uint32_t kRecencyLiteralIndex = 16;
-constexpr uint32_t kRecencyNoItem = 17;
 
 struct RecencyItem {
     uint32_t length;
@@ -273,17 +272,16 @@ namespace {
 // The list in one SSE register, rank k in byte k - 1: moving the value at
 // index i to the front (or every value down, for a literal) is one byte
 // shuffle, so that an item costs the same whatever its rank, without a
-// branch on the data. The bytes past the count hold nothing. Row 17, no
-// item, leaves the list as it is.
+// branch on the data. The bytes past the count hold nothing.
 struct alignas(16) RecencyShuffles {
-    uint8_t lanes[18][16];
+    uint8_t lanes[17][16];
 };
 
 constexpr RecencyShuffles MakeRecencyShuffles() {
     RecencyShuffles t{};
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 17; ++i)
         for (int k = 0; k < 16; ++k) {
-            int from = i == 17 ? k : k == 0 ? i : (k <= i ? k - 1 : k);
+            int from = k == 0 ? i : (k <= i ? k - 1 : k);
             // A literal's byte 0 is cleared for the literal to go in.
             t.lanes[i][k] = static_cast<uint8_t>(i == 16 && k == 0 ? 0x80 : from);
         }
@@ -324,7 +322,7 @@ struct Ssse3RecencyList {
     SORVANE_SSSE3 Ssse3RecencyList() : list(_mm_setzero_si128()) {}
     // Decodes the item of an entry of kRecencySimdItems into *o; false when
     // its rank names no value.
-    SORVANE_SSSE3 [[gnu::always_inline]] inline bool Item(uint64_t e, uint8_t* o) {
+    [[gnu::always_inline]] SORVANE_SSSE3 inline bool Item(uint64_t e, uint8_t* o) {
         const uint32_t literal = static_cast<uint32_t>(e >> 12) & 1;
         const uint32_t lookedFor = static_cast<uint32_t>(e >> 16) & 0xFFFF;
         const uint32_t needed = static_cast<uint32_t>(e >> 32) & 0xFFFF;
