@@ -1,6 +1,8 @@
 // Fuzzes MemoryFile::Open on a fuzzed archive: the input becomes bmp.dat of a
-// temporary game folder, and the names of its first entries are opened,
-// undoing whatever stages their flags name.
+// temporary game folder, and "a.bmp" and the names of its first four entries
+// are opened, undoing whatever stages their flags name. The whole directory
+// is read by every open; four names keep the run on the reader rather than
+// on the path lookups around it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the reader's own checks see every other value as it is.
     const uint32_t sizeCap = uint32_t(std::min<size_t>(archive.size(), 0x10000)) * 16 + 1;
     std::vector<std::string> names = {"a.bmp"};
-    for (size_t i = 0; 16 + 48 * (i + 1) <= archive.size() && i < 8; ++i) {
+    for (size_t i = 0; 16 + 48 * (i + 1) <= archive.size() && i < 4; ++i) {
         uint8_t* e = archive.data() + 16 + 48 * i;
         PackEntry entry = ParsePackEntry(e);
         if (entry.unpackedSize != kInvalidUnpackedSize) {
