@@ -4,6 +4,9 @@
 // questions that offer nothing to choose.
 
 #include "tests/investigation/InvestigationScreenFixture.h"
+#include "tests/support/ChannelMix.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -12,6 +15,15 @@ constexpr uint32_t kCheckColour = 0x00FF00;
 constexpr uint32_t kConfirmColour = 0x3030F0;
 constexpr uint32_t kConfirmLitColour = 0x8080FF;
 constexpr uint32_t kPhotoColour = 0x446688;
+// A person's own photo, and the name cells by column (variant) and row (id):
+// a pixel tells whose photo and which name cell was drawn.
+constexpr uint32_t Photo(int id) { return 0x500000u | uint32_t(id); }
+constexpr uint32_t Name(int column, int id) { return 0x410000u | uint32_t(column) << 8 | uint32_t(id); }
+constexpr uint32_t TickedName(int column, int id) { return 0x440000u | uint32_t(column) << 8 | uint32_t(id); }
+constexpr uint32_t Reading(int column, int id) { return 0x420000u | uint32_t(column) << 8 | uint32_t(id); }
+constexpr uint32_t LargeName(int column, int id) { return 0x430000u | uint32_t(column) << 8 | uint32_t(id); }
+constexpr uint32_t Job(int row) { return 0x510000u | uint32_t(row); }
+constexpr uint32_t Relation(int row) { return 0x520000u | uint32_t(row); }
 
 class InferenceChoice : public InvestigationScreenTest {
 protected:
@@ -26,11 +38,27 @@ protected:
             return 0u;
         });
         WriteSolid("system/note_no.bmp", 70, 400, 0x101010);
-        WriteSolid("system/note_name01.bmp", 264, 900, 0xC0C0C0);
-        WriteSolid("system/note_name04.bmp", 264, 900, 0xE0A000);
+        WritePicture("system/note_name01.bmp", 264, 900,
+                     [](int x, int y) { return 0xFF000000u | Name(x / 132, y / 20); });
+        WritePicture("system/note_name04.bmp", 264, 900,
+                     [](int x, int y) { return 0xFF000000u | TickedName(x / 132, y / 20); });
+        WritePicture("system/note_name02.bmp", 324, 600, [](int x, int y) { return 0xFF000000u | Reading(x / 162, y / 13); });
+        WritePicture("system/note_name03.bmp", 264, 900,
+                     [](int x, int y) { return 0xFF000000u | LargeName(x / 132, y / 20); });
+        // Job rows start at x 3: the first three columns are another colour.
+        WritePicture("system/job.bmp", 170, 200, [](int x, int y) { return 0xFF000000u | (x < 3 ? kCheckColour : Job(y / 20)); });
+        WritePicture("system/relation.bmp", 170, 200, [](int, int y) { return 0xFF000000u | Relation(y / 20); });
         WriteSolid("system/proof_name01.bmp", 250 * 13, 400, 0xC0C0C0);
         WriteSolid("system/note_photo00.bmp", 135, 168, kPhotoColour);
         WriteSound("se/sys_010.ogg");
+    }
+    // The person shows a photo of its own, named with the variant.
+    void GivePhotoAndName(int id, int variant) {
+        gSceneEngine->personPhoto[id] = 1;
+        gSceneEngine->personName[id] = uint8_t(variant);
+        char name[40];
+        std::snprintf(name, sizeof name, "system/note_photo%02d.bmp", id);
+        WriteSolid(name, 135, 168, Photo(id));
     }
     void SetProofs(int count) {
         for (int i = 0; i < count; ++i) {
@@ -118,6 +146,7 @@ TEST_F(InferenceChoice, QuestionFourTakesThreePersonsAndSortsThem) {
 
 TEST_F(InferenceChoice, UntickingInQuestionFourClosesTheGapAndKeepsTheDetails) {
     SetPersons({29, 2, 11, 5});
+    for (int id : {29, 2, 11}) GivePhotoAndName(id, 1);
     Open(4);
     TickPerson(0);
     TickPerson(1);
@@ -130,7 +159,7 @@ TEST_F(InferenceChoice, UntickingInQuestionFourClosesTheGapAndKeepsTheDetails) {
     EXPECT_EQ(gSceneEngine->inferConfirmState, 0);
     EXPECT_FALSE(ConfirmShown());
     EXPECT_FALSE(CheckMarkAt(1));
-    EXPECT_EQ(Back(450, 120), kPhotoColour);  // the details stay
+    EXPECT_EQ(Back(450, 120), Photo(11)) << "the details of the last row ticked stay";
     TickPerson(3);
     EXPECT_EQ(Answers(), (std::vector<int>{29, 11, 5, 0}));
     Frame();
@@ -140,17 +169,34 @@ TEST_F(InferenceChoice, UntickingInQuestionFourClosesTheGapAndKeepsTheDetails) {
 
 TEST_F(InferenceChoice, AOneAnswerQuestionTakesOneTickAtATime) {
     SetPersons({1, 4, 13});
+    GivePhotoAndName(1, 1);
+    GivePhotoAndName(4, 2);
+    gSceneEngine->personJob[1] = 3;
+    gSceneEngine->personRelation[1] = 2;
     Open(5);
     EXPECT_EQ(gSceneEngine->inferRequiredAnswers, 1);
+    EXPECT_EQ(Back(94 + 10, 127), Mix(kBoardColour, Name(1, 4), 99)) << "row 1 dim: variant 2 of person 4";
     PointAtPerson(0);
-    EXPECT_EQ(Back(450, 120), kPhotoColour);  // the details of the row in focus
+    EXPECT_EQ(Back(450, 120), Photo(1)) << "the details of the row in focus";
+    EXPECT_EQ(Back(615, 113), Reading(0, 1));
+    EXPECT_EQ(Back(700, 125), Reading(0, 1)) << "the reading line, not covered by the name";
+    EXPECT_EQ(Back(630, 127), LargeName(0, 1));
+    EXPECT_EQ(Back(761, 146), LargeName(0, 1));
+    EXPECT_EQ(Back(615, 169), Job(3));
+    EXPECT_EQ(Back(776, 188), Job(3));
+    EXPECT_EQ(Back(615, 211), Relation(2));
+    EXPECT_EQ(Back(94, 106), Name(0, 1)) << "its name bright";
     TickPerson(0);
     EXPECT_TRUE(CheckMarkAt(0));
+    EXPECT_EQ(Back(94, 106), TickedName(0, 1));
     Frame();
     EXPECT_TRUE(ConfirmShown());
     // With the answer ticked, another row takes the bright name but not the details.
     PointAtPerson(1);
-    EXPECT_EQ(Back(450, 120), kPhotoColour);
+    EXPECT_EQ(Back(94, 127), Name(1, 4));
+    EXPECT_EQ(Back(94, 106), TickedName(0, 1)) << "the ticked name stays";
+    EXPECT_EQ(Back(450, 120), Photo(1));
+    EXPECT_EQ(Back(630, 127), LargeName(0, 1));
     TickPerson(1);
     EXPECT_FALSE(CheckMarkAt(1));
     EXPECT_EQ(Answers(), (std::vector<int>{1, 0, 0, 0}));

@@ -131,7 +131,9 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         WriteSolid("system/g_o_base.bmp", 800, 600, kPicture);
-        WriteSolid("system/g_o_font.bmp", 80, 40, kLabel);
+        // The label cell and, around it, pixels of another colour.
+        WritePicture("system/g_o_font.bmp", 80, 40,
+                     [](int x, int y) { return 0xFF000000u | (x < 72 && y < 26 ? kLabel : 0x10F010u); });
         StartScript("SetVar 1, 7\nstay:\nJump stay\n");
     }
     // The label cell (0, 0, 72, 26) stands at (688, 538) of the picture.

@@ -174,9 +174,11 @@ protected:
         return uint32_t(0x10 + 0x20 * column) << 16 | uint32_t(0x10 + 0x20 * row) << 8 | 0x30;
     }
     static constexpr uint32_t kLeft = 0x300000, kRight = 0x003018;
-    // A picture's pixel: its row and column (modulo 256) and the picture's tag.
+    // A picture's pixel: its row and column (modulo 256, each turned by a
+    // mask of the picture's own, so two pictures differ at every place) and
+    // the picture's tag.
     static constexpr uint32_t Pos(uint32_t tag, int x, int y) {
-        return uint32_t(y % 256) << 16 | uint32_t(x % 256) << 8 | tag;
+        return uint32_t((y % 256) ^ (tag * 37 % 256)) << 16 | uint32_t((x % 256) ^ (tag * 73 % 256)) << 8 | tag;
     }
     // d + ((s x 255 >> 8) x L >> 8) per channel: an opaque source added at level L.
     static uint32_t AddAlpha(uint32_t d, uint32_t s, int level) {
@@ -212,14 +214,14 @@ TEST_F(EffectPixelsTest, PanelsCrossOverEightyMilliseconds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         ASSERT_EQ(S().step, c.step);
-        Effects(40);  // I = 40 x 255 / 80 = 127
+        Effects(20);  // I = 20 x 255 / 80 = 63
         uint32_t want = 0;
-        if (c.outColumn >= 0) want = AddAlpha(want, PanelColour(c.outColumn, c.outRow), 255 - 127);
-        if (c.inColumn >= 0) want = AddAlpha(want, PanelColour(c.inColumn, c.inRow), 127);
+        if (c.outColumn >= 0) want = AddAlpha(want, PanelColour(c.outColumn, c.outRow), 255 - 63);
+        if (c.inColumn >= 0) want = AddAlpha(want, PanelColour(c.inColumn, c.inRow), 63);
         EXPECT_EQ(B(400, 300), want);
         EXPECT_EQ(B(5, 5), want);
         EXPECT_EQ(B(795, 595), want);
-        Effects(41);  // 81 ms: the step ends
+        Effects(61);  // 81 ms: the step ends
         if (c.step < 10) {
             EXPECT_EQ(B(400, 300), AddAlpha(0, PanelColour(c.inColumn, c.inRow), 255)) << "the end frame";
         } else {
@@ -262,6 +264,18 @@ TEST_F(EffectPixelsTest, SqueezeOpensFromTheMiddleAndClosesToIt) {
         }
     EXPECT_GT(right, 1000);
     EXPECT_EQ(left, 0);
+    // Its second half, from the source window at x 400 - 200: both halves.
+    Effects(76);
+    ASSERT_EQ(S().phaseFlag, 1);
+    Effects(75);
+    right = left = 0;
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 0; x < 800; x += 3) {
+            right += B(x, y) == Double(kRight);
+            left += B(x, y) == Double(kLeft);
+        }
+    EXPECT_GT(right, 1000);
+    EXPECT_GT(left, 1000);
 }
 
 // Step 19: three pictures crossfaded over black with the view at x (the
