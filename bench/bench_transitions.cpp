@@ -2,6 +2,10 @@
 // index; the common kinds as the game runs them, with the write record read
 // between frames; pixel-by-pixel writes, which stamp the record each time;
 // and the cost of building the shared lookup table.
+//
+// The reference is a copy of the whole frame (BM_FrameCopy: a memcpy of the
+// 800 x 600 pixels between two pictures), also timed at start: every frame
+// benchmark reports x_copy, its CPU time per frame over the copy's.
 
 #include "graphics/Image.h"
 #include "graphics/RuleWipe.h"
@@ -10,8 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,6 +32,52 @@ std::unique_ptr<Image> MakePicture(uint32_t seed) {
     }
     return image;
 }
+
+double ThreadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void CopyFrame(Image* to, const Image* from) {
+    std::memcpy(to->Pixels(), from->Pixels(), size_t(to->Pitch()) * size_t(to->Height()));
+}
+
+// The CPU time of one frame copy: the median of 15 runs of 20 copies each.
+double FrameCopySeconds() {
+    static const double seconds = [] {
+        auto a = MakePicture(1), b = MakePicture(2);
+        std::vector<double> runs;
+        for (int i = 0; i < 15; ++i) {
+            const double t0 = ThreadSeconds();
+            for (int k = 0; k < 20; ++k) {
+                CopyFrame(b.get(), a.get());
+                benchmark::ClobberMemory();
+            }
+            runs.push_back((ThreadSeconds() - t0) / 20);
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    }();
+    return seconds;
+}
+
+// x_copy: the CPU time per iteration over the frame copy's.
+void ReportCopyRatio(benchmark::State& state) {
+    state.counters["x_copy"] = benchmark::Counter(double(state.iterations()) * FrameCopySeconds(),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FrameCopy(benchmark::State& state) {
+    auto a = MakePicture(1), b = MakePicture(2);
+    for (auto _ : state) {
+        CopyFrame(b.get(), a.get());
+        benchmark::ClobberMemory();
+    }
+    ReportCopyRatio(state);
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_TransitionFrame(benchmark::State& state) {
     const int index = int(state.range(0));
@@ -39,6 +93,7 @@ void BM_TransitionFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     gRuleImage = nullptr;
+    ReportCopyRatio(state);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_TransitionFrame)->DenseRange(0, kTransitionCount - 1)->Unit(benchmark::kMicrosecond);
@@ -61,6 +116,7 @@ void BM_TransitionFrameShown(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     gRuleImage = nullptr;
+    ReportCopyRatio(state);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_TransitionFrameShown)->Arg(0)->Arg(4)->Arg(5)->Arg(21)->Arg(24)->Arg(40)->Arg(74)

@@ -8,7 +8,13 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/TransitionInternal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using transition::PixelRows;
 using transition::PixelsOf;
@@ -90,23 +96,58 @@ int TransitionRuleWipe(Image* dst, Image* next, Image* current, int x, int y, in
     MaskArea a;
     if (!PrepareMaskArea(dst, next, current, x, y, w, h, &a)) return 0;
     const int64_t P = (320 * int64_t(p)) / 256;
-    int weight[256];
-    for (int k = 0; k < 256; ++k) {
-        const int64_t v = 256 - k;
-        weight[k] = P <= v ? 0 : (P >= v + 64 ? 255 : int(4 * (P - v)));
+    // The weight of rule value k: 0 up to P = 256 - k, 255 from P = 320 - k
+    // on, 4 (P - 256 + k) between; the same as min(255, max(0, 4 (P - 256 +
+    // k))), and P beyond 0 ... 320 gives the same weights as its limit.
+    const int bias = 4 * (int(transition::Clamp64(P, 0, 320)) - 256);
+    for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
+        uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
+        const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
+        const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
+        const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
+        const int n = int(a.cols.hi - a.cols.lo);
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i z = _mm_setzero_si128();
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i vbias = _mm_set1_epi16(int16_t(bias));
+        const __m128i top = _mm_set1_epi16(255);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
+            const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
+            const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rp + 4 * i));
+            __m128i half[2];
+            for (int k = 0; k < 2; ++k) {
+                const __m128i r16 = k == 0 ? _mm_unpacklo_epi8(vr, z) : _mm_unpackhi_epi8(vr, z);
+                // The rule's blue byte, in every word of its pixel.
+                const __m128i rule = _mm_shufflehi_epi16(_mm_shufflelo_epi16(r16, 0x00), 0x00);
+                __m128i m = _mm_add_epi16(_mm_slli_epi16(rule, 2), vbias);
+                m = _mm_min_epi16(_mm_max_epi16(m, z), top);
+                const __m128i c16 = k == 0 ? _mm_unpacklo_epi8(vc, z) : _mm_unpackhi_epi8(vc, z);
+                const __m128i n16 = k == 0 ? _mm_unpacklo_epi8(vn, z) : _mm_unpackhi_epi8(vn, z);
+                // ((n - c) m) >> 8 as the high word of (n - c) 128 times 2 m.
+                const __m128i step = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(n16, c16), 7), _mm_add_epi16(m, m));
+                half[k] = _mm_add_epi16(c16, step);
+            }
+            const __m128i v = _mm_packus_epi16(half[0], half[1]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
+                             _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
+        }
+#endif
+        for (; i < n; ++i) {
+            // Whole pixels are read and written at once; dst keeps its alpha.
+            uint32_t d, nx, c;
+            std::memcpy(&d, dp + 4 * i, 4);
+            std::memcpy(&nx, np + 4 * i, 4);
+            std::memcpy(&c, cp + 4 * i, 4);
+            const int m = std::min(255, std::max(0, 4 * rp[4 * i] + bias));
+            const uint32_t out = (d & 0xFF000000u) | Mix(int(c & 0xFF), int(nx & 0xFF), m) |
+                                 uint32_t(Mix(int((c >> 8) & 0xFF), int((nx >> 8) & 0xFF), m)) << 8 |
+                                 uint32_t(Mix(int((c >> 16) & 0xFF), int((nx >> 16) & 0xFF), m)) << 16;
+            std::memcpy(dp + 4 * i, &out, 4);
+        }
     }
-    ForEachMaskPixel(a, x, y, [&weight](uint8_t* dp, const uint8_t* np, const uint8_t* cp, uint8_t rule) {
-        // Whole pixels are read and written at once; dst keeps its alpha.
-        uint32_t d, n, c;
-        std::memcpy(&d, dp, 4);
-        std::memcpy(&n, np, 4);
-        std::memcpy(&c, cp, 4);
-        const int m = weight[rule];
-        const uint32_t out = (d & 0xFF000000u) | Mix(int(c & 0xFF), int(n & 0xFF), m) |
-                             uint32_t(Mix(int((c >> 8) & 0xFF), int((n >> 8) & 0xFF), m)) << 8 |
-                             uint32_t(Mix(int((c >> 16) & 0xFF), int((n >> 16) & 0xFF), m)) << 16;
-        std::memcpy(dp, &out, 4);
-    });
     return 0;
 }
 
@@ -139,6 +180,34 @@ void BlendRow(Image* dst, Image* next, int64_t r, int level) {
     BlitFade(dst, 0, int(r), kClientWidth, 1, next, 0, 0, int(r), kClientWidth, 1, level);
 }
 
+// c = min(255, (d wd >> 8) + (s ws >> 8)) per byte with per-byte 16-bit
+// weights (alpha's are 0, so alpha becomes 0), over n pixels.
+inline void BlendPixels(uint8_t* d, const uint8_t* s, const int16_t* wd, const int16_t* ws, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+        const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i wdl = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wd + 4 * i));
+        const __m128i wdh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wd + 4 * i + 8));
+        const __m128i wsl = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ws + 4 * i));
+        const __m128i wsh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ws + 4 * i + 8));
+        const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vd, z), wdl), 8),
+                                         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vs, z), wsl), 8));
+        const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vd, z), wdh), 8),
+                                         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vs, z), wsh), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const int v = ((d[4 * i + k] * wd[4 * i + k]) >> 8) + ((s[4 * i + k] * ws[4 * i + k]) >> 8);
+            d[4 * i + k] = uint8_t(v > 255 ? 255 : v);
+        }
+    }
+}
+
 // The soft edge of the column wipes: columns (c, level) blended in order,
 // each as a weighted blit of next's 1 x 600 column over dst's at the same
 // place would: c = min(255, (d x (255 - level) >> 8) + (s x level >> 8)) per
@@ -157,18 +226,40 @@ public:
         columns_[count_++] = Column{int(c), level};
     }
     void Draw() const {
-        for (int r = 0; r < rows_; ++r) {
-            uint8_t* drow = d_.At(0, r);
-            const uint8_t* nrow = n_.At(0, r);
+        if (rows_ == 0 || count_ == 0) return;
+        // Each column's blends apply in the order they were added: pass k
+        // takes the k-th blend of every column, and within a pass the
+        // blended columns form runs that are done a row at a time.
+        int seen[kClientWidth] = {};
+        int passes = 0;
+        for (int i = 0; i < count_; ++i) passes = std::max(passes, ++seen[columns_[i].c]);
+        std::fill(std::begin(seen), std::end(seen), 0);
+        for (int pass = 0; pass < passes; ++pass) {
+            int level[kClientWidth] = {};
             for (int i = 0; i < count_; ++i) {
-                uint8_t* dp = drow + columns_[i].c * 4;
-                const uint8_t* np = nrow + columns_[i].c * 4;
-                const int level = columns_[i].level;
+                if (seen[columns_[i].c]++ == pass) level[columns_[i].c] = columns_[i].level;
+            }
+            for (int i = 0; i < count_; ++i) seen[columns_[i].c] = 0;
+            // 16-bit weights per channel: the destination's 255 - level and
+            // the source's level; alpha weighs 0 on both sides.
+            alignas(16) int16_t wd[4 * kClientWidth], ws[4 * kClientWidth];
+            for (int c = 0; c < kClientWidth; ++c) {
                 for (int k = 0; k < 3; ++k) {
-                    const int v = ((dp[k] * (255 - level)) >> 8) + ((np[k] * level) >> 8);
-                    dp[k] = uint8_t(v > 255 ? 255 : v);
+                    wd[4 * c + k] = int16_t(255 - level[c]);
+                    ws[4 * c + k] = int16_t(level[c]);
                 }
-                dp[3] = 0;
+                wd[4 * c + 3] = ws[4 * c + 3] = 0;
+            }
+            for (int c = 0; c < kClientWidth;) {
+                if (level[c] == 0) {
+                    ++c;
+                    continue;
+                }
+                int end = c;
+                while (end < kClientWidth && level[end] != 0) ++end;
+                for (int r = 0; r < rows_; ++r)
+                    BlendPixels(d_.At(c, r), n_.At(c, r), wd + 4 * c, ws + 4 * c, end - c);
+                c = end;
             }
         }
     }

@@ -1,11 +1,20 @@
 // Block flights: 19, 20 and 21. The rectangle is cut into small blocks that
-// fly along the direction from the centre.
+// fly along the direction from the centre. The blocks are drawn straight
+// into the rows, with the clipping and the row kernels one blit per block
+// would use, and the direction's division by the distance is a
+// multiplication by its reciprocal.
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,18 +50,140 @@ void ForEachBlockByDistance(const TransitionTable& t, int w, int h, int rowStep,
     }
 }
 
+// n / d truncated toward zero for |n| < 2^22 and 1 <= d < 1024, by the
+// reciprocal m = floor(2^32 / d) + 1: its error m d - 2^32 is below d, so the
+// product's high word is floor(|n| / d) while |n| d < 2^32.
+class DistanceDivider {
+public:
+    DistanceDivider() {
+        for (int d = 1; d < kCount; ++d) m_[d] = (uint64_t(1) << 32) / uint64_t(d) + 1;
+    }
+    int64_t Divide(int64_t n, int64_t d) const {
+        const uint64_t q = (uint64_t(n < 0 ? -n : n) * m_[d]) >> 32;
+        return n < 0 ? -int64_t(q) : int64_t(q);
+    }
+
+private:
+    // Distances of the table stay below sqrt(450^2 + 600^2) = 750.
+    static constexpr int kCount = 1024;
+    uint64_t m_[kCount] = {};
+};
+const DistanceDivider kDivider;
+
+// The part of a one-to-one blit of src's block (sx, sy, bw, bh) to (dx, dy)
+// of dst that Blit draws: the destination cut to dst, and nothing when the
+// cut source reaches outside src.
+struct BlockSpan {
+    int64_t dl, dt, sl, st, cols, rows;
+};
+inline bool ClipLikeBlit(int64_t dx, int64_t dy, int64_t sx, int64_t sy, int64_t bw, int64_t bh, int64_t dstW,
+                         int64_t dstH, int64_t srcW, int64_t srcH, BlockSpan& out) {
+    int64_t sl = sx, st = sy, sr = sx + bw, sb = sy + bh, dl = dx, dt = dy;
+    if (dx < 0) {
+        sl -= dx;
+        dl = 0;
+    }
+    if (dy < 0) {
+        st -= dy;
+        dt = 0;
+    }
+    if (dx + bw > dstW) sr -= dx + bw - dstW;
+    if (dy + bh > dstH) sb -= dy + bh - dstH;
+    if (sl >= sr || st >= sb) return false;
+    if (sl < 0 || st < 0 || sr > srcW || sb > srcH) return false;
+    out = BlockSpan{dl, dt, sl, st, sr - sl, sb - st};
+    return true;
+}
+
+// c = min(255, (d (255 - L) >> 8) + (s L >> 8)) per colour byte, alpha 0: the
+// weighted blit's row at level L.
+inline void FadePixels(uint8_t* d, const uint8_t* s, int n, int level) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    const __m128i wd = _mm_setr_epi16(int16_t(255 - level), int16_t(255 - level), int16_t(255 - level), 0,
+                                      int16_t(255 - level), int16_t(255 - level), int16_t(255 - level), 0);
+    const __m128i ws = _mm_setr_epi16(int16_t(level), int16_t(level), int16_t(level), 0, int16_t(level),
+                                      int16_t(level), int16_t(level), 0);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+        const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vd, z), wd), 8),
+                                         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vs, z), ws), 8));
+        const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vd, z), wd), 8),
+                                         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vs, z), ws), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const int v = ((d[4 * i + k] * (255 - level)) >> 8) + ((s[4 * i + k] * level) >> 8);
+            d[4 * i + k] = uint8_t(v > 255 ? 255 : v);
+        }
+        d[4 * i + 3] = 0;
+    }
+}
+
+// The small blocks of one frame drawn straight into dst's rows, in the
+// order and with the clipping of one blit per block. A picture drawn onto
+// itself goes through the blits, which read before they write.
+class BlockPainter {
+public:
+    BlockPainter(Image* dst, Image* src)
+        : dst_(dst), src_(src), d_(transition::PixelsOf(dst)), s_(transition::SourcePixelsOf(src)),
+          self_(dst == src) {}
+    // Blit(dst, dx, dy, src, sx, sy, bw, bh).
+    void Copy(int dx, int dy, int sx, int sy, int bw, int bh) {
+        if (self_) {
+            Blit(dst_, dx, dy, src_, sx, sy, bw, bh);
+            return;
+        }
+        BlockSpan b;
+        if (!d_ || !s_ || !ClipLikeBlit(dx, dy, sx, sy, bw, bh, d_.width, d_.height, s_.width, s_.height, b)) return;
+        if (b.cols == 4) {
+            for (int64_t i = 0; i < b.rows; ++i) std::memcpy(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), 16);
+        } else {
+            for (int64_t i = 0; i < b.rows; ++i)
+                std::memcpy(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), size_t(b.cols) * 4);
+        }
+    }
+    // BlitFade(dst, dx, dy, bw, bh, src, 0, sx, sy, bw, bh, level), level 1-255.
+    void Fade(int dx, int dy, int sx, int sy, int bw, int bh, int level) {
+        if (self_) {
+            BlitFade(dst_, dx, dy, bw, bh, src_, 0, sx, sy, bw, bh, level);
+            return;
+        }
+        BlockSpan b;
+        if (!d_ || !s_ || !ClipLikeBlit(dx, dy, sx, sy, bw, bh, d_.width, d_.height, s_.width, s_.height, b)) return;
+        for (int64_t i = 0; i < b.rows; ++i) FadePixels(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), int(b.cols), level);
+    }
+
+private:
+    Image* dst_;
+    Image* src_;
+    transition::PixelRows d_;
+    transition::SourceRows s_;
+    bool self_;
+};
+
 // Blocks of 4 x 4 pixels of `moving`, each faded at `level` and displaced by
 // a random share of distance m along its direction from the centre.
 void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, int x, int y, int w, int h, int64_t m,
                int level) {
+    level &= 0xFFFF;
+    if (level == 0) return;
+    BlockPainter painter(dst, moving);
     ForEachBlockByDistance(t, w, h, 4, 4, [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R) {
-        const int64_t ux = R != 0 ? (dx * 256) / R : 0;
-        const int64_t uy = R != 0 ? (dy * 256) / R : 0;
+        const int64_t ux = R != 0 ? kDivider.Divide(dx * 256, R) : 0;
+        const int64_t uy = R != 0 ? kDivider.Divide(dy * 256, R) : 0;
         const int64_t rx = t.random[(10 * r + c) % 256];
         const int64_t ry = t.random[(16 * r + c) % 256];
         const int bw = int(std::min<int64_t>(4, w - c)), bh = int(std::min<int64_t>(4, h - r));
-        BlitFade(dst, Limit(c + x + ((rx * ux * m) >> 16)), Limit(r + y + ((ry * uy * m) >> 16)), bw, bh, moving, 0,
-                 int(c), int(r), bw, bh, level);
+        const int px = Limit(c + x + ((rx * ux * m) >> 16)), py = Limit(r + y + ((ry * uy * m) >> 16));
+        if (level < 256)
+            painter.Fade(px, py, int(c), int(r), bw, bh, level);
+        else
+            painter.Copy(px, py, int(c), int(r), bw, bh);
     });
 }
 
@@ -88,14 +219,16 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
     const int64_t wh = int64_t(w) + h;
     const int64_t g = wh - ((wh * p) >> 8);
     const int64_t A = 2 * (256 - int64_t(p));
+    const int64_t cosU = t.Cos(A - 128), cosV = t.Cos(A);
+    BlockPainter painter(dst, next);
     ForEachBlockByDistance(t, w, h, 2, 4, [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R) {
         int64_t u = dx, v = dy;
         if (R != 0) {
-            u = ((t.Cos(A - 128) * dx * 256) >> 16) / R;
-            v = ((t.Cos(A) * dy * 256) >> 16) / R;
+            u = kDivider.Divide((cosU * dx * 256) >> 16, R);
+            v = kDivider.Divide((cosV * dy * 256) >> 16, R);
         }
         const int bw = int(std::min<int64_t>(4, w - c)), bh = int(std::min<int64_t>(2, h - r));
-        Blit(dst, Limit(c + x + ((u * g) >> 8)), Limit(r + y + ((v * g) >> 8)), next, int(c), int(r), bw, bh);
+        painter.Copy(Limit(c + x + ((u * g) >> 8)), Limit(r + y + ((v * g) >> 8)), int(c), int(r), bw, bh);
     });
     return 0;
 }

@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using transition::PixelRows;
 using transition::PixelsOf;
 using transition::SourcePixelsOf;
@@ -120,8 +124,28 @@ int TransitionTableCrossfade(Image* dst, Image* next, Image* current, int x, int
         uint8_t* dp = d.At(x + cols.lo, y + j);
         const uint8_t* np = n.At(sx + cols.lo, sy + j);
         const uint8_t* op = current != nullptr ? c.At(x + cols.lo, y + j) : dp;
-        for (int64_t i = cols.lo; i < cols.hi; ++i, dp += 4, np += 4, op += 4) {
-            for (int k = 0; k < 3; ++k) dp[k] = ToByte(tn[np[k]] + tc[op[k]]);
+        const int64_t count = cols.hi - cols.lo;
+        int64_t i = 0;
+#if defined(__SSE2__)
+        // (n p >> 8) + (o (256 - p) >> 8), its low byte; dst keeps its alpha.
+        const __m128i z = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i pn = _mm_set1_epi16(int16_t(p)), po = _mm_set1_epi16(int16_t(256 - p));
+        for (; i + 4 <= count; i += 4) {
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
+            const __m128i vo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(op + 4 * i));
+            const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vn, z), pn), 8),
+                                             _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vo, z), po), 8));
+            const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vn, z), pn), 8),
+                                             _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vo, z), po), 8));
+            const __m128i v = _mm_packus_epi16(_mm_and_si128(lo, low), _mm_and_si128(hi, low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
+                             _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
+        }
+#endif
+        for (; i < count; ++i) {
+            for (int k = 0; k < 3; ++k) dp[4 * i + k] = ToByte(tn[np[4 * i + k]] + tc[op[4 * i + k]]);
         }
     }
     return 0;
@@ -141,16 +165,47 @@ int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, in
         uint8_t* dp = d.At(x + cols.lo, y + j);
         const uint8_t* np = n.At(x + cols.lo, y + j);
         const uint8_t* cp = c.At(x + cols.lo, y + j);
-        for (int64_t i = cols.lo; i < cols.hi; ++i, dp += 4, np += 4, cp += 4) {
-            const int g = (int(np[0]) + np[1] + np[2]) / 3;
+        const int64_t count = cols.hi - cols.lo;
+        int64_t i = 0;
+#if defined(__SSE2__)
+        const __m128i z = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i third = _mm_set1_epi16(int16_t(21846));  // s / 3 = (s 21846) >> 16 for s < 32768
+        const __m128i twiceR = _mm_set1_epi16(int16_t(2 * r));
+        for (; i + 4 <= count; i += 4) {
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
+            const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
+            __m128i half[2];
+            for (int k = 0; k < 2; ++k) {
+                const __m128i n16 = k == 0 ? _mm_unpacklo_epi8(vn, z) : _mm_unpackhi_epi8(vn, z);
+                const __m128i c16 = k == 0 ? _mm_unpacklo_epi8(vc, z) : _mm_unpackhi_epi8(vc, z);
+                // blue + green + red in each colour word of the pixel.
+                const __m128i rot1 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(n16, 0xC9), 0xC9);
+                const __m128i rot2 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(n16, 0xD2), 0xD2);
+                const __m128i g = _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(n16, rot1), rot2), third);
+                // from + ((to - from) r) >> 8, the product's high word as in the rule wipe.
+                const __m128i from = p < 128 ? c16 : g, to = p < 128 ? g : n16;
+                const __m128i step = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(to, from), 7), twiceR);
+                half[k] = _mm_and_si128(_mm_add_epi16(from, step), low);
+            }
+            const __m128i v = _mm_packus_epi16(half[0], half[1]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
+                             _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
+        }
+#endif
+        for (; i < count; ++i) {
+            const uint8_t* npx = np + 4 * i;
+            const uint8_t* cpx = cp + 4 * i;
+            const int g = (int(npx[0]) + npx[1] + npx[2]) / 3;
             uint32_t out;
-            std::memcpy(&out, dp, 4);
+            std::memcpy(&out, dp + 4 * i, 4);
             out &= 0xFF000000u;
             for (int k = 0; k < 3; ++k) {
-                const int v = p < 128 ? cp[k] + (((g - cp[k]) * int(r)) >> 8) : g + (((np[k] - g) * int(r)) >> 8);
+                const int v = p < 128 ? cpx[k] + (((g - cpx[k]) * int(r)) >> 8) : g + (((npx[k] - g) * int(r)) >> 8);
                 out |= uint32_t(v & 0xFF) << (8 * k);
             }
-            std::memcpy(dp, &out, 4);
+            std::memcpy(dp + 4 * i, &out, 4);
         }
     }
     return 0;

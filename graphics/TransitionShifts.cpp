@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using transition::Span;
@@ -126,9 +128,46 @@ int TransitionStreaksFromLeft(Image* dst, Image* next, Image*, int, int, int, in
     return 0;
 }
 
+namespace {
+
+// Column i of next copied to the same place of dst over the rows
+// [top[i], bottom[i]), as a blit of that 1-pixel-wide block would: the rows
+// cut to dst, and nothing in a column whose cut block reaches outside next.
+// Done row by row over all the columns at once.
+void CopyColumnSpans(Image* dst, Image* next, const std::vector<int64_t>& top, const std::vector<int64_t>& bottom) {
+    transition::PixelRows d = transition::PixelsOf(dst);
+    transition::SourceRows n = transition::SourcePixelsOf(next);
+    if (!d || !n) return;
+    const int columns = std::min<int>(int(top.size()), d.width);
+    std::vector<int32_t> lo(size_t(columns), 0), hi(size_t(columns), 0);
+    int64_t first = d.height, last = 0;
+    for (int i = 0; i < columns; ++i) {
+        const int64_t t = std::max<int64_t>(top[i], 0), b = std::min<int64_t>(bottom[i], d.height);
+        if (t >= b || i >= n.width || b > n.height) continue;
+        lo[i] = int32_t(t);
+        hi[i] = int32_t(b);
+        first = std::min(first, t);
+        last = std::max(last, b);
+    }
+    for (int64_t r = first; r < last; ++r) {
+        uint32_t* dp = reinterpret_cast<uint32_t*>(d.At(0, r));
+        const uint32_t* np = reinterpret_cast<const uint32_t*>(n.At(0, r));
+        const int32_t row = int32_t(r);
+        for (int i = 0; i < columns; ++i) dp[i] = row >= lo[i] && row < hi[i] ? np[i] : dp[i];
+    }
+}
+
+}  // namespace
+
 int TransitionStreaksFromTop(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     std::vector<int64_t> len = StreakLengths(kClientWidth, p);
-    for (int i = 0; i < kClientWidth; ++i) Blit(dst, i, 0, next, i, 0, 1, Limit(len[i]));
+    if (dst == next) {
+        for (int i = 0; i < kClientWidth; ++i) Blit(dst, i, 0, next, i, 0, 1, Limit(len[i]));
+        return 0;
+    }
+    std::vector<int64_t> top(kClientWidth, 0), bottom(kClientWidth);
+    for (int i = 0; i < kClientWidth; ++i) bottom[i] = Limit(len[i]);
+    CopyColumnSpans(dst, next, top, bottom);
     return 0;
 }
 
@@ -143,12 +182,17 @@ int TransitionStreaksFromRight(Image* dst, Image* next, Image*, int, int, int, i
 
 int TransitionStreaksFromBottom(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     std::vector<int64_t> len = StreakLengths(kClientWidth, p);
+    std::vector<int64_t> top(kClientWidth), bottom(kClientWidth);
     for (int i = 0; i < kClientWidth; ++i) {
         const int64_t b = len[i];
-        const int64_t top = std::max<int64_t>(kClientHeight - b, 0);
-        const int64_t height = kClientHeight - b > 0 ? b : kClientHeight;
-        Blit(dst, i, int(top), next, i, int(top), 1, int(height));
+        top[i] = std::max<int64_t>(kClientHeight - b, 0);
+        bottom[i] = top[i] + (kClientHeight - b > 0 ? b : kClientHeight);
     }
+    if (dst == next) {
+        for (int i = 0; i < kClientWidth; ++i) Blit(dst, i, int(top[i]), next, i, int(top[i]), 1, int(bottom[i] - top[i]));
+        return 0;
+    }
+    CopyColumnSpans(dst, next, top, bottom);
     return 0;
 }
 
@@ -160,6 +204,27 @@ int TransitionRowSmear(Image* dst, Image* next, Image*, int, int, int, int, int,
 
 int TransitionColumnSmear(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
     const int64_t n = (799 * int64_t(p)) >> 8;
-    for (int i = 0; i < kClientWidth; ++i) Blit(dst, i, 0, next, Limit(std::max<int64_t>(i, n)), 0, 1, kClientHeight);
+    transition::PixelRows d = transition::PixelsOf(dst);
+    transition::SourceRows s = transition::SourcePixelsOf(next);
+    if (dst == next || !d || !s) {
+        for (int i = 0; i < kClientWidth; ++i)
+            Blit(dst, i, 0, next, Limit(std::max<int64_t>(i, n)), 0, 1, kClientHeight);
+        return 0;
+    }
+    // Column i of dst takes next's column max(i, n) over the frame's rows cut
+    // to dst, as the blit of each column would; a column whose source lies
+    // outside next stays as it is.
+    const int64_t rows = std::min<int64_t>(kClientHeight, d.height);
+    if (rows > s.height) return 0;
+    const int64_t columns = std::min<int64_t>(kClientWidth, d.width);
+    // Columns below n all take column n; from n on, each its own.
+    const int64_t filled = std::min(n, columns);
+    const int64_t copied = std::min<int64_t>(columns, s.width);
+    for (int64_t r = 0; r < rows; ++r) {
+        uint32_t* dp = reinterpret_cast<uint32_t*>(d.At(0, r));
+        const uint32_t* sp = reinterpret_cast<const uint32_t*>(s.At(0, r));
+        if (n < s.width) std::fill_n(dp, filled, sp[n]);
+        if (copied > n) std::memcpy(dp + n, sp + n, size_t(copied - n) * 4);
+    }
     return 0;
 }

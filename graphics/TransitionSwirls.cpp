@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using transition::PixelRows;
 using transition::PixelsOf;
 using transition::SourcePixelsOf;
@@ -25,9 +29,62 @@ enum class SwirlMix {
     FadeIn,    // dst = (S * p + dst * (256 - p)) >> 8
 };
 
+// The colour bytes of the sample s mixed into dst's pixel d, which keeps its
+// alpha.
+inline uint32_t MixPixel(uint32_t d, uint32_t s, SwirlMix mix, int p) {
+    if (mix == SwirlMix::Replace) return (d & 0xFF000000u) | (s & 0x00FFFFFFu);
+    uint32_t mixed = d & 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+        const int dc = int((d >> (8 * k)) & 0xFF), sc = int((s >> (8 * k)) & 0xFF);
+        const int v = mix == SwirlMix::FadeOver ? (dc * p + sc * (256 - p)) >> 8 : (sc * p + dc * (256 - p)) >> 8;
+        mixed |= uint32_t(v & 0xFF) << (8 * k);
+    }
+    return mixed;
+}
+
+// The mix over a row of gathered samples; entries whose sample lies outside
+// the moving picture (mask 0) keep dst's pixel.
+void MixRow(uint32_t* dp, const uint32_t* sampled, const uint32_t* mask, int n, SwirlMix mix, int p) {
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i z = _mm_setzero_si128();
+    // dst weight and sample weight as 16-bit pairs for madd: FadeOver weighs
+    // dst by p, FadeIn the sample.
+    const int wd = mix == SwirlMix::FadeOver ? p : 256 - p, ws = 256 - wd;
+    const __m128i weights = _mm_set1_epi32(int(uint32_t(uint16_t(wd)) | uint32_t(uint16_t(ws)) << 16));
+    for (; j + 4 <= n; j += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + j));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sampled + j));
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + j));
+        __m128i out;
+        if (mix == SwirlMix::Replace) {
+            out = _mm_or_si128(_mm_and_si128(d, alpha), _mm_andnot_si128(alpha, s));
+        } else {
+            // Bytes d0 s0 d1 s1 ... widened to words, then d w_d + s w_s per channel.
+            const __m128i lo = _mm_unpacklo_epi8(d, s), hi = _mm_unpackhi_epi8(d, s);
+            const __m128i a = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(lo, z), weights), 8);
+            const __m128i b = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(lo, z), weights), 8);
+            const __m128i c = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(hi, z), weights), 8);
+            const __m128i e = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(hi, z), weights), 8);
+            // Each 32-bit lane holds one channel (0 ... 255): pack to bytes.
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e));
+            out = _mm_or_si128(_mm_and_si128(d, alpha), _mm_andnot_si128(alpha, bytes));
+        }
+        out = _mm_or_si128(_mm_and_si128(m, out), _mm_andnot_si128(m, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + j), out);
+    }
+#endif
+    for (; j < n; ++j) {
+        if (mask[j] != 0) dp[j] = MixPixel(dp[j], sampled[j], mix, p);
+    }
+}
+
 // The sampling of one swirl frame over the w x h rectangle at (x, y) of dst;
 // S is read at (x + X, y + Y). K is the turn factor; q the scale divisor (0
 // for no scaling). Pixels whose distance lies beyond the table are skipped.
+// Each row is done in passes: the sample positions, then the gather of the
+// samples, then the mix, so that the gather's loads overlap.
 void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, int w, int h, int64_t cx, int64_t cy,
            int64_t K, int64_t q, SwirlMix mix, int64_t p) {
     PixelRows d = PixelsOf(dst);
@@ -44,39 +101,52 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
     rows.lo = std::max<int64_t>(rows.lo, cy - (TransitionTable::kDistanceRows - 1));
     rows.hi = std::min<int64_t>(rows.hi, cy + TransitionTable::kDistanceRows);
     if (cols.Empty() || rows.Empty()) return;
+    const size_t n = static_cast<size_t>(cols.hi - cols.lo);
     // The spread u = dx * 256 / q depends on the column only.
-    std::vector<int64_t> spread(static_cast<size_t>(cols.hi - cols.lo));
+    std::vector<int64_t> spread(n);
     for (int64_t j = cols.lo; j < cols.hi; ++j) spread[j - cols.lo] = q != 0 ? ((j - cx) * 256) / q : j - cx;
+    // The samples are read from the picture being written only when the two
+    // are one picture: then each pixel is sampled and mixed in turn.
+    const bool inPlace = s.base == d.base;
+    std::vector<int64_t> offset(n);
+    std::vector<uint32_t> sampled(n), mask(n);
+    const int32_t* cosine = t.cosine;
     for (int64_t i = rows.lo; i < rows.hi; ++i) {
         const int64_t dy = i - cy;
         const int64_t ady = dy < 0 ? -dy : dy;
         const int64_t v = q != 0 ? (dy * 256) / q : dy;
         const int32_t* distRow = t.distance[ady];
-        uint8_t* dp = d.At(x + cols.lo, y + i);
-        for (int64_t j = cols.lo; j < cols.hi; ++j, dp += 4) {
+        const int64_t baseX = x + cx, baseY = y + cy;
+        for (int64_t j = cols.lo; j < cols.hi; ++j) {
             const int64_t dx = j - cx;
             const int64_t rad = distRow[dx < 0 ? -dx : dx];
             const int64_t a = (((D0 - rad) >> 16) * K) >> 7;
-            const int64_t turn = 512 - (a % 512);
-            const int64_t C = t.Cos(turn), Sn = t.Cos(turn - 128);
+            // cos and sin of 512 - (a mod 512) steps, which is -a modulo 512.
+            const int64_t C = cosine[uint64_t(-a) & 511], Sn = cosine[uint64_t(-a - 128) & 511];
             const int64_t u = spread[j - cols.lo];
-            const int64_t X = x + cx + ((C * u) >> 16) - ((Sn * v) >> 16);
-            const int64_t Y = y + cy + ((Sn * u) >> 16) + ((C * v) >> 16);
-            if (X < 0 || Y < 0 || X >= s.width || Y >= s.height) continue;
-            const uint8_t* sp = s.At(X, Y);
-            // Whole pixels are read and written at once; dst keeps its alpha.
-            uint32_t out;
-            std::memcpy(&out, dp, 4);
-            uint32_t mixed = out & 0xFF000000u;
-            for (int k = 0; k < 3; ++k) {
-                const int dc = int((out >> (8 * k)) & 0xFF), sc = sp[k];
-                int v = sc;
-                if (mix == SwirlMix::FadeOver) v = int((dc * p + sc * (256 - p)) >> 8);
-                if (mix == SwirlMix::FadeIn) v = int((sc * p + dc * (256 - p)) >> 8);
-                mixed |= uint32_t(v & 0xFF) << (8 * k);
-            }
-            std::memcpy(dp, &mixed, 4);
+            const int64_t X = baseX + ((C * u) >> 16) - ((Sn * v) >> 16);
+            const int64_t Y = baseY + ((Sn * u) >> 16) + ((C * v) >> 16);
+            const bool inside = X >= 0 && Y >= 0 && X < s.width && Y < s.height;
+            offset[j - cols.lo] = inside ? Y * s.pitch + X * 4 : -1;
         }
+        uint32_t* dp = reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i));
+        if (inPlace) {
+            for (size_t k = 0; k < n; ++k) {
+                if (offset[k] < 0) continue;
+                uint32_t sample;
+                std::memcpy(&sample, s.base + offset[k], 4);
+                dp[k] = MixPixel(dp[k], sample, mix, int(p));
+            }
+            continue;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const int64_t o = offset[k];
+            uint32_t sample = 0;
+            if (o >= 0) std::memcpy(&sample, s.base + o, 4);
+            sampled[k] = sample;
+            mask[k] = o >= 0 ? 0xFFFFFFFFu : 0;
+        }
+        MixRow(dp, sampled.data(), mask.data(), int(n), mix, int(p));
     }
 }
 

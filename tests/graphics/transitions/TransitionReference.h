@@ -1,0 +1,12 @@
+#pragma once
+// The transition effects in their first, straightforward form, kept as the
+// reference of the differential tests.
+
+#include "graphics/Transition.h"
+
+namespace reference {
+
+// The reference of effect `index`, or null for an effect without one.
+TransitionEffect Effect(int index);
+
+}  // namespace reference
