@@ -1,7 +1,9 @@
 // Full-screen (800 x 600) blits in both kernel columns and on the SIMD path,
 // beside pixman doing the nearest equivalent operation on the same pixels
 // and SDL's SDL_BlitSurface with blending. Ours are BM_<Function>/<column>,
-// the references BM_Pixman_<Function> and BM_SDL_<Function>.
+// the references BM_Pixman_<Function> and BM_SDL_<Function>. Each pixman
+// reference is also timed once at start, and each of ours reports x_pixman:
+// its CPU time over that of its pixman counterpart.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "graphics/Blit.h"
 #include "graphics/BlitKernels.h"
 #include "graphics/CpuFeatureLevel.h"
@@ -74,12 +77,13 @@ Pictures MakePictures(Path path) {
 }
 
 template <typename F>
-void RunOurs(benchmark::State& state, Path path, F blit) {
+void RunOurs(benchmark::State& state, Path path, F blit, double pixmanSeconds) {
     Pictures p = MakePictures(path);
     for (auto _ : state) {
         blit(p);
         benchmark::ClobberMemory();
     }
+    benchratio::ReportRatio(state, "x_pixman", pixmanSeconds);
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
@@ -112,6 +116,30 @@ void RunPixman(benchmark::State& state, F op) {
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
+// The CPU time of one pixman operation: the median of timed runs.
+template <typename F>
+double PixmanSeconds(F op) {
+    PixmanPictures p;
+    return benchratio::MedianSeconds([&] { op(p); });
+}
+
+void PixmanAlpha(PixmanPictures& p) {
+    pixman_image_composite32(PIXMAN_OP_OVER, p.src, nullptr, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+}
+void PixmanFade(PixmanPictures& p) {
+    pixman_image_composite32(PIXMAN_OP_OVER, p.srcOpaque, p.mask128, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+}
+void PixmanAlphaFade(PixmanPictures& p) {
+    pixman_image_composite32(PIXMAN_OP_OVER, p.src, p.mask128, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+}
+void PixmanStretch(PixmanPictures& p) {
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    pixman_image_set_transform(p.half, &t);
+    pixman_image_set_filter(p.half, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, p.half, nullptr, p.dst, 0, 0, 0, 0, 0, 0, kW, kH);
+}
+
 // ---- SDL ----
 
 struct SdlPictures {
@@ -139,24 +167,29 @@ void RunSdl(benchmark::State& state, F op) {
 }
 
 void Register() {
+    const double alpha = PixmanSeconds(PixmanAlpha), fade = PixmanSeconds(PixmanFade),
+                 alphaFade = PixmanSeconds(PixmanAlphaFade), stretch = PixmanSeconds(PixmanStretch);
     for (Path path : {kPlain, kMmx, kSimd}) {
         const std::string suffix = std::string("/") + kPathNames[path];
-        benchmark::RegisterBenchmark(("BM_BlitAlpha" + suffix).c_str(), [path](benchmark::State& s) {
-            RunOurs(s, path, [](Pictures& p) { BlitAlpha(p.dst.get(), 0, 0, p.src.get(), 0, 0, kW, kH); });
+        benchmark::RegisterBenchmark(("BM_BlitAlpha" + suffix).c_str(), [path, alpha](benchmark::State& s) {
+            RunOurs(s, path, [](Pictures& p) { BlitAlpha(p.dst.get(), 0, 0, p.src.get(), 0, 0, kW, kH); }, alpha);
         });
-        benchmark::RegisterBenchmark(("BM_BlitFade" + suffix).c_str(), [path](benchmark::State& s) {
+        benchmark::RegisterBenchmark(("BM_BlitFade" + suffix).c_str(), [path, fade](benchmark::State& s) {
             RunOurs(s, path,
-                    [](Pictures& p) { BlitFade(p.dst.get(), 0, 0, kW, kH, p.src.get(), 0, 0, 0, kW, kH, 128); });
+                    [](Pictures& p) { BlitFade(p.dst.get(), 0, 0, kW, kH, p.src.get(), 0, 0, 0, kW, kH, 128); }, fade);
         });
-        benchmark::RegisterBenchmark(("BM_BlitAlphaFade" + suffix).c_str(), [path](benchmark::State& s) {
-            RunOurs(s, path, [](Pictures& p) { BlitAlphaFade(p.dst.get(), 0, 0, p.src.get(), 0, 0, kW, kH, 128); });
+        benchmark::RegisterBenchmark(("BM_BlitAlphaFade" + suffix).c_str(), [path, alphaFade](benchmark::State& s) {
+            RunOurs(s, path, [](Pictures& p) { BlitAlphaFade(p.dst.get(), 0, 0, p.src.get(), 0, 0, kW, kH, 128); },
+                    alphaFade);
         });
-        benchmark::RegisterBenchmark(("BM_BlitKeyed" + suffix).c_str(), [path](benchmark::State& s) {
-            RunOurs(s, path, [](Pictures& p) { p.dst->BlitKeyed(p.src.get(), 0, 0, nullptr, nullptr, nullptr); });
+        benchmark::RegisterBenchmark(("BM_BlitKeyed" + suffix).c_str(), [path, alpha](benchmark::State& s) {
+            RunOurs(s, path, [](Pictures& p) { p.dst->BlitKeyed(p.src.get(), 0, 0, nullptr, nullptr, nullptr); },
+                    alpha);
         });
-        benchmark::RegisterBenchmark(("BM_BlitStretch" + suffix).c_str(), [path](benchmark::State& s) {
+        benchmark::RegisterBenchmark(("BM_BlitStretch" + suffix).c_str(), [path, stretch](benchmark::State& s) {
             RunOurs(s, path,
-                    [](Pictures& p) { BlitStretch(p.dst.get(), 0, 0, kW, kH, p.half.get(), 0, 0, kW / 2, kH / 2); });
+                    [](Pictures& p) { BlitStretch(p.dst.get(), 0, 0, kW, kH, p.half.get(), 0, 0, kW / 2, kH / 2); },
+                    stretch);
         });
     }
 

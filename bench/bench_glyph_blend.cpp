@@ -1,6 +1,12 @@
 // Text and blend costs of one frame: a 46-character line of text at height
-// 24, the weighted quadrilateral mapping of an 800 x 600 picture, and the two
-// blends that cover the whole screen.
+// 24 (with the glyph cache, and without it: FreeType rendering every glyph),
+// the weighted quadrilateral mapping of an 800 x 600 picture, and the blends
+// over the whole screen on each SIMD path.
+//
+// References in the same process: pixman's OVER and ADD of the same
+// pictures (BM_Pixman_Over, BM_Pixman_Add; also timed at start, so that
+// AlphaOver reports x_pixman_over and AddAlpha x_pixman_add: its CPU time
+// over pixman's), and the uncached glyph line (x_uncached).
 
 #include <benchmark/benchmark.h>
 
@@ -8,10 +14,15 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchRatio.h"
 #include "graphics/BlendOps.h"
+#include "graphics/BlitKernels.h"
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
+#include "platform/Glyph.h"
 #include "platform/TextCodec.h"
+
+#include <pixman.h>
 
 namespace {
 
@@ -25,27 +36,54 @@ std::unique_ptr<Image> MakePicture(int w, int h, uint32_t seed) {
     return image;
 }
 
-void BM_DrawGlyphLine(benchmark::State& state) {
-    // 46 characters, kana and kanji with punctuation, as the bottom window draws them.
-    const std::string line = platform::Utf8ToCp932(
+// 46 characters, kana and kanji with punctuation, as the bottom window draws them.
+int DrawLine(GlyphRenderer& renderer, Image* layer, const std::string& line) {
+    int x = 52, characters = 0;
+    for (size_t i = 0; i < line.size() && characters < 46; ++characters) {
+        x += renderer.DrawGlyph(layer, x % 760, 16, line.c_str() + i, 0xFFFFFF);
+        i += static_cast<uint8_t>(line[i]) >= 0x80 ? 2 : 1;
+    }
+    return characters;
+}
+
+const std::string& Line() {
+    static const std::string line = platform::Utf8ToCp932(
         "今日は朝から雨が降っていた。探偵事務所の窓から見える街は、灰色の霧に包まれて静かだった。私は机の上の古い手紙を");
+    return line;
+}
+
+double UncachedLineSeconds() {
+    static const double seconds = [] {
+        platform::SetGlyphCacheEnabled(false);
+        GlyphRenderer renderer(nullptr);
+        renderer.SetFont(24, 0);
+        auto layer = MakePicture(800, 160, 0);
+        const double t = benchratio::MedianSeconds([&] { DrawLine(renderer, layer.get(), Line()); }, 3);
+        platform::SetGlyphCacheEnabled(true);
+        return t;
+    }();
+    return seconds;
+}
+
+// Arg 1: with the glyph cache; 0: without (FreeType renders every glyph).
+void BM_DrawGlyphLine(benchmark::State& state) {
+    const bool cached = state.range(0) == 1;
+    const double reference = UncachedLineSeconds();
+    platform::SetGlyphCacheEnabled(cached);
     GlyphRenderer renderer(nullptr);
     renderer.SetFont(24, 0);
     auto layer = MakePicture(800, 160, 0);
     int characters = 0;
     for (auto _ : state) {
-        int x = 52;
-        characters = 0;
-        for (size_t i = 0; i < line.size() && characters < 46; ++characters) {
-            x += renderer.DrawGlyph(layer.get(), x % 760, 16, line.c_str() + i, 0xFFFFFF);
-            i += static_cast<uint8_t>(line[i]) >= 0x80 ? 2 : 1;
-        }
+        characters = DrawLine(renderer, layer.get(), Line());
         benchmark::DoNotOptimize(layer->PixelAddress(0, 0));
     }
+    platform::SetGlyphCacheEnabled(true);
     state.counters["chars"] = characters;
+    benchratio::ReportRatio(state, "x_uncached", reference);
     state.SetItemsProcessed(state.iterations() * characters);
 }
-BENCHMARK(BM_DrawGlyphLine);
+BENCHMARK(BM_DrawGlyphLine)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_MapQuadWeighted(benchmark::State& state) {
     auto dst = MakePicture(800, 600, 1), src = MakePicture(800, 600, 2);
@@ -60,26 +98,123 @@ void BM_MapQuadWeighted(benchmark::State& state) {
 }
 BENCHMARK(BM_MapQuadWeighted);
 
+// The same pixels for our blends and pixman's: a8r8g8b8 source, x8r8g8b8
+// destination.
+struct PixmanPictures {
+    std::unique_ptr<Image> src = MakePicture(800, 600, 4), dst = MakePicture(800, 600, 3);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600,
+                                                 reinterpret_cast<uint32_t*>(src->PixelAddress(0, 0)), 800 * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600,
+                                                 reinterpret_cast<uint32_t*>(dst->PixelAddress(0, 0)), 800 * 4);
+    ~PixmanPictures() {
+        pixman_image_unref(s);
+        pixman_image_unref(d);
+    }
+    void Run(pixman_op_t op) { pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, 800, 600); }
+};
+
+double PixmanSeconds(pixman_op_t op) {
+    PixmanPictures p;
+    return benchratio::MedianSeconds([&] { p.Run(op); });
+}
+double PixmanOverSeconds() {
+    static const double seconds = PixmanSeconds(PIXMAN_OP_OVER);
+    return seconds;
+}
+double PixmanAddSeconds() {
+    static const double seconds = PixmanSeconds(PIXMAN_OP_ADD);
+    return seconds;
+}
+
+void BM_Pixman_Over(benchmark::State& state) {
+    PixmanPictures p;
+    for (auto _ : state) {
+        p.Run(PIXMAN_OP_OVER);
+        benchmark::ClobberMemory();
+    }
+    benchratio::ReportRatio(state, "x_pixman_over", PixmanOverSeconds());
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_Pixman_Over)->Unit(benchmark::kMicrosecond);
+
+void BM_Pixman_Add(benchmark::State& state) {
+    PixmanPictures p;
+    for (auto _ : state) {
+        p.Run(PIXMAN_OP_ADD);
+        benchmark::ClobberMemory();
+    }
+    benchratio::ReportRatio(state, "x_pixman_add", PixmanAddSeconds());
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_Pixman_Add)->Unit(benchmark::kMicrosecond);
+
+// Arg: the SIMD path (0 the scalar reference, 1 SSE2, 2 AVX2).
 void BM_AlphaOverFullScreen(benchmark::State& state) {
+    const double reference = PixmanOverSeconds();
+    SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
     auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
     BlendOps ops;
     for (auto _ : state) {
         ops.AlphaOver(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 255);
         benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
     }
+    SetBlitSimdPath(BestBlitSimdPath());
+    benchratio::ReportRatio(state, "x_pixman_over", reference);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_AlphaOverFullScreen);
+BENCHMARK(BM_AlphaOverFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_AddAlphaFullScreen(benchmark::State& state) {
+    const double reference = PixmanAddSeconds();
+    SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
+    auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
+    BlendOps ops;
+    for (auto _ : state) {
+        ops.AddAlpha(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 255);
+        benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
+    }
+    SetBlitSimdPath(BestBlitSimdPath());
+    benchratio::ReportRatio(state, "x_pixman_add", reference);
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_AddAlphaFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_AddAlphaStretchedFullScreen(benchmark::State& state) {
+    const double reference = PixmanAddSeconds();
+    SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
     auto dst = MakePicture(800, 600, 5), src = MakePicture(400, 300, 6);
     BlendOps ops;
     for (auto _ : state) {
         ops.AddAlphaStretched(dst.get(), 0, 0, 800, 600, src.get(), 0, 0, 400, 300, 128);
         benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
     }
+    SetBlitSimdPath(BestBlitSimdPath());
+    benchratio::ReportRatio(state, "x_pixman_add", reference);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_AddAlphaStretchedFullScreen);
+BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The other blends of a frame, on the best path.
+void BM_ScreenMaskedFullScreen(benchmark::State& state) {
+    auto dst = MakePicture(800, 600, 7), src = MakePicture(800, 600, 8);
+    BlendOps ops;
+    for (auto _ : state) {
+        ops.ScreenMasked(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 255);
+        benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_ScreenMaskedFullScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_MultiplyFullScreen(benchmark::State& state) {
+    auto dst = MakePicture(800, 600, 9), src = MakePicture(800, 600, 10);
+    BlendOps ops;
+    for (auto _ : state) {
+        ops.Multiply(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 200);
+        benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_MultiplyFullScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

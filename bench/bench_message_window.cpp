@@ -1,7 +1,11 @@
 // The message window's per-frame cost: composing the bottom window over the
 // 800 x 600 scene (the whole window is recomposed every frame), and typing a
-// full 255-byte message into the text layer at once.
+// full 255-byte message into the text layer at once, with the glyph cache
+// (BM_TypeFullMessage/1) and without it, FreeType rendering every glyph
+// (BM_TypeFullMessage/0, the reference: also timed at start, so that both
+// report x_uncached, their CPU time over the uncached typing's).
 
+#include "bench/BenchRatio.h"
 #include "tools/lib/EngineWorld.h"
 #include "frame/InputState.h"
 #include "frame/SceneManager.h"
@@ -9,6 +13,7 @@
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "platform/Glyph.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
 #include "resource/SystemData.h"
@@ -68,18 +73,44 @@ void BM_DrawMessageWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMessageWindow)->Unit(benchmark::kMicrosecond);
 
+const std::string& FullMessage() {
+    static const std::string text = [] {
+        std::string t;
+        const std::string a = platform::Utf8ToCp932("雨");
+        while (t.size() + a.size() <= 255) t += a;
+        return t;
+    }();
+    return text;
+}
+
+void TypeFullMessage() {
+    gSceneEngine->SetCurrentMessage(FullMessage().c_str());
+    gSceneEngine->modeStep = 0;
+    for (int i = 0; i < 3; ++i) gSceneEngine->TypeMessageWindowed(gSceneEngine->currentMessage);
+}
+
+double UncachedTypingSeconds() {
+    static const double seconds = [] {
+        TheWorld();
+        gSystemData.textSpeed = 100;
+        platform::SetGlyphCacheEnabled(false);
+        const double t = benchratio::MedianSeconds(TypeFullMessage, 3);
+        platform::SetGlyphCacheEnabled(true);
+        return t;
+    }();
+    return seconds;
+}
+
+// Arg 1: with the glyph cache; 0: without.
 void BM_TypeFullMessage(benchmark::State& state) {
     TheWorld();
-    std::string text;
-    const std::string a = platform::Utf8ToCp932("雨");
-    while (text.size() + a.size() <= 255) text += a;
+    const double reference = UncachedTypingSeconds();
     gSystemData.textSpeed = 100;
-    for (auto _ : state) {
-        gSceneEngine->SetCurrentMessage(text.c_str());
-        gSceneEngine->modeStep = 0;
-        for (int i = 0; i < 3; ++i) gSceneEngine->TypeMessageWindowed(gSceneEngine->currentMessage);
-    }
+    platform::SetGlyphCacheEnabled(state.range(0) == 1);
+    for (auto _ : state) TypeFullMessage();
+    platform::SetGlyphCacheEnabled(true);
+    benchratio::ReportRatio(state, "x_uncached", reference);
 }
-BENCHMARK(BM_TypeFullMessage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeFullMessage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "graphics/BlendKernels.h"
 #include "graphics/Blit.h"
+#include "graphics/BlitKernels.h"
 #include "graphics/Image.h"
 #include "platform/Window.h"
 
@@ -96,6 +98,29 @@ bool ForEachPixel(Image* dst, Image* src, Block b, F f) {
         uint8_t* dp = d.At(b.dx, b.dy + j);
         uint8_t* sp = s.At(b.sx, b.sy + j);
         for (int64_t i = 0; i < b.w; ++i, dp += 4, sp += 4) f(dp, sp);
+    }
+    return true;
+}
+
+// Runs a row kernel over the rows of a block clipped to both images; only
+// the destination's rows are marked (the kernels read the source only).
+bool ForEachRow(Image* dst, Image* src, Block b, BlendRow kind, uint32_t level) {
+    Pixels d(dst, Marks::ByCaller), s(src, Marks::ByCaller);
+    if (!d || !s) return false;
+    if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
+    d.MarkRows(b.dy, b.dy + b.h);
+    // A block blended onto itself goes a pixel at a time, so that a pixel
+    // written before it is read is read as written.
+    const bool self = dst == src;
+    const BlendRowFn row = SelectBlendRow(kind, self ? BlitSimdPath::Scalar : CurrentBlitSimdPath());
+    for (int64_t j = 0; j < b.h; ++j) {
+        uint8_t* dp = d.At(b.dx, b.dy + j);
+        const uint8_t* sp = s.At(b.sx, b.sy + j);
+        if (self) {
+            for (int64_t i = 0; i < b.w; ++i) row(dp + 4 * i, sp + 4 * i, 1, level);
+        } else {
+            row(dp, sp, int(b.w), level);
+        }
     }
     return true;
 }
@@ -258,7 +283,7 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
 bool BlendOps::AddAlpha(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, const uint8_t* s) { AddAlphaPixel(d, s, L); });
+    return ForEachRow(dst, src, MakeBlock(dx, dy, sx, sy, w, h), BlendRow::AddAlpha, L);
 }
 
 bool BlendOps::AddStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
@@ -276,17 +301,33 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
                                  int srcW, int srcH, int level) {
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0 || static_cast<int16_t>(dstW) <= 0 || static_cast<int16_t>(dstH) <= 0) return false;
-    return ForEachStretched(dst, dx, dy, dstW, dstH, src, sx, sy, srcW, srcH,
-                            [L](uint8_t* d, const uint8_t* s) { AddAlphaPixel(d, s, L); });
+    if (dst == src)
+        return ForEachStretched(dst, dx, dy, dstW, dstH, src, sx, sy, srcW, srcH,
+                                [L](uint8_t* d, const uint8_t* s) { AddAlphaPixel(d, s, L); });
+    Pixels d(dst, Marks::ByCaller), s(src, Marks::ByCaller);
+    if (!d || !s) return false;
+    Stretch st;
+    if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
+    d.MarkRows(st.dy, st.dy + int64_t(st.rows.size()));
+    // Each row's source pixels are gathered first; a column outside the
+    // source takes a pixel of alpha 0, which the blend skips.
+    const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, CurrentBlitSimdPath());
+    std::vector<uint32_t> line(st.columns.size());
+    for (size_t j = 0; j < st.rows.size(); ++j) {
+        if (st.rows[j] < 0) continue;
+        const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.At(0, st.rows[j]));
+        for (size_t i = 0; i < st.columns.size(); ++i) line[i] = st.columns[i] < 0 ? 0 : sr[st.columns[i]];
+        row(d.At(st.dx, st.dy + static_cast<int64_t>(j)), reinterpret_cast<const uint8_t*>(line.data()),
+            int(line.size()), L);
+    }
+    return true;
 }
 
 bool BlendOps::Multiply(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level) {
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
     if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [L](uint8_t* d, const uint8_t* s) {
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(((((s[c] * d[c]) >> 8) * L) >> 8) + ((d[c] * (255 - L)) >> 8));
-    });
+    return ForEachRow(dst, src, MakeBlock(dx, dy, sx, sy, w, h), BlendRow::Multiply, L);
 }
 
 bool BlendOps::AddTwoScaled(Image* dst, int dx, int dy, Image* a, Image* b, int sx, int sy, int w, int h,
@@ -312,11 +353,7 @@ bool BlendOps::ScreenMasked(Image* dst, int dx, int dy, Image* src, int sx, int 
     uint32_t L = static_cast<uint16_t>(level);
     if (L == 0) return false;
     if (L > 255) return CopyBlock(dst, dx, dy, src, sx, sy, w, h);
-    return ForEachPixel(dst, src, MakeBlock(dx, dy, sx, sy, w, h), [](uint8_t* d, const uint8_t* s) {
-        if (s[3] == 0) return;
-        for (int c = 0; c < 3; ++c) d[c] = ScreenChannel(d[c], s[c]);
-        d[3] = 0;
-    });
+    return ForEachRow(dst, src, MakeBlock(dx, dy, sx, sy, w, h), BlendRow::ScreenMasked, L);
 }
 
 bool BlendOps::AlphaOver(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int ignored) {
@@ -327,19 +364,7 @@ bool BlendOps::AlphaOver(Image* dst, int dx, int dy, Image* src, int sx, int sy,
         b.dx = 0;
     }
     if (b.dx + b.w >= kScreenWidth) b.w = kScreenWidth - b.dx;
-    ForEachPixel(dst, src, b, [](uint8_t* d, const uint8_t* s) {
-        uint32_t a = s[3];
-        if (a == 0) return;
-        if (d[0] == 0 || d[1] == 0 || d[2] == 0) {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            d[3] = static_cast<uint8_t>(a);
-            return;
-        }
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((d[c] * (256 - a) + s[c] * a) >> 8);
-        d[3] = 255;
-    });
+    ForEachRow(dst, src, b, BlendRow::AlphaOver, 0);
     return true;
 }
 

@@ -72,4 +72,11 @@ GlyphSource& GetGlyphSource();
 // Installs a source (not owned); null puts the FreeType one back.
 void SetGlyphSource(GlyphSource* source);
 
+// The FreeType source keeps every glyph it renders, by font height,
+// direction, format and character, so that a character drawn again costs a
+// copy of its bitmap (the cache is bounded and starts again empty when
+// full). Turning it off (benchmarks and tests compare the two) also empties
+// it.
+void SetGlyphCacheEnabled(bool enabled);
+
 }  // namespace platform

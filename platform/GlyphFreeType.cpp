@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -119,6 +120,38 @@ public:
 
     FT_Face Face() const { return face_; }
 
+    // Rendered glyphs by font height, direction, format and character code,
+    // as Render gives them (result, metrics and the padded bitmap).
+    struct CachedGlyph {
+        GlyphResult result = GlyphResult::Failed;
+        GlyphMetrics metrics;
+        std::vector<uint8_t> bitmap;  // GlyphPitch(width) x height bytes; empty without ink
+    };
+    static uint64_t CacheKey(int height, bool vertical, GlyphFormat format, uint32_t code) {
+        return uint64_t(uint32_t(height)) << 34 | uint64_t(vertical) << 33 |
+               uint64_t(format == GlyphFormat::Gray4) << 32 | code;
+    }
+    const CachedGlyph* FindCached(uint64_t key) const {
+        if (!cacheEnabled_) return nullptr;
+        auto it = cache_.find(key);
+        return it == cache_.end() ? nullptr : &it->second;
+    }
+    const CachedGlyph& Remember(uint64_t key, CachedGlyph glyph) {
+        // Bounded: past the limit the cache starts again empty.
+        if (cacheBytes_ + glyph.bitmap.size() > kCacheLimitBytes || cache_.size() >= kCacheLimitGlyphs) {
+            cache_.clear();
+            cacheBytes_ = 0;
+        }
+        cacheBytes_ += glyph.bitmap.size();
+        return cache_.insert_or_assign(key, std::move(glyph)).first->second;
+    }
+    bool CacheEnabled() const { return cacheEnabled_; }
+    void EnableCache(bool enabled) {
+        cacheEnabled_ = enabled;
+        cache_.clear();
+        cacheBytes_ = 0;
+    }
+
     // The Unicode code point of a code page 932 code, or kNoCodepoint.
     uint32_t Codepoint(uint32_t code) {
         auto it = codepoints_.find(code);
@@ -206,18 +239,27 @@ private:
     hb_font_t* hbFont_ = nullptr;
     iconv_t toUtf32_ = reinterpret_cast<iconv_t>(-1);
     int loadError_ = 0;
+    static constexpr size_t kCacheLimitBytes = size_t(8) << 20;
+    static constexpr size_t kCacheLimitGlyphs = 16384;
+    bool cacheEnabled_ = true;
+    size_t cacheBytes_ = 0;
+    std::unordered_map<uint64_t, CachedGlyph> cache_;
     std::unordered_map<uint32_t, uint32_t> codepoints_;
     std::unordered_map<uint32_t, uint32_t> verticalGlyphs_;
 };
 
-GlyphResult FreeTypeGlyphFont::Render(uint32_t code, GlyphFormat format, uint8_t* buffer, size_t bufferSize,
-                                      GlyphMetrics& metrics) {
+// Renders one glyph with FreeType into a cache entry: its result, metrics and
+// padded bitmap (of any size; the caller's buffer is checked on the way out).
+FreeTypeGlyphSource::CachedGlyph RenderUncached(FreeTypeGlyphSource& source_, FT_Size size_, int height_,
+                                                bool vertical_, int ascent_, uint32_t code, GlyphFormat format) {
+    FreeTypeGlyphSource::CachedGlyph out;
+    GlyphMetrics& metrics = out.metrics;
     metrics = GlyphMetrics{};
     bool fullWidth = code > 0xFF;
     metrics.cellIncX = fullWidth ? (height_ / 2) * 2 : height_ / 2;
 
     uint32_t codepoint = source_.Codepoint(code);
-    if (codepoint == kNoCodepoint) return GlyphResult::Failed;
+    if (codepoint == kNoCodepoint) return out;
     FT_Face face = source_.Face();
     uint32_t glyph = source_.GlyphIndex(codepoint, vertical_);
     FT_Activate_Size(size_);
@@ -230,7 +272,7 @@ GlyphResult FreeTypeGlyphFont::Render(uint32_t code, GlyphFormat format, uint8_t
     FT_Error e = FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
     if (!e) e = FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
     FT_Set_Transform(face, nullptr, nullptr);
-    if (e) return GlyphResult::Failed;
+    if (e) return out;
 
     FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -250,21 +292,37 @@ GlyphResult FreeTypeGlyphFont::Render(uint32_t code, GlyphFormat format, uint8_t
         // No ink (a space): an empty black box.
         metrics.originX = 0;
         metrics.originY = 0;
-        return GlyphResult::Ok;
+        out.result = GlyphResult::Ok;
+        return out;
     }
     int width = static_cast<int>(bitmap.width);
     int rows = static_cast<int>(bitmap.rows);
     metrics.blackBoxWidth = width;
     metrics.blackBoxHeight = rows;
     int pitch = GlyphPitch(width);
-    if (static_cast<size_t>(pitch) * static_cast<size_t>(rows) > bufferSize || !buffer)
-        return GlyphResult::TooLarge;
+    out.bitmap.assign(static_cast<size_t>(pitch) * static_cast<size_t>(rows), 0);
     for (int r = 0; r < rows; ++r) {
         const uint8_t* in = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
-        uint8_t* out = buffer + static_cast<size_t>(r) * pitch;
-        for (int c = 0; c < width; ++c) out[c] = CoverageToLevel(in[c], format);
-        std::memset(out + width, 0, static_cast<size_t>(pitch - width));
+        uint8_t* row = out.bitmap.data() + static_cast<size_t>(r) * pitch;
+        for (int c = 0; c < width; ++c) row[c] = CoverageToLevel(in[c], format);
     }
+    out.result = GlyphResult::Ok;
+    return out;
+}
+
+GlyphResult FreeTypeGlyphFont::Render(uint32_t code, GlyphFormat format, uint8_t* buffer, size_t bufferSize,
+                                      GlyphMetrics& metrics) {
+    const uint64_t key = FreeTypeGlyphSource::CacheKey(height_, vertical_, format, code);
+    const FreeTypeGlyphSource::CachedGlyph* glyph = source_.FindCached(key);
+    FreeTypeGlyphSource::CachedGlyph fresh;
+    if (!glyph) {
+        fresh = RenderUncached(source_, size_, height_, vertical_, ascent_, code, format);
+        glyph = source_.CacheEnabled() ? &source_.Remember(key, std::move(fresh)) : &fresh;
+    }
+    metrics = glyph->metrics;
+    if (glyph->result != GlyphResult::Ok || glyph->bitmap.empty()) return glyph->result;
+    if (glyph->bitmap.size() > bufferSize || !buffer) return GlyphResult::TooLarge;
+    std::memcpy(buffer, glyph->bitmap.data(), glyph->bitmap.size());
     return GlyphResult::Ok;
 }
 
@@ -279,6 +337,7 @@ FreeTypeGlyphSource& DefaultSource() {
 }  // namespace
 
 GlyphSource& GetGlyphSource() { return gInstalledSource ? *gInstalledSource : DefaultSource(); }
+void SetGlyphCacheEnabled(bool enabled) { DefaultSource().EnableCache(enabled); }
 void SetGlyphSource(GlyphSource* source) { gInstalledSource = source; }
 
 }  // namespace platform

@@ -155,4 +155,47 @@ TEST(GlyphSource, TooLargeAndUnrenderable) {
     EXPECT_NE(error, 0);
 }
 
+TEST(GlyphSource, CachedGlyphsAreTheRenderedOnes) {
+    // Kana, kanji, punctuation, a Latin letter, a half-width katakana, a code
+    // that is no character, and an ideograph too large for a small buffer.
+    const uint32_t codes[] = {0x82A0, 0x8EE8, 0x8142, 0x8149, 'g', 0xB1, 0x8540};
+    for (int height : {16, 24, 25}) {
+        for (bool vertical : {false, true}) {
+            auto font = platform::GetGlyphSource().CreateFont(height, vertical, nullptr);
+            ASSERT_TRUE(font);
+            for (GlyphFormat format : {GlyphFormat::Gray8, GlyphFormat::Gray4}) {
+                for (uint32_t code : codes) {
+                    SCOPED_TRACE(testing::Message() << "height " << height << " vertical " << vertical << " code "
+                                                    << std::hex << code);
+                    platform::SetGlyphCacheEnabled(false);
+                    const Rendered plain = Render(*font, code, format);
+                    const Rendered plainSmall = Render(*font, code, format, 64);
+                    platform::SetGlyphCacheEnabled(true);
+                    // The first draw fills the cache, the second reads it;
+                    // a font made afterwards shares it.
+                    auto again = platform::GetGlyphSource().CreateFont(height, vertical, nullptr);
+                    for (platform::GlyphFont* f : {font.get(), font.get(), again.get()}) {
+                        const Rendered cached = Render(*f, code, format);
+                        EXPECT_EQ(cached.result, plain.result);
+                        EXPECT_EQ(cached.m.blackBoxWidth, plain.m.blackBoxWidth);
+                        EXPECT_EQ(cached.m.blackBoxHeight, plain.m.blackBoxHeight);
+                        EXPECT_EQ(cached.m.originX, plain.m.originX);
+                        EXPECT_EQ(cached.m.originY, plain.m.originY);
+                        EXPECT_EQ(cached.m.cellIncX, plain.m.cellIncX);
+                        EXPECT_TRUE(cached.bitmap == plain.bitmap);
+                        // A buffer too small for the bitmap: too large, and untouched.
+                        const Rendered small = Render(*f, code, format, 64);
+                        EXPECT_EQ(small.result, plainSmall.result);
+                        EXPECT_TRUE(small.bitmap == plainSmall.bitmap);
+                    }
+                }
+            }
+        }
+    }
+    // The two sizes and directions keep apart: the same character differs.
+    auto a = platform::GetGlyphSource().CreateFont(16, false, nullptr);
+    auto b = platform::GetGlyphSource().CreateFont(24, false, nullptr);
+    EXPECT_NE(Render(*a, 0x82A0).m.blackBoxHeight, Render(*b, 0x82A0).m.blackBoxHeight);
+}
+
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// Ratios to a reference measured in the same process: the reference
+// operation is timed once (the median CPU time of 15 runs of a batch), and a
+// benchmark reports its own CPU time per iteration over that as a counter.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace benchratio {
+
+inline double ThreadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The median CPU time of one call of op, over 15 runs of `batch` calls.
+inline double MedianSeconds(const std::function<void()>& op, int batch = 20) {
+    op();  // warm up
+    std::vector<double> runs;
+    for (int i = 0; i < 15; ++i) {
+        const double t0 = ThreadSeconds();
+        for (int k = 0; k < batch; ++k) {
+            op();
+            benchmark::ClobberMemory();
+        }
+        runs.push_back((ThreadSeconds() - t0) / batch);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// Counter `name`: this benchmark's CPU time per iteration over `reference`
+// seconds.
+inline void ReportRatio(benchmark::State& state, const std::string& name, double reference) {
+    state.counters[name] =
+        benchmark::Counter(double(state.iterations()) * reference, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace benchratio

@@ -1,0 +1,344 @@
+// Scalar, SSE2 and AVX2 rows of the blend operations. The SIMD rows work on
+// 4 (SSE2) or 8 (AVX2) pixels at a time with the channels widened to 16 bits,
+// where every product of the formulas is exact; the last pixels of a row go
+// through the scalar reference.
+
+#include "graphics/BlendKernels.h"
+
+#include <cstring>
+
+namespace {
+
+inline uint8_t Sat(uint32_t v) { return static_cast<uint8_t>(v > 255 ? 255 : v); }
+
+void AlphaOverScalar(uint8_t* d, const uint8_t* s, int n, uint32_t) {
+    for (int i = 0; i < n; ++i, d += 4, s += 4) {
+        const uint32_t a = s[3];
+        if (a == 0) continue;
+        if (d[0] == 0 || d[1] == 0 || d[2] == 0) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = static_cast<uint8_t>(a);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((d[c] * (256 - a) + s[c] * a) >> 8);
+        d[3] = 255;
+    }
+}
+
+void AddAlphaScalar(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    for (int i = 0; i < n; ++i, d += 4, s += 4) {
+        const uint32_t a = s[3];
+        if (a == 0) continue;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t t = (s[c] * a) >> 8;
+            t = (t * level) >> 8;
+            d[c] = Sat(d[c] + t);
+        }
+        d[3] = 0;
+    }
+}
+
+void ScreenMaskedScalar(uint8_t* d, const uint8_t* s, int n, uint32_t) {
+    for (int i = 0; i < n; ++i, d += 4, s += 4) {
+        if (s[3] == 0) continue;
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(255 - (((255 - d[c]) * (255u - s[c])) >> 8));
+        d[3] = 0;
+    }
+}
+
+void MultiplyScalar(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    for (int i = 0; i < n; ++i, d += 4, s += 4) {
+        for (int c = 0; c < 3; ++c)
+            d[c] = static_cast<uint8_t>(((((s[c] * d[c]) >> 8) * level) >> 8) + ((d[c] * (255 - level)) >> 8));
+    }
+}
+
+}  // namespace
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace {
+
+// ---- SSE2 -------------------------------------------------------------------
+
+// Each pixel's alpha word in its four words.
+inline __m128i AlphaWords(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+struct AlphaOverSse2 {
+    __m128i operator()(__m128i d, __m128i s) const {
+        const __m128i z = _mm_setzero_si128();
+        const __m128i k256 = _mm_set1_epi16(256);
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i sl = _mm_unpacklo_epi8(s, z), sh = _mm_unpackhi_epi8(s, z);
+        const __m128i dl = _mm_unpacklo_epi8(d, z), dh = _mm_unpackhi_epi8(d, z);
+        const __m128i al = AlphaWords(sl), ah = AlphaWords(sh);
+        // d (256 - a) + s a stays below 2^16.
+        const __m128i rl = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(k256, al)), _mm_mullo_epi16(sl, al)), 8);
+        const __m128i rh = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dh, _mm_sub_epi16(k256, ah)), _mm_mullo_epi16(sh, ah)), 8);
+        const __m128i blended = _mm_or_si128(_mm_packus_epi16(rl, rh), alpha);
+        // A destination with a zero colour byte takes the source whole.
+        const __m128i zeroBytes = _mm_andnot_si128(alpha, _mm_cmpeq_epi8(d, z));
+        const __m128i anyZero = _mm_xor_si128(_mm_cmpeq_epi32(zeroBytes, z), _mm_set1_epi32(-1));
+        const __m128i r = Select(anyZero, s, blended);
+        return Select(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), z), d, r);
+    }
+};
+
+// min(255, ((t L) >> 8)) for 16-bit t and level: the product's high word is
+// 0 exactly when the shifted value fits below 256.
+inline __m128i ScaleByLevel(__m128i t, __m128i level) {
+    const __m128i hi = _mm_mulhi_epu16(t, level), lo = _mm_mullo_epi16(t, level);
+    return Select(_mm_cmpeq_epi16(hi, _mm_setzero_si128()), _mm_srli_epi16(lo, 8), _mm_set1_epi16(255));
+}
+
+// AddAlpha with every product's shift taken as the high word of a 16-bit
+// product: (x y) >> 8 is the high word of (x << 8) y, and a source byte
+// unpacked above a zero byte is x << 8. SmallLevel (levels up to 255): the
+// level is given as L << 8, so (t L) >> 8 is the high word of t (L << 8);
+// otherwise (any level) the limited form of ScaleByLevel. The scaled values
+// are packed back to bytes and added to dst with saturation.
+template <bool SmallLevel>
+struct AddAlphaSse2 {
+    __m128i level;  // L << 8 when SmallLevel, else L
+    __m128i operator()(__m128i d, __m128i s) const {
+        const __m128i z = _mm_setzero_si128();
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i sl = _mm_unpacklo_epi8(z, s), sh = _mm_unpackhi_epi8(z, s);  // s << 8
+        // The alpha words of each pixel, (a << 8) >> 8 by a shift of the high bytes.
+        const __m128i al = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, 0xFF), 0xFF), 8);
+        const __m128i ah = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(sh, 0xFF), 0xFF), 8);
+        __m128i tl = _mm_mulhi_epu16(sl, al), th = _mm_mulhi_epu16(sh, ah);  // (s a) >> 8
+        if (SmallLevel) {
+            tl = _mm_mulhi_epu16(tl, level);
+            th = _mm_mulhi_epu16(th, level);
+        } else {
+            tl = ScaleByLevel(tl, level);
+            th = ScaleByLevel(th, level);
+        }
+        const __m128i r = _mm_andnot_si128(alpha, _mm_adds_epu8(d, _mm_packus_epi16(tl, th)));
+        return Select(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), z), d, r);
+    }
+};
+
+struct ScreenMaskedSse2 {
+    __m128i operator()(__m128i d, __m128i s) const {
+        const __m128i z = _mm_setzero_si128();
+        const __m128i ones = _mm_set1_epi32(-1);
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        // 255 - x is the byte's complement.
+        const __m128i nd = _mm_xor_si128(d, ones), ns = _mm_xor_si128(s, ones);
+        const __m128i pl = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(nd, z), _mm_unpacklo_epi8(ns, z)), 8);
+        const __m128i ph = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(nd, z), _mm_unpackhi_epi8(ns, z)), 8);
+        const __m128i r = _mm_andnot_si128(alpha, _mm_xor_si128(_mm_packus_epi16(pl, ph), ones));
+        return Select(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), z), d, r);
+    }
+};
+
+struct MultiplySse2 {
+    __m128i level, rest;  // L and 255 - L in every word
+    __m128i operator()(__m128i d, __m128i s) const {
+        const __m128i z = _mm_setzero_si128();
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        __m128i half[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m128i d16 = k == 0 ? _mm_unpacklo_epi8(d, z) : _mm_unpackhi_epi8(d, z);
+            const __m128i s16 = k == 0 ? _mm_unpacklo_epi8(s, z) : _mm_unpackhi_epi8(s, z);
+            const __m128i m = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, d16), 8), level), 8);
+            half[k] = _mm_add_epi16(m, _mm_srli_epi16(_mm_mullo_epi16(d16, rest), 8));
+        }
+        return Select(alpha, d, _mm_packus_epi16(half[0], half[1]));
+    }
+};
+
+// SkipClear: groups whose four source alphas are all 0 leave dst as it is.
+template <bool SkipClear, typename Op>
+void RowSse2(uint8_t* d, const uint8_t* s, int n, uint32_t level, const Op& op, BlendRowFn tail) {
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        if (SkipClear && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(vs, alpha), _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), op(vd, vs));
+    }
+    if (i < n) tail(d + 4 * i, s + 4 * i, n - i, level);
+}
+
+void AlphaOverRowSse2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    RowSse2<true>(d, s, n, level, AlphaOverSse2{}, AlphaOverScalar);
+}
+void AddAlphaRowSse2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    if (level <= 255)
+        RowSse2<true>(d, s, n, level, AddAlphaSse2<true>{_mm_set1_epi16(int16_t(uint16_t(level << 8)))},
+                      AddAlphaScalar);
+    else
+        RowSse2<true>(d, s, n, level, AddAlphaSse2<false>{_mm_set1_epi16(int16_t(uint16_t(level)))},
+                      AddAlphaScalar);
+}
+void ScreenMaskedRowSse2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    RowSse2<true>(d, s, n, level, ScreenMaskedSse2{}, ScreenMaskedScalar);
+}
+void MultiplyRowSse2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    RowSse2<false>(d, s, n, level, MultiplySse2{_mm_set1_epi16(int16_t(level)), _mm_set1_epi16(int16_t(255 - level))},
+            MultiplyScalar);
+}
+
+// ---- AVX2 -------------------------------------------------------------------
+
+#define SORVANE_AVX2 __attribute__((target("avx2")))
+
+SORVANE_AVX2 inline __m256i AlphaWords8(__m256i px16) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+SORVANE_AVX2 inline __m256i Select8(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
+
+struct AlphaOverAvx2 {
+    SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i k256 = _mm256_set1_epi16(256);
+        const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i sl = _mm256_unpacklo_epi8(s, z), sh = _mm256_unpackhi_epi8(s, z);
+        const __m256i dl = _mm256_unpacklo_epi8(d, z), dh = _mm256_unpackhi_epi8(d, z);
+        const __m256i al = AlphaWords8(sl), ah = AlphaWords8(sh);
+        const __m256i rl = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(dl, _mm256_sub_epi16(k256, al)), _mm256_mullo_epi16(sl, al)), 8);
+        const __m256i rh = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(k256, ah)), _mm256_mullo_epi16(sh, ah)), 8);
+        const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(rl, rh), alpha);
+        const __m256i zeroBytes = _mm256_andnot_si256(alpha, _mm256_cmpeq_epi8(d, z));
+        const __m256i noZero = _mm256_cmpeq_epi32(zeroBytes, z);
+        const __m256i r = Select8(noZero, blended, s);
+        return Select8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), z), d, r);
+    }
+};
+
+SORVANE_AVX2 inline __m256i ScaleByLevel8(__m256i t, __m256i level) {
+    const __m256i hi = _mm256_mulhi_epu16(t, level), lo = _mm256_mullo_epi16(t, level);
+    return Select8(_mm256_cmpeq_epi16(hi, _mm256_setzero_si256()), _mm256_srli_epi16(lo, 8), _mm256_set1_epi16(255));
+}
+
+template <bool SmallLevel>
+struct AddAlphaAvx2 {
+    __m256i level;
+    SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i sl = _mm256_unpacklo_epi8(z, s), sh = _mm256_unpackhi_epi8(z, s);
+        // Each pixel's alpha byte into the low byte of its four words.
+        const __m256i toLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                              3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+        const __m256i toHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                                              11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+        __m256i tl = _mm256_mulhi_epu16(sl, _mm256_shuffle_epi8(s, toLo));
+        __m256i th = _mm256_mulhi_epu16(sh, _mm256_shuffle_epi8(s, toHi));
+        if (SmallLevel) {
+            tl = _mm256_mulhi_epu16(tl, level);
+            th = _mm256_mulhi_epu16(th, level);
+        } else {
+            tl = ScaleByLevel8(tl, level);
+            th = ScaleByLevel8(th, level);
+        }
+        const __m256i r = _mm256_andnot_si256(alpha, _mm256_adds_epu8(d, _mm256_packus_epi16(tl, th)));
+        return Select8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), z), d, r);
+    }
+};
+
+struct ScreenMaskedAvx2 {
+    SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i ones = _mm256_set1_epi32(-1);
+        const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i nd = _mm256_xor_si256(d, ones), ns = _mm256_xor_si256(s, ones);
+        const __m256i pl =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(nd, z), _mm256_unpacklo_epi8(ns, z)), 8);
+        const __m256i ph =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(nd, z), _mm256_unpackhi_epi8(ns, z)), 8);
+        const __m256i r = _mm256_andnot_si256(alpha, _mm256_xor_si256(_mm256_packus_epi16(pl, ph), ones));
+        return Select8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), z), d, r);
+    }
+};
+
+struct MultiplyAvx2 {
+    __m256i level, rest;
+    SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i dl = _mm256_unpacklo_epi8(d, z), dh = _mm256_unpackhi_epi8(d, z);
+        const __m256i sl = _mm256_unpacklo_epi8(s, z), sh = _mm256_unpackhi_epi8(s, z);
+        const __m256i ml =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sl, dl), 8), level), 8);
+        const __m256i mh =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sh, dh), 8), level), 8);
+        const __m256i rl = _mm256_add_epi16(ml, _mm256_srli_epi16(_mm256_mullo_epi16(dl, rest), 8));
+        const __m256i rh = _mm256_add_epi16(mh, _mm256_srli_epi16(_mm256_mullo_epi16(dh, rest), 8));
+        return Select8(alpha, d, _mm256_packus_epi16(rl, rh));
+    }
+};
+
+template <bool SkipClear, typename Op>
+SORVANE_AVX2 void RowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level, const Op& op, BlendRowFn tail) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        if (SkipClear && _mm256_testz_si256(vs, alpha)) continue;
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), op(vd, vs));
+    }
+    if (i < n) tail(d + 4 * i, s + 4 * i, n - i, level);
+}
+
+SORVANE_AVX2 void AlphaOverRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    RowAvx2<true>(d, s, n, level, AlphaOverAvx2{}, AlphaOverRowSse2);
+}
+SORVANE_AVX2 void AddAlphaRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    if (level <= 255)
+        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<true>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))},
+                      AddAlphaRowSse2);
+    else
+        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<false>{_mm256_set1_epi16(int16_t(uint16_t(level)))},
+                      AddAlphaRowSse2);
+}
+SORVANE_AVX2 void ScreenMaskedRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    RowAvx2<true>(d, s, n, level, ScreenMaskedAvx2{}, ScreenMaskedRowSse2);
+}
+SORVANE_AVX2 void MultiplyRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
+    RowAvx2<false>(d, s, n, level,
+            MultiplyAvx2{_mm256_set1_epi16(int16_t(level)), _mm256_set1_epi16(int16_t(255 - level))},
+            MultiplyRowSse2);
+}
+
+}  // namespace
+
+BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path) {
+    const bool avx2 = path == BlitSimdPath::Avx2, sse2 = path == BlitSimdPath::Sse2;
+    switch (kind) {
+        case BlendRow::AlphaOver: return avx2 ? AlphaOverRowAvx2 : sse2 ? AlphaOverRowSse2 : AlphaOverScalar;
+        case BlendRow::AddAlpha: return avx2 ? AddAlphaRowAvx2 : sse2 ? AddAlphaRowSse2 : AddAlphaScalar;
+        case BlendRow::ScreenMasked:
+            return avx2 ? ScreenMaskedRowAvx2 : sse2 ? ScreenMaskedRowSse2 : ScreenMaskedScalar;
+        case BlendRow::Multiply: return avx2 ? MultiplyRowAvx2 : sse2 ? MultiplyRowSse2 : MultiplyScalar;
+    }
+    return AlphaOverScalar;
+}
+
+#else
+
+BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath) {
+    switch (kind) {
+        case BlendRow::AlphaOver: return AlphaOverScalar;
+        case BlendRow::AddAlpha: return AddAlphaScalar;
+        case BlendRow::ScreenMasked: return ScreenMaskedScalar;
+        case BlendRow::Multiply: return MultiplyScalar;
+    }
+    return AlphaOverScalar;
+}
+
+#endif

@@ -1,0 +1,28 @@
+#pragma once
+// Row kernels of the per-frame blend operations (BlendOps): the scalar
+// reference of each and SSE2 / AVX2 versions that give the same bytes. A
+// row kernel blends n source pixels into n destination pixels (4 bytes each:
+// blue, green, red, alpha); the path is chosen like the blits' path
+// (CurrentBlitSimdPath), so a test can run each one.
+
+#include <cstdint>
+
+#include "graphics/BlitKernels.h"
+
+enum class BlendRow {
+    // Source alpha 0 skipped; a destination with a zero colour byte takes the
+    // source pixel whole; otherwise d = (d (256 - a) + s a) >> 8, alpha 255.
+    AlphaOver,
+    // Source alpha 0 skipped; d = min(255, d + ((((s a) >> 8) L) >> 8)),
+    // alpha 0. Any level 0-65535.
+    AddAlpha,
+    // Source alpha 0 skipped; d = 255 - (((255 - d)(255 - s)) >> 8), alpha 0.
+    ScreenMasked,
+    // d = (((s d) >> 8) L >> 8) + ((d (255 - L)) >> 8), alpha kept; L 1-255.
+    Multiply,
+};
+
+using BlendRowFn = void (*)(uint8_t* d, const uint8_t* s, int n, uint32_t level);
+
+// The row kernel of a blend on a path; Scalar is the reference.
+BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path);

@@ -1,0 +1,175 @@
+// The SSE2 and AVX2 rows of the blend operations against their scalar
+// references: every source channel, destination channel and alpha (and a
+// spread of levels), then random row widths and offsets for the head and
+// tail pixels, and the operations themselves on each path.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "graphics/BlendKernels.h"
+#include "graphics/BlendOps.h"
+#include "graphics/Image.h"
+
+namespace {
+
+std::vector<BlitSimdPath> SimdPaths() {
+    std::vector<BlitSimdPath> paths;
+    const BlitSimdPath best = BestBlitSimdPath();
+    if (best >= BlitSimdPath::Sse2) paths.push_back(BlitSimdPath::Sse2);
+    if (best >= BlitSimdPath::Avx2) paths.push_back(BlitSimdPath::Avx2);
+    return paths;
+}
+
+// Each channel sees every value across a row of 65536 (s, d) pairs, the
+// three channels scrambled differently (and 0 among them, which AlphaOver
+// treats apart).
+uint32_t Spread(uint32_t v) { return (v & 0xFF) | (((255 - v) & 0xFF) << 8) | (((v * 7 + 85) & 0xFF) << 16); }
+
+struct Rows {
+    std::vector<uint32_t> s, d;
+};
+
+Rows AllPairs(uint32_t sourceAlpha, uint32_t destAlpha) {
+    Rows r;
+    r.s.resize(65536);
+    r.d.resize(65536);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        r.s[i] = Spread(i >> 8) | sourceAlpha << 24;
+        r.d[i] = Spread(i & 0xFF) | destAlpha << 24;
+    }
+    return r;
+}
+
+// The first pixel where a SIMD path differs from the reference, or -1.
+long FirstDifference(BlendRow kind, const Rows& in, uint32_t level, size_t offset = 0, size_t count = 65536) {
+    std::vector<uint32_t> ref = in.d;
+    auto bytes = [](std::vector<uint32_t>& v, size_t at) { return reinterpret_cast<uint8_t*>(v.data() + at); };
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(in.s.data() + offset);
+    SelectBlendRow(kind, BlitSimdPath::Scalar)(bytes(ref, offset), src, int(count), level);
+    for (BlitSimdPath path : SimdPaths()) {
+        std::vector<uint32_t> fast = in.d;
+        SelectBlendRow(kind, path)(bytes(fast, offset), src, int(count), level);
+        for (size_t i = 0; i < ref.size(); ++i) {
+            if (ref[i] != fast[i]) {
+                ADD_FAILURE() << "path " << int(path) << " pixel " << i << std::hex << " s " << in.s[i] << " d "
+                              << in.d[i] << " want " << ref[i] << " got " << fast[i];
+                return long(i);
+            }
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(BlendKernels, ReferencesFollowTheFormulas) {
+    // One pixel each, worked out by hand: s = (40, 200, 255), a = 128.
+    auto run = [](BlendRow kind, uint32_t d, uint32_t s, uint32_t level) {
+        SelectBlendRow(kind, BlitSimdPath::Scalar)(reinterpret_cast<uint8_t*>(&d), reinterpret_cast<const uint8_t*>(&s),
+                                                   1, level);
+        return d;
+    };
+    const uint32_t s = 0x80FFC828u;
+    // (d (256 - a) + s a) >> 8: (100 128 + 40 128) >> 8 = 70, (50 + 200) / 2 = 125, (10 + 255) / 2 = 132.
+    EXPECT_EQ(run(BlendRow::AlphaOver, 0x000A3264u, s, 0), 0xFF847D46u);
+    // A zero colour byte in dst: the source whole.
+    EXPECT_EQ(run(BlendRow::AlphaOver, 0x000A0064u, s, 0), s);
+    // t = (s a) >> 8 = 20, 100, 127; (t L) >> 8 at L = 512: 40, 200, 254; added and limited.
+    EXPECT_EQ(run(BlendRow::AddAlpha, 0x7F0A3264u, s, 512), 0x00FFFA8Cu);
+    // 255 - (((255 - d)(255 - s)) >> 8): d 100 s 40 -> 255 - (155 215 >> 8) = 125.
+    EXPECT_EQ(run(BlendRow::ScreenMasked, 0x11000064u, s, 0) & 0xFFu, 125u);
+    EXPECT_EQ(run(BlendRow::ScreenMasked, 0x11000064u, s, 0) >> 24, 0u);
+    // Alpha 0 leaves dst alone.
+    EXPECT_EQ(run(BlendRow::AddAlpha, 0x12345678u, 0x00FFFFFFu, 255), 0x12345678u);
+    // ((((s d) >> 8) L) >> 8) + ((d (255 - L)) >> 8), alpha kept: d 100 s 40 L 128 -> 7 + 49 = 56.
+    EXPECT_EQ(run(BlendRow::Multiply, 0x77000064u, s, 128) & 0xFF0000FFu, 0x77000038u);
+}
+
+TEST(BlendKernels, AlphaOverEverySourceDestinationAndAlpha) {
+    for (uint32_t a = 0; a < 256; ++a) {
+        ASSERT_EQ(FirstDifference(BlendRow::AlphaOver, AllPairs(a, 0x5A), 0), -1) << "alpha " << a;
+    }
+}
+
+TEST(BlendKernels, AddAlphaEverySourceDestinationAlphaAndLevel) {
+    for (uint32_t level : {1u, 2u, 64u, 127u, 128u, 255u, 256u, 257u, 300u, 1000u, 4096u, 65535u}) {
+        for (uint32_t a = 0; a < 256; a += (level == 255u || level == 256u ? 1 : 5)) {
+            ASSERT_EQ(FirstDifference(BlendRow::AddAlpha, AllPairs(a, 0xA5), level), -1)
+                << "alpha " << a << " level " << level;
+        }
+    }
+}
+
+TEST(BlendKernels, ScreenMaskedEverySourceDestinationAndAlpha) {
+    for (uint32_t a = 0; a < 256; ++a) {
+        ASSERT_EQ(FirstDifference(BlendRow::ScreenMasked, AllPairs(a, 0x3C), 0), -1) << "alpha " << a;
+    }
+}
+
+TEST(BlendKernels, MultiplyEverySourceDestinationAndLevel) {
+    for (uint32_t level = 1; level < 256; ++level) {
+        ASSERT_EQ(FirstDifference(BlendRow::Multiply, AllPairs(level, 0xC3), level), -1) << "level " << level;
+    }
+}
+
+TEST(BlendKernels, RandomWidthsAndOffsets) {
+    std::mt19937 rng(7);
+    Rows in;
+    in.s.resize(4096);
+    in.d.resize(4096);
+    for (size_t i = 0; i < in.s.size(); ++i) {
+        in.s[i] = rng();
+        // Runs of wholly transparent and wholly opaque sources.
+        if ((i / 16) % 3 == 1) in.s[i] &= 0x00FFFFFFu;
+        if ((i / 16) % 3 == 2) in.s[i] |= 0xFF000000u;
+        in.d[i] = rng();
+    }
+    for (int trial = 0; trial < 300; ++trial) {
+        const size_t offset = rng() % 64, count = rng() % 200;
+        for (BlendRow kind : {BlendRow::AlphaOver, BlendRow::AddAlpha, BlendRow::ScreenMasked, BlendRow::Multiply}) {
+            const uint32_t level = kind == BlendRow::Multiply ? 1 + rng() % 255 : rng() % 70000 & 0xFFFF;
+            ASSERT_EQ(FirstDifference(kind, in, level, offset, count), -1)
+                << "kind " << int(kind) << " offset " << offset << " count " << count;
+        }
+    }
+}
+
+TEST(BlendKernels, OperationsGiveTheSameBytesOnEveryPath) {
+    // Whole operations, clipping and stretching included, on each path.
+    auto picture = [](uint32_t seed, int w, int h) {
+        auto image = std::make_unique<Image>();
+        image->Create(nullptr, w, h, 32);
+        std::mt19937 rng(seed);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = rng();
+                if ((x / 8) % 3 == 0) v &= 0x00FFFFFFu;
+                std::memcpy(image->PixelAddress(x, y), &v, 4);
+            }
+        return image;
+    };
+    auto run = [&](BlitSimdPath path) {
+        SetBlitSimdPath(path);
+        auto dst = picture(1, 300, 200), src = picture(2, 120, 90);
+        BlendOps ops;
+        ops.AlphaOver(dst.get(), -7, 5, src.get(), 3, 2, 117, 80, 255);
+        ops.AddAlpha(dst.get(), 250, 150, src.get(), 0, 0, 120, 90, 300);
+        ops.AddAlphaStretched(dst.get(), 11, 13, 251, 97, src.get(), 5, 4, 100, 70, 128);
+        ops.ScreenMasked(dst.get(), 40, 30, src.get(), 0, 0, 120, 90, 200);
+        ops.Multiply(dst.get(), 100, -10, src.get(), 1, 1, 110, 85, 77);
+        // A picture onto itself, shifted right and down.
+        ops.AddAlpha(src.get(), 3, 2, src.get(), 0, 0, 100, 80, 255);
+        ops.AlphaOver(dst.get(), 5, 1, dst.get(), 0, 0, 200, 150, 255);
+        std::vector<uint32_t> out(size_t(300) * 200 + size_t(120) * 90);
+        std::memcpy(out.data(), dst->PixelAddress(0, 0), size_t(300) * 200 * 4);
+        std::memcpy(out.data() + size_t(300) * 200, src->PixelAddress(0, 0), size_t(120) * 90 * 4);
+        return out;
+    };
+    const BlitSimdPath saved = CurrentBlitSimdPath();
+    const std::vector<uint32_t> ref = run(BlitSimdPath::Scalar);
+    for (BlitSimdPath path : SimdPaths()) EXPECT_TRUE(run(path) == ref) << "path " << int(path);
+    SetBlitSimdPath(saved);
+}
