@@ -123,18 +123,21 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
         }
     }
     uint32_t sampled[kClientWidth + 4];
+    int32_t offset[kClientWidth + 4];
     alignas(16) int16_t bias[4 * (kClientWidth + 4)];
     const uint8_t* nextBase = n.At(0, 0);
-    const ptrdiff_t nextPitch = n.pitch;
+    const int32_t nextPitch = int32_t(n.pitch / 4);  // in pixels
     for (int r = 0; r < height; ++r) {
         const int dy = r - kHalfH;
         const int8_t(*q)[2] = quarter[dy < 0 ? -dy : dy];
         const int ySign = dy < 0 ? -1 : 1;
-        auto sample = [&](int col, int ox, int oy) {
+        // The sample positions first, then the samples: the loads of the
+        // gather then overlap.
+        auto place = [&](int col, int ox, int oy) {
             int sx = col + ox, sy = r + oy;
             sx = sx < 0 ? 0 : (sx > maxX ? maxX : sx);
             sy = sy < 0 ? 0 : (sy > maxY ? maxY : sy);
-            std::memcpy(&sampled[col], nextBase + sy * nextPitch + sx * 4, 4);
+            offset[col] = sy * nextPitch + sx;
             const int16_t b = int16_t(2 * oy);
             bias[4 * col] = b;
             bias[4 * col + 1] = b;
@@ -144,12 +147,14 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
         const int leftEnd = std::min(width, kHalfW);
         for (int col = 0; col < leftEnd; ++col) {
             const int8_t* o = q[kHalfW - col];
-            sample(col, -o[0], ySign * o[1]);
+            place(col, -o[0], ySign * o[1]);
         }
         for (int col = kHalfW; col < width; ++col) {
             const int8_t* o = q[col - kHalfW];
-            sample(col, o[0], ySign * o[1]);
+            place(col, o[0], ySign * o[1]);
         }
+        const uint32_t* next32 = reinterpret_cast<const uint32_t*>(nextBase);
+        for (int col = 0; col < width; ++col) sampled[col] = next32[offset[col]];
         BlendRow(d.At(0, r), sampled, c.At(0, r), bias, width, p);
     }
     return 0;
