@@ -7,7 +7,13 @@
 // 800 x 600 pixels between two pictures), also timed at start: every frame
 // benchmark reports x_copy, its CPU time per frame over the copy's.
 
+#include "frame/SceneManager.h"
 #include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "script/SceneEngine.h"
+#include "tools/lib/EngineWorld.h"
 #include "graphics/RuleWipe.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionTable.h"
@@ -144,6 +150,38 @@ void BM_PixelByPixelWrites(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_PixelByPixelWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One frame of each screen effect (kind 0-15) in its drawing step, on the
+// engine's pictures (a coloured scene, the message window's base), the
+// clock moved on 16 ms per frame and restarted before the effect would end.
+void BM_ScreenEffectFrame(benchmark::State& state) {
+    static const bool world = [] {
+        platform::SetHeadless(true);
+        CreateEngineWorld();
+        return true;
+    }();
+    (void)world;
+    const uint8_t kind = uint8_t(state.range(0));
+    auto scene = MakePicture(6);
+    std::memcpy(gImageSlots[kSceneSlot]->PixelAddress(0, 0), scene->PixelAddress(0, 0), size_t(800) * 600 * 4);
+    gSceneEngine->modeStep = 0;
+    gSceneEngine->RunScreenEffect(kind, 1000000);
+    uint32_t clock = 1000;
+    for (auto _ : state) {
+        clock += 16;
+        platform::SetClock(clock);
+        gSceneEngine->RunScreenEffect(kind, 1000000);
+        if (gSceneEngine->modeStep != 1) {  // kinds that finish at once start again
+            gSceneEngine->modeStep = 0;
+            gSceneEngine->RunScreenEffect(kind, 1000000);
+        }
+        benchmark::ClobberMemory();
+    }
+    gSceneEngine->modeStep = 2;
+    gSceneEngine->RunScreenEffect(kind, 1000000);
+    ReportCopyRatio(state);
+}
+BENCHMARK(BM_ScreenEffectFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildTransitionTable(benchmark::State& state) {
     auto table = std::make_unique<TransitionTable>();
