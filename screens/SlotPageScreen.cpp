@@ -78,6 +78,10 @@ int EventCardFor(const SaveRecord& record) {
     return -1;
 }
 
+void ShowRestoredScene() {
+    if (Image* restored = gImageSlots[kRestoredSlot]) screen::ShowWhole(restored);
+}
+
 }  // namespace slotpage
 
 using namespace slotpage;
@@ -659,7 +663,7 @@ bool SlotPageScreen::FadeToScene() {
         screen::CrossfadeFrame(Slot(kBackdropSlot), Slot(kRestoredSlot), p);
         return true;
     }
-    screen::ShowWhole(Slot(kRestoredSlot));
+    ShowRestoredScene();
     screen::FreeSlots(26, 27);
     state = kEnterSaved;
     stepStartTime = screen::Now();

@@ -69,6 +69,9 @@ inline constexpr int kButtonCellPositions[7][2] = {{638, 18}, {662, 18}, {685, 1
 // The confirmation dialog's yes and no buttons; its panel rests at (216, 214).
 inline constexpr Rect32 kDialogRects[2] = {{304, 326, 395, 358}, {434, 326, 525, 358}};
 inline constexpr int kDialogPanelX = 216, kDialogPanelY = 214;
+// The end of the load screen's fade: the restored scene's base layer shown
+// whole on the back surface, the picture the restored mode starts from.
+void ShowRestoredScene();
 // File number page * 10 + slot.
 inline int FileNumber(int page, int slot) { return page * kSlotsPerPage + slot; }
 // The game's path of a save file: the current directory, a backslash, the

@@ -449,7 +449,11 @@ uint8_t* SceneEngine::ChangeScript(uint8_t* ip) {
     ScriptInstruction in{ip};
     ClearLayerSlots();
     if (gSceneManager) {
-        std::memset(gSceneManager->layerNames, 0, sizeof gSceneManager->layerNames);
+        // Layer 1 keeps its picture through the change, so it keeps its name:
+        // a game saved before the next script loads a picture restores the
+        // scene on screen instead of a black one.
+        for (int slot = 0; slot < kLayerCount; ++slot)
+            if (slot != kNextPictureSlot) std::memset(gSceneManager->layerNames[slot], 0, kNameBytes);
         std::memset(gSceneManager->characterNames, 0, sizeof gSceneManager->characterNames);
     }
     ClearStage(kCharacterSlotCount, kClearCharacters);

@@ -132,6 +132,10 @@ struct SpriteSlots {
     int32_t waveToAngle[kSpriteSlotTotal] = {};
     uint8_t waveActive[kSpriteSlotTotal] = {};
     uint8_t moveKind[kSpriteSlotTotal] = {};
+    // 1 once the slot's picture has been baked into the scene since it was
+    // loaded: clearing such a slot leaves its record for a restored game to
+    // draw it again.
+    uint8_t baked[kSpriteSlotTotal] = {};
 };
 
 class SceneEngine {

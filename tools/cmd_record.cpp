@@ -13,7 +13,8 @@
 // --save-at saves the game after that frame as the save screen would open
 // over it (the screen snapshot, the return mode, the save time from the
 // local clock) and writes the record to FILE. --load restores FILE before
-// the first frame as the load screen does; a file that is not a record, or a
+// the first frame as the load screen does, and shows what it shows when its
+// fade to the restored scene ends; a file that is not a record, or a
 // record that is refused, ends the run with its reason and exit code 1.
 
 #include "app/Entry.h"
@@ -29,6 +30,7 @@
 #include "platform/Window.h"
 #include "script/save/SaveRecord.h"
 #include "script/SceneEngine.h"
+#include "screens/SlotPageScreen.h"
 #include "screens/TextInputDialog.h"
 #include "tools/ToolCommand.h"
 #include "tools/lib/FileIo.h"
@@ -231,6 +233,9 @@ int RunRecord(const std::vector<std::string>& args) {
             std::fprintf(stderr, "record: cannot restore %s: %s\n", loadFile.string().c_str(), error.c_str());
             return 1;
         }
+        // The load screen's fade ends on the restored scene, copied whole to
+        // the back surface; the restored mode starts from that picture.
+        slotpage::ShowRestoredScene();
     }
     size_t next = 0;
     uint64_t audioDue = 0;  // output frames owed to the mixer, times 1000

@@ -45,6 +45,13 @@ void LoadWindowStylePictures(platform::Window* hwnd, int style);
 // bottom window's text layer template.
 void ResetBottomTextLayer(platform::Window* hwnd);
 
+// The bottom window as the window pass composes it at a click wait, in two
+// parts around the icon slots: the window picture, its frame, the text
+// layer and the notebook button; then the area and day plates, the name
+// plate and the button bar.
+void DrawBottomWindowUnderIcons(const SceneEngine& e, Image* target);
+void DrawBottomWindowOverIcons(const SceneEngine& e, Image* target);
+
 // A cancel or a click stops the skip mode or, when that is off, the auto
 // mode: both inputs and the button press are cleared and redraw(e, skip)
 // rebuilds the area of the mode that stopped.

@@ -11,6 +11,7 @@
 #include "resource/SystemData.h"
 #include "script/message/ClickWaitIcon.h"
 #include "script/message/MessageDrawOps.h"
+#include "script/message/MessageInternal.h"
 #include "script/message/MessageRules.h"
 #include "script/SceneEngine.h"
 
@@ -194,31 +195,9 @@ void DrawBottomWindowBody(SceneEngine& e) {
 void DrawBottomWindowBodyAfresh(SceneEngine& e) {
     CopyScene(e);
     e.StepCharacterMotion();
-    WholeFaded(Back(), 0, 480, gWindowBaseImage, Opacity());
-    Whole(Back(), 0, 480, gWindowFrameImage);
-    Whole(Back(), 0, 480, gTextLayerImage);
-    CellRect book = kNotebookPlainCell;
-    if (e.windowStyle == 10) book.x = 408;
-    BlitAlpha(Back(), 728, 400, gWindowPartsImage, book.x, book.y, book.width, book.height);
+    DrawBottomWindowUnderIcons(e, Back());
     e.StepIconSlots();
-    if (e.backgroundShown > 0 && e.platesVisible > 0 && e.windowStyle != 5 && e.day != 0) {
-        WholeFaded(Back(), 0, 0, gAreaPlateBaseImage, Opacity());
-        Whole(Back(), 0, 0, gAreaPlateFrameImage);
-        Whole(Back(), 10, 42, gAreaPlateMarkImage);
-        CellOrigin area = AreaCell(e.areaIndex);
-        BlitAlpha(Back(), 10, 44, gAreaCellsImage, area.x, area.y, 190, 16);
-        if (e.day > 0) {
-            CellOrigin day = DayCell(e.day);
-            BlitAlpha(Back(), 36, 10, gDayCellsImage, day.x, day.y, 144, 28);
-        }
-    }
-    if (e.speakerIndex != 0) {
-        WholeFaded(Back(), 3, 442, gNamePlateBaseImage, Opacity());
-        Whole(Back(), 3, 442, gNamePlateFrameImage);
-        CellOrigin name = NamePlateCell(e.speakerIndex);
-        BlitAlpha(Back(), 20, 448, gSpeakerNameCellsImage, name.x, name.y, 128, 26);
-    }
-    Whole(Back(), 720, 442, gButtonBarImage);
+    DrawBottomWindowOverIcons(e, Back());
 }
 
 bool AnyCharacterMotion(const SceneEngine& e) {
@@ -228,6 +207,36 @@ bool AnyCharacterMotion(const SceneEngine& e) {
 }
 
 }  // namespace
+
+void DrawBottomWindowUnderIcons(const SceneEngine& e, Image* target) {
+    WholeFaded(target, 0, 480, gWindowBaseImage, Opacity());
+    Whole(target, 0, 480, gWindowFrameImage);
+    Whole(target, 0, 480, gTextLayerImage);
+    CellRect book = kNotebookPlainCell;
+    if (e.windowStyle == 10) book.x = 408;
+    BlitAlpha(target, 728, 400, gWindowPartsImage, book.x, book.y, book.width, book.height);
+}
+
+void DrawBottomWindowOverIcons(const SceneEngine& e, Image* target) {
+    if (e.backgroundShown > 0 && e.platesVisible > 0 && e.windowStyle != 5 && e.day != 0) {
+        WholeFaded(target, 0, 0, gAreaPlateBaseImage, Opacity());
+        Whole(target, 0, 0, gAreaPlateFrameImage);
+        Whole(target, 10, 42, gAreaPlateMarkImage);
+        CellOrigin area = AreaCell(e.areaIndex);
+        BlitAlpha(target, 10, 44, gAreaCellsImage, area.x, area.y, 190, 16);
+        if (e.day > 0) {
+            CellOrigin day = DayCell(e.day);
+            BlitAlpha(target, 36, 10, gDayCellsImage, day.x, day.y, 144, 28);
+        }
+    }
+    if (e.speakerIndex != 0) {
+        WholeFaded(target, 3, 442, gNamePlateBaseImage, Opacity());
+        Whole(target, 3, 442, gNamePlateFrameImage);
+        CellOrigin name = NamePlateCell(e.speakerIndex);
+        BlitAlpha(target, 20, 448, gSpeakerNameCellsImage, name.x, name.y, 128, 26);
+    }
+    Whole(target, 720, 442, gButtonBarImage);
+}
 
 void SceneEngine::RestartClickWaitIcon() { RestartClickIcon(IconState(*this), platform::TimeGetTime()); }
 

@@ -46,7 +46,16 @@ void ClearSlotFields(SpriteSlots& s, int i) {
                        s.waveDuration, s.moveDuration, s.startDelay, s.waveFromAngle, s.waveToAngle};
     for (int32_t* a : ints) a[i] = 0;
     s.delayStartTime[i] = s.moveStartTime[i] = s.waveStartTime[i] = 0;
-    s.started[i] = s.waveActive[i] = s.moveKind[i] = 0;
+    s.started[i] = s.waveActive[i] = s.moveKind[i] = s.baked[i] = 0;
+}
+
+// The slot's name and placement in SceneManager, the record a save keeps of
+// the sprites baked into the scene.
+void ClearSpriteRecord(int i) {
+    SceneManager* m = gSceneManager;
+    if (!m || i < 0 || i >= kSpriteSlotCount) return;
+    std::memset(m->spriteNames[i], 0, kNameBytes);
+    for (auto& row : m->spritePlacement) row[i] = 0;
 }
 
 void DeleteSpritePicture(int i) {
@@ -130,6 +139,7 @@ uint8_t* SceneEngine::LoadSprite(uint8_t* ip) {
                           static_cast<int>(file.size()));
     }
     DeleteSpritePicture(slot);
+    spriteSlots.baked[slot] = 0;
     gSpriteImages[slot] = new Image();
     gSpriteImages[slot]->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str());
     return NextInstruction(ip);
@@ -141,6 +151,7 @@ uint8_t* SceneEngine::LoadSpriteCharacter(uint8_t* ip) {
     if (!ValidSlot(slot)) return NextInstruction(ip);
     const std::string name(in.String());
     DeleteSpritePicture(slot);
+    spriteSlots.baked[slot] = 0;
     gSpriteImages[slot] = new Image();
     gSpriteImages[slot]->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Chara) + name).c_str());
     return NextInstruction(ip);
@@ -176,6 +187,9 @@ uint8_t* SceneEngine::SetSpriteStart(uint8_t* ip) {
 uint8_t* SceneEngine::ClearSprite(uint8_t* ip) {
     const int slot = ScriptInstruction{ip}.S8(2);
     if (!ValidSlot(slot)) return NextInstruction(ip);
+    // A sprite cleared without having been baked leaves nothing in the
+    // scene, so a restored game must not draw it either.
+    if (!spriteSlots.baked[slot]) ClearSpriteRecord(slot);
     ClearSlotFields(spriteSlots, slot);
     DeleteSpritePicture(slot);
     return NextInstruction(ip);
@@ -211,7 +225,7 @@ uint8_t* SceneEngine::ResetSprites(uint8_t* ip) {
 
 uint8_t* SceneEngine::BakeSprites(uint8_t* ip) {
     const int last = ScriptInstruction{ip}.S8(2);
-    const SpriteSlots& s = spriteSlots;
+    SpriteSlots& s = spriteSlots;
     for (int i = 0; i <= last && i < kSpriteSlotTotal; ++i) {
         Image* pic = gSpriteImages[i];
         if (!pic) continue;
@@ -221,6 +235,7 @@ uint8_t* SceneEngine::BakeSprites(uint8_t* ip) {
         // level's low 16 bits would otherwise draw it at full strength).
         if (level <= 0) continue;
         const int l = static_cast<int>(level);
+        s.baked[i] = 1;
         if (pic->SourceBitDepth() == 32) {
             AlphaFadeStretch(Scene(), s, i, pic, l);
             AlphaFadeStretch(Back(), s, i, pic, l);

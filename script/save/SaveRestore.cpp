@@ -2,9 +2,9 @@
 //
 // The record comes from a file and is checked whole before anything of the
 // running game changes: its names and texts are cut at their last byte, its
-// counts are clamped, its indexes (window style, speaker, area, day, icon
-// states and codes, map period, scene, question, person list) must lie in
-// their tables, and the script it names must exist with the resume point
+// counts are clamped, its indexes (speaker, area, icon states, person list)
+// must lie in their tables, every value an instruction can store is taken
+// as it is, and the script it names must exist with the resume point
 // inside it. A record that fails is refused and the game goes on as it was.
 // Names from the record are reduced to their file names before they are
 // opened, so a record never reaches outside the resource folders.
@@ -41,20 +41,11 @@ namespace {
 constexpr int kLoopSoundPlayer = 2;     // script sound channel 1
 constexpr int kMessageSoundPlayer = 1;  // script sound channel 0
 constexpr uint8_t kColourLayerMark = 0x01;
+constexpr int kLetterboxBar = 110;  // the black bars above and below the letterbox
+constexpr const char* kPageWaitCells = "click_wait02.bmp";
 constexpr int kMaxAreaIndex = 99;       // ten columns of ten cells in the area sheet
-constexpr int kMaxDay = 100;            // ten columns of ten cells in the day sheet
-constexpr int kMaxIconEffect = 55;
+constexpr int kMaxDay = 127;            // the day instruction stores 0 to 127
 constexpr int kMaxIconState = 2;
-constexpr int kMaxMapPeriod = 20;
-constexpr int kMaxSearchScene = 9;
-constexpr int kMaxInferenceNumber = 26;
-constexpr int kPageFirstColumnX = 680;
-constexpr int kPageColumnStep = 42;
-constexpr int kPageTopY = 12;
-constexpr int kPageColumnFullBytes = 46;
-constexpr int kPageIconAdvance = 24;
-
-bool ValidWindowStyle(int style) { return style == 0 || style == 1 || style == 2 || style == 5 || style == 10; }
 
 // A working copy of the record with every name and text terminated.
 struct Working {
@@ -95,20 +86,20 @@ bool CheckWorking(Working& w, std::string* error) {
             b[at] = 0xFF;
     }
 
-    const int style = GetU8(b, kWindowStyle);
-    if (!ValidWindowStyle(style)) return Refuse(error, "window style " + std::to_string(style) + " is unknown");
+    // Only what would index a table the game reads without a bound is
+    // refused here. Every value an instruction can store is accepted: the
+    // window style, the map period, the investigation scene, the inference
+    // question and the icon effect are any byte (their users look them up in
+    // bounded tables and do nothing for an unknown one), the day is 0 to 127.
     const int speaker = GetU8(b, kSpeakerIndex);
     if (speaker > kSpeakerNameCount) return Refuse(error, "speaker " + std::to_string(speaker) + " is unknown");
     const int32_t area = GetS32(b, kAreaIndex);
     if (area < 0 || area > kMaxAreaIndex) return Refuse(error, "area " + std::to_string(area) + " is unknown");
     if (GetU8(b, kDay) > kMaxDay) return Refuse(error, "day " + std::to_string(GetU8(b, kDay)) + " is unknown");
     for (int i = 0; i < kIconSlotCount; ++i) {
-        if (b[kIconState.offset + i] > kMaxIconState || b[kIconEffect.offset + i] > kMaxIconEffect)
-            return Refuse(error, "icon slot " + std::to_string(i) + " has an unknown state or code");
+        if (b[kIconState.offset + i] > kMaxIconState)
+            return Refuse(error, "icon slot " + std::to_string(i) + " has an unknown state");
     }
-    if (GetU8(b, kMapPeriod) > kMaxMapPeriod) return Refuse(error, "map period out of range");
-    if (GetU8(b, kSearchScene) > kMaxSearchScene) return Refuse(error, "investigation scene out of range");
-    if (GetU8(b, kInferenceNumber) > kMaxInferenceNumber) return Refuse(error, "inference question out of range");
 
     // Counts: the person list holds 45 ids, the proof list 255, the diary 100.
     uint8_t* people = b + kNotebookPeople.offset;
@@ -133,8 +124,9 @@ bool CheckWorking(Working& w, std::string* error) {
         const uint8_t* row = b + kBacklogText.offset + size_t(w.backlogCount - 1) * kBacklogRowBytes;
         while (lastLength < kBacklogRowBytes - 1 && row[lastLength] != 0xFF) ++lastLength;
     }
-    const int32_t index = std::clamp<int32_t>(GetS32(b, kTextIndex) + 2, 0, lastLength);
-    PutS32(b, kTextIndex, index - 2);
+    // Worked out in 64 bits: the stored value may be any 32-bit number.
+    const int64_t index = std::clamp<int64_t>(int64_t{GetS32(b, kTextIndex)} + 2, 0, lastLength);
+    PutS32(b, kTextIndex, static_cast<int32_t>(index - 2));
     b[kLineBytes.offset] = static_cast<uint8_t>(std::min<int>(b[kLineBytes.offset], index));
 
     // The scene rectangle lies on the screen.
@@ -257,20 +249,27 @@ void ApplyLayerFilters(const uint8_t* b) {
     }
 }
 
+// The saved sprites drawn onto layer 1 at the placement and opacity they
+// were baked with, and drawn the way the bake draws them: a picture with an
+// alpha channel blended by it, any other faded in whole.
 void RestoreSprites(platform::Window* hwnd) {
     SceneManager& m = *gSceneManager;
+    const auto& p = m.spritePlacement;
     for (int i = 0; i < kSpriteSlotCount; ++i) {
         if (m.spriteNames[i][0] == 0) continue;
-        Image* black = FilledScreen(0);
-        BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, black, 0, 0, 0, kClientWidth, kClientHeight, 220);
-        delete black;
         delete gSpriteImages[i];
         gSpriteImages[i] = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
-        const auto& p = m.spritePlacement;
-        if (gSpriteImages[i])
+        Image* pic = gSpriteImages[i];
+        const int level = p[kSpriteOpacity][i];
+        if (!pic || level <= 0) continue;
+        if (pic->SourceBitDepth() == 32)
+            BlitAlphaFadeStretch(Layer(), p[kSpriteDestX][i], p[kSpriteDestY][i], p[kSpriteDestWidth][i],
+                                 p[kSpriteDestHeight][i], pic, p[kSpriteSourceX][i], p[kSpriteSourceY][i],
+                                 p[kSpriteSourceWidth][i], p[kSpriteSourceHeight][i], level);
+        else
             BlitFade(Layer(), p[kSpriteDestX][i], p[kSpriteDestY][i], p[kSpriteDestWidth][i], p[kSpriteDestHeight][i],
-                     gSpriteImages[i], 0, p[kSpriteSourceX][i], p[kSpriteSourceY][i], p[kSpriteSourceWidth][i],
-                     p[kSpriteSourceHeight][i], p[kSpriteOpacity][i]);
+                     pic, 0, p[kSpriteSourceX][i], p[kSpriteSourceY][i], p[kSpriteSourceWidth][i],
+                     p[kSpriteSourceHeight][i], level);
     }
 }
 
@@ -365,112 +364,81 @@ void RedrawBottomWindow(SceneEngine& e, const uint8_t* b) {
     e.modeStep = 3;
 }
 
-// Lays a full-screen page text[0, limit) in vertical columns from
-// (column, 12); returns the y where it ended. Inline icons are drawn onto
-// the scene, ruby readings onto rubyTarget.
-int LayOutColumns(SceneEngine& e, const char* text, int len, int limit, int& column, Image* rubyTarget) {
-    int y = kPageTopY;
-    int columnBytes = 0;
-    bool inRuby = false;
-    limit = std::min(limit, len);
-    auto newColumn = [&] {
-        column -= kPageColumnStep;
-        y = kPageTopY;
-        columnBytes = 0;
-    };
-    for (int i = 0; i < limit;) {
-        const char c = text[i];
-        if (c == '#') {
-            i = std::max(e.RunTextCommandAt(text, len, i, nullptr), i + 1);
-            continue;
-        }
-        if (c == '<') {
-            if (!inRuby) {
-                e.rubyY = static_cast<int16_t>(column + 24);
-                e.rubyBaseX = static_cast<int16_t>(y + 22);
-                inRuby = true;
-                ++i;
-            } else {
-                e.rubyBaseEndX = static_cast<int16_t>(y);
-                i = std::max(e.DrawRubyAt(rubyTarget, text, len, i), i + 1);
-                inRuby = false;
-            }
-            continue;
-        }
-        if (sjis::MarkAt(text, len, i, sjis::kPageBreakMark)) {
-            i += 2;
-            continue;
-        }
-        if (sjis::MarkAt(text, len, i, sjis::kLineBreakMark)) {
-            newColumn();
-            i += 2;
-            continue;
-        }
-        const int bytes = sjis::CharBytesAt(text, len, i);
-        y += DrawMessageGlyphNoClear(gTextLayerImage, column, y, text + i, 0xFFFFFF);
-        i += bytes;
-        columnBytes += bytes;
-        if (bytes == 2 && sjis::MarkAt(text, len, i, sjis::kIconMark)) {
-            int cell = -1;
-            if (i + 3 < len && text[i + 2] >= '0' && text[i + 2] <= '9' && text[i + 3] >= '0' && text[i + 3] <= '9')
-                cell = 10 * (text[i + 2] - '0') + (text[i + 3] - '0');
-            y += kPageIconAdvance;
-            if (cell >= 0) BlitAlpha(Scene(), column - 2, y - 2, gInlineIconImage, cell * kIconCell, 0, kIconCell, kIconCell);
-            i = std::min(i + 4, len);
-            columnBytes += 4;
-        }
-        if (columnBytes >= kPageColumnFullBytes) {
-            if (i < limit && sjis::IsLineStartForbiddenCode(sjis::CodeAt(text, len, i))) {
-                DrawMessageGlyphNoClear(gTextLayerImage, column, y, text + i, 0xFFFFFF);
-                i += 2;
-            }
-            if (i < limit) newColumn();
-            else columnBytes = 0;
+// Vertical text into the page's text layer, laid out by the page typer's own
+// engine (columns, forced breaks, hung line-start characters, icons, ruby),
+// so that the restored page is the page as it was typed.
+class RestorePageSink : public MessageSink {
+public:
+    RestorePageSink(SceneEngine& e, const char* text, int len) : MessageSink(e, text, len, &gTextLayerImage) {}
+    int DrawChar(int x, int y, const char* ch) override {
+        const int advance = DrawMessageGlyphNoClear(gTextLayerImage, x, y, ch, 0xFFFFFF);
+        DrawMessageGlyphNoClear(gTextLayerImage, x, y, ch, 0xFFFFFF);
+        return advance;
+    }
+    void DrawIcon(int cell, int x, int y) override {
+        AlphaOverCell(gTextLayerImage, x, y, gInlineIconImage, cell * kIconCell, 0, kIconCell, kIconCell);
+    }
+};
+
+// Types text into the page from the cursor: to its end, or, when limit is
+// not negative, up to byte limit (where a page waiting for its click stood).
+// Inline commands run again; an inline voice does not pause the restored
+// page.
+void TypePageEntry(SceneEngine& e, const char* text, int len, TypingCursor& cursor, int limit) {
+    RestorePageSink sink(e, text, len);
+    const uint8_t wait = e.inlineVoiceWait;
+    // Every step but the last passes at least one byte.
+    for (int guard = 0; guard <= len && cursor.index < len; ++guard) {
+        if (limit >= 0) {
+            if (cursor.index >= limit) break;
+            TypeOneStyled(text, len, cursor, sink, TypingStyle::FullScreenColumns);
+        } else if (TypeRestStyled(text, len, cursor, sink, TypingStyle::FullScreenColumns) == TypeStop::End) {
+            break;
         }
     }
-    return y;
+    e.inlineVoiceWait = wait;
 }
 
 const char* BacklogRow(int row) { return gSceneManager->backlogText[row]; }
 
-// The page's messages again: the last lineCount backlog entries.
+// The page's messages again: the last lineCount backlog entries, each typed
+// from the column where the one before it ended, as the typer did.
 void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
     const int16_t savedPenX = e.penX, savedPenY = e.penY;
     ReplaceWithScreenCopy(kSceneSlot, Layer());
     delete gWindowCopyImage;
     gWindowCopyImage = NewScreenCopy(Layer());
-    if (pageWait) {
-        Whole(Scene(), 0, 0, gWindowBaseImage);
-        e.clickIconFrame = 0;
-    } else {
-        WholeFaded(Scene(), 0, 0, gWindowBaseImage, Opacity());
-    }
+    // The page is laid over the scene at the window opacity, as the style
+    // instruction and the page typer show it, whether or not it waits at a
+    // page mark.
+    WholeFaded(Scene(), 0, 0, gWindowBaseImage, Opacity());
+    if (pageWait) e.clickIconFrame = 0;
     const int count = gSceneManager->backlogCount;
     const int first = std::max(0, count - e.lineCount);
-    int column = kPageFirstColumnX;
+    int16_t column = kPageFirstColumnX;
+    TypingCursor cursor;
+    bool typed = false;
     for (int row = first; row < count; ++row) {
         const char* text = BacklogRow(row);
         const int len = sjis::BoundedLength(text, kBacklogRowBytes - 1);
         if (len == 0) continue;
-        int limit = len;
-        if (pageWait && row == count - 1) {
-            e.SetCurrentMessage(text);
-            limit = GetS32(b, kTextIndex) + 2;
-        }
-        const uint8_t wait = e.inlineVoiceWait;
-        const int endY = LayOutColumns(e, text, len, limit, column, pageWait ? Scene() : gTextLayerImage);
-        e.inlineVoiceWait = wait;
-        if (endY == kPageTopY || pageWait) {
-            e.penX = savedPenX;
-            e.penY = savedPenY;
-        }
-        if (endY != kPageTopY) {
-            column -= kPageColumnStep;
-            if (!pageWait) {
-                e.penX = static_cast<int16_t>(column);
-                e.penY = static_cast<int16_t>(endY);
-            }
-        }
+        const bool waiting = pageWait && row == count - 1;
+        if (waiting) e.SetCurrentMessage(text);
+        cursor = TypingCursor{};
+        cursor.penX = column;
+        cursor.penY = kColumnStartY;
+        TypePageEntry(e, text, len, cursor, waiting ? e.textIndex : -1);
+        // A complete message moves the next one to a new column.
+        column = static_cast<int16_t>(cursor.penX - kColumnStep);
+        typed = true;
+    }
+    if (pageWait || !typed) {
+        // The typer goes on from the saved pen.
+        e.penX = savedPenX;
+        e.penY = savedPenY;
+    } else {
+        e.penX = column;
+        e.penY = cursor.penY;
     }
     ReplaceWithScreenCopy(kNextPictureSlot, Scene());
     Whole(Layer(), 0, 0, gTextLayerImage);
@@ -478,19 +446,13 @@ void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
     e.modeStep = 3;
 }
 
+// The window under a choice menu: the bottom window with the last message
+// as the window pass showed it when the menu opened over it (the menu takes
+// the screen as its backdrop).
 void RedrawChoiceWindow(SceneEngine& e) {
-    if (gWindowBaseImage && gWindowBaseImage->ReadPixels()) {
-        Image* layer = new Image();
-        layer->Create(e.hwnd, gWindowBaseImage->Width(), gWindowBaseImage->Height(), 32);
-        BlitBrightness(layer, 0, 0, gWindowBaseImage, 0, 0, gWindowBaseImage->Width(), gWindowBaseImage->Height(),
-                       Opacity());
-        delete gTextLayerImage;
-        gTextLayerImage = layer;
-    }
-    DrawNamePlate(e);
     LayOutBottomText(e, e.lastMessageText);
-    Whole(Layer(), 0, 480, gTextLayerImage);
-    Whole(Layer(), 0, 480, gTextLayerTemplate);
+    DrawBottomWindowUnderIcons(e, Layer());
+    DrawBottomWindowOverIcons(e, Layer());
     e.modeStep = 0;
 }
 
@@ -635,6 +597,11 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     RestoreSprites(hwnd);
     RestoreMusic(e, b);
     RestoreLoopSound(b);
+    if (e.windowStyle == 2 && Layer()) {
+        // The letterbox's bars, as its transitions leave them on layer 1.
+        Layer()->FillRect(0, 0, kClientWidth, kLetterboxBar, 0);
+        Layer()->FillRect(0, kClientHeight - kLetterboxBar, kClientWidth, kLetterboxBar, 0);
+    }
     if (returnMode == GameMode::MapMove) ReplaceImageSlot(kNextPictureSlot, FilledScreen(0));
     ReplaceWithScreenCopy(kSceneSlot, Layer());
     RestoreBacklog(m, b, w.backlogCount);
@@ -646,7 +613,13 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     }
 
     if (returnMode == GameMode::PageWait) {
-        e.textIndex = static_cast<uint8_t>(GetS32(b, kTextIndex) + 2);
+        // A page waiting at its page mark shows the page-wait cells, as the
+        // typer loads them there.
+        delete gClickWaitCellsImage;
+        gClickWaitCellsImage = new Image();
+        gClickWaitCellsImage->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + kPageWaitCells).c_str());
+        // Checked above: -2 to 253 in the record.
+        e.textIndex = static_cast<uint8_t>(int64_t{GetS32(b, kTextIndex)} + 2);
         e.textPos = e.textIndex;
         e.lineBytes = GetU8(b, kLineBytes);
     }

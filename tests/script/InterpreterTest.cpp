@@ -89,6 +89,7 @@ TEST_F(Interpreter, ChangeScriptLoadsTheNextAndClearsTheStage) {
     Load("a.s", "SetVar 3, 1\nChangeScript \"b.s\"\n");
     for (int slot = 1; slot <= 10; ++slot) gImageSlots[slot] = new Image();
     std::strcpy(gSceneManager->layerNames[9], "bg01.bmp");
+    std::strcpy(gSceneManager->layerNames[1], "bg02.bmp");  // layer 1 stays, with its name
     std::strcpy(gSceneManager->characterNames[14], "ch01.bmp");
     gSceneManager->characterCentreX[14] = 400;
     gSceneManager->characterVisible[14] = 1;
@@ -102,6 +103,7 @@ TEST_F(Interpreter, ChangeScriptLoadsTheNextAndClearsTheStage) {
     EXPECT_NE(gImageSlots[1], nullptr);
     EXPECT_NE(gImageSlots[10], nullptr);
     EXPECT_EQ(gSceneManager->layerNames[9][0], 0);
+    EXPECT_STREQ(gSceneManager->layerNames[1], "bg02.bmp");
     EXPECT_EQ(gSceneManager->characterNames[14][0], 0);
     EXPECT_EQ(gSceneManager->characterCentreX[14], 0);
     EXPECT_EQ(gSceneManager->characterVisible[14], 0);

@@ -110,16 +110,11 @@ TEST_F(SaveRestore, DamagedRecordsAreRefusedAndChangeNothing) {
         uint32_t value;
         const char* name;
     } cases[] = {
-        {"window style", 0x9056, 1, 7, nullptr},
         {"speaker", 0x905e, 1, 50, nullptr},
         {"area below", 0x9050, 4, 0xFFFFFFFF, nullptr},
         {"area above", 0x9050, 4, 100, nullptr},
-        {"day", 0x903f, 1, 101, nullptr},
+        {"day past what the day instruction stores", 0x903f, 1, 128, nullptr},
         {"icon state", 0x98d2, 1, 3, nullptr},
-        {"icon code", 0x98d6, 1, 56, nullptr},
-        {"map period", 0x905f, 1, 21, nullptr},
-        {"scene", 0x906b, 1, 10, nullptr},
-        {"question", 0x9a77, 1, 27, nullptr},
         {"resume below", 0x7530, 4, 0xFFFFFFFF, nullptr},
         {"resume past the script", 0x7530, 4, 10000, nullptr},
         {"no script", 0x8864, 0, 0, ""},
@@ -231,16 +226,137 @@ TEST_F(SaveRestore, LayersFromTheirNames) {
     EXPECT_EQ(Pixel(1, 5, 5), 0x373737u);
 }
 
-TEST_F(SaveRestore, EachSpriteDarkensTheLayerOnce) {
+TEST_F(SaveRestore, SpritesAtOpacityZeroLeaveTheLayerAsItWas) {
     PlayToMessage();
-    // Two sprites at opacity 0: only the black blends at level 220 show.
+    // Two recorded sprites at opacity 0: nothing of them shows, and nothing
+    // else darkens the layer.
     PutName(0x81b5, "sp01.bmp");
     PutName(0x81b5 + 4 * 128, "sp01.bmp");
     ASSERT_TRUE(RestoreFromSave(nullptr));
-    // 200 -> 35 x 200 >> 8 = 27 -> 35 x 27 >> 8 = 3
-    EXPECT_EQ(Pixel(kSceneSlot, 400, 300), 0x030303u);
+    EXPECT_EQ(Pixel(kSceneSlot, 400, 300), kBackground);
+    EXPECT_EQ(Pixel(1, 400, 300), kBackground);
     EXPECT_NE(gSpriteImages[0], nullptr);
     EXPECT_NE(gSpriteImages[4], nullptr);
+}
+
+// A sprite baked into the scene comes back as it was baked; one cleared
+// without a bake leaves nothing behind, in the game or in a restored save.
+TEST_F(SaveRestore, BakedSpritesComeBackAsTheyWereBaked) {
+    // A 32-bit sprite whose left half is opaque blue and right half clear,
+    // and a 24-bit green one.
+    tooling::BmpPicture key;
+    key.width = 100;
+    key.height = 40;
+    key.bitCount = 32;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) key.pixels.push_back(x < 50 ? 0xFF0000FFu : 0x00FF00FFu);
+    auto bytes = tooling::EncodeBmp(key);
+    game.Write("bmp/key.bmp", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    WritePicture("bmp/glow.bmp", 60, 30, 0x00FF00);
+    WriteScript("bake.s",
+                "LoadBackground 1, \"bg01.bmp\"\n"
+                "RestoreLayers 1\n"
+                "LoadSprite 0, \"key.bmp\"\n"
+                "SetSpriteStart 0, 0, 300, 200, 100, 40, 0, 0, 100, 40, 0, 0, 0\n"
+                "SetSpriteMotion 0, 1, 300, 200, 100, 40, 0, 0, 100, 40, 90, 0, 100\n"
+                "SetSpriteOpacityWaveStart 0, 0, 0\n"
+                "StartSpriteOpacityWave 0, 90, 256, 100\n"
+                "LoadSprite 1, \"glow.bmp\"\n"
+                "SetSpriteStart 1, 0, 100, 100, 60, 30, 0, 0, 60, 30, 0, 0, 0\n"
+                "SetSpriteMotion 1, 1, 100, 100, 60, 30, 0, 0, 60, 30, 90, 0, 100\n"
+                "SetSpriteOpacityWaveStart 1, 0, 0\n"
+                "StartSpriteOpacityWave 1, 90, 200, 100\n"
+                "BakeSprites 0\n"
+                "ClearSprite 0\n"
+                "ClearSprite 1\n"
+                "ShowMessage \"hello\"\n"
+                "EndScript\n");
+    ASSERT_NE(engine->LoadScript("bake.s"), nullptr);
+    for (int i = 0; i < 40 && manager->mode == GameMode::RunScript; ++i) engine->StepScript();
+    ASSERT_EQ(manager->mode, GameMode::Message);
+    // The bake: blue on the left half of the key's place, the scene through
+    // its clear half, and no glow.
+    ASSERT_EQ(Pixel(kSceneSlot, 310, 210), 0x0000FFu);
+    ASSERT_EQ(Pixel(kSceneSlot, 380, 210), kBackground);
+    ASSERT_EQ(Pixel(kSceneSlot, 120, 110), kBackground);
+    std::vector<uint32_t> baked;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) baked.push_back(Pixel(kSceneSlot, x, y));
+    manager->returnMode = GameMode::Message;
+    BuildSaveImage();
+    EXPECT_STREQ(reinterpret_cast<const char*>(Rec() + 0x81b5), "key.bmp");
+    EXPECT_EQ(Rec()[0x81b5 + 128], 0);  // the glow's record went with it
+
+    const SaveRecord saved = gSaveImage;
+    FreshEngine();
+    gSaveImage = saved;
+    std::string error;
+    ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+    size_t differ = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) differ += Pixel(kSceneSlot, x, y) != baked[size_t(y) * 800 + x];
+    EXPECT_EQ(differ, 0u);
+}
+
+// Every value that an instruction can store is saved and loads again.
+TEST_F(SaveRestore, EverySaveTheGameCanWriteLoadsAgain) {
+    struct Case {
+        const char* instruction;
+        uint32_t at;     // the byte of the record it fills
+        uint8_t value;
+    } cases[] = {
+        {"SetDay 127", 0x903f, 127},
+        {"SetDay 0", 0x903f, 0},
+        {"MapMove 255, 1", 0x905f, 255},
+        {"Search 255", 0x906b, 255},
+        {"InferenceChoice 255", 0x9a77, 255},
+        {"InferenceBoard 255", 0x9a77, 255},
+        {"SetWindowStyle 255", 0x9056, 255},
+        {"SetWindowStyle 3", 0x9056, 3},
+        {"StartIcon 4, 255, 0, 0, 58, 58, 500", 0x98d5 + 4, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instruction);
+        WriteScript("one.s", std::string(c.instruction) + "\nShowMessage \"hello\"\nEndScript\n");
+        ASSERT_NE(engine->LoadScript("one.s"), nullptr);
+        manager->mode = GameMode::RunScript;
+        engine->StepScript();  // the instruction, whatever mode it enters
+        manager->returnMode = manager->mode;
+        BuildSaveImage();
+        ASSERT_EQ(Rec()[c.at], c.value);
+        const SaveRecord saved = gSaveImage;
+        FreshEngine();
+        gSaveImage = saved;
+        std::string error;
+        ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+        // Saved again, the value is the same.
+        manager->returnMode = static_cast<GameMode>(saved.bytes[0x7534]);
+        BuildSaveImage();
+        EXPECT_EQ(Rec()[c.at], c.value);
+    }
+}
+
+// The text index is any 32-bit number in a damaged file: it is brought into
+// the last entry without overflowing on the way.
+TEST_F(SaveRestore, ATextIndexOfAnyNumberIsBroughtIntoTheText) {
+    PlayToMessage();
+    const SaveRecord base = gSaveImage;
+    struct Case {
+        uint32_t stored;
+        int expected;  // "hello" is 5 bytes long
+    } cases[] = {{0x7FFFFFFF, 5}, {0x7FFFFFFE, 5}, {0x80000000, 0}, {0xFFFFFFFE, 0}, {1, 3}};
+    for (const Case& c : cases) {
+        gSaveImage = base;
+        Rec()[0x7534] = 55;
+        Rec()[0x9056] = 1;
+        Rec()[0x905c] = 1;
+        Put32(0x9044, 1);
+        Put32(0x9048, c.stored);
+        std::string error;
+        EXPECT_TRUE(CheckSaveRecord(gSaveImage, error)) << error;
+        ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+        EXPECT_EQ(engine->textIndex, c.expected) << std::hex << c.stored;
+    }
 }
 
 TEST_F(SaveRestore, MusicAndLoopingSound) {
@@ -303,7 +419,7 @@ TEST_F(SaveRestore, TheWindowByReturnModeAndStyle) {
             EXPECT_STREQ(engine->currentMessage, "hello");
         }
         // Map movement starts from a black layer 1.
-        EXPECT_EQ(Pixel(1, 100, 100), c.returnMode == 56 ? 0u : kBackground);
+        EXPECT_EQ(Pixel(1, 100, 300), c.returnMode == 56 ? 0u : kBackground);
     }
 
     // A page waiting for its click: the last entry becomes the message and
@@ -384,14 +500,23 @@ protected:
     void SetUp() override {
         SaveRestore::SetUp();
         glyphs.SetSolidGlyph(0x82A0u, 2, 2, 64, 24);  // あ
+        glyphs.SetSolidGlyph(0x8142u, 2, 2, 64, 24);  // 。, a character that never starts a line
         platform::SetGlyphSource(&glyphs);
         gGlyphRenderer = new GlyphRenderer(nullptr);
         gGlyphRenderer->SetFont(24, 0);
         WritePicture("system/window.bmp", 800, 120, 0x000040);
         WritePicture("system/window_w.bmp", 800, 120, 0x000000);
-        WritePicture("system/window2.bmp", 800, 600, 0x000040);
+        WritePicture("system/window2.bmp", 800, 600, 0x000040, true);
         WritePicture("system/window2_w.bmp", 800, 600, 0x000000);
+        WritePicture("system/win_menu.bmp", 80, 158, kButtonBar, true);
+        WritePicture("system/click_wait02.bmp", 140, 18, kPageWaitCells, true);
+        WritePicture("system/click_wait03.bmp", 140, 18, kMessageWaitCells, true);
+        FreshEngine();  // the engine reads its window pictures at start
+        manager->mode = GameMode::RunScript;
     }
+    static constexpr uint32_t kButtonBar = 0x306090;
+    static constexpr uint32_t kPageWaitCells = 0x123456;
+    static constexpr uint32_t kMessageWaitCells = 0x654321;
     void TearDown() override {
         delete gGlyphRenderer;
         gGlyphRenderer = nullptr;
@@ -454,6 +579,84 @@ TEST_F(SaveRestoreText, PageColumnsOfTheLastEntries) {
     EXPECT_EQ(engine->penY, 34);
     EXPECT_EQ(engine->modeStep, 3);
     EXPECT_EQ(manager->mode, GameMode::Message);
+}
+
+TEST_F(SaveRestoreText, AHungCharacterEndsTheColumnWhereThePageTyperEndsIt) {
+    PlayToMessage();
+    std::string column;
+    for (int i = 0; i < 23; ++i) column += Sj("あ");
+    Rec()[0x7534] = 3;
+    Rec()[0x9056] = 1;
+    PutRow(0, column + Sj("。"));  // 46 bytes, then the full stop hung at the foot
+    Put32(0x9044, 1);
+    Rec()[0x905c] = 1;
+    std::memset(Rec() + 0x9058, 0, 4);  // a saved pen the restore must not fall back on
+    ASSERT_TRUE(ResumeSavedGame(nullptr));
+    // The full stop at the foot of the column (y 12 + 23 x 22 = 518), the pen
+    // below it (518 + 22) in the next column.
+    EXPECT_TRUE(Inked(680, 518 + 16));
+    EXPECT_FALSE(Inked(638, 12 + 16));
+    EXPECT_EQ(engine->penX, 638);
+    EXPECT_EQ(engine->penY, 540);
+}
+
+TEST_F(SaveRestoreText, APageWaitingAtItsMarkShowsThePageAsAtItsEnd) {
+    PlayToMessage();
+    const SaveRecord base = gSaveImage;
+    const std::string text = Sj("ああ") + "\x81\xAB" + Sj("あ");
+    std::vector<uint32_t> backdrop;
+    for (uint8_t mode : {3, 55}) {
+        gSaveImage = base;
+        Rec()[0x7534] = mode;
+        Rec()[0x9056] = 1;
+        PutRow(0, text);
+        Put32(0x9044, 1);
+        Rec()[0x905c] = 1;
+        Put32(0x9048, 6 - 2);  // past the page mark
+        ASSERT_TRUE(ResumeSavedGame(nullptr));
+        // The scene under the page is the same whether the page waits at its
+        // mark or at the end of its message.
+        if (mode == 3) backdrop = {Pixel(kSceneSlot, 100, 100), Pixel(kSceneSlot, 400, 500)};
+        EXPECT_EQ(Pixel(kSceneSlot, 100, 100), backdrop[0]) << int(mode);
+        EXPECT_EQ(Pixel(kSceneSlot, 400, 500), backdrop[1]) << int(mode);
+        EXPECT_NE(backdrop[0], kBackground);
+        // The mark's cells are those of the wait the typer stopped in.
+        EXPECT_EQ(Rgb(gClickWaitCellsImage, 5, 5), mode == 55 ? kPageWaitCells : kMessageWaitCells) << int(mode);
+    }
+    // Waiting at the mark, the typed part is on the page and the rest follows.
+    EXPECT_TRUE(Inked(680, 12 + 16));
+    EXPECT_TRUE(Inked(680, 34 + 16));
+    EXPECT_FALSE(Inked(680, 56 + 16));
+    EXPECT_EQ(engine->textIndex, 6);
+}
+
+TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
+    PlayToMessage();
+    PutName(0x8abc, Sj("ああ").c_str());
+    Rec()[0x7534] = 17;
+    ASSERT_TRUE(ResumeSavedGame(nullptr));
+    EXPECT_EQ(manager->mode, GameMode::RunScript);
+    EXPECT_EQ(engine->modeStep, 0);
+    // Layer 1, the picture the menu opens over, has the window with its
+    // button bar and the text; the scene under it has neither.
+    EXPECT_EQ(Pixel(1, 730, 450), kButtonBar);
+    EXPECT_GT(Pixel(1, 52, 514) & 0xFF, 0xF0u);
+    EXPECT_EQ(Pixel(kSceneSlot, 730, 450), kBackground);
+    EXPECT_EQ(Pixel(kSceneSlot, 52, 514), kBackground);
+}
+
+TEST_F(SaveRestore, TheLetterboxComesBackWithItsBars) {
+    PlayToMessage();
+    Rec()[0x7534] = 3;
+    Rec()[0x9056] = 2;
+    ASSERT_TRUE(ResumeSavedGame(nullptr));
+    for (int slot : {1, kSceneSlot}) {
+        EXPECT_EQ(Pixel(slot, 400, 0), 0u) << slot;
+        EXPECT_EQ(Pixel(slot, 400, 109), 0u) << slot;
+        EXPECT_EQ(Pixel(slot, 400, 110), kBackground) << slot;
+        EXPECT_EQ(Pixel(slot, 400, 489), kBackground) << slot;
+        EXPECT_EQ(Pixel(slot, 400, 490), 0u) << slot;
+    }
 }
 
 }  // namespace
