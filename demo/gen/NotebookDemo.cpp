@@ -10,6 +10,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
 #include "tools/lib/FileIo.h"
@@ -99,44 +100,36 @@ constexpr int kAreaTop[19] = {247, 299, 313, 249, 266, 313, 335, 311, 268, 288, 
 // ---- Frame pictures
 
 // The paper page of a tab, with the tab strip on the left (the shown tab
-// joined to the page) and the close button.
+// joined to the page) and the close button; the words where the layout puts
+// them.
 Canvas Base(int tab, Writer& w) {
-    static const char* const kTabNames[5] = {"人物", "証拠", "日誌", "地図", "相関図"};
     Canvas c(800, 600, 0);
     c.Fill(40, 20, 755, 572, kPaper);
     c.Frame(40, 20, 755, 572, kRule, 2);
-    w.ok &= Text(c, 60, 30, "捜査手帳", 20, kSoftInk);
-    w.ok &= Text(c, 170, 34, kTabNames[tab], 16, kSoftInk);
     for (int i = 0; i < 5; ++i) {
         const int y = 62 + 100 * i;
         c.Fill(5, y, 35, 85, i == tab ? kPaper : kPaperDark);
         c.Frame(5, y, 30, 85, kRule, 1);
-        const std::string name = Sj(kTabNames[i]);
-        for (size_t k = 0, row = 0; k + 1 < name.size(); k += 2, ++row)
-            w.ok &= demo::DrawText(c, 11, y + 8 + 20 * int(row), name.substr(k, 2), 18, i == tab ? kInk : kSoftInk);
     }
     // Close button.
     c.Fill(724, 26, 72, 28, kPaperDark);
     c.Frame(724, 26, 72, 28, kRule, 1);
-    w.ok &= Centred(c, 724, 26, 72, 28, "閉じる", 16);
     if (tab <= 2) {
         // The list column and the detail side.
         c.Fill(412, 96, 1, 480, kRule);
-        for (int r = 0; r <= 20; ++r) c.Fill(56, 105 + 21 * r, (tab == 0 ? 340 : 290), 1, 0x60B8A890u);
+        // Faint rules, opaque (the rule colour over the paper) so the game
+        // does not show through them.
+        for (int r = 0; r <= 20; ++r) c.Fill(56, 105 + 21 * r, (tab == 0 ? 340 : 290), 1, 0xFFD9CFBAu);
     }
     if (tab == 1 || tab == 2) {
-        static const char* const kButtons[4] = {"|<", "<", ">", ">|"};
         const int lefts[4] = {116, 173, 252, 310};
         for (int b = 0; b < 4; ++b) {
             c.Disc(lefts[b], 535, 37, 37, kPaperDark);
             c.Disc(lefts[b], 535, 37, 37, kRule, 0.9);
-            w.ok &= Centred(c, lefts[b], 535, 37, 37, kButtons[b], 16);
         }
     }
     if (tab == 0) {
         c.Frame(437, 103, 139, 172, kRule, 2);
-        w.ok &= Text(c, 585, 172, "職業", 12, kSoftInk);
-        w.ok &= Text(c, 585, 214, "関係", 12, kSoftInk);
         c.Fill(432, 290, 355, 1, kRule);
     } else if (tab == 1) {
         c.Frame(437, 103, 111, 140, kRule, 2);
@@ -146,18 +139,17 @@ Canvas Base(int tab, Writer& w) {
     } else if (tab == 3) {
         // The town: streets and blocks between the layer buttons and the
         // pop-up below.
-        c.Fill(60, 112, 720, 320, 0xF0E4DCC4u);
-        for (int x = 60; x < 780; x += 80) c.Fill(x + 30, 112, 6, 320, 0xF0FFFFFFu);
-        for (int y = 112; y < 432; y += 64) c.Fill(60, y + 28, 720, 6, 0xF0FFFFFFu);
-        c.Fill(60, 300, 720, 10, 0xF0A0A8B8u);  // the railway
+        c.Fill(60, 112, 720, 320, 0xFFE4DCC4u);
+        for (int x = 60; x < 780; x += 80) c.Fill(x + 30, 112, 6, 320, 0xFFFFFFFFu);
+        for (int y = 112; y < 432; y += 64) c.Fill(60, y + 28, 720, 6, 0xFFFFFFFFu);
+        c.Fill(60, 300, 720, 10, 0xFFA0A8B8u);  // the railway
         c.Frame(60, 112, 720, 320, kRule, 2);
         c.Fill(154, 83, 69, 24, kPaperDark);
         c.Fill(226, 83, 69, 24, kPaperDark);
-        w.ok &= Centred(c, 154, 83, 69, 24, "ピン", 14, kSoftInk);
-        w.ok &= Centred(c, 226, 83, 69, 24, "場所", 14, kSoftInk);
         c.Frame(40, 441, 302, 153, kRule, 1);
         c.Frame(342, 517, 258, 50, kRule, 1);
     }
+    w.ok &= demo::DrawLabels(c, demo::NotebookBaseLayout(tab));
     return c;
 }
 

@@ -45,7 +45,9 @@ std::vector<PictureLayout> SystemPictureLayouts() {
             SavePartsLayout(true), SlotNumbersLayout(),   TitleButtonsLayout(0), TitleButtonsLayout(1),
             TitleButtonsLayout(2), TitleAccentLayout(),   SystemMenuItemsLayout(), ExitSheetLayout(false),
             ExitSheetLayout(true),  GalleryPageLayout(0),  GalleryPageLayout(1),  GalleryPageLayout(2),
-            GalleryPartsLayout(false), GalleryPartsLayout(true), MusicPartsLayout(),  MusicTitlesLayout()};
+            GalleryPartsLayout(false), GalleryPartsLayout(true), MusicPartsLayout(),  MusicTitlesLayout(),
+            NotebookBaseLayout(0), NotebookBaseLayout(1), NotebookBaseLayout(2), NotebookBaseLayout(3),
+            NotebookBaseLayout(4)};
 }
 
 }  // namespace demo

@@ -113,6 +113,10 @@ extern const char* const MusicButtonWordTable[4];
 PictureLayout MusicTitlesLayout();
 extern const char* const MusicTrackTitleTable[26];
 
+// The notebook's page picture of each tab (0 persons .. 4 chart).
+extern const char* const NotebookTabNameTable[5];
+PictureLayout NotebookBaseLayout(int tab);
+
 // The voice page's name plate texts of entries 1..27: the name shown for a
 // met value of 1 and of 2.
 struct VoicePlateNames {
