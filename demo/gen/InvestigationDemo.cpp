@@ -6,6 +6,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
 #include "tools/lib/CursorWriter.h"
@@ -153,7 +154,7 @@ Canvas Board(bool proofs, bool& ok) {
     Canvas c(800, 600, 0);
     c.Fill(30, 60, 740, 520, 0xF0F0E8D8u);
     c.Frame(30, 60, 740, 520, 0xFF806040u, 4);
-    ok &= demo::DrawText(c, 60, 70, Sj(proofs ? "証拠から推理する" : "人物から推理する"), 26, kInk);
+    ok &= demo::DrawLabels(c, demo::InferenceBoardLayout(proofs));
     c.Frame(434, 100, proofs ? 117 : 145, proofs ? 146 : 178, 0xFFB09070u, 2);
     c.Frame(428, proofs ? 249 : 291, 363, proofs ? 280 : 238, 0xFFB09070u, 2);
     if (proofs)
@@ -164,11 +165,11 @@ Canvas Board(bool proofs, bool& ok) {
 Canvas Parts(bool& ok) {
     Canvas c(330, 270, 0);
     c.Fill(208, 190, 100, 40, 0xFF304878u);
-    ok &= demo::DrawTextCentred(c, 208, 190, 100, 40, Sj("決定"), 22, kWhite);
     c.Fill(208, 230, 100, 40, 0xFF5078C0u);
-    ok &= demo::DrawTextCentred(c, 208, 230, 100, 40, Sj("決定"), 22, kGold);
-    for (int t = 0; t < 8; ++t) c.Fill(310 + t, 200 + t / 2, 2, 4, 0xFFD02020u);
-    for (int t = 0; t < 12; ++t) c.Fill(318 + t, 204 - t, 2, 4, 0xFFD02020u);
+    ok &= demo::DrawLabels(c, demo::InferencePartsLayout());
+    // The check mark, inside its 20 x 20 cell at (308, 190).
+    for (int t = 0; t < 7; ++t) c.Fill(309 + t, 199 + t / 2, 2, 4, 0xFFD02020u);
+    for (int t = 0; t < 10; ++t) c.Fill(316 + t, 204 - t, 2, 4, 0xFFD02020u);
     return c;
 }
 

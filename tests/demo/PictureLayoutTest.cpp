@@ -6,7 +6,10 @@
 
 #include "demo/gen/DemoText.h"
 #include "demo/gen/layout/PictureLayout.h"
+#include "graphics/Image.h"
+#include "platform/HostPath.h"
 #include "screens/SettingsScreen.h"
+#include "tests/support/DemoGame.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,36 @@ TEST(PictureLayout, EveryWordsInkLiesInsideItsBox) {
                 }
             EXPECT_GT(inked, 0) << Where(l, label) << " draws nothing";
         }
+}
+
+// The generated pictures carry each word where the layout puts it: inside
+// every label's box some pixel is near the label's own colour (a glyph's
+// strokes draw it at full or nearly full coverage), read through the
+// runtime's loader from the demo's archives.
+bool Near(uint32_t pixel, uint32_t colour) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = int(pixel >> shift & 0xFF), b = int(colour >> shift & 0xFF);
+        if (a - b > 0x40 || b - a > 0x40) return false;
+    }
+    return true;
+}
+
+TEST(PictureLayout, TheGeneratedPicturesDrawEachWordInItsBox) {
+    if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
+    for (const PictureLayout& l : demo::SystemPictureLayouts()) {
+        if (l.picture.find('(') != std::string::npos) continue;  // a layout in screen places, not a file
+        Image image;
+        ASSERT_TRUE(image.LoadFile(nullptr, l.picture.c_str())) << l.picture;
+        ASSERT_EQ(image.Width(), l.width) << l.picture;
+        for (const Label& label : l.labels) {
+            int matching = 0;
+            for (int y = label.box.y; y < label.box.Bottom(); ++y)
+                for (int x = label.box.x; x < label.box.Right(); ++x)
+                    matching += Near(image.GetPixel(x, y), label.colour);
+            EXPECT_GT(matching, 0) << Where(l, label) << " is not drawn there";
+        }
+    }
+    platform::SetGameFolder({});
 }
 
 const PictureLayout& Find(const std::vector<PictureLayout>& layouts, const std::string& picture) {

@@ -117,6 +117,10 @@ extern const char* const MusicTrackTitleTable[26];
 extern const char* const NotebookTabNameTable[5];
 PictureLayout NotebookBaseLayout(int tab);
 
+// The inference boards (persons or proofs) and their parts.
+PictureLayout InferenceBoardLayout(bool proofs);
+PictureLayout InferencePartsLayout();
+
 // The voice page's name plate texts of entries 1..27: the name shown for a
 // met value of 1 and of 2.
 struct VoicePlateNames {
