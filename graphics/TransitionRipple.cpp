@@ -61,8 +61,10 @@ void BlendRow(uint8_t* dp, const uint32_t* sampled, const uint8_t* cp, const int
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sampled + col));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * col));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * col));
-        const __m128i bl = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias + 4 * col));
-        const __m128i bh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bias + 4 * col + 8));
+        // One bias word per pixel, spread over the pixel's four words.
+        const __m128i b4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bias + col));
+        const __m128i b2 = _mm_unpacklo_epi16(b4, b4);
+        const __m128i bl = _mm_unpacklo_epi32(b2, b2), bh = _mm_unpackhi_epi32(b2, b2);
         __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), pn), 8),
                                    _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c, z), pc), 8));
         __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), pn), 8),
@@ -78,7 +80,7 @@ void BlendRow(uint8_t* dp, const uint32_t* sampled, const uint8_t* cp, const int
         out &= 0xFF000000u;
         for (int k = 0; k < 3; ++k) {
             const int v = int((((s >> (8 * k)) & 0xFF) * uint32_t(p)) >> 8) + ((cp[4 * col + k] * (256 - p)) >> 8) +
-                          bias[4 * col];
+                          bias[col];
             out |= uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * k);
         }
         std::memcpy(dp + 4 * col, &out, 4);
@@ -124,7 +126,7 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     }
     uint32_t sampled[kClientWidth + 4];
     int32_t offset[kClientWidth + 4];
-    alignas(16) int16_t bias[4 * (kClientWidth + 4)];
+    alignas(16) int16_t bias[kClientWidth + 4];
     const uint8_t* nextBase = n.At(0, 0);
     const int32_t nextPitch = int32_t(n.pitch / 4);  // in pixels
     for (int r = 0; r < height; ++r) {
@@ -138,11 +140,7 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
             sx = sx < 0 ? 0 : (sx > maxX ? maxX : sx);
             sy = sy < 0 ? 0 : (sy > maxY ? maxY : sy);
             offset[col] = sy * nextPitch + sx;
-            const int16_t b = int16_t(2 * oy);
-            bias[4 * col] = b;
-            bias[4 * col + 1] = b;
-            bias[4 * col + 2] = b;
-            bias[4 * col + 3] = 0;
+            bias[col] = int16_t(2 * oy);
         };
         const int leftEnd = std::min(width, kHalfW);
         for (int col = 0; col < leftEnd; ++col) {
