@@ -1,7 +1,8 @@
 #pragma once
 // Ratios to a reference measured in the same process: the reference
-// operation is timed once (the median CPU time of 15 runs of a batch), and a
-// benchmark reports its own CPU time per iteration over that as a counter.
+// operation is timed once (the least CPU time of 15 runs of a batch, the
+// figure least disturbed by other work on the machine), and a benchmark
+// reports its own CPU time per iteration over that as a counter.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,8 @@ inline double ThreadSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// The median CPU time of one call of op, over 15 runs of `batch` calls.
-inline double MedianSeconds(const std::function<void()>& op, int batch = 20) {
+// The CPU time of one call of op: the least over 15 runs of `batch` calls.
+inline double ReferenceSeconds(const std::function<void()>& op, int batch = 20) {
     op();  // warm up
     std::vector<double> runs;
     for (int i = 0; i < 15; ++i) {
@@ -31,8 +32,7 @@ inline double MedianSeconds(const std::function<void()>& op, int batch = 20) {
         }
         runs.push_back((ThreadSeconds() - t0) / batch);
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return *std::min_element(runs.begin(), runs.end());
 }
 
 // Counter `name`: this benchmark's CPU time per iteration over `reference`

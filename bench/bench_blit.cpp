@@ -116,11 +116,11 @@ void RunPixman(benchmark::State& state, F op) {
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
 
-// The CPU time of one pixman operation: the median of timed runs.
+// The CPU time of one pixman operation: the least of timed runs.
 template <typename F>
 double PixmanSeconds(F op) {
     PixmanPictures p;
-    return benchratio::MedianSeconds([&] { op(p); });
+    return benchratio::ReferenceSeconds([&] { op(p); });
 }
 
 void PixmanAlpha(PixmanPictures& p) {

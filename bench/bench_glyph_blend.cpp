@@ -58,7 +58,7 @@ double UncachedLineSeconds() {
         GlyphRenderer renderer(nullptr);
         renderer.SetFont(24, 0);
         auto layer = MakePicture(800, 160, 0);
-        const double t = benchratio::MedianSeconds([&] { DrawLine(renderer, layer.get(), Line()); }, 3);
+        const double t = benchratio::ReferenceSeconds([&] { DrawLine(renderer, layer.get(), Line()); }, 3);
         platform::SetGlyphCacheEnabled(true);
         return t;
     }();
@@ -115,7 +115,7 @@ struct PixmanPictures {
 
 double PixmanSeconds(pixman_op_t op) {
     PixmanPictures p;
-    return benchratio::MedianSeconds([&] { p.Run(op); });
+    return benchratio::ReferenceSeconds([&] { p.Run(op); });
 }
 double PixmanOverSeconds() {
     static const double seconds = PixmanSeconds(PIXMAN_OP_OVER);

@@ -94,7 +94,7 @@ double UncachedTypingSeconds() {
         TheWorld();
         gSystemData.textSpeed = 100;
         platform::SetGlyphCacheEnabled(false);
-        const double t = benchratio::MedianSeconds(TypeFullMessage, 3);
+        const double t = benchratio::ReferenceSeconds(TypeFullMessage, 3);
         platform::SetGlyphCacheEnabled(true);
         return t;
     }();

@@ -49,7 +49,7 @@ void CopyFrame(Image* to, const Image* from) {
     std::memcpy(to->Pixels(), from->Pixels(), size_t(to->Pitch()) * size_t(to->Height()));
 }
 
-// The CPU time of one frame copy: the median of 15 runs of 20 copies each.
+// The CPU time of one frame copy: the least of 15 runs of 20 copies each.
 double FrameCopySeconds() {
     static const double seconds = [] {
         auto a = MakePicture(1), b = MakePicture(2);
@@ -62,8 +62,7 @@ double FrameCopySeconds() {
             }
             runs.push_back((ThreadSeconds() - t0) / 20);
         }
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
+        return *std::min_element(runs.begin(), runs.end());
     }();
     return seconds;
 }
