@@ -3,6 +3,7 @@
 // panel, the music, the skips and the script that goes on.
 
 #include "tests/sequences/CardFixture.h"
+#include "tests/support/ChannelMix.h"
 
 #include "sequences/PictureSequence.h"
 #include "screens/ScreenConventions.h"
@@ -15,9 +16,11 @@ namespace {
 using picture_sequence::kEndStep;
 using picture_sequence::kPanels;
 
-constexpr uint32_t kLine = 0xF0E0D0;
-constexpr uint32_t kUpper = 0x30A0F0;
-constexpr uint32_t kLower = 0xF0A030;
+// The line picture by column, the halves by row: a pixel tells which part
+// of them was drawn there.
+constexpr uint32_t Line(int x) { return 0xF0E000u | uint32_t(x % 256); }
+constexpr uint32_t Upper(int y) { return 0x30A000u | uint32_t(y); }
+constexpr uint32_t Lower(int y) { return 0xF0A000u | uint32_t(y); }
 constexpr uint32_t kBorder = 0x00FF00;
 
 // A panned picture tells in every pixel where it was read: red and green
@@ -48,9 +51,9 @@ protected:
             WritePicture(Path(p.overlay), w, h, [w, h](int x, int y) {
                 return x < 4 || y < 4 || x >= w - 4 || y >= h - 4 ? 0xFF000000u | kBorder : 0u;
             });
-            WriteSolid(Path(p.line), 520, 6, kLine);
-            WriteSolid(Path(p.upper), 138, 45, kUpper);
-            WriteSolid(Path(p.lower), 138, 45, kLower);
+            WritePicture(Path(p.line), 520, 6, [](int x, int) { return 0xFF000000u | Line(x); });
+            WritePicture(Path(p.upper), 138, 45, [](int, int y) { return 0xFF000000u | Upper(y); });
+            WritePicture(Path(p.lower), 138, 45, [](int, int y) { return 0xFF000000u | Lower(y); });
         }
         WriteSound("bgm/bgm046b.ogg");
     }
@@ -138,32 +141,39 @@ TEST_F(PictureSequence, PanelLineGrowsThenTheHalvesOpenOutOfIt) {
 
     // 150 ms: level 255, 150 x 520 / 300 = 260 columns.
     Frame(150);
-    EXPECT_EQ(Back(140, 430), kLine);
-    EXPECT_EQ(Back(399, 435), kLine);
+    EXPECT_EQ(Back(140, 430), Line(0));
+    EXPECT_EQ(Back(399, 435), Line(259));
     EXPECT_EQ(Back(400, 430), scene);
     EXPECT_EQ(Back(200, 436), Rgb(SlotImage(0), 200, 436));
     Frame(150);  // the whole line goes into slot 0
     ASSERT_EQ(StepOf(), 13);
-    EXPECT_EQ(Rgb(SlotImage(0), 659, 430), kLine);
+    EXPECT_EQ(Rgb(SlotImage(0), 659, 430), Line(519));
     EXPECT_EQ(Rgb(SlotImage(0), 660, 430), scene);
 
     // The opening at (336, 128 wide), half height 44 from y 430 up and from
     // 436 down. 275 ms: h = 275 x 44 / 550 = 22 rows each.
     Frame(275);
     const uint32_t above = Rgb(SlotImage(0), 340, 407), below = Rgb(SlotImage(0), 340, 458);
+    // Level 275 x 255 / 300 = 233: the upper half's rows 0 to 21 end at
+    // y 429, the lower half's rows 22 to 43 start at y 436.
+    auto under = [](int y) { return Rgb(SlotImage(0), 340, y); };
     EXPECT_EQ(Back(340, 407), above);
-    EXPECT_NE(Back(340, 408), above);
-    EXPECT_NE(Back(340, 457), below);
+    EXPECT_EQ(Back(340, 408), Mix(under(408), Upper(0), 233));
+    EXPECT_EQ(Back(340, 429), Mix(under(429), Upper(21), 233));
+    EXPECT_EQ(Back(340, 436), Mix(under(436), Lower(22), 233));
+    EXPECT_EQ(Back(340, 457), Mix(under(457), Lower(43), 233));
     EXPECT_EQ(Back(340, 458), below);
-    EXPECT_EQ(Back(340, 432), kLine);  // the line between the halves stays
+    EXPECT_EQ(Back(340, 432), Line(200));  // the line between the halves stays
     Frame(275);
     ASSERT_EQ(StepOf(), 14);
-    EXPECT_EQ(Rgb(SlotImage(0), 340, 386), kUpper);  // y0 - H = 386
+    EXPECT_EQ(Rgb(SlotImage(0), 340, 386), Upper(0));  // y0 - H = 386
+    EXPECT_EQ(Rgb(SlotImage(0), 340, 429), Upper(43));
     EXPECT_EQ(Rgb(SlotImage(0), 340, 385), above);
-    EXPECT_EQ(Rgb(SlotImage(0), 340, 479), kLower);  // 436 + 44 - 1
-    EXPECT_EQ(Rgb(SlotImage(0), 463, 430), kLine);
-    EXPECT_EQ(Rgb(SlotImage(0), 463, 400), kUpper);
-    EXPECT_NE(Rgb(SlotImage(0), 464, 400), kUpper);
+    EXPECT_EQ(Rgb(SlotImage(0), 340, 436), Lower(0));
+    EXPECT_EQ(Rgb(SlotImage(0), 340, 479), Lower(43));  // 436 + 44 - 1
+    EXPECT_EQ(Rgb(SlotImage(0), 463, 430), Line(323));
+    EXPECT_EQ(Rgb(SlotImage(0), 463, 400), Upper(14));
+    EXPECT_NE(Rgb(SlotImage(0), 464, 400), Upper(14));
 }
 
 TEST_F(PictureSequence, MusicPlaysOnceAndEndsWithNothingRecordedAsPlaying) {
