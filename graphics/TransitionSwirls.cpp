@@ -8,6 +8,8 @@
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -102,51 +104,91 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
     rows.hi = std::min<int64_t>(rows.hi, cy + TransitionTable::kDistanceRows);
     if (cols.Empty() || rows.Empty()) return;
     const size_t n = static_cast<size_t>(cols.hi - cols.lo);
-    // The spread u = dx * 256 / q depends on the column only.
-    std::vector<int64_t> spread(n);
-    for (int64_t j = cols.lo; j < cols.hi; ++j) spread[j - cols.lo] = q != 0 ? ((j - cx) * 256) / q : j - cx;
     // The samples are read from the picture being written only when the two
     // are one picture: then each pixel is sampled and mixed in turn.
-    const bool inPlace = s.base == d.base;
-    std::vector<int64_t> offset(n);
-    std::vector<uint32_t> sampled(n), mask(n);
     const int32_t* cosine = t.cosine;
-    for (int64_t i = rows.lo; i < rows.hi; ++i) {
-        const int64_t dy = i - cy;
-        const int64_t ady = dy < 0 ? -dy : dy;
-        const int64_t v = q != 0 ? (dy * 256) / q : dy;
-        const int32_t* distRow = t.distance[ady];
-        const int64_t baseX = x + cx, baseY = y + cy;
-        for (int64_t j = cols.lo; j < cols.hi; ++j) {
-            const int64_t dx = j - cx;
-            const int64_t rad = distRow[dx < 0 ? -dx : dx];
-            const int64_t a = (((D0 - rad) >> 16) * K) >> 7;
-            // cos and sin of 512 - (a mod 512) steps, which is -a modulo 512.
-            const int64_t C = cosine[uint64_t(-a) & 511], Sn = cosine[uint64_t(-a - 128) & 511];
-            const int64_t u = spread[j - cols.lo];
-            const int64_t X = baseX + ((C * u) >> 16) - ((Sn * v) >> 16);
-            const int64_t Y = baseY + ((Sn * u) >> 16) + ((C * v) >> 16);
-            const bool inside = X >= 0 && Y >= 0 && X < s.width && Y < s.height;
-            offset[j - cols.lo] = inside ? Y * s.pitch + X * 4 : -1;
-        }
-        uint32_t* dp = reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i));
-        if (inPlace) {
-            for (size_t k = 0; k < n; ++k) {
-                if (offset[k] < 0) continue;
+    const int64_t baseX = x + cx, baseY = y + cy;
+    if (s.base == d.base) {
+        // The spread u = dx * 256 / q depends on the column only.
+        std::vector<int64_t> spread(n);
+        for (int64_t j = cols.lo; j < cols.hi; ++j) spread[j - cols.lo] = q != 0 ? ((j - cx) * 256) / q : j - cx;
+        for (int64_t i = rows.lo; i < rows.hi; ++i) {
+            const int64_t dy = i - cy;
+            const int64_t ady = dy < 0 ? -dy : dy;
+            const int64_t v = q != 0 ? (dy * 256) / q : dy;
+            const int32_t* distRow = t.distance[ady];
+            uint32_t* dp = reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i));
+            for (int64_t j = cols.lo; j < cols.hi; ++j) {
+                const int64_t dx = j - cx;
+                const int64_t rad = distRow[dx < 0 ? -dx : dx];
+                const int64_t a = (((D0 - rad) >> 16) * K) >> 7;
+                const int64_t C = cosine[uint64_t(-a) & 511], Sn = cosine[uint64_t(-a - 128) & 511];
+                const int64_t u = spread[j - cols.lo];
+                const int64_t X = baseX + ((C * u) >> 16) - ((Sn * v) >> 16);
+                const int64_t Y = baseY + ((Sn * u) >> 16) + ((C * v) >> 16);
+                if (X < 0 || Y < 0 || X >= s.width || Y >= s.height) continue;
                 uint32_t sample;
-                std::memcpy(&sample, s.base + offset[k], 4);
-                dp[k] = MixPixel(dp[k], sample, mix, int(p));
+                std::memcpy(&sample, s.base + Y * s.pitch + X * 4, 4);
+                dp[j - cols.lo] = MixPixel(dp[j - cols.lo], sample, mix, int(p));
             }
-            continue;
         }
-        for (size_t k = 0; k < n; ++k) {
-            const int64_t o = offset[k];
-            uint32_t sample = 0;
-            if (o >= 0) std::memcpy(&sample, s.base + o, 4);
-            sampled[k] = sample;
-            mask[k] = o >= 0 ? 0xFFFFFFFFu : 0;
+        return;
+    }
+    // The angle depends on the distance alone and the spreads u(dx), v(dy)
+    // are odd (the divisions truncate toward zero), so the four pixels at
+    // (cx +- adx, cy +- ady) share the turn and the products C u, S v, S u,
+    // C v up to their signs: each product is formed once, and the floor of
+    // its negation is (-P) >> 16.
+    const int64_t maxAdx = std::max(std::abs(cols.lo - cx), std::abs(cols.hi - 1 - cx));
+    const int64_t maxAdy = std::max(std::abs(rows.lo - cy), std::abs(rows.hi - 1 - cy));
+    // Per row the byte offset of each sample and its mask (all ones when the
+    // sample lies inside the picture; outside, offset 0 and mask 0), so that
+    // the gather runs without branches.
+    std::vector<int64_t> offTop(n), offBottom(n);
+    std::vector<uint32_t> maskTop(n), maskBottom(n), sampled(n);
+    std::vector<int64_t> spread(size_t(maxAdx) + 1);  // u at +adx
+    for (int64_t adx = 0; adx <= maxAdx; ++adx) spread[adx] = q != 0 ? (adx * 256) / q : adx;
+    const uint64_t width = uint64_t(s.width), height = uint64_t(s.height);
+    auto place = [&](int64_t* off, uint32_t* mask, int64_t j, int64_t X, int64_t Y) {
+        const bool inside = uint64_t(X) < width && uint64_t(Y) < height;
+        off[j - cols.lo] = inside ? Y * s.pitch + X * 4 : 0;
+        mask[j - cols.lo] = inside ? 0xFFFFFFFFu : 0;
+    };
+    auto finishRow = [&](const int64_t* off, const uint32_t* mask, int64_t i) {
+        const uint8_t* base = s.base;
+        uint32_t* out = sampled.data();
+        for (size_t k = 0; k < n; ++k) std::memcpy(out + k, base + off[k], 4);
+        MixRow(reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i)), out, mask, int(n), mix, int(p));
+    };
+    for (int64_t ady = 0; ady <= maxAdy; ++ady) {
+        const int64_t iTop = cy - ady, iBottom = cy + ady;
+        const bool top = iTop >= rows.lo && iTop < rows.hi;
+        const bool bottom = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
+        if (!top && !bottom) continue;
+        const int64_t v = q != 0 ? (ady * 256) / q : ady;  // v at +ady; -v at -ady
+        const int32_t* distRow = t.distance[ady];
+        for (int64_t adx = 0; adx <= maxAdx; ++adx) {
+            const int64_t jLeft = cx - adx, jRight = cx + adx;
+            const bool left = jLeft >= cols.lo && jLeft < cols.hi;
+            const bool right = adx != 0 && jRight >= cols.lo && jRight < cols.hi;
+            if (!left && !right) continue;
+            const int64_t a = (((D0 - distRow[adx]) >> 16) * K) >> 7;
+            const int64_t C = cosine[uint64_t(-a) & 511], Sn = cosine[uint64_t(-a - 128) & 511];
+            const int64_t u = spread[adx];
+            const int64_t Cu = C * u, Sv = Sn * v, Su = Sn * u, Cv = C * v;
+            const int64_t cuP = Cu >> 16, cuN = (-Cu) >> 16, svP = Sv >> 16, svN = (-Sv) >> 16;
+            const int64_t suP = Su >> 16, suN = (-Su) >> 16, cvP = Cv >> 16, cvN = (-Cv) >> 16;
+            if (bottom) {
+                if (right) place(offBottom.data(), maskBottom.data(), jRight, baseX + cuP - svP, baseY + suP + cvP);
+                if (left) place(offBottom.data(), maskBottom.data(), jLeft, baseX + cuN - svP, baseY + suN + cvP);
+            }
+            if (top) {
+                if (right) place(offTop.data(), maskTop.data(), jRight, baseX + cuP - svN, baseY + suP + cvN);
+                if (left) place(offTop.data(), maskTop.data(), jLeft, baseX + cuN - svN, baseY + suN + cvN);
+            }
         }
-        MixRow(dp, sampled.data(), mask.data(), int(n), mix, int(p));
+        if (top) finishRow(offTop.data(), maskTop.data(), iTop);
+        if (bottom) finishRow(offBottom.data(), maskBottom.data(), iBottom);
     }
 }
 
