@@ -10,7 +10,7 @@
 // DIR/state-NNNNNN.txt. Without --dump the last frame is written. Every
 // message box is printed to standard error as it is shown.
 //
-// --save-at saves the game after that frame as the save screen would open
+// --save-at (given as often as wanted) saves the game after that frame as the save screen would open
 // over it (the screen snapshot, the return mode, the save time from the
 // local clock) and writes the record to FILE. --load restores FILE before
 // the first frame as the load screen does, and shows what it shows when its
@@ -158,8 +158,9 @@ int RunRecord(const std::vector<std::string>& args) {
     std::filesystem::path game = args[0], out;
     long frames = 1, step = 16;
     std::string inputFile;
-    long saveAt = -1;
-    std::filesystem::path saveFile, loadFile;
+    // The saves to make: frame and file, in any number.
+    std::vector<std::pair<long, std::filesystem::path>> saves;
+    std::filesystem::path loadFile;
     std::set<long> dumps;
     bool dumpGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -167,8 +168,9 @@ int RunRecord(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return Usage();
         const std::string& v = args[++i];
         if (a == "--save-at") {
+            long saveAt = 0;
             if (!ParseCount(v, saveAt, 0) || i + 1 >= args.size()) return Usage();
-            saveFile = args[++i];
+            saves.emplace_back(saveAt, args[++i]);
         } else if (a == "--load") loadFile = v;
         else if (a == "--out") out = v;
         else if (a == "--frames") {
@@ -205,7 +207,7 @@ int RunRecord(const std::vector<std::string>& args) {
     }
 
     std::error_code ec;
-    if (!saveFile.empty()) saveFile = std::filesystem::absolute(saveFile, ec);
+    for (auto& save : saves) save.second = std::filesystem::absolute(save.second, ec);
     if (!loadFile.empty()) loadFile = std::filesystem::absolute(loadFile, ec);
     out = std::filesystem::absolute(out, ec);
     std::filesystem::create_directories(out, ec);
@@ -284,9 +286,11 @@ int RunRecord(const std::vector<std::string>& args) {
             std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
             return 1;
         }
-        if (frame == saveAt && !SaveGame(saveFile)) {
-            std::fprintf(stderr, "record: cannot write the save %s\n", saveFile.string().c_str());
-            return 1;
+        for (const auto& [saveAt, saveFile] : saves) {
+            if (frame == saveAt && !SaveGame(saveFile)) {
+                std::fprintf(stderr, "record: cannot write the save %s\n", saveFile.string().c_str());
+                return 1;
+            }
         }
         platform::AdvanceClock(static_cast<uint32_t>(step));
         // Sound time follows the recorded clock: the fades' timers fall due
