@@ -3,16 +3,37 @@
 #include "platform/Backend.h"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
 // ---------------------------------------------------------------------------
 // AudioSignal
 
+namespace {
+std::atomic<int> gOwed{0};
+}  // namespace
+
+AudioSignal::~AudioSignal() { gOwed.fetch_sub(owed_.load(std::memory_order_acquire), std::memory_order_acq_rel); }
+
+void AudioSignal::Settle(int count) {
+    owed_.fetch_sub(count, std::memory_order_acq_rel);
+    gOwed.fetch_sub(count, std::memory_order_acq_rel);
+}
+
 void AudioSignal::Raise(uint32_t bits) {
-    bits_.fetch_or(bits, std::memory_order_release);
+    // Counted before the bits are set, so that a waiter that takes one at
+    // once never settles more than was counted; bits already set are owed
+    // once only.
+    const int raised = std::popcount(bits);
+    owed_.fetch_add(raised, std::memory_order_acq_rel);
+    gOwed.fetch_add(raised, std::memory_order_acq_rel);
+    const uint32_t before = bits_.fetch_or(bits, std::memory_order_release);
+    if (const int again = std::popcount(bits & before)) Settle(again);
     bits_.notify_all();
 }
 
@@ -20,21 +41,43 @@ uint32_t AudioSignal::TryTake(uint32_t mask) {
     uint32_t v = bits_.load(std::memory_order_acquire);
     while (uint32_t m = v & mask) {
         uint32_t low = m & (~m + 1u);
-        if (bits_.compare_exchange_weak(v, v & ~low, std::memory_order_acq_rel)) return low;
+        if (bits_.compare_exchange_weak(v, v & ~low, std::memory_order_acq_rel)) {
+            Settle(1);
+            return low;
+        }
     }
     return 0;
 }
 
 uint32_t AudioSignal::WaitAny(uint32_t mask) {
+    // Coming back to wait: the work on the bit taken last is done.
+    if (taken_) {
+        taken_ = false;
+        Settle(1);
+    }
     for (;;) {
         uint32_t v = bits_.load(std::memory_order_acquire);
         if (uint32_t m = v & mask) {
             uint32_t low = m & (~m + 1u);
-            if (bits_.compare_exchange_weak(v, v & ~low, std::memory_order_acq_rel)) return low;
+            if (bits_.compare_exchange_weak(v, v & ~low, std::memory_order_acq_rel)) {
+                taken_ = true;
+                return low;
+            }
             continue;
         }
         bits_.wait(v, std::memory_order_acquire);
     }
+}
+
+int AudioSignal::Owed() { return gOwed.load(std::memory_order_acquire); }
+
+bool AudioSignal::WaitUntilSettled(uint32_t timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Owed() > 0) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

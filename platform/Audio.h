@@ -35,8 +35,20 @@ inline constexpr int32_t kVolumeMax = 0;       // full level
 // Event bits that the mixer raises and a feeder thread waits on. Raising and
 // waiting are lock-free (an atomic word with wait/notify), so the mixer never
 // blocks on it.
+//
+// Every signal also counts what is owed on it: a raised bit is owed until a
+// waiter has taken it and come back to wait again (its work done), or until
+// TryTake has cleared it. The recorder, which plays sound out on a settable
+// clock, waits after each pull until nothing is owed, so that a feeder thread
+// has always handled a notification before the next frame runs, however the
+// threads are scheduled.
 class AudioSignal {
 public:
+    AudioSignal() = default;
+    ~AudioSignal();
+    AudioSignal(const AudioSignal&) = delete;
+    AudioSignal& operator=(const AudioSignal&) = delete;
+
     void Raise(uint32_t bits);
     // Waits until any of the bits in mask is raised, clears the lowest raised
     // one and returns it (auto-reset, lowest bit first).
@@ -44,8 +56,18 @@ public:
     // Non-blocking: clears and returns the lowest raised bit of mask, or 0.
     uint32_t TryTake(uint32_t mask);
 
+    // What is owed on all signals of the process.
+    static int Owed();
+    // Waits until nothing is owed on any signal, or timeoutMs of real time
+    // have passed; true when nothing is owed.
+    static bool WaitUntilSettled(uint32_t timeoutMs);
+
 private:
+    void Settle(int count);
+
     std::atomic<uint32_t> bits_{0};
+    std::atomic<int> owed_{0};  // this signal's share of what is owed
+    bool taken_ = false;        // the waiter took a bit and has not come back (the waiter's own)
 };
 
 struct AudioFormat {

@@ -1,6 +1,6 @@
 // sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS]
 //                     [--input FILE] [--dump F1,F2,...]
-//                     [--save-at FRAME FILE] [--load FILE]
+//                     [--save-at FRAME FILE] [--load FILE] [--trace FILE]
 // Runs the runtime on the headless back-end in GAMEDIR: frame after frame
 // the input events of that frame are fed in, waiting messages are handled,
 // one frame runs, its paint runs, and the settable clock advances by MS
@@ -16,6 +16,12 @@
 // the first frame as the load screen does, and shows what it shows when its
 // fade to the restored scene ends; a file that is not a record, or a
 // record that is refused, ends the run with its reason and exit code 1.
+//
+// --trace writes one line per frame to FILE, after the frame's paint:
+// "FRAME mode M step S style W script NAME boxes B" (the game mode, the
+// engine's mode step and window style, the current script and the message
+// boxes shown so far), so that a whole run can be followed without dumping
+// its pictures.
 
 #include "app/Entry.h"
 #include "app/LifecycleSteps.h"
@@ -98,6 +104,21 @@ std::string StateText() {
     return s.str();
 }
 
+// The frame's line of the trace.
+std::string TraceLine(long frame) {
+    std::ostringstream s;
+    s << frame;
+    if (!gSceneManager) {
+        s << " mode none boxes " << gBoxesShown << "\n";
+        return s.str();
+    }
+    s << " mode " << int(ModeByte(gSceneManager->mode));
+    if (SceneEngine* e = gSceneEngine) s << " step " << int(e->modeStep) << " style " << int(e->windowStyle);
+    s << " script " << std::string(gSceneManager->scriptName, strnlen(gSceneManager->scriptName, kNameBytes));
+    s << " boxes " << gBoxesShown << "\n";
+    return s.str();
+}
+
 bool Dump(const std::filesystem::path& out, long frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.bmp", frame);
@@ -139,7 +160,7 @@ void Feed(const tooling::RecordEvent& e) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] "
-                 "[--dump F1,F2,...] [--save-at FRAME FILE] [--load FILE]\n");
+                 "[--dump F1,F2,...] [--save-at FRAME FILE] [--load FILE] [--trace FILE]\n");
     return 2;
 }
 
@@ -160,7 +181,7 @@ int RunRecord(const std::vector<std::string>& args) {
     std::string inputFile;
     // The saves to make: frame and file, in any number.
     std::vector<std::pair<long, std::filesystem::path>> saves;
-    std::filesystem::path loadFile;
+    std::filesystem::path loadFile, traceFile;
     std::set<long> dumps;
     bool dumpGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -172,6 +193,7 @@ int RunRecord(const std::vector<std::string>& args) {
             if (!ParseCount(v, saveAt, 0) || i + 1 >= args.size()) return Usage();
             saves.emplace_back(saveAt, args[++i]);
         } else if (a == "--load") loadFile = v;
+        else if (a == "--trace") traceFile = v;
         else if (a == "--out") out = v;
         else if (a == "--frames") {
             if (!ParseCount(v, frames, 1)) return Usage();
@@ -209,6 +231,7 @@ int RunRecord(const std::vector<std::string>& args) {
     std::error_code ec;
     for (auto& save : saves) save.second = std::filesystem::absolute(save.second, ec);
     if (!loadFile.empty()) loadFile = std::filesystem::absolute(loadFile, ec);
+    if (!traceFile.empty()) traceFile = std::filesystem::absolute(traceFile, ec);
     out = std::filesystem::absolute(out, ec);
     std::filesystem::create_directories(out, ec);
     if (ec) {
@@ -220,6 +243,18 @@ int RunRecord(const std::vector<std::string>& args) {
         std::fprintf(stderr, "record: cannot enter %s\n", game.string().c_str());
         return 1;
     }
+
+    std::FILE* trace = nullptr;
+    if (!traceFile.empty() && !(trace = std::fopen(traceFile.string().c_str(), "w"))) {
+        std::fprintf(stderr, "record: cannot write %s\n", traceFile.string().c_str());
+        return 1;
+    }
+    struct TraceCloser {
+        std::FILE*& f;
+        ~TraceCloser() {
+            if (f) std::fclose(f);
+        }
+    } closeTrace{trace};
 
     platform::SetHeadless(true);
     platform::SetClock(0);
@@ -282,6 +317,7 @@ int RunRecord(const std::vector<std::string>& args) {
         }
         // The frame's paint, as the loop runs it when no message waits.
         platform::UpdateWindow(platform::MainWindow());
+        if (trace) std::fputs(TraceLine(frame).c_str(), trace);
         if (dumps.count(frame) && !Dump(out, frame)) {
             std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
             return 1;
@@ -301,6 +337,10 @@ int RunRecord(const std::vector<std::string>& args) {
         samples.resize(size_t(audioDue / 1000) * 2);
         platform::PullAudio(samples.data(), audioDue / 1000);
         audioDue %= 1000;
+        // The feeder threads handle what this frame's sound passed (a block
+        // played, a sound at its end) before the next frame looks at them,
+        // so a run is the same however the threads are scheduled.
+        platform::AudioSignal::WaitUntilSettled(2000);
         platform::ClearRecordedAudioEvents();  // nobody reads them here
     }
     // Shut down as the window's destroy message does (writes Config.dat).
@@ -313,7 +353,7 @@ int RunRecord(const std::vector<std::string>& args) {
 const ToolCommandRegistrar kRecord{ToolCommand{
     "record",
     "GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] [--dump F1,F2,...] [--save-at FRAME FILE] "
-    "[--load FILE]",
+    "[--load FILE] [--trace FILE]",
     RunRecord}};
 
 }  // namespace

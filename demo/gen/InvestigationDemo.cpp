@@ -1,7 +1,7 @@
-// The pictures of the demo's inquiry: the town map with its destinations,
-// captions and pictures, the harbour shed to investigate by hot spots with
-// its close-up and their masks (the spot in the blue byte), the cursor
-// pictures and "cursor1.cur", and the inference board, veil and parts.
+// The pictures of the demo's inquiry after the town map (MapDemo.cpp): the
+// harbour shed to investigate by hot spots with its close-up and their
+// masks (the spot in the blue byte), the cursor pictures and "cursor1.cur",
+// and the inference board, veil and parts.
 
 #include "DemoCanvas.h"
 #include "DemoStep.h"
@@ -29,84 +29,6 @@ constexpr uint32_t kInk = 0xFF2A2A2Au;
 constexpr uint32_t kPaper = 0xFFE8E0C8u;
 constexpr uint32_t kGold = 0xFFE8C878u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-// The destinations' boxes (left, top, right, bottom) and names.
-struct Place {
-    int left, top, right, bottom;
-    const char* name;
-};
-const Place kPlaces[10] = {
-    {182, 242, 286, 270, "駅前広場"}, {211, 284, 268, 312, "商店街"}, {237, 308, 318, 336, "古い港"},
-    {421, 244, 539, 272, "図書館"},   {563, 261, 632, 289, "学校"},   {559, 308, 616, 336, "病院"},
-    {529, 330, 634, 358, "丘の上"},   {735, 306, 792, 334, "灯台"},   {691, 263, 784, 291, "倉庫街"},
-    {673, 283, 778, 311, "船着場"},
-};
-
-// The town map: streets, blocks, the sea on the right and the bay.
-Canvas TownMap() {
-    Canvas c(800, 600, Rgb(214, 206, 182));
-    for (int y = 0; y < 600; ++y)
-        for (int x = 640; x < 800; ++x)
-            if (x > 660 + int(20 * std::sin(y / 60.0))) c.Put(x, y, Rgb(96, 128, 168));
-    for (int k = 0; k < 9; ++k) c.Fill(40 + k * 80, 0, 6, 600, Rgb(236, 232, 220));
-    for (int k = 0; k < 7; ++k) c.Fill(0, 50 + k * 85, 660, 6, Rgb(236, 232, 220));
-    for (int k = 0; k < 30; ++k) {
-        const int x = 50 + (k * 97) % 580, y = 60 + (k * 53) % 480;
-        c.Fill(x, y, 26, 18, Rgb(186, 172, 150));
-    }
-    c.Frame(8, 8, 784, 584, Rgb(120, 96, 70), 3);
-    return c;
-}
-
-// The names, 28 high: normal, visited (dimmed) and highlighted, one row per id.
-Canvas Names(bool& ok) {
-    Canvas c(354, 280, 0);
-    for (int id = 0; id < 10; ++id) {
-        const int w = kPlaces[id].right - kPlaces[id].left, y = 28 * id;
-        const uint32_t fills[3] = {0xE0FFFFFFu, 0xA0A0A0A0u, 0xF0FFE8A0u};
-        const uint32_t inks[3] = {kInk, 0xFF707070u, 0xFF602010u};
-        for (int cell = 0; cell < 3; ++cell) {
-            c.Fill(cell * w + 2, y + 3, w - 4, 22, fills[cell]);
-            ok &= demo::DrawTextCentred(c, cell * w, y, w, 28, Sj(kPlaces[id].name), 18, inks[cell]);
-        }
-    }
-    return c;
-}
-
-// The caption bands (256 x 48 per id, the name in the middle) and the bar.
-Canvas Captions(bool& ok) {
-    Canvas c(256, 502, 0);
-    for (int id = 0; id < 10; ++id) {
-        c.Fill(0, 48 * id + 2, 256, 44, 0xD0203040u);
-        ok &= demo::DrawTextCentred(c, 0, 48 * id, 256, 48, Sj(kPlaces[id].name), 24, kGold);
-    }
-    c.Fill(0, 480, 256, 22, 0xE0604020u);
-    ok &= demo::DrawTextCentred(c, 0, 480, 256, 22, Sj("行き先"), 16, kWhite);
-    return c;
-}
-
-// The destinations' pictures, 300 x 151 each, two to a row; the second set
-// is the same town at dusk.
-Canvas Pictures(bool dusk) {
-    Canvas c(600, 755, 0);
-    for (int id = 0; id < 10; ++id) {
-        const int x0 = 300 * (id % 2), y0 = 151 * (id / 2);
-        for (int y = 0; y < 151; ++y)
-            for (int x = 0; x < 300; ++x) {
-                const double sky = y / 151.0;
-                c.Put(x0 + x, y0 + y,
-                      dusk ? Rgb(int(200 - 80 * sky), int(110 - 40 * sky), int(90 + 20 * sky))
-                           : Rgb(int(150 + 60 * sky), int(180 + 30 * sky), int(220 - 20 * sky)));
-            }
-        for (int k = 0; k < 4 + id; ++k) {  // buildings: a different skyline per place
-            const int w = 20 + (k * 13 + id * 7) % 40, h = 30 + (k * 29 + id * 11) % 70;
-            const int x = (k * 61 + id * 23) % 270;
-            c.Fill(x0 + x, y0 + 151 - h, w, h, dusk ? Rgb(50, 36, 40) : Rgb(90 + 10 * k, 90, 100));
-        }
-        c.Frame(x0, y0, 300, 151, 0xFF303030u, 2);
-    }
-    return c;
-}
 
 // The harbour shed: the normal view with a crate (spot 1), a lamp (spot 2)
 // and a notice board (spot 3); the close-up of the crate with a key (spot 4).
@@ -176,12 +98,6 @@ Canvas Parts(bool& ok) {
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system", bmp = context.out / "bmp";
     bool ok = true;
-    ok &= demo::WriteCanvas(sys / "map_move.bmp", TownMap());
-    ok &= demo::WriteCanvas(sys / "map_move_p.bmp", Captions(ok));
-    ok &= demo::WriteCanvas(sys / "map_move_p01.bmp", Names(ok));
-    ok &= demo::WriteCanvas(sys / "map_move_p02.bmp", Pictures(false));
-    ok &= demo::WriteCanvas(sys / "map_move_p03.bmp", Pictures(true));
-
     Canvas view(800, 600), viewMask(800, 600, 0xFF000000u), close(800, 600), closeMask(800, 600, 0xFF000000u);
     ShedViews(view, viewMask, close, closeMask);
     ok &= demo::WriteCanvas(bmp / "bg55s.bmp", view);

@@ -129,7 +129,6 @@ bool WriteBacklogSet(const fs::path& sys) {
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system";
     bool ok = WritePageSet(sys) && WriteBacklogSet(sys);
-    ok &= WriteTone(context.out / "se" / "sys_a002.ogg", 0.06, 1320.0);
     ok &= WriteTone(context.out / "voice" / "msb_0003.ogg", 1.4, 185.0);
     ok &= WriteTone(context.out / "voice" / "chy_0002.ogg", 0.9, 415.0);
     return ok;

@@ -3,7 +3,8 @@
 // list starts something. Each shows the office and says which scene it
 // stands for; the first one leads into the story from its first morning.
 // Started from the list, each runs as a replayed scene and ends in the scene
-// replay gallery.
+// replay gallery. A listed name that is one of the demo's own scenes
+// (demo/scripts/NAME.txt) is that scene: it gets no placeholder.
 
 #include "DemoStep.h"
 
@@ -34,6 +35,7 @@ std::string SceneText(int entry) {
 bool Run(const DemoContext& c) {
     fs::create_directories(c.out / "script");
     for (int entry = 0; entry < kScriptJumpEntryCount; ++entry) {
+        if (fs::exists(c.source / "scripts" / fs::path(ScriptJumpTable[entry]).replace_extension(".txt"))) continue;
         tooling::AssembleResult result = tooling::AssembleScript(SceneText(entry));
         if (!result.ok) {
             std::fprintf(stderr, "%s: %s\n", ScriptJumpTable[entry], result.error.c_str());

@@ -179,10 +179,11 @@ bool Run(const DemoContext& context) {
     ok &= SystemMenu(sys);
     ok &= SettingsPictures(sys);
     ok &= VoicePage(sys);
-    ok &= demo::WriteTone(context.out / "se" / "sys_a002.ogg", 0.08, 660.0);
-    ok &= demo::WriteTone(context.out / "se" / "sys_f003.ogg", 0.06, 990.0);
+    // The panel-button and the slider sounds are the save screen's
+    // (SavePictures.cpp), the first sample voice, the detective's, is the
+    // trailers' voice line (TrailerDemo.cpp).
     ok &= demo::WriteTone(context.out / "se" / "sys_e002.ogg", 0.2, 300.0);
-    for (int e = 0; e < 28; ++e) ok &= demo::WriteTone(context.out / "voice" / SampleVoiceTable[e], 0.6, 200.0 + 12 * e);
+    for (int e = 1; e < 28; ++e) ok &= demo::WriteTone(context.out / "voice" / SampleVoiceTable[e], 0.6, 200.0 + 12 * e);
     ok &= demo::WriteTone(context.out / "voice" / SampleVoiceFallback, 0.6, 180.0);
     return ok;
 }

@@ -123,24 +123,7 @@ bool Run(const DemoContext& context) {
     for (const auto& r : items) panel.Frame(r[0] - 720, r[1] - 459, r[2] - r[0], r[3] - r[1], kLine, 1);
     ok &= Write(sys, "map_win.bmp", panel);
 
-    // The icon sheet: badges, rings with symbols, banner, frames.
-    Canvas icons(348, 522, 0);
-    icons.Disc(0, 0, 58, 58, kGold);
-    icons.Disc(58, 0, 58, 58, 0xFF80C0FF);
-    icons.Disc(58, 58, 58, 58, 0xFFFF8080);
-    icons.Disc(0, 116, 116, 116, kGold, 0.8);
-    icons.Disc(116, 116, 116, 116, 0xFF80C0FF, 0.8);
-    icons.Disc(232, 116, 116, 116, kWhite, 0.6);
-    for (int k = 0; k < 4; ++k) icons.Disc(116 + k * 58, 0, 58, 58, 0xFFFFFFFF - uint32_t(k) * 0x202000, 0.5);
-    icons.Disc(116, 58, 58, 58, kWhite, 0.5);
-    for (int k = 0; k < 3; ++k) {
-        icons.Frame(0, 232 + 80 * k, 224, 80, kGold, 3 + k);
-        icons.Fill(284, 232 + 56 * k + 8 * k, 50, 56 - 8 * k, kWhite);
-        icons.Disc(224, 232 + 66 * k, 60, 66, 0xFF80C0FF, 0.2 * k);
-        icons.Disc(60 * k, 472, 60, 50, kGold);
-    }
-    icons.Fill(224, 430, 50, 26, kWhite);
-    ok &= Write(sys, "t_icon.bmp", icons);
+    // The icon sheet "t_icon.bmp" is the stage scene's (StageDemo.cpp).
 
     // The inline icons: 100 cells of 24 x 24 side by side.
     Canvas glyphs(2400, 24, 0);

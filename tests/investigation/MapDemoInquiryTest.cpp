@@ -38,8 +38,8 @@ TEST_F(DemoInquiry, FromTheMapThroughTheShedToTheAnswer) {
                 if (step == 3) in.click = 1;
                 break;
             case GameMode::MapMove:
-                in.x = 250, in.y = 320;  // the old harbour
-                if (step == 2 && engine->mapHover == 2) in.click = 1;
+                in.x = 725, in.y = 297;  // the old harbour, the evening map's fourth destination
+                if (step == 2 && engine->mapHover == 4) in.click = 1;
                 break;
             case GameMode::Search:
                 closeUpSeen |= engine->searchCloseUp == 1;
@@ -66,7 +66,8 @@ TEST_F(DemoInquiry, FromTheMapThroughTheShedToTheAnswer) {
     for (GameMode m : {GameMode::MapMove, GameMode::Search, GameMode::InferenceBoard, GameMode::InferenceChoice})
         EXPECT_TRUE(modes.count(m)) << int(m);
     EXPECT_TRUE(closeUpSeen);
-    EXPECT_EQ(engine->mapVisited[1], 1);
+    EXPECT_EQ(engine->mapPeriod, 17);
+    EXPECT_EQ(engine->mapVisited[3], 1);
     EXPECT_EQ(engine->searchVisits[0], 1);
     EXPECT_EQ(engine->searchVisits[3], 1);
     EXPECT_EQ(engine->inferenceAnswers[0], 11);

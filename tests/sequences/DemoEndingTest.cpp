@@ -1,8 +1,7 @@
 // The demo's ending on the generated demo game: every picture the staff
 // rolls and the epilogue read is there at the size they reach, every voice
 // and piece of music is there, and the ending script runs the epilogue and
-// the chosen staff roll, sets its ending flags and goes on to the first
-// chapter.
+// the chosen staff roll, sets its ending flags and ends on the title.
 
 #include "tests/support/InstructionFixture.h"
 
@@ -77,7 +76,7 @@ TEST_F(DemoEnding, EndingScriptRunsTheEpilogueAndAStaffRoll) {
     ASSERT_NE(engine->LoadScript("ending.s"), nullptr);
     manager->mode = GameMode::RunScript;
     std::set<int> modes;
-    for (int frame = 0; frame < 5000 && std::string(manager->scriptName) == "ending.s"; ++frame) {
+    for (int frame = 0; frame < 5000 && manager->mode != GameMode::Title; ++frame) {
         platform::AdvanceClock(50);
         if (manager->mode == GameMode::Message && engine->modeStep == 3) gInputState->click = 1;
         if (manager->mode == GameMode::Choice && engine->modeStep == 1) {
@@ -90,7 +89,8 @@ TEST_F(DemoEnding, EndingScriptRunsTheEpilogueAndAStaffRoll) {
         manager->Frame();
         modes.insert(static_cast<int>(manager->mode));
     }
-    EXPECT_EQ(std::string(manager->scriptName), "story01.s");
+    EXPECT_EQ(manager->mode, GameMode::Title);
+    EXPECT_EQ(std::string(manager->scriptName), "ending.s");
     for (GameMode m : {GameMode::Epilogue, GameMode::Choice, GameMode::StaffRollA})
         EXPECT_TRUE(modes.count(static_cast<int>(m))) << static_cast<int>(m);
     EXPECT_FALSE(modes.count(static_cast<int>(GameMode::StaffRollB)));

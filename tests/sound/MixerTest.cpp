@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -153,6 +156,42 @@ TEST(AudioSignalTest, LowestBitIsTakenFirstAndWaitWakes) {
     std::thread t([&] { s.Raise(2); });
     EXPECT_EQ(s.WaitAny(3), 2u);
     t.join();
+}
+
+// What a signal owes: a raised bit until its waiter has taken it and come
+// back to wait (its work done), a bit raised again before it was taken once
+// only, a bit cleared by TryTake not at all, and a signal gone nothing.
+TEST(AudioSignalTest, ARaisedBitIsOwedUntilItsWaiterComesBackToWait) {
+    const int base = AudioSignal::Owed();
+    auto owedBecomes = [&](int n) {
+        for (int i = 0; i < 2000 && AudioSignal::Owed() != base + n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return AudioSignal::Owed() == base + n;
+    };
+    {
+        AudioSignal s;
+        std::atomic<bool> release{false};
+        s.Raise(1);
+        s.Raise(1);
+        EXPECT_EQ(AudioSignal::Owed(), base + 1);
+        std::thread waiter([&] {
+            EXPECT_EQ(s.WaitAny(3), 1u);
+            while (!release) std::this_thread::yield();  // the work on the bit
+            EXPECT_EQ(s.WaitAny(3), 2u);                 // back to wait: the first is settled
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(AudioSignal::Owed(), base + 1) << "taken, but its work is not done";
+        EXPECT_FALSE(AudioSignal::WaitUntilSettled(10));
+        release = true;
+        EXPECT_TRUE(owedBecomes(0));
+        s.Raise(2);  // taken by the waiter, which then ends without coming back
+        waiter.join();
+        EXPECT_EQ(AudioSignal::Owed(), base + 1);
+        s.Raise(1);
+        EXPECT_EQ(s.TryTake(1), 1u);
+        EXPECT_EQ(AudioSignal::Owed(), base + 1);
+    }
+    EXPECT_EQ(AudioSignal::Owed(), base);
 }
 
 TEST(RealAudioDeviceTest, SdlCallbackDrivesTheCursor) {

@@ -6,6 +6,12 @@
 
 namespace tooling {
 
+namespace {
+WholeFileWriteCheck gWriteCheck = nullptr;
+}  // namespace
+
+void SetWholeFileWriteCheck(WholeFileWriteCheck check) { gWriteCheck = check; }
+
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -15,6 +21,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, const void* data, size_t size) {
+    if (gWriteCheck && !gWriteCheck(path)) return false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

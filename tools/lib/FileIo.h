@@ -10,6 +10,10 @@
 namespace tooling {
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+// A check asked before every whole-file write; a write it refuses fails and
+// leaves the file as it was. Null (the default) lets every write through.
+using WholeFileWriteCheck = bool (*)(const std::filesystem::path& path);
+void SetWholeFileWriteCheck(WholeFileWriteCheck check);
 // Creates the parent folders; false on any failure.
 bool WriteWholeFile(const std::filesystem::path& path, const void* data, size_t size);
 inline bool WriteWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -1,0 +1,228 @@
+// The pictures of the demo's town map (map movement): the map itself, the
+// destinations' names, their caption bands and their pictures. The name
+// boxes stand where the map screen puts them; the map is drawn so that each
+// place lies under its name: the shopping street, the station square with
+// its railway, the hospital and the old harbour on the shore of the sea on
+// the right, where the lighthouse and the warehouses stand too. The demo's
+// inquiry uses the evening map (period 17): the shopping street, the
+// station square, the hospital and the old harbour, whose names do not
+// cover each other.
+
+#include "DemoCanvas.h"
+#include "DemoStep.h"
+#include "DemoText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using demo::Canvas;
+using demo::Rgb;
+using demo::Sj;
+
+constexpr uint32_t kInk = 0xFF2A2A2Au;
+constexpr uint32_t kGold = 0xFFE8C878u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// The destinations' boxes (left, top, right, bottom) and names, by id.
+struct Place {
+    int left, top, right, bottom;
+    const char* name;
+};
+const Place kPlaces[10] = {
+    {182, 242, 286, 270, "商店街"}, {211, 284, 268, 312, "公園"},   {237, 308, 318, 336, "駅前"},
+    {421, 244, 539, 272, "図書館"}, {563, 261, 632, 289, "学校"},   {559, 308, 616, 336, "病院"},
+    {529, 330, 634, 358, "丘の上"}, {735, 306, 792, 334, "灯台"},   {691, 263, 784, 291, "倉庫街"},
+    {673, 283, 778, 311, "古い港"},
+};
+
+const uint32_t kLand = Rgb(222, 212, 184), kRoad = Rgb(244, 240, 228), kSea = Rgb(92, 128, 170);
+const uint32_t kBlock = Rgb(196, 182, 156), kGreen = Rgb(150, 180, 120), kStone = Rgb(170, 164, 152);
+
+// The x of the shore at row y: the land lies left of it.
+int Shore(int y) { return 690 + int(18 * std::sin(y / 47.0)) + (y > 420 ? (y - 420) / 6 : 0); }
+
+// The town map, 800 x 600.
+Canvas TownMap(bool& ok) {
+    Canvas c(800, 600, kLand);
+    // The sea on the right, a little lighter near the shore.
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const int d = x - Shore(y);
+            if (d > 0) c.Put(x, y, d < 10 ? Rgb(120, 156, 192) : kSea);
+        }
+    for (int k = 0; k < 40; ++k) {  // small waves
+        const int y = 20 + (k * 71) % 560, x = Shore(y) + 20 + (k * 37) % 60;
+        c.Fill(x, y, 10, 2, Rgb(140, 172, 204));
+    }
+    // The roads: the high street along y 274, the avenues, and the shore road.
+    c.Fill(20, 272, Shore(274) - 20, 8, kRoad);
+    for (int x : {120, 330, 470, 640}) c.Fill(x, 20, 7, 560, kRoad);
+    c.Fill(20, 200, 620, 6, kRoad);
+    c.Fill(20, 400, 620, 6, kRoad);
+    for (int y = 20; y < 580; ++y) c.Fill(Shore(y) - 16, y, 6, 1, kRoad);
+    // Town blocks away from the names and the pop-up areas.
+    for (int k = 0; k < 26; ++k) {
+        const int x = 30 + (k * 83) % 600, y = 30 + (k * 47) % 150;
+        c.Fill(x, y, 34, 22, kBlock);
+    }
+    // The shopping street (id 0): shops with coloured awnings along the high
+    // street, above and below its name.
+    const uint32_t awnings[4] = {Rgb(200, 80, 70), Rgb(70, 120, 190), Rgb(220, 170, 60), Rgb(90, 160, 90)};
+    for (int k = 0; k < 7; ++k) {
+        c.Fill(152 + 24 * k, 214, 20, 24, kBlock);
+        c.Fill(152 + 24 * k, 236, 20, 4, awnings[k % 4]);
+    }
+    // The park (id 1): trees around a lawn.
+    c.Fill(140, 300, 66, 90, kGreen);
+    for (int k = 0; k < 6; ++k) c.Disc(142 + 10 * k, 372, 12, 12, Rgb(90, 140, 80));
+    // The station square (id 2) and the railway under it, from the west edge
+    // to the harbour's warehouses.
+    c.Fill(238, 340, 80, 22, Rgb(150, 140, 150));
+    c.Frame(238, 340, 80, 22, Rgb(90, 80, 90), 2);
+    c.Fill(20, 368, 640, 3, Rgb(90, 80, 80));
+    c.Fill(20, 376, 640, 3, Rgb(90, 80, 80));
+    for (int x = 24; x < 660; x += 10) c.Fill(x, 366, 3, 15, Rgb(130, 110, 90));
+    // The library (id 3) and the school (id 4) above their names.
+    c.Fill(436, 212, 90, 28, Rgb(180, 150, 120));
+    c.Fill(570, 226, 56, 32, Rgb(200, 190, 170));
+    c.Fill(592, 214, 12, 12, Rgb(200, 190, 170));
+    // The hospital (id 5): a white block with a red cross, left of its name
+    // and above it.
+    c.Fill(500, 296, 52, 44, Rgb(248, 248, 244));
+    c.Frame(500, 296, 52, 44, Rgb(150, 150, 160), 2);
+    c.Fill(520, 304, 12, 28, Rgb(210, 40, 40));
+    c.Fill(512, 312, 28, 12, Rgb(210, 40, 40));
+    // The hill (id 6): contour rings below its name.
+    for (int r = 0; r < 3; ++r) c.Disc(530 + 12 * r, 362 + 6 * r, 104 - 24 * r, 50 - 12 * r, Rgb(170 - 15 * r, 190 - 10 * r, 130), 0.85);
+    // The warehouses (id 8) on the shore above the harbour.
+    for (int k = 0; k < 3; ++k) c.Fill(650 + 22 * k, 236, 18, 22, Rgb(150, 120, 100));
+    // The old harbour (id 9): a stone quay on the shore with piers reaching
+    // into the sea, a boat at the end.
+    for (int y = 280; y < 318; ++y) c.Fill(660, y, Shore(y) - 660 + 30, 1, kStone);
+    for (int k = 0; k < 3; ++k) c.Fill(Shore(300) + 30, 286 + 12 * k, 56 - 12 * k, 5, Rgb(130, 104, 80));
+    c.Fill(Shore(300) + 50, 322, 26, 9, Rgb(80, 50, 40));
+    // The lighthouse (id 7) at the point below its name.
+    c.Fill(756, 338, 10, 26, kWhite);
+    c.Fill(756, 344, 10, 5, Rgb(200, 40, 40));
+    c.Disc(752, 330, 18, 12, Rgb(255, 230, 150));
+    ok &= demo::DrawText(c, 745, 470, Sj("海"), 28, Rgb(210, 226, 240));
+    ok &= demo::DrawText(c, 24, 24, Sj("霧ヶ浜町"), 24, Rgb(110, 86, 60));
+    c.Frame(8, 8, 784, 584, Rgb(120, 96, 70), 3);
+    return c;
+}
+
+// The names, 28 high: normal, visited (dimmed) and highlighted, one row per id.
+Canvas Names(bool& ok) {
+    Canvas c(354, 280, 0);
+    for (int id = 0; id < 10; ++id) {
+        const int w = kPlaces[id].right - kPlaces[id].left, y = 28 * id;
+        const uint32_t fills[3] = {0xE0FFFFFFu, 0xA0A0A0A0u, 0xF0FFE8A0u};
+        const uint32_t inks[3] = {kInk, 0xFF707070u, 0xFF602010u};
+        for (int cell = 0; cell < 3; ++cell) {
+            c.Fill(cell * w + 2, y + 3, w - 4, 22, fills[cell]);
+            ok &= demo::DrawTextCentred(c, cell * w, y, w, 28, Sj(kPlaces[id].name), 18, inks[cell]);
+        }
+    }
+    return c;
+}
+
+// The caption bands (256 x 48 per id, the name in the middle) and the bar.
+Canvas Captions(bool& ok) {
+    Canvas c(256, 502, 0);
+    for (int id = 0; id < 10; ++id) {
+        c.Fill(0, 48 * id + 2, 256, 44, 0xD0203040u);
+        ok &= demo::DrawTextCentred(c, 0, 48 * id, 256, 48, Sj(kPlaces[id].name), 24, kGold);
+    }
+    c.Fill(0, 480, 256, 22, 0xE0604020u);
+    ok &= demo::DrawTextCentred(c, 0, 480, 256, 22, Sj("行き先"), 16, kWhite);
+    return c;
+}
+
+// One destination's picture, 300 x 151 at (x0, y0): its sky, then what
+// stands there.
+void PlacePicture(Canvas& c, int x0, int y0, int id, bool evening) {
+    for (int y = 0; y < 151; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const double sky = y / 151.0;
+            c.Put(x0 + x, y0 + y,
+                  evening ? Rgb(int(200 - 80 * sky), int(110 - 40 * sky), int(90 + 20 * sky))
+                          : Rgb(int(150 + 60 * sky), int(180 + 30 * sky), int(220 - 20 * sky)));
+        }
+    const uint32_t dark = evening ? Rgb(50, 36, 40) : Rgb(100, 96, 104);
+    const uint32_t lit = evening ? Rgb(255, 214, 120) : Rgb(200, 210, 220);
+    auto ground = [&](uint32_t colour) { c.Fill(x0, y0 + 120, 300, 31, colour); };
+    switch (id) {
+        case 0:  // shops with awnings and lit windows
+            ground(Rgb(110, 100, 96));
+            for (int k = 0; k < 6; ++k) {
+                c.Fill(x0 + 8 + 48 * k, y0 + 50, 42, 70, dark);
+                c.Fill(x0 + 8 + 48 * k, y0 + 78, 42, 8, k % 2 ? Rgb(200, 80, 70) : Rgb(70, 120, 190));
+                c.Fill(x0 + 16 + 48 * k, y0 + 92, 26, 20, lit);
+            }
+            break;
+        case 2:  // the station building and the rails
+            ground(Rgb(100, 92, 88));
+            c.Fill(x0 + 60, y0 + 60, 180, 60, dark);
+            c.Fill(x0 + 130, y0 + 40, 40, 20, dark);
+            c.Disc(x0 + 138, y0 + 42, 24, 16, lit);
+            for (int k = 0; k < 5; ++k) c.Fill(x0 + 72 + 34 * k, y0 + 80, 20, 16, lit);
+            c.Fill(x0, y0 + 132, 300, 3, Rgb(60, 56, 56));
+            c.Fill(x0, y0 + 142, 300, 3, Rgb(60, 56, 56));
+            break;
+        case 5:  // the hospital with its red cross
+            ground(Rgb(120, 120, 110));
+            c.Fill(x0 + 70, y0 + 30, 160, 90, Rgb(236, 236, 230));
+            c.Fill(x0 + 142, y0 + 40, 16, 40, Rgb(210, 40, 40));
+            c.Fill(x0 + 130, y0 + 52, 40, 16, Rgb(210, 40, 40));
+            for (int k = 0; k < 4; ++k) c.Fill(x0 + 80 + 38 * k, y0 + 90, 24, 16, lit);
+            break;
+        case 7:
+        case 8:
+        case 9:  // the sea, a quay and a boat; a lighthouse or sheds beside
+            c.Fill(x0, y0 + 100, 300, 51, evening ? Rgb(60, 60, 100) : Rgb(80, 120, 170));
+            c.Fill(x0, y0 + 96, 150, 14, Rgb(120, 116, 108));
+            c.Fill(x0 + 170, y0 + 104, 80, 14, dark);
+            c.Fill(x0 + 196, y0 + 70, 6, 34, dark);
+            if (id == 7) c.Fill(x0 + 40, y0 + 20, 22, 76, Rgb(236, 236, 230));
+            else
+                for (int k = 0; k < 3; ++k) c.Fill(x0 + 8 + 46 * k, y0 + 56, 40, 40, dark);
+            break;
+        default:  // buildings: a different skyline per place
+            ground(Rgb(110, 104, 96));
+            for (int k = 0; k < 4 + id; ++k) {
+                const int w = 20 + (k * 13 + id * 7) % 40, h = 30 + (k * 29 + id * 11) % 70;
+                const int x = (k * 61 + id * 23) % 270;
+                c.Fill(x0 + x, y0 + 120 - h, w, h, dark);
+            }
+            break;
+    }
+    c.Frame(x0, y0, 300, 151, 0xFF303030u, 2);
+}
+
+// The destinations' pictures, two to a row; the second set is the same town
+// in the evening (the evening map shows it).
+Canvas Pictures(bool evening) {
+    Canvas c(600, 755, 0);
+    for (int id = 0; id < 10; ++id) PlacePicture(c, 300 * (id % 2), 151 * (id / 2), id, evening);
+    return c;
+}
+
+bool Run(const DemoContext& context) {
+    const fs::path sys = context.out / "system";
+    bool ok = true;
+    ok &= demo::WriteCanvas(sys / "map_move.bmp", TownMap(ok));
+    ok &= demo::WriteCanvas(sys / "map_move_p.bmp", Captions(ok));
+    ok &= demo::WriteCanvas(sys / "map_move_p01.bmp", Names(ok));
+    ok &= demo::WriteCanvas(sys / "map_move_p02.bmp", Pictures(false));
+    ok &= demo::WriteCanvas(sys / "map_move_p03.bmp", Pictures(true));
+    return ok;
+}
+
+const DemoStepRegistrar kStep({"town-map", 46, Run});
+
+}  // namespace
