@@ -6,7 +6,7 @@
 // the right, where the lighthouse and the warehouses stand too. The demo's
 // inquiry uses the evening map (period 17): the shopping street, the
 // station square, the hospital and the old harbour, whose names do not
-// cover each other.
+// cover each other. The hospital's scene has its waiting hall here too.
 
 #include "DemoCanvas.h"
 #include "DemoStep.h"
@@ -212,6 +212,29 @@ Canvas Pictures(bool evening) {
     return c;
 }
 
+// The hospital's waiting hall, where the map's hospital leads: pale walls,
+// the reception counter under a red cross, a row of benches.
+Canvas HospitalHall(bool& ok) {
+    Canvas c(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) c.Put(x, y, y < 380 ? Rgb(226 - y / 20, 230 - y / 24, 224 - y / 30) : Rgb(176, 180, 172));
+    for (int x = 0; x < 800; x += 100) c.Fill(x, 380, 2, 220, Rgb(150, 154, 148));  // floor tiles
+    c.Fill(440, 230, 300, 150, Rgb(200, 196, 184));                                  // the counter
+    c.Fill(440, 230, 300, 12, Rgb(160, 150, 136));
+    c.Fill(560, 60, 60, 60, Rgb(250, 250, 248));                                     // the sign
+    c.Fill(582, 68, 16, 44, Rgb(210, 40, 40));
+    c.Fill(568, 82, 44, 16, Rgb(210, 40, 40));
+    ok &= demo::DrawText(c, 626, 76, Sj("受付"), 28, Rgb(70, 80, 90));
+    for (int k = 0; k < 3; ++k) {                                                    // benches
+        c.Fill(60 + 120 * k, 420, 100, 14, Rgb(110, 130, 160));
+        c.Fill(64 + 120 * k, 434, 6, 30, Rgb(80, 80, 90));
+        c.Fill(150 + 120 * k, 434, 6, 30, Rgb(80, 80, 90));
+    }
+    c.Fill(40, 120, 200, 150, Rgb(150, 180, 200));  // a window onto the evening
+    c.Frame(40, 120, 200, 150, Rgb(120, 120, 120), 6);
+    return c;
+}
+
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system";
     bool ok = true;
@@ -220,6 +243,7 @@ bool Run(const DemoContext& context) {
     ok &= demo::WriteCanvas(sys / "map_move_p01.bmp", Names(ok));
     ok &= demo::WriteCanvas(sys / "map_move_p02.bmp", Pictures(false));
     ok &= demo::WriteCanvas(sys / "map_move_p03.bmp", Pictures(true));
+    ok &= demo::WriteCanvas(context.out / "bmp" / "bg_hospital.bmp", HospitalHall(ok));
     return ok;
 }
 
