@@ -163,6 +163,29 @@ TEST_P(TransitionDifferential, EqualsTheReferenceOverTheWholeProgress) {
     }
 }
 
+// A swirl whose moving picture is dst itself samples pixels it has already
+// mixed: each pixel is sampled and mixed in turn, row by row, as in the
+// reference.
+TEST(TransitionDifferentialInPlace, SwirlOntoItselfEqualsTheReference) {
+    EnsureTransitionTable();
+    const Case& c = kCases[1];
+    auto original = MakeNoise(21, 800, 600);
+    auto a = MakeFlat(0), b = MakeFlat(0);
+    for (int index : {16, 17, 18}) {
+        for (int flag : {0, 1}) {
+            for (int p : {1, 77, 128, 254}) {
+                CopyInto(a.get(), original.get());
+                CopyInto(b.get(), original.get());
+                RunTransition(index, a.get(), a.get(), a.get(), c.x, c.y, c.sx, c.sy, c.w, c.h, p, flag);
+                reference::Effect(index)(b.get(), b.get(), b.get(), c.x, c.y, c.sx, c.sy, c.w, c.h, p, flag);
+                ASSERT_TRUE(SamePixels(a.get(), b.get()))
+                    << CountDifferent(a.get(), b.get()) << " pixels differ, effect " << index << ", flag " << flag
+                    << ", progress " << p;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Effects, TransitionDifferential,
                          ::testing::Values(16, 17, 18, 19, 20, 21, 27, 29, 36, 61, 40, 55, 62, 63, 66, 68, 69, 70, 73),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
