@@ -194,27 +194,44 @@ void MultiplyRowSse2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
 
 #define SORVANE_AVX2 __attribute__((target("avx2")))
 
-SORVANE_AVX2 inline __m256i AlphaWords8(__m256i px16) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
-}
 SORVANE_AVX2 inline __m256i Select8(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
 
+// Each pixel's alpha byte into the low byte of both its words.
+SORVANE_AVX2 inline __m256i AlphaLowBytes8(__m256i px) {
+    const __m256i toLow = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                           3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    return _mm256_shuffle_epi8(px, toLow);
+}
+
+// Each pixel's alpha byte into the high byte of both its words.
+SORVANE_AVX2 inline __m256i AlphaHighBytes8(__m256i px) {
+    const __m256i toHigh = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15,  //
+                                            -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+    return _mm256_shuffle_epi8(px, toHigh);
+}
+
+// (d (256 - a) + s a) >> 8 is d + floor(x a / 256) with x = s - d in
+// [-255, 255], as d 256 is a multiple of 256; the sum lies in 0-255, so it
+// is the byte sum of d and floor(x a / 256) taken modulo 256, which is bits
+// 8-15 of x a: the high byte of the low word of x a, whatever its sign. The
+// channels stay in their words (even bytes, blue and red, masked; odd ones,
+// green and alpha, shifted down), so nothing is unpacked or packed: the even
+// products' high bytes are shifted down into their byte, the odd ones masked
+// in place.
 struct AlphaOverAvx2 {
     SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
         const __m256i z = _mm256_setzero_si256();
-        const __m256i k256 = _mm256_set1_epi16(256);
+        const __m256i low = _mm256_set1_epi16(0x00FF), high = _mm256_set1_epi16(int16_t(0xFF00));
         const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-        const __m256i sl = _mm256_unpacklo_epi8(s, z), sh = _mm256_unpackhi_epi8(s, z);
-        const __m256i dl = _mm256_unpacklo_epi8(d, z), dh = _mm256_unpackhi_epi8(d, z);
-        const __m256i al = AlphaWords8(sl), ah = AlphaWords8(sh);
-        const __m256i rl = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(dl, _mm256_sub_epi16(k256, al)), _mm256_mullo_epi16(sl, al)), 8);
-        const __m256i rh = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(k256, ah)), _mm256_mullo_epi16(sh, ah)), 8);
-        const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(rl, rh), alpha);
+        const __m256i a = AlphaLowBytes8(s);
+        const __m256i xe = _mm256_sub_epi16(_mm256_and_si256(s, low), _mm256_and_si256(d, low));
+        const __m256i xo = _mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8));
+        const __m256i de = _mm256_srli_epi16(_mm256_mullo_epi16(xe, a), 8);
+        const __m256i dodd = _mm256_and_si256(_mm256_mullo_epi16(xo, a), high);
+        const __m256i blended = _mm256_or_si256(_mm256_add_epi8(d, _mm256_or_si256(de, dodd)), alpha);
+        // A destination with a zero colour byte takes the source whole.
         const __m256i zeroBytes = _mm256_andnot_si256(alpha, _mm256_cmpeq_epi8(d, z));
-        const __m256i noZero = _mm256_cmpeq_epi32(zeroBytes, z);
-        const __m256i r = Select8(noZero, blended, s);
+        const __m256i r = Select8(_mm256_cmpeq_epi32(zeroBytes, z), blended, s);
         return Select8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), z), d, r);
     }
 };
@@ -224,29 +241,58 @@ SORVANE_AVX2 inline __m256i ScaleByLevel8(__m256i t, __m256i level) {
     return Select8(_mm256_cmpeq_epi16(hi, _mm256_setzero_si256()), _mm256_srli_epi16(lo, 8), _mm256_set1_epi16(255));
 }
 
-template <bool SmallLevel>
+// How AddAlpha scales t = (s a) >> 8 (at most 254) by the level.
+enum class AddLevel {
+    Whole,  // 256: (t 256) >> 8 is t
+    Near,   // 255: (t 255) >> 8 is t - 1 for t >= 1 and 0 for 0, a saturating t - 1
+    Small,  // 1-254: the high word of t (L << 8)
+    Large,  // above 256: AddAlphaLargeAvx2
+};
+
+// AddAlpha on the channels in their words, as AlphaOverAvx2, with a in the
+// high byte of each word: for the even bytes (blue, red) masked in place the
+// high word of x (a << 8) is (x a) >> 8, in the low byte; for green masked
+// in place (x << 8) the high word is x a itself, whose high byte is
+// (x a) >> 8 already in green's byte. The level then works on each form:
+// - Near (255): t - 1 saturated, on the bytes once they are put together;
+// - Small: the high word of t (L << 8) for t in the low byte, and of
+//   (t << 8)(L << 8), which is t L, masked to its high byte, for green.
+// The alpha byte is masked out of the source, so its sum is dst's own alpha;
+// the result's alpha is 0, or dst's where the source alpha is 0 (t is 0
+// there, so the colour stays as well).
+template <AddLevel Mode>
 struct AddAlphaAvx2 {
-    __m256i level;
+    __m256i level;  // L << 8 for Small
     SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
-        const __m256i z = _mm256_setzero_si256();
-        const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-        const __m256i sl = _mm256_unpacklo_epi8(z, s), sh = _mm256_unpackhi_epi8(z, s);
-        // Each pixel's alpha byte into the low byte of its four words.
-        const __m256i toLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
-                                              3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-        const __m256i toHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
-                                              11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-        __m256i tl = _mm256_mulhi_epu16(sl, _mm256_shuffle_epi8(s, toLo));
-        __m256i th = _mm256_mulhi_epu16(sh, _mm256_shuffle_epi8(s, toHi));
-        if (SmallLevel) {
-            tl = _mm256_mulhi_epu16(tl, level);
-            th = _mm256_mulhi_epu16(th, level);
-        } else {
-            tl = ScaleByLevel8(tl, level);
-            th = ScaleByLevel8(th, level);
+        static_assert(Mode != AddLevel::Large);
+        const __m256i green = _mm256_set1_epi32(0x0000FF00);
+        const __m256i a = AlphaHighBytes8(s);
+        __m256i te = _mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF)), a);
+        __m256i tg = _mm256_mulhi_epu16(_mm256_and_si256(s, green), a);
+        if constexpr (Mode == AddLevel::Small) {
+            te = _mm256_mulhi_epu16(te, level);
+            tg = _mm256_mulhi_epu16(_mm256_and_si256(tg, green), level);
         }
-        const __m256i r = _mm256_andnot_si256(alpha, _mm256_adds_epu8(d, _mm256_packus_epi16(tl, th)));
-        return Select8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), z), d, r);
+        __m256i t = _mm256_or_si256(te, _mm256_and_si256(tg, green));
+        if constexpr (Mode == AddLevel::Near) t = _mm256_subs_epu8(t, _mm256_set1_epi32(0x00010101));
+        const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
+        return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
+    }
+};
+
+// Levels above 256: t = (s a) >> 8 in the low byte of each word (the even
+// bytes shifted up, green masked in place, both then x << 8 for the high
+// word of (x << 8) a), scaled by ScaleByLevel8.
+struct AddAlphaLargeAvx2 {
+    __m256i level;  // L
+    SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
+        const __m256i a = AlphaLowBytes8(s);
+        const __m256i te = ScaleByLevel8(_mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), a), level);
+        const __m256i to =
+            ScaleByLevel8(_mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi32(0x0000FF00)), a), level);
+        const __m256i t = _mm256_or_si256(te, _mm256_slli_epi16(to, 8));
+        const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
+        return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
     }
 };
 
@@ -299,11 +345,15 @@ SORVANE_AVX2 void AlphaOverRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t
     RowAvx2<true>(d, s, n, level, AlphaOverAvx2{}, AlphaOverRowSse2);
 }
 SORVANE_AVX2 void AddAlphaRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
-    if (level <= 255)
-        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<true>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))},
+    if (level == 256)
+        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<AddLevel::Whole>{}, AddAlphaRowSse2);
+    else if (level == 255)
+        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<AddLevel::Near>{}, AddAlphaRowSse2);
+    else if (level < 255)
+        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))},
                       AddAlphaRowSse2);
     else
-        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<false>{_mm256_set1_epi16(int16_t(uint16_t(level)))},
+        RowAvx2<true>(d, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))},
                       AddAlphaRowSse2);
 }
 SORVANE_AVX2 void ScreenMaskedRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {

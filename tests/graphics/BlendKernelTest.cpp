@@ -95,8 +95,10 @@ TEST(BlendKernels, AlphaOverEverySourceDestinationAndAlpha) {
 }
 
 TEST(BlendKernels, AddAlphaEverySourceDestinationAlphaAndLevel) {
-    for (uint32_t level : {1u, 2u, 64u, 127u, 128u, 255u, 256u, 257u, 300u, 1000u, 4096u, 65535u}) {
-        for (uint32_t a = 0; a < 256; a += (level == 255u || level == 256u ? 1 : 5)) {
+    // 255 and 256 have paths of their own, 1-254 another, larger levels a third.
+    for (uint32_t level : {1u, 2u, 64u, 127u, 128u, 254u, 255u, 256u, 257u, 300u, 1000u, 4096u, 65535u}) {
+        const bool every = level == 128u || level == 254u || level == 255u || level == 256u || level == 257u;
+        for (uint32_t a = 0; a < 256; a += every ? 1 : 5) {
             ASSERT_EQ(FirstDifference(BlendRow::AddAlpha, AllPairs(a, 0xA5), level), -1)
                 << "alpha " << a << " level " << level;
         }
