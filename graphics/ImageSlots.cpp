@@ -1,6 +1,7 @@
 #include "graphics/ImageSlots.h"
 
 #include "graphics/Blit.h"
+#include "graphics/CpuFeatureLevel.h"
 #include "graphics/Image.h"
 
 Image* gImageSlots[kImageSlotCount] = {};
@@ -33,7 +34,32 @@ Image* NewScreenCopy(Image* source) {
     return copy;
 }
 
-void ReplaceWithScreenCopy(int slot, Image* source) { ReplaceImageSlot(slot, NewScreenCopy(source)); }
+Image* TakeScreenPicture(int slot) {
+    Image* image = slot >= 0 && slot < kImageSlotCount ? gImageSlots[slot] : nullptr;
+    // Only a plain picture of the client size, of the kernel column a new
+    // one would get, is made over; anything else is left to the caller.
+    const KernelColumn column = CpuFeatureLevel() >= 3 ? KernelColumn::Mmx : KernelColumn::Plain;
+    if (!image || image->Width() != kClientWidth || image->Height() != kClientHeight ||
+        image->GetSurface()->GetFlags() != 0 || image->Column() != column)
+        return NewScreenPicture();
+    gImageSlots[slot] = nullptr;
+    image->sourceBitDepth = 0;
+    image->state = 1;
+    image->interlacePhase = 0;
+    image->SetFillColour(0);
+    image->Create(nullptr, kClientWidth, kClientHeight, 32);
+    return image;
+}
+
+void ReplaceWithScreenCopy(int slot, Image* source) {
+    if (slot < 0 || slot >= kImageSlotCount || gImageSlots[slot] == source) {
+        ReplaceImageSlot(slot, NewScreenCopy(source));
+        return;
+    }
+    Image* copy = TakeScreenPicture(slot);
+    CopyScreen(copy, source);
+    ReplaceImageSlot(slot, copy);
+}
 
 void CopyScreen(Image* dst, Image* src) {
     if (!dst || !src) return;

@@ -55,7 +55,13 @@ Image* NewScreenPicture();
 // A new picture of the client size holding (0, 0) to the client size of
 // source (black where source is null).
 Image* NewScreenCopy(Image* source);
-// Replaces the slot with NewScreenCopy(source).
+// The slot's picture taken out of it (the slot is left null) and made over
+// as NewScreenPicture() would make a new one, when it is a plain picture of
+// the client size; otherwise NewScreenPicture(), and the slot is untouched.
+// Keeps a frequently rebuilt slot from giving back and asking for its pixels.
+Image* TakeScreenPicture(int slot);
+// Replaces the slot with NewScreenCopy(source); a picture of the client size
+// already there is reused for the copy.
 void ReplaceWithScreenCopy(int slot, Image* source);
 // Copies (0, 0) to the client size of src to (0, 0) of dst. Rows that the
 // write record shows equal since the last copy from the same source are

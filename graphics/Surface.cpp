@@ -15,6 +15,15 @@ Surface::Surface(KernelColumn column) : column_(column) {}
 Surface::~Surface() { Release(); }
 
 bool Surface::Create(int width, int height) {
+    if (pixels && heapBlock_ && width == bounds.right && height == bounds.bottom) {
+        // The same size again: the pixels are cleared in place, as a new
+        // block would be, instead of being given back and asked for anew.
+        std::memset(heapBlock_.get(), 0, size_t(width) * size_t(height) * 4 + 7);
+        copiedFrom = nullptr;
+        NoteSettingChanged();
+        MarkAllWritten();
+        return true;
+    }
     Release();
     if (width <= 0 || height <= 0) return true;
     // Sizes can come from scripts and picture files: the same limits as for
@@ -92,7 +101,14 @@ int Surface::Fill(int colour, const Rect32* rect) {
     Rect32 r = bounds;
     if (rect) ClipRect(&r, rect);
     if (r.IsEmpty()) return 0;
-    for (int y = r.top; y < r.bottom; ++y) std::fill_n(Row(y) + r.left, r.right - r.left, value);
+    const size_t count = size_t(r.right - r.left);
+    if (value == 0) {
+        for (int y = r.top; y < r.bottom; ++y) std::memset(Row(y) + r.left, 0, count * 4);
+    } else {
+        // One row is filled; the others copy it.
+        std::fill_n(Row(r.top) + r.left, count, value);
+        for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, Row(r.top) + r.left, count * 4);
+    }
     MarkWritten(r.top, r.bottom);
     return 0;
 }

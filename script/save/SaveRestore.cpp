@@ -161,8 +161,9 @@ bool PrepareWorking(Working& w, std::string* error) {
 
 // ---- pictures
 
-Image* FilledScreen(uint32_t colour) {
-    Image* image = NewScreenPicture();
+// A screen picture of one colour; slot's picture is reused when it has the size.
+Image* FilledScreen(uint32_t colour, int slot = -1) {
+    Image* image = TakeScreenPicture(slot);
     image->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(colour));
     return image;
 }
@@ -197,7 +198,7 @@ void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour
         if (saved[0] == 0) {
             // Nothing was shown on this layer when the game was saved.
             if (i == kNextPictureSlot) {
-                ReplaceImageSlot(i, FilledScreen(0));
+                ReplaceImageSlot(i, FilledScreen(0, i));
                 ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
                 ReplaceWithScreenCopy(kLayerCopySlot, Layer());
             } else {
@@ -206,7 +207,7 @@ void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour
             continue;
         }
         if (saved[0] == kColourLayerMark && saved[1] == 0) {
-            ReplaceImageSlot(i, FilledScreen(fillColour));
+            ReplaceImageSlot(i, FilledScreen(fillColour, i));
             ReplaceWithScreenCopy(kCleanBackgroundSlot, gImageSlots[i]);
             ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[i]);
             continue;
@@ -562,11 +563,17 @@ void RestoreBacklog(SceneManager& m, const uint8_t* b, int32_t count) {
     m.backlogCount = count;
     const Field fields[] = {kBacklogText, kBacklogSpeaker, kBacklogVoice};
     char (*arrays[])[kBacklogRowBytes] = {m.backlogText, m.backlogSpeaker, m.backlogVoice};
+    static_assert(sizeof m.backlogText == kBacklogText.size && kBacklogText.size % 8 == 0);
     for (int a = 0; a < 3; ++a) {
+        // Complemented eight bytes at a time.
         const uint8_t* in = b + fields[a].offset;
-        for (int r = 0; r < kBacklogRows; ++r)
-            for (int i = 0; i < kBacklogRowBytes; ++i)
-                arrays[a][r][i] = static_cast<char>(~in[size_t(r) * kBacklogRowBytes + i]);
+        uint8_t* out = reinterpret_cast<uint8_t*>(arrays[a]);
+        for (size_t i = 0; i < fields[a].size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            word = ~word;
+            std::memcpy(out + i, &word, 8);
+        }
     }
 }
 
@@ -602,7 +609,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         Layer()->FillRect(0, 0, kClientWidth, kLetterboxBar, 0);
         Layer()->FillRect(0, kClientHeight - kLetterboxBar, kClientWidth, kLetterboxBar, 0);
     }
-    if (returnMode == GameMode::MapMove) ReplaceImageSlot(kNextPictureSlot, FilledScreen(0));
+    if (returnMode == GameMode::MapMove) ReplaceImageSlot(kNextPictureSlot, FilledScreen(0, kNextPictureSlot));
     ReplaceWithScreenCopy(kSceneSlot, Layer());
     RestoreBacklog(m, b, w.backlogCount);
 
