@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,16 +52,20 @@ struct PackIndex {
     }
 };
 
-// Reads the directory as FindPackEntry does; false when the archive has more
-// entries than are indexed (it is then searched as it is read).
-bool ReadPackIndex(const PackReadFn& read, PackIndex* index) {
+// Walks an archive's directory in chunks, handing each whole entry and its
+// lower-cased name to `visit` until it returns true. A short read ends the
+// directory (the archive is cut off), a failed read ends the walk. Returns
+// the header's entry count, 0 when the file is no archive or holds no
+// entries; when the count is above maxCount nothing is walked.
+template <class Visit>
+int32_t WalkPackDirectory(const PackReadFn& read, int32_t maxCount, Visit&& visit) {
     uint8_t header[kPackHeaderSize];
-    if (read(0, header, 8) != 8) return true;
-    if (std::memcmp(header, kPackMagic, 8) != 0) return true;
-    if (read(8, header + 8, 8) != 8) return true;
-    int32_t count = static_cast<int32_t>(GetU32(header + 12));
-    if (count <= 0) return true;
-    if (count > kMaxIndexedEntries) return false;
+    if (read(0, header, 8) != 8) return 0;
+    if (std::memcmp(header, kPackMagic, 8) != 0) return 0;
+    if (read(8, header + 8, 8) != 8) return 0;
+    const int32_t count = static_cast<int32_t>(GetU32(header + 12));
+    if (count <= 0) return 0;
+    if (count > maxCount) return count;
     std::vector<uint8_t> chunk;
     uint64_t remaining = static_cast<uint64_t>(count);
     uint64_t offset = kPackHeaderSize;
@@ -74,14 +79,24 @@ bool ReadPackIndex(const PackReadFn& read, PackIndex* index) {
             PackEntry e = ParsePackEntry(chunk.data() + i * kPackEntrySize);
             std::string name = PackEntryName(e);
             ToLowerPath(name);
-            index->names.emplace_back(std::move(name), static_cast<uint32_t>(index->entries.size()));
-            index->entries.push_back(e);
+            if (visit(e, std::move(name))) return count;
         }
-        // A short read ends the directory: the archive is cut off.
         if (whole < n) break;
         remaining -= n;
         offset += chunk.size();
     }
+    return count;
+}
+
+// Reads the directory as FindPackEntry searches it; false when the archive
+// has more entries than are indexed (it is then searched as it is read).
+bool ReadPackIndex(const PackReadFn& read, PackIndex* index) {
+    const int32_t count = WalkPackDirectory(read, kMaxIndexedEntries, [index](const PackEntry& e, std::string&& name) {
+        index->names.emplace_back(std::move(name), static_cast<uint32_t>(index->entries.size()));
+        index->entries.push_back(e);
+        return false;
+    });
+    if (count > kMaxIndexedEntries) return false;
     std::stable_sort(index->names.begin(), index->names.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     return true;
@@ -154,36 +169,14 @@ std::string PackEntryName(const PackEntry& entry) {
 }
 
 bool FindPackEntry(const PackReadFn& read, std::string_view member, PackEntry* found) {
-    uint8_t header[kPackHeaderSize];
-    if (read(0, header, 8) != 8) return false;
-    if (std::memcmp(header, kPackMagic, 8) != 0) return false;
-    if (read(8, header + 8, 8) != 8) return false;
-    int32_t count = static_cast<int32_t>(GetU32(header + 12));
-    if (count <= 0) return false;
-    std::vector<uint8_t> chunk;
-    uint64_t remaining = static_cast<uint64_t>(count);
-    uint64_t offset = kPackHeaderSize;
-    while (remaining > 0) {
-        size_t n = static_cast<size_t>(remaining < kEntriesPerChunk ? remaining : kEntriesPerChunk);
-        chunk.resize(n * kPackEntrySize);
-        int64_t got = read(offset, chunk.data(), chunk.size());
-        if (got < 0) return false;
-        size_t whole = static_cast<size_t>(got) / kPackEntrySize;
-        for (size_t i = 0; i < whole; ++i) {
-            PackEntry e = ParsePackEntry(chunk.data() + i * kPackEntrySize);
-            std::string name = PackEntryName(e);
-            ToLowerPath(name);
-            if (name == member) {
-                *found = e;
-                return true;
-            }
-        }
-        // A short read ends the directory: the archive is cut off.
-        if (whole < n) return false;
-        remaining -= n;
-        offset += chunk.size();
-    }
-    return false;
+    bool hit = false;
+    WalkPackDirectory(read, std::numeric_limits<int32_t>::max(), [&](const PackEntry& e, std::string&& name) {
+        if (name != member) return false;
+        *found = e;
+        hit = true;
+        return true;
+    });
+    return hit;
 }
 
 int64_t PackMemberHandle::ReadAt(uint64_t pos, void* destination, size_t n) const {
