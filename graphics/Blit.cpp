@@ -144,3 +144,35 @@ bool BlitBrightness(Image* dst, int dx, int dy, Image* src, int sx, int sy, int 
 }
 
 bool BlitFilterStub(Image*, int, int, Image*, int, int, int, int) { return true; }
+
+namespace {
+
+// Whether the one-to-one blit draws anything over the whole of dst, and the
+// clip to hand its kernel (clamped to dst by the kernel's preparation).
+bool ClippedBlitDraws(Image* dst, int dx, int dy, Image* src, const Rect32& r, const Rect32* clip, Rect32& out) {
+    if (dst->GetSurface()->PrepareBlit(src, dx, dy, &r, nullptr, nullptr) != 0) return false;
+    out = clip ? *clip : *dst->GetSurface()->Bounds();
+    return out.left < out.right && out.top < out.bottom;
+}
+
+}  // namespace
+
+bool BlitClipped(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, const Rect32* clip) {
+    Rect32 r, c;
+    if (!dst || !src || !SourceRect(sx, sy, w, h, r) || !ClippedBlitDraws(dst, dx, dy, src, r, clip, c)) return true;
+    dst->BlitOpaque(src, dx, dy, &r, nullptr, &c);
+    return true;
+}
+
+bool BlitAlphaFadeClipped(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level,
+                          const Rect32* clip) {
+    level &= 0xFFFF;
+    Rect32 r, c;
+    if (level == 0 || !dst || !src || !SourceRect(sx, sy, w, h, r) || !ClippedBlitDraws(dst, dx, dy, src, r, clip, c))
+        return true;
+    if (level < 255)
+        dst->BlitAlphaWeighted(src, dx, dy, Complement(level), Packed(level), &r, nullptr, &c);
+    else
+        dst->BlitAlpha(src, dx, dy, &r, nullptr, &c);
+    return true;
+}

@@ -7,6 +7,7 @@
 // Levels are taken as their low 16 bits (65536 acts as 0); level 0 draws
 // nothing.
 
+struct Rect32;
 class Image;
 
 // Opaque copy, one to one.
@@ -36,3 +37,12 @@ bool BlitFilterStub(Image* dst, int dx, int dy, Image* src, int sx, int sy, int 
 
 // What Image::CrossFade does, with dst as the image receiving the result.
 bool CrossFadeInto(Image* dst, Image* a, int dx, int dy, Image* b, int sx, int sy, int w, int h, int level);
+
+// Blit and BlitAlphaFade drawn only over the part of dst inside clip (null:
+// all of dst), for redrawing one area of a picture: each pixel inside clip
+// becomes what the whole blit writes there, every other pixel stays, and a
+// blit that draws nothing as a whole (a source rectangle reaching outside
+// its image) draws nothing here either.
+bool BlitClipped(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, const Rect32* clip);
+bool BlitAlphaFadeClipped(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, int level,
+                          const Rect32* clip);

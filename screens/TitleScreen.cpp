@@ -77,6 +77,13 @@ void DrawFirstPieces() {
     Piece(37, 40, 210, 210, 490, 190, 210, 210, 255);
 }
 
+// The pictures a menu frame draws into and from.
+void MenuPictures(Image* out[6]) {
+    const int slots[] = {kBackgroundSlot, kAccentSlot, kPanelSlot, kHighlightSlot, kButtonSlot};
+    out[0] = Back();
+    for (int i = 0; i < 5; ++i) out[i + 1] = SlotImage(slots[i]);
+}
+
 void DeleteSePlayer(int slot) {
     SePlayer* player = gSePlayers[slot];
     if (!player) return;
@@ -226,16 +233,16 @@ void TitleScreen::RestoreRightHalf() {
     Blit(Back(), kHalf, 0, SlotImage(kBackgroundSlot), kHalf, 0, kHalf, screen::kScreenHeight);
 }
 
-void TitleScreen::DrawPanel(Image* dst) {
+void TitleScreen::DrawPanel(Image* dst, const Rect32* clip) {
     Image* panel = SlotImage(kPanelSlot);
-    BlitAlphaFade(dst, 463, 7, panel, kPanelHalfW, 0, kPanelHalfW, kPanelH, 255);
-    BlitAlphaFade(dst, 460, 0, panel, 0, 0, kPanelHalfW, kPanelH, 255);
+    BlitAlphaFadeClipped(dst, 463, 7, panel, kPanelHalfW, 0, kPanelHalfW, kPanelH, 255, clip);
+    BlitAlphaFadeClipped(dst, 460, 0, panel, 0, 0, kPanelHalfW, kPanelH, 255, clip);
 }
 
-void TitleScreen::DrawAccent(Image* dst) {
+void TitleScreen::DrawAccent(Image* dst, const Rect32* clip) {
     const Box& box = accentBoxes[accentIndex & 7];
-    BlitAlphaFade(dst, box.x, box.y, SlotImage(kAccentSlot), 0, accentSourceY[accentIndex & 7], box.w, box.h,
-                  accentAlpha);
+    BlitAlphaFadeClipped(dst, box.x, box.y, SlotImage(kAccentSlot), 0, accentSourceY[accentIndex & 7], box.w, box.h,
+                         accentAlpha, clip);
 }
 
 // The gallery button shows at half its opacity until an ending is reached.
@@ -244,19 +251,19 @@ uint8_t TitleScreen::ButtonOpacity(int item, int opacity) const {
     return static_cast<uint8_t>(opacity);
 }
 
-void TitleScreen::DrawButton(int item, int x, int opacity) {
+void TitleScreen::DrawButton(int item, int x, int opacity, const Rect32* clip) {
     const Rect32& r = buttonRects[item - 1];
-    BlitAlphaFade(Back(), x, r.top, SlotImage(kButtonSlot), 0, RowY(item), kButtonW, kButtonH, opacity);
+    BlitAlphaFadeClipped(Back(), x, r.top, SlotImage(kButtonSlot), 0, RowY(item), kButtonW, kButtonH, opacity, clip);
 }
 
 // Every item but one at rest (its plain button at the left and top of its
 // rectangle), the locked gallery at opacity 128.
-void TitleScreen::DrawButtonsAtRest(int except) {
+void TitleScreen::DrawButtonsAtRest(int except, const Rect32* clip) {
     for (int item = 1; item <= kItemCount; ++item) {
         if (item == except) continue;
-        if (item == kGallery && endingSum == 0) DrawButton(item, buttonRects[item - 1].left, 128);
-        else BlitAlpha(Back(), buttonRects[item - 1].left, buttonRects[item - 1].top, SlotImage(kButtonSlot), 0,
-                       RowY(item), kButtonW, kButtonH);
+        if (item == kGallery && endingSum == 0) DrawButton(item, buttonRects[item - 1].left, 128, clip);
+        else BlitAlphaFadeClipped(Back(), buttonRects[item - 1].left, buttonRects[item - 1].top,
+                                  SlotImage(kButtonSlot), 0, RowY(item), kButtonW, kButtonH, 255, clip);
     }
 }
 
@@ -408,17 +415,28 @@ bool TitleScreen::RunMenu(platform::Window* hwnd) {
         stepStartTime = screen::Now();
     }
 
-    Image* back = Back();
-    screen::ShowWhole(SlotImage(kBackgroundSlot));
-    DrawAccent(back);
-    DrawPanel(back);
-    if (hoverItem != 0) {
-        const Rect32& r = buttonRects[hoverItem - 1];
-        BlitAlpha(back, r.left, r.top, SlotImage(kHighlightSlot), 0, RowY(hoverItem), kHighlightW, kButtonH);
+    // Only the accent's opacity moves while the menu waits: when the back
+    // surface still holds the last menu frame, drawn from the same pictures
+    // with the same item hovered and the same accent, the accent's box is
+    // drawn again with every layer over it, and nothing at all when the
+    // opacity stayed too.
+    if (menuDrawnAt_ != 0 && hoverItem == menuHover_ && accentIndex == menuAccentIndex_ && MenuPicturesUnchanged()) {
+        if (accentAlpha != menuAccentAlpha_) {
+            const Box& box = accentBoxes[accentIndex & 7];
+            const Rect32 area{box.x, box.y, box.x + box.w, box.y + box.h};
+            DrawMenu(&area);
+        }
+    } else {
+        DrawMenu(nullptr);
     }
-    DrawButtonsAtRest(hoverItem);
+    menuDrawnAt_ = Surface::WriteClock();
+    MenuPictures(menuPictures_);
+    menuHover_ = hoverItem;
+    menuAccentIndex_ = accentIndex;
+    menuAccentAlpha_ = accentAlpha;
 
     if (hoverItem != 0 && gInputState && gInputState->click) {
+        menuDrawnAt_ = 0;
         screen::PlayInterfaceSound("se\\sys_010.ogg");
         screen::FillSlot(kBeforeSlot, 0x000000, hwnd);
         DrawAccent(SlotImage(kBackgroundSlot));
@@ -429,6 +447,33 @@ bool TitleScreen::RunMenu(platform::Window* hwnd) {
         state = 6;
         stepStartTime = screen::Now();
         gInputState->click = 0;
+    }
+    return true;
+}
+
+// The menu's frame: background, accent, panel, the hovered item's highlight
+// and the other buttons, over the clip (null: the whole back surface).
+void TitleScreen::DrawMenu(const Rect32* clip) {
+    Image* back = Back();
+    BlitClipped(back, 0, 0, SlotImage(kBackgroundSlot), 0, 0, screen::kScreenWidth, screen::kScreenHeight, clip);
+    DrawAccent(back, clip);
+    DrawPanel(back, clip);
+    if (hoverItem != 0) {
+        const Rect32& r = buttonRects[hoverItem - 1];
+        BlitAlphaFadeClipped(back, r.left, r.top, SlotImage(kHighlightSlot), 0, RowY(hoverItem), kHighlightW,
+                             kButtonH, 255, clip);
+    }
+    DrawButtonsAtRest(hoverItem, clip);
+}
+
+// True when the pictures the last menu frame drew from and into are the same
+// ones, none of them written since.
+bool TitleScreen::MenuPicturesUnchanged() const {
+    Image* now[kMenuPictures];
+    MenuPictures(now);
+    for (int i = 0; i < kMenuPictures; ++i) {
+        if (now[i] != menuPictures_[i]) return false;
+        if (now[i] && now[i]->GetSurface()->LastWrite() > menuDrawnAt_) return false;
     }
     return true;
 }

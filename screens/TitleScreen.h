@@ -84,15 +84,29 @@ private:
     bool RunFadeIn();
     bool Perform(platform::Window* hwnd);
 
-    // Drawing pieces shared by the states.
+    // Drawing pieces shared by the states; a clip keeps them to one area of
+    // their picture (null: all of it).
     void RestoreRightHalf();
-    void DrawPanel(class Image* dst);
-    void DrawAccent(class Image* dst);
-    void DrawButton(int item, int x, int opacity);
-    void DrawButtonsAtRest(int except);
+    void DrawPanel(class Image* dst, const Rect32* clip = nullptr);
+    void DrawAccent(class Image* dst, const Rect32* clip = nullptr);
+    void DrawButton(int item, int x, int opacity, const Rect32* clip = nullptr);
+    void DrawButtonsAtRest(int except, const Rect32* clip = nullptr);
+    void DrawMenu(const Rect32* clip);
+    bool MenuPicturesUnchanged() const;
     void DrawCascade();
     void StartCascade();
     uint8_t ButtonOpacity(int item, int opacity) const;
     void PickFirstAccent();
     void PickNextAccent();
+
+    // What the menu's last frame drew into the back surface, so that a frame
+    // in which only the accent's opacity moved redraws the accent's box
+    // alone: the write clock after it (0: no menu frame stands there), the
+    // pictures it drew from, the hovered item and the accent.
+    static constexpr int kMenuPictures = 6;
+    uint64_t menuDrawnAt_ = 0;
+    class Image* menuPictures_[kMenuPictures] = {};
+    uint8_t menuHover_ = 0;
+    uint8_t menuAccentIndex_ = 0;
+    uint16_t menuAccentAlpha_ = 0;
 };

@@ -181,3 +181,63 @@ TEST(BlitFunctions, HugeRectanglesDrawNothing) {
     EXPECT_TRUE(BlitStretch(dst.get(), 0, 0, -5, 4, src.get(), 0, 0, 4, 4));
     EXPECT_EQ(Pixels(*dst), before);
 }
+
+// A clipped blit writes inside its clip exactly what the whole blit writes
+// there and nothing outside it, on both columns and every SIMD path, for
+// clips that cut the blit at odd columns (where the row kernels split their
+// runs), lie inside it, outside it or reach past the destination.
+TEST(BlitFunctions, ClippedBlitsDrawTheWholeBlitsPixelsInsideTheClipAlone) {
+    const auto source = [](int x, int y) { return uint32_t((x * 37 + y * 11) % 256) << 24 | CoordPixel(x, y); };
+    const auto backdrop = [](int x, int y) {
+        return 0x40000000u | uint32_t(y & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | 0x5Au;
+    };
+    const Rect32 clips[] = {{0, 0, 64, 40}, {7, 3, 29, 31}, {21, 10, 22, 11}, {-5, -5, 13, 100},
+                            {50, 0, 90, 40}, {60, 0, 64, 40}, {30, 20, 30, 30}};
+    for (KernelColumn column : {KernelColumn::Plain, KernelColumn::Mmx}) {
+        for (BlitSimdPath path : {BlitSimdPath::Scalar, BlitSimdPath::Sse2, BlitSimdPath::Avx2}) {
+            if (path > BestBlitSimdPath()) continue;
+            ColumnScope scope(column);
+            SimdScope simd(path);
+            auto src = MakeImage(50, 30, source);
+            for (int level : {255, 100, 1}) {
+                for (const Rect32& clip : clips) {
+                    SCOPED_TRACE(testing::Message() << "level " << level << " clip " << clip.left << "," << clip.top
+                                                    << "," << clip.right << "," << clip.bottom);
+                    auto whole = MakeImage(64, 40, backdrop);
+                    auto clipped = MakeImage(64, 40, backdrop);
+                    BlitAlphaFade(whole.get(), 9, 5, src.get(), 3, 2, 45, 27, level);
+                    BlitAlphaFadeClipped(clipped.get(), 9, 5, src.get(), 3, 2, 45, 27, level, &clip);
+                    auto opaqueWhole = MakeImage(64, 40, backdrop);
+                    auto opaqueClipped = MakeImage(64, 40, backdrop);
+                    Blit(opaqueWhole.get(), 9, 5, src.get(), 3, 2, 45, 27);
+                    BlitClipped(opaqueClipped.get(), 9, 5, src.get(), 3, 2, 45, 27, &clip);
+                    for (int y = 0; y < 40; ++y)
+                        for (int x = 0; x < 64; ++x) {
+                            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                            ASSERT_EQ(clipped->GetPixel(x, y), inside ? whole->GetPixel(x, y) : backdrop(x, y))
+                                << x << "," << y;
+                            ASSERT_EQ(opaqueClipped->GetPixel(x, y),
+                                      inside ? opaqueWhole->GetPixel(x, y) : backdrop(x, y))
+                                << x << "," << y;
+                        }
+                }
+            }
+        }
+    }
+    // A null clip is the whole blit; a source rectangle reaching outside its
+    // image draws nothing as a whole, so nothing inside any clip either.
+    auto src = MakeImage(50, 30, source);
+    auto whole = MakeImage(64, 40, backdrop);
+    auto clipped = MakeImage(64, 40, backdrop);
+    BlitAlphaFade(whole.get(), 9, 5, src.get(), 3, 2, 45, 27, 180);
+    BlitAlphaFadeClipped(clipped.get(), 9, 5, src.get(), 3, 2, 45, 27, 180, nullptr);
+    EXPECT_EQ(Pixels(*clipped), Pixels(*whole));
+    const Rect32 inside{10, 6, 20, 12};
+    auto untouched = MakeImage(64, 40, backdrop);
+    const auto before = Pixels(*untouched);
+    BlitAlphaFadeClipped(untouched.get(), 9, 5, src.get(), 3, 2, 48, 27, 255, &inside);
+    BlitAlphaFadeClipped(untouched.get(), 9, 5, src.get(), -1, 2, 45, 27, 100, &inside);
+    BlitClipped(untouched.get(), 9, 5, src.get(), 3, 2, 45, 29, &inside);
+    BlitAlphaFadeClipped(untouched.get(), 9, 5, src.get(), 3, 2, 45, 27, 65536, &inside);
+    EXPECT_EQ(Pixels(*untouched), before);
+}

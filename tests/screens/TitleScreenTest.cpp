@@ -516,6 +516,83 @@ TEST_F(Title, AccentPictureRisesAndSinksOverTwelveSecondsAndNeverFollowsItself) 
     EXPECT_GT(seen.size(), 4u);
 }
 
+// An idle menu frame redraws only the accent's box, and what it leaves is
+// what a whole frame of the same state draws: checked over a background, an
+// accent and a panel whose pixels tell their place, an accent box across the
+// panel or the buttons, hover changes and a return from another screen.
+TEST_F(Title, AnIdleMenuRedrawsTheAccentBoxAloneAsAWholeFrameDrawsIt) {
+    auto colour = [](int x, int y, uint32_t alpha) {
+        return alpha << 24 | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x + y) & 0xFF);
+    };
+    WritePicture("system/title_bg.bmp", 800, 600, [&](int x, int y) { return colour(x, y, 0xFF); });
+    WritePicture("system/title_p02.bmp", 489, 555,
+                 [&](int x, int y) { return colour(y, x, uint32_t(40 + (x * 7 + y) % 200)); });
+    WritePicture("system/title_p04.bmp", 578, 600,
+                 [&](int x, int y) { return colour(x + 3, y, x < 289 ? uint32_t(60 + y % 150) : 0x80u); });
+    ToMenu();
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    auto snapshot = [&]() {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) pixels.push_back(Back(x, y));
+        return pixels;
+    };
+    // The same state drawn as a whole: the back surface written over, so the
+    // menu cannot keep any of it, and a frame that does not move the clock.
+    auto wholeFrame = [&]() {
+        back->FillRect(0, 0, 800, 600, 0x123456);
+        Frame(0);
+        return snapshot();
+    };
+    struct Step {
+        int accent;   // the accent picture shown from this step on, -1: the one shown
+        int hover;    // the item under the pointer, 0: none
+        uint32_t ms;  // the clock's step before the frame
+    };
+    const Step steps[] = {
+        {5, 0, 16}, {-1, 0, 700}, {-1, 0, 16}, {-1, 1, 500}, {-1, 1, 600}, {-1, 0, 700},
+        {7, 0, 16}, {-1, 0, 800}, {-1, 2, 900}, {-1, 2, 700}, {-1, 0, 16}, {-1, 0, 1200},
+    };
+    int partial = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "accent " << int(title()->accentIndex) << " hover " << step.hover
+                                        << " after " << step.ms << " ms");
+        if (step.accent >= 0) title()->accentIndex = title()->previousAccentIndex = uint8_t(step.accent);
+        if (step.hover) PointAt(step.hover);
+        else MoveTo(700, 20);
+        const uint16_t alphaBefore = title()->accentAlpha;
+        const uint8_t hoverBefore = title()->hoverItem;
+        const uint64_t before = Surface::WriteClock();
+        Frame(step.ms);
+        ASSERT_EQ(title()->state, 2);
+        // A frame where only the opacity moved writes the accent's rows alone.
+        const TitleScreen::Box box = title()->accentBoxes[title()->accentIndex];
+        if (step.accent < 0 && hoverBefore == title()->hoverItem && alphaBefore != title()->accentAlpha) {
+            ++partial;
+            for (int y = 0; y < 600; ++y) {
+                if (y < box.y || y >= box.y + box.h) {
+                    ASSERT_LE(back->GetSurface()->RowStamp(y), before) << "row " << y;
+                }
+            }
+        }
+        // A second frame over what the first left.
+        Frame(33);
+        const std::vector<uint32_t> drawn = snapshot();
+        EXPECT_TRUE(drawn == wholeFrame());
+    }
+    EXPECT_GE(partial, 5);
+    // Back from the settings screen, the new menu redraws its accent alone
+    // too, over the picture its own first frame drew.
+    ReenterFromSettings();
+    HoldCtrl(true);
+    for (int i = 0; i < 6; ++i) Frame();
+    HoldCtrl(false);
+    ASSERT_EQ(title()->state, 2);
+    Frame(3000);
+    Frame(700);
+    EXPECT_TRUE(snapshot() == wholeFrame());
+}
+
 TEST_F(Title, NewGameZoomsFadesOutTheMusicAndStartsTheStory) {
     gSceneEngine->characterMet[3] = 1;
     gSceneEngine->openedFromGame = 1;
