@@ -234,6 +234,16 @@ struct AlphaOverAvx2 {
         const __m256i r = Select8(_mm256_cmpeq_epi32(zeroBytes, z), blended, s);
         return Select8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), z), d, r);
     }
+    // Eight opaque sources: floor(255 x / 256) is x - 1 for x > 0 and x
+    // otherwise, so the colour is s - 1 where s > d and s elsewhere, which
+    // is min(s, max(d, s - 1)) (s - 1 saturated, where s is 0 anyway).
+    SORVANE_AVX2 __m256i Opaque(__m256i d, __m256i s) const {
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i blended = _mm256_min_epu8(s, _mm256_max_epu8(d, _mm256_subs_epu8(s, _mm256_set1_epi8(1))));
+        const __m256i zeroBytes = _mm256_andnot_si256(alpha, _mm256_cmpeq_epi8(d, z));
+        return Select8(_mm256_cmpeq_epi32(zeroBytes, z), _mm256_or_si256(blended, alpha), s);
+    }
 };
 
 SORVANE_AVX2 inline __m256i ScaleByLevel8(__m256i t, __m256i level) {
@@ -277,6 +287,14 @@ struct AddAlphaAvx2 {
         if constexpr (Mode == AddLevel::Near) t = _mm256_subs_epu8(t, _mm256_set1_epi32(0x00010101));
         const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
         return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
+    }
+    // Eight opaque sources: (s 255) >> 8 is s - 1 saturated, and at level
+    // 255 t - 1 saturated again, so t is s less 1 (Whole) or 2 (Near),
+    // saturated; the alpha is 0.
+    SORVANE_AVX2 __m256i Opaque(__m256i d, __m256i s) const {
+        static_assert(Mode == AddLevel::Whole || Mode == AddLevel::Near);
+        const __m256i t = _mm256_subs_epu8(s, _mm256_set1_epi8(Mode == AddLevel::Whole ? 1 : 2));
+        return _mm256_and_si256(_mm256_adds_epu8(d, t), _mm256_set1_epi32(0x00FFFFFF));
     }
 };
 
@@ -341,14 +359,33 @@ SORVANE_AVX2 void RowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level, c
     if (i < n) tail(d + 4 * i, s + 4 * i, n - i, level);
 }
 
+// As RowAvx2 skipping clear groups, with groups of eight opaque sources
+// through op.Opaque: one test of the alphas tells the three kinds apart.
+template <typename Op>
+SORVANE_AVX2 void RowOpaqueAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level, const Op& op,
+                                BlendRowFn tail) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        __m256i* dp = reinterpret_cast<__m256i*>(d + 4 * i);
+        if (_mm256_testnzc_si256(vs, alpha)) {
+            _mm256_storeu_si256(dp, op(_mm256_loadu_si256(dp), vs));
+        } else if (!_mm256_testz_si256(vs, alpha)) {
+            _mm256_storeu_si256(dp, op.Opaque(_mm256_loadu_si256(dp), vs));
+        }
+    }
+    if (i < n) tail(d + 4 * i, s + 4 * i, n - i, level);
+}
+
 SORVANE_AVX2 void AlphaOverRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
-    RowAvx2<true>(d, s, n, level, AlphaOverAvx2{}, AlphaOverRowSse2);
+    RowOpaqueAvx2(d, s, n, level, AlphaOverAvx2{}, AlphaOverRowSse2);
 }
 SORVANE_AVX2 void AddAlphaRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     if (level == 256)
-        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<AddLevel::Whole>{}, AddAlphaRowSse2);
+        RowOpaqueAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Whole>{}, AddAlphaRowSse2);
     else if (level == 255)
-        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<AddLevel::Near>{}, AddAlphaRowSse2);
+        RowOpaqueAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Near>{}, AddAlphaRowSse2);
     else if (level < 255)
         RowAvx2<true>(d, s, n, level, AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))},
                       AddAlphaRowSse2);
