@@ -23,6 +23,29 @@ TEST(Image, CreateSizesAndEmptyImages) {
     EXPECT_EQ(wrapped.SourceBitDepth(), 0);
 }
 
+TEST(Image, CreateAgainAtTheSameSizeClearsEveryPixel) {
+    // A small picture, the screen and two large ones: the pixels written
+    // before are all cleared, as in a new picture.
+    struct Size {
+        int width, height;
+    } sizes[] = {{20, 10}, {800, 600}, {1024, 512}, {1024, 520}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        Image image;
+        ASSERT_TRUE(image.Create(nullptr, size.width, size.height, 24));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(image.Pixels()) % 8, 0u);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) image.SetPixel(x, y, uint32_t(y * 4096 + x + 1));
+        EXPECT_EQ(image.GetPixel(size.width - 1, size.height - 1),
+                  uint32_t((size.height - 1) * 4096 + size.width));
+        ASSERT_TRUE(image.Create(nullptr, size.width, size.height, 24));
+        int nonzero = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) nonzero += image.GetPixel(x, y) != 0;
+        EXPECT_EQ(nonzero, 0);
+    }
+}
+
 TEST(Image, CreateRefusesSizesBeyondThePictureLimits) {
     // Script operands can ask for up to 65535 x 65535; such a size is refused
     // instead of allocating 16 GiB, and the image is left without pixels.
