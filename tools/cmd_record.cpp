@@ -164,13 +164,18 @@ int Usage() {
     return 2;
 }
 
-// What the save screen does when it opens over the game and saves.
+// What the save screen does when it opens over the game and saves. The
+// running game's own return mode is put back afterwards: a screen that
+// leaves through it (the notebook, opened from a message) goes on as it
+// would have without the save.
 bool SaveGame(const std::filesystem::path& file) {
     if (!gSceneManager || !gSceneEngine) return false;
     TakeScreenSnapshot(platform::MainWindow());
+    const GameMode returnMode = gSceneManager->returnMode;
     gSceneManager->returnMode = gSceneManager->mode;
     StampSaveTime();
     BuildSaveImage();
+    gSceneManager->returnMode = returnMode;
     return WriteSaveFile(file);
 }
 
