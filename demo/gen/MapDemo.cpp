@@ -11,7 +11,10 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "demo/gen/layout/PictureLayout.h"
+#include "investigation/InvestigationTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -28,16 +31,10 @@ constexpr uint32_t kInk = 0xFF2A2A2Au;
 constexpr uint32_t kGold = 0xFFE8C878u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-// The destinations' boxes (left, top, right, bottom) and names, by id.
-struct Place {
-    int left, top, right, bottom;
-    const char* name;
-};
-const Place kPlaces[10] = {
-    {182, 242, 286, 270, "商店街"}, {211, 284, 268, 312, "公園"},   {237, 308, 318, 336, "駅前"},
-    {421, 244, 539, 272, "図書館"}, {563, 261, 632, 289, "学校"},   {559, 308, 616, 336, "病院"},
-    {529, 330, 634, 358, "丘の上"}, {735, 306, 792, 334, "灯台"},   {691, 263, 784, 291, "倉庫街"},
-    {673, 283, 778, 311, "古い港"},
+// The destinations' names, by id; the map screen draws each in its box of
+// the screen's table.
+const char* const kPlaceNames[investigation::kMapDestinationIds] = {
+    "商店街", "公園", "駅前", "図書館", "学校", "病院", "丘の上", "灯台", "倉庫街", "古い港",
 };
 
 const uint32_t kLand = Rgb(222, 212, 184), kRoad = Rgb(244, 240, 228), kSea = Rgb(92, 128, 170);
@@ -73,17 +70,19 @@ Canvas TownMap(bool& ok) {
     // The shopping street (id 0): shops with coloured awnings along the high
     // street, above and below its name.
     const uint32_t awnings[4] = {Rgb(200, 80, 70), Rgb(70, 120, 190), Rgb(220, 170, 60), Rgb(90, 160, 90)};
+    const demo::Box shops = demo::TownMapDrawing(0);
     for (int k = 0; k < 7; ++k) {
-        c.Fill(152 + 24 * k, 214, 20, 24, kBlock);
-        c.Fill(152 + 24 * k, 236, 20, 4, awnings[k % 4]);
+        c.Fill(shops.x + 24 * k, shops.y, 20, 24, kBlock);
+        c.Fill(shops.x + 24 * k, shops.y + 22, 20, 4, awnings[k % 4]);
     }
     // The park (id 1): trees around a lawn.
     c.Fill(140, 300, 66, 90, kGreen);
     for (int k = 0; k < 6; ++k) c.Disc(142 + 10 * k, 372, 12, 12, Rgb(90, 140, 80));
     // The station square (id 2) and the railway under it, from the west edge
     // to the harbour's warehouses.
-    c.Fill(238, 340, 80, 22, Rgb(150, 140, 150));
-    c.Frame(238, 340, 80, 22, Rgb(90, 80, 90), 2);
+    const demo::Box station = demo::TownMapDrawing(2);
+    c.Fill(station.x, station.y, station.w, station.h, Rgb(150, 140, 150));
+    c.Frame(station.x, station.y, station.w, station.h, Rgb(90, 80, 90), 2);
     c.Fill(20, 368, 640, 3, Rgb(90, 80, 80));
     c.Fill(20, 376, 640, 3, Rgb(90, 80, 80));
     for (int x = 24; x < 660; x += 10) c.Fill(x, 366, 3, 15, Rgb(130, 110, 90));
@@ -93,25 +92,26 @@ Canvas TownMap(bool& ok) {
     c.Fill(592, 214, 12, 12, Rgb(200, 190, 170));
     // The hospital (id 5): a white block with a red cross, left of its name
     // and above it.
-    c.Fill(500, 296, 52, 44, Rgb(248, 248, 244));
-    c.Frame(500, 296, 52, 44, Rgb(150, 150, 160), 2);
-    c.Fill(520, 304, 12, 28, Rgb(210, 40, 40));
-    c.Fill(512, 312, 28, 12, Rgb(210, 40, 40));
+    const demo::Box hospital = demo::TownMapDrawing(5);
+    c.Fill(hospital.x, hospital.y, hospital.w, hospital.h, Rgb(248, 248, 244));
+    c.Frame(hospital.x, hospital.y, hospital.w, hospital.h, Rgb(150, 150, 160), 2);
+    c.Fill(hospital.x + 20, hospital.y + 8, 12, 28, Rgb(210, 40, 40));
+    c.Fill(hospital.x + 12, hospital.y + 16, 28, 12, Rgb(210, 40, 40));
     // The hill (id 6): contour rings below its name.
     for (int r = 0; r < 3; ++r) c.Disc(530 + 12 * r, 362 + 6 * r, 104 - 24 * r, 50 - 12 * r, Rgb(170 - 15 * r, 190 - 10 * r, 130), 0.85);
     // The warehouses (id 8) on the shore above the harbour.
     for (int k = 0; k < 3; ++k) c.Fill(650 + 22 * k, 236, 18, 22, Rgb(150, 120, 100));
     // The old harbour (id 9): a stone quay on the shore with piers reaching
     // into the sea, a boat at the end.
-    for (int y = 280; y < 318; ++y) c.Fill(660, y, Shore(y) - 660 + 30, 1, kStone);
+    const demo::Box quay = demo::TownMapDrawing(9);
+    for (int y = quay.y; y < quay.Bottom(); ++y) c.Fill(quay.x, y, std::min(Shore(y) + 30, quay.Right()) - quay.x, 1, kStone);
     for (int k = 0; k < 3; ++k) c.Fill(Shore(300) + 30, 286 + 12 * k, 56 - 12 * k, 5, Rgb(130, 104, 80));
     c.Fill(Shore(300) + 50, 322, 26, 9, Rgb(80, 50, 40));
     // The lighthouse (id 7) at the point below its name.
     c.Fill(756, 338, 10, 26, kWhite);
     c.Fill(756, 344, 10, 5, Rgb(200, 40, 40));
     c.Disc(752, 330, 18, 12, Rgb(255, 230, 150));
-    ok &= demo::DrawText(c, 745, 470, Sj("海"), 28, Rgb(210, 226, 240));
-    ok &= demo::DrawText(c, 24, 24, Sj("霧ヶ浜町"), 24, Rgb(110, 86, 60));
+    ok &= demo::DrawLabels(c, demo::TownMapLayout());
     c.Frame(8, 8, 784, 584, Rgb(120, 96, 70), 3);
     return c;
 }
@@ -120,12 +120,12 @@ Canvas TownMap(bool& ok) {
 Canvas Names(bool& ok) {
     Canvas c(354, 280, 0);
     for (int id = 0; id < 10; ++id) {
-        const int w = kPlaces[id].right - kPlaces[id].left, y = 28 * id;
+        const int w = investigation::MapDestinationBoxTable[id].Width(), y = 28 * id;
         const uint32_t fills[3] = {0xE0FFFFFFu, 0xA0A0A0A0u, 0xF0FFE8A0u};
         const uint32_t inks[3] = {kInk, 0xFF707070u, 0xFF602010u};
         for (int cell = 0; cell < 3; ++cell) {
             c.Fill(cell * w + 2, y + 3, w - 4, 22, fills[cell]);
-            ok &= demo::DrawTextCentred(c, cell * w, y, w, 28, Sj(kPlaces[id].name), 18, inks[cell]);
+            ok &= demo::DrawTextCentred(c, cell * w, y, w, 28, Sj(kPlaceNames[id]), 18, inks[cell]);
         }
     }
     return c;
@@ -136,7 +136,7 @@ Canvas Captions(bool& ok) {
     Canvas c(256, 502, 0);
     for (int id = 0; id < 10; ++id) {
         c.Fill(0, 48 * id + 2, 256, 44, 0xD0203040u);
-        ok &= demo::DrawTextCentred(c, 0, 48 * id, 256, 48, Sj(kPlaces[id].name), 24, kGold);
+        ok &= demo::DrawTextCentred(c, 0, 48 * id, 256, 48, Sj(kPlaceNames[id]), 24, kGold);
     }
     c.Fill(0, 480, 256, 22, 0xE0604020u);
     ok &= demo::DrawTextCentred(c, 0, 480, 256, 22, Sj("行き先"), 16, kWhite);

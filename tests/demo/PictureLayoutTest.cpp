@@ -7,6 +7,7 @@
 #include "demo/gen/DemoText.h"
 #include "demo/gen/layout/PictureLayout.h"
 #include "graphics/Image.h"
+#include "investigation/InvestigationTables.h"
 #include "platform/HostPath.h"
 #include "screens/SettingsScreen.h"
 #include "tests/support/DemoGame.h"
@@ -39,6 +40,9 @@ TEST(PictureLayout, NoWordOverlapsAnotherWordABoxOrLeavesItsCell) {
             for (size_t j = i + 1; j < l.labels.size(); ++j)
                 EXPECT_FALSE(demo::Overlap(a.box, l.labels[j].box)) << Where(l, a) << " overlaps " << Where(l, l.labels[j]);
             for (const Box& b : l.clear)
+                EXPECT_FALSE(demo::Overlap(a.box, b))
+                    << Where(l, a) << " covers " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+            for (const Box& b : l.apart)
                 EXPECT_FALSE(demo::Overlap(a.box, b))
                     << Where(l, a) << " covers " << b.x << "," << b.y << " " << b.w << "x" << b.h;
             for (const Box& c : l.cells) {
@@ -96,6 +100,59 @@ TEST(PictureLayout, TheGeneratedPicturesDrawEachWordInItsBox) {
                     matching += Near(image.GetPixel(x, y), label.colour);
             EXPECT_GT(matching, 0) << Where(l, label) << " is not drawn there";
         }
+    }
+    platform::SetGameFolder({});
+}
+
+std::string Text(const Box& b) {
+    return std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.w) + "x" + std::to_string(b.h);
+}
+
+TEST(PictureLayout, TheScreensBoxesThatMustStayApartDoNotMeet) {
+    for (const PictureLayout& l : demo::SystemPictureLayouts())
+        for (size_t i = 0; i < l.apart.size(); ++i)
+            for (size_t j = i + 1; j < l.apart.size(); ++j)
+                EXPECT_FALSE(demo::Overlap(l.apart[i], l.apart[j]))
+                    << l.picture << ": " << Text(l.apart[i]) << " meets " << Text(l.apart[j]);
+}
+
+// The evening map the inquiry opens: its four destinations in the screen's
+// list order, each name box from the map screen's table, and each place
+// drawn at its name (touching the name's box or within a few pixels of it)
+// and under no other destination's name.
+TEST(PictureLayout, TheTownMapDrawsEachPlaceOfTheEveningAtItsName) {
+    const std::vector<demo::TownMapPlace> places = demo::TownMapPlaces();
+    ASSERT_EQ(places.size(), 4u);
+    const int ids[4] = {0, 2, 5, 9};  // shopping street, station square, hospital, old harbour
+    constexpr int kNear = 8;
+    for (size_t k = 0; k < places.size(); ++k) {
+        const demo::TownMapPlace& p = places[k];
+        EXPECT_EQ(p.id, ids[k]);
+        EXPECT_EQ(p.name.w, investigation::MapDestinationBoxTable[p.id].Width());
+        EXPECT_EQ(p.name.h, 28) << p.id;
+        EXPECT_GT(p.drawing.w, 0) << p.id;
+        const Box around{p.name.x - kNear, p.name.y - kNear, p.name.w + 2 * kNear, p.name.h + 2 * kNear};
+        EXPECT_TRUE(demo::Overlap(p.drawing, around))
+            << "place " << p.id << " drawn at " << Text(p.drawing) << ", far from its name " << Text(p.name);
+        for (const demo::TownMapPlace& other : places) {
+            if (other.id == p.id) continue;
+            EXPECT_FALSE(demo::Overlap(p.drawing, other.name)) << "place " << p.id << " lies under the name of " << other.id;
+        }
+    }
+    // The map draws each place where the layout says: the hospital's white
+    // block, the station's roof and the quay's stone at their drawings' centres.
+    if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
+    Image map;
+    ASSERT_TRUE(map.LoadFile(nullptr, "system\\map_move.bmp"));
+    const struct {
+        int id;
+        uint32_t colour;
+    } drawn[] = {{5, 0xFFF8F8F4u}, {2, 0xFF968C96u}, {9, 0xFFAAA498u}, {0, 0xFFC4B69Cu}};
+    for (const auto& d : drawn) {
+        const Box b = demo::TownMapDrawing(d.id);
+        const int x = d.id == 5 ? b.x + 4 : d.id == 0 ? b.x + 2 : b.x + b.w / 2, y = d.id == 0 ? b.y + 4 : b.y + b.h / 2;
+        EXPECT_TRUE(Near(map.GetPixel(x, y), d.colour)) << "place " << d.id << " at " << x << "," << y << ": " << std::hex
+                                                       << map.GetPixel(x, y);
     }
     platform::SetGameFolder({});
 }

@@ -62,6 +62,9 @@ struct PictureLayout {
     // The faces of the picture's buttons, where both the hit rectangle and
     // the drawn area of a button lie: framed by the picture, and cells too.
     std::vector<Box> faces;
+    // Boxes the screen draws into the picture that may not meet each other
+    // (a map's name boxes of one period); no label touches them either.
+    std::vector<Box> apart;
 };
 
 // Labels placed by their text's measured width (the runtime's font).
@@ -120,6 +123,20 @@ PictureLayout NotebookBaseLayout(int tab);
 // The inference boards (persons or proofs) and their parts.
 PictureLayout InferenceBoardLayout(bool proofs);
 PictureLayout InferencePartsLayout();
+
+// The town map and the period of it the demo's inquiry opens; each of that
+// period's destinations: its id, the box the map screen draws its name in,
+// and where the map draws the place itself.
+inline constexpr int kTownMapPeriod = 17;
+struct TownMapPlace {
+    int id;
+    Box name;
+    Box drawing;
+};
+PictureLayout TownMapLayout();
+std::vector<TownMapPlace> TownMapPlaces();
+// Where the map draws the destination of the id (empty outside the ids).
+Box TownMapDrawing(int id);
 
 // The voice page's name plate texts of entries 1..27: the name shown for a
 // met value of 1 and of 2.
