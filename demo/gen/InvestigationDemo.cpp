@@ -74,11 +74,13 @@ Canvas CursorPictures() {
 // detail frames on the right; the veil; the parts (confirm button, lit, check).
 Canvas Board(bool proofs, bool& ok) {
     Canvas c(800, 600, 0);
-    c.Fill(30, 60, 740, 520, 0xF0F0E8D8u);
-    c.Frame(30, 60, 740, 520, 0xFF806040u, 4);
+    const demo::Box face = demo::InferenceBoardFace();
+    c.Fill(face.x, face.y, face.w, face.h, 0xF0F0E8D8u);
+    c.Frame(face.x, face.y, face.w, face.h, 0xFF806040u, 4);
     ok &= demo::DrawLabels(c, demo::InferenceBoardLayout(proofs));
     c.Frame(434, 100, proofs ? 117 : 145, proofs ? 146 : 178, 0xFFB09070u, 2);
-    c.Frame(428, proofs ? 249 : 291, 363, proofs ? 280 : 238, 0xFFB09070u, 2);
+    // The description page's frame, just outside the page the screen writes in.
+    c.Frame(430, proofs ? 251 : 293, 359, proofs ? 276 : 234, 0xFFB09070u, 2);
     if (proofs)
         for (int k = 0; k < 4; ++k) c.Frame(116 + 57 * k + (k >= 2 ? 22 : 0), 535, 37, 37, 0xFF806040u, 2);
     return c;

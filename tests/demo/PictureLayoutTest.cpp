@@ -157,6 +157,19 @@ TEST(PictureLayout, TheTownMapDrawsEachPlaceOfTheEveningAtItsName) {
     platform::SetGameFolder({});
 }
 
+// The screen writes the rows, the details and the description page on the
+// board: every one of them lies inside the board's framed face, clear of its
+// 4-pixel frame.
+TEST(PictureLayout, TheInferenceBoardsHoldEveryAreaTheScreenWritesIn) {
+    const Box face = demo::InferenceBoardFace();
+    const Box inner{face.x + 4, face.y + 4, face.w - 8, face.h - 8};
+    for (bool proofs : {false, true}) {
+        const PictureLayout l = demo::InferenceBoardLayout(proofs);
+        for (const Box& b : l.clear) EXPECT_TRUE(demo::Inside(b, inner)) << l.picture << ": " << Text(b) << " leaves the board";
+        for (const Label& label : l.labels) EXPECT_TRUE(demo::Inside(label.box, inner)) << Where(l, label);
+    }
+}
+
 const PictureLayout& Find(const std::vector<PictureLayout>& layouts, const std::string& picture) {
     for (const PictureLayout& l : layouts)
         if (l.picture == picture) return l;

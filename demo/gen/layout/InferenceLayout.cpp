@@ -15,6 +15,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGold = 0xFFE8C878u;
 }  // namespace
 
+Box InferenceBoardFace() { return {6, 56, 788, 534}; }
+
 PictureLayout InferenceBoardLayout(bool proofs) {
     PictureLayout l;
     l.picture = proofs ? "system\\inrer_01.bmp" : "system\\infer_00.bmp";

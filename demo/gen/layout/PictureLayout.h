@@ -123,6 +123,9 @@ PictureLayout NotebookBaseLayout(int tab);
 // The inference boards (persons or proofs) and their parts.
 PictureLayout InferenceBoardLayout(bool proofs);
 PictureLayout InferencePartsLayout();
+// The board's face, framed: the rows, the details and the description page
+// the screen writes lie inside it.
+Box InferenceBoardFace();
 
 // The town map and the period of it the demo's inquiry opens; each of that
 // period's destinations: its id, the box the map screen draws its name in,
