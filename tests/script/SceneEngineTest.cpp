@@ -135,6 +135,8 @@ TEST_F(SceneEngineRecord, DemoStartScriptSetsItsVariablesAndChangesScript) {
     EXPECT_EQ(engine->variables[12], 1);
     EXPECT_EQ(engine->variables[13], 1);
     EXPECT_EQ(Boxes(), 0u);
+    // The script shows the office: its pictures are the test's to free.
+    for (int slot = 0; slot < kImageSlotCount; ++slot) DeleteImageSlot(slot);
 }
 
 // The generated demo folder holds every message-window picture, at the
