@@ -184,6 +184,7 @@ bool PersonPictures(Writer& w) {
     Canvas list(264, 20 * rows, 0), selected(264, 20 * rows, 0), large(264, 20 * rows, 0), readings(324, 13 * rows, 0);
     w.ok &= Text(list, 4, 1, "？？？", 18);
     w.ok &= Text(large, 4, 1, "？？？", 18);
+    w.ok &= Text(selected, 4, 1, "？？？", 18, kRed);  // a person not met yet, ticked
     list.Disc(132, 0, 20, 20, kRed, 0.6);  // the selection mark
     for (const Person& p : kPersons)
         for (int v = 0; v < 2; ++v) {
