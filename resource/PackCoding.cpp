@@ -46,28 +46,47 @@ uint32_t ScrambleNextKey(uint32_t key, uint32_t plainWord) {
     return RotateLeft(key, plainWord & 31) ^ (plainWord + 0x7F4A7C15u);
 }
 
+namespace {
+
+// One word of the walk in place: the stored word at p becomes the plain one.
+inline void DescrambleWord(uint8_t* p, uint32_t& key) {
+    uint32_t stored;
+    std::memcpy(&stored, p, 4);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    stored = __builtin_bswap32(stored);
+#endif
+    const uint32_t plain = stored ^ key;
+    key = ScrambleNextKey(key, plain);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const uint32_t out = __builtin_bswap32(plain);
+#else
+    const uint32_t out = plain;
+#endif
+    std::memcpy(p, &out, 4);
+}
+
+// How far ahead of the walk its cache lines are fetched.
+constexpr ptrdiff_t kDescramblePrefetch = 4096;
+
+}  // namespace
+
 void DescrambleDwords(uint8_t* data, uint32_t size) {
     // Each key depends on the word before it, so the walk is one chain of an
-    // XOR, a rotation and an XOR per word; words are loaded and stored whole.
+    // XOR, a rotation and an XOR per word (three cycles), which no wider
+    // arithmetic shortens. What the chain leaves to spare goes to memory:
+    // the lines a few kilobytes ahead are fetched for writing while the
+    // chain runs, so that a large buffer walks as fast as one in the cache.
     const uint32_t words = size / 4;
     uint32_t key = ScrambleInitialKey(words);
     uint8_t* p = data;
     uint8_t* const end = data + 4 * static_cast<size_t>(words);
-    for (; p != end; p += 4) {
-        uint32_t stored;
-        std::memcpy(&stored, p, 4);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        stored = __builtin_bswap32(stored);
-#endif
-        const uint32_t plain = stored ^ key;
-        key = ScrambleNextKey(key, plain);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        const uint32_t out = __builtin_bswap32(plain);
-#else
-        const uint32_t out = plain;
-#endif
-        std::memcpy(p, &out, 4);
+    while (end - p >= 64) {
+        if (end - p > kDescramblePrefetch) __builtin_prefetch(p + kDescramblePrefetch, 1, 3);
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i) DescrambleWord(p + 4 * i, key);
+        p += 64;
     }
+    for (; p != end; p += 4) DescrambleWord(p, key);
 }
 
 // ---- Recency ----------------------------------------------------------------
@@ -351,14 +370,105 @@ struct Ssse3RecencyList {
     }
 };
 
+// Once the list holds 15 values it stays full, and an item needs no count:
+// only a literal the list holds (which the writer never makes) and rank 16
+// (which no list holds) are out of the ordinary. The full-list loop decodes
+// six items with no branch on them and checks the group once at its end; a
+// group that had one of those is decoded again item by item.
+//
+// Per move (the 17 shuffle rows) 32 bytes: the shuffle, then the bytes of
+// the list before the move that must not equal the new front value: every
+// held byte for a literal, none for ranks 1-15, and byte 15 for rank 16 (the
+// moved byte itself, so that rank 16 always shows).
+struct alignas(32) RecencyFullRows {
+    uint8_t bytes[17][32];
+};
+
+constexpr RecencyFullRows MakeRecencyFullRows() {
+    RecencyFullRows t{};
+    for (int i = 0; i < 17; ++i)
+        for (int k = 0; k < 16; ++k) {
+            t.bytes[i][k] = kRecencyShuffles.lanes[i][k];
+            const bool mustDiffer = i == 16 ? k < 15 : i == 15 && k == 15;
+            t.bytes[i][16 + k] = mustDiffer ? 0xFF : 0;
+        }
+    return t;
+}
+
+alignas(32) constexpr RecencyFullRows kRecencyFullRows = MakeRecencyFullRows();
+
+// Per item (the next 9 bits): the literal (0 for a rank) zero-extended, so
+// that one load puts it in the lowest byte of a register, the byte offset of
+// its row in kRecencyFullRows and its length.
+struct RecencyFullItem {
+    uint32_t literal;
+    uint16_t row;
+    uint8_t length;
+    uint8_t unused;
+};
+
+struct RecencyFullItemTable {
+    RecencyFullItem entries[512];
+};
+
+constexpr RecencyFullItemTable MakeRecencyFullItemTable() {
+    RecencyFullItemTable t{};
+    for (uint32_t peek = 0; peek < 512; ++peek) {
+        RecencyItem item = DecodeRecencyItem(peek);
+        const uint32_t index = item.description >> 8;
+        t.entries[peek] = {item.description & 0xFF, static_cast<uint16_t>(index * 32),
+                           static_cast<uint8_t>(item.length), 0};
+    }
+    return t;
+}
+
+alignas(64) constexpr RecencyFullItemTable kRecencyFullItems = MakeRecencyFullItemTable();
+
+// Six items of a full list from window (at least 57 bits), each output byte
+// stored as the front of a 16-byte store (the next store overwrites the
+// rest: o needs 21 bytes of room). False when the group had an item out of
+// the ordinary; list and the output are then to be taken back.
+[[gnu::always_inline]] SORVANE_SSSE3 inline bool RecencyFullGroup(uint64_t window, __m128i& list, uint8_t* o,
+                                                                 uint32_t& used) {
+    const uint8_t* const rows = &kRecencyFullRows.bytes[0][0];
+    __m128i bad = _mm_setzero_si128();
+    uint32_t total = 0;
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; ++k) {
+        const RecencyFullItem& e = kRecencyFullItems.entries[window >> 55];
+        const uint32_t length = (kRecencyLengths >> ((window >> 60) * 4)) & 15;
+        window <<= length;
+        total += length;
+        const __m128i before = list;
+        const uint8_t* row = rows + e.row;
+        list = _mm_or_si128(_mm_shuffle_epi8(before, _mm_load_si128(reinterpret_cast<const __m128i*>(row))),
+                            _mm_cvtsi32_si128(static_cast<int>(e.literal)));
+        const __m128i same = _mm_cmpeq_epi8(before, _mm_shuffle_epi8(list, _mm_setzero_si128()));
+        bad = _mm_or_si128(bad, _mm_and_si128(same, _mm_load_si128(reinterpret_cast<const __m128i*>(row + 16))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), list);
+    }
+    used = total;
+    return _mm_movemask_epi8(bad) == 0;
+}
+
 // The decoding loop as RecencyDecodePlain's, with the list in an SSE
-// register.
+// register; groups of a full list through RecencyFullGroup.
 SORVANE_SSSE3 bool RecencyDecodeSsse3(const uint8_t* bits, size_t bytes, uint8_t* o, uint8_t* const oEnd) {
     const uint64_t totalBits = static_cast<uint64_t>(bytes) * 8;
     uint64_t pos = 0;
     Ssse3RecencyList list;
     while (oEnd - o >= 6 && (pos >> 3) + 8 <= bytes) {
         uint64_t window = LoadBe64(bits + (pos >> 3)) << (pos & 7);
+        if ((list.held & 0x7FFFu) == 0x7FFFu && oEnd - o >= 22) {
+            __m128i next = list.list;
+            uint32_t used;
+            if (RecencyFullGroup(window, next, o, used)) [[likely]] {
+                list.list = next;
+                pos += used;
+                o += 6;
+                continue;
+            }
+        }
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             const uint64_t e = kRecencySimdItems.entries[window >> 55];

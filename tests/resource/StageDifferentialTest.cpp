@@ -172,6 +172,70 @@ TEST(RecencyDifferential, LiteralsTheListHoldsAndRanksItDoesNotHold) {
     }
 }
 
+TEST(RecencyDifferential, OneOddItemAfterTheListIsFullDecodesAsTheReference) {
+    // The writer's coding of 20 values cycling (the list is full after the
+    // first 15), then of 15, with one item at position `at` replaced: a literal the list
+    // holds (at its newest, a middle or its next-to-oldest rank), or a gamma code of
+    // four zeros (rank 16). Every position over two dozen items puts the odd
+    // item at each place of a group of items decoded together.
+    for (int odd = 0; odd < 4; ++odd) {
+        for (uint32_t at = 20; at < 50; ++at) {
+            Bytes in;
+            uint64_t acc = 0;
+            int bits = 0;
+            auto put = [&](uint32_t value, int count) {
+                acc = (acc << count) | value;
+                bits += count;
+                while (bits >= 8) {
+                    in.push_back(static_cast<uint8_t>(acc >> (bits - 8)));
+                    bits -= 8;
+                }
+            };
+            auto gamma = [&](uint32_t v) {
+                int width = 31 - __builtin_clz(v);
+                put(0, width);
+                put(v, width + 1);
+            };
+            const uint32_t n = 400;
+            PutBe32(in, n);
+            RecencyList list;
+            for (uint32_t i = 0; i < n; ++i) {
+                // After the odd item 15 values cycle, each at rank 15 when
+                // it comes back, so that a list moved otherwise shows.
+                const uint8_t v = static_cast<uint8_t>(0x41 + i % (i < at ? 20 : 15));
+                if (i == at) {
+                    if (odd == 3) {
+                        put(1, 1);
+                        gamma(16);
+                        continue;
+                    }
+                    // Ranks 1, 8 and 14 of the list as it is (a literal equal to
+                    // rank 15 gives what pushing it would).
+                    const uint8_t held = list.ValueAt(odd == 0 ? 1 : odd == 1 ? 8 : 14);
+                    put(0, 1);
+                    put(held, 8);
+                    list.UpdateRecency(held);
+                    continue;
+                }
+                const int rank = list.RankOf(v);
+                if (rank != 0) {
+                    put(1, 1);
+                    gamma(static_cast<uint32_t>(rank));
+                } else {
+                    put(0, 1);
+                    put(v, 8);
+                }
+                list.UpdateRecency(v);
+            }
+            if (bits > 0) in.push_back(static_cast<uint8_t>(acc << (8 - bits)));
+            in.resize(in.size() + 8, 0);
+            std::optional<Bytes> expected = Decode(RecencyDecodePortable, in);
+            ASSERT_EQ(expected.has_value(), odd != 3) << odd << " at " << at;
+            ExpectRecencyAsReference(in, "odd item");
+        }
+    }
+}
+
 TEST(RecencyDifferential, BitReaderAndListMatchTheReference) {
     std::mt19937 rng(3);
     Bytes data(64);
