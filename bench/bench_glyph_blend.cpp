@@ -4,17 +4,26 @@
 // over the whole screen on each SIMD path.
 //
 // References in the same process: pixman's OVER and ADD of the same
-// pictures (BM_Pixman_Over, BM_Pixman_Add; also timed at start, so that
-// AlphaOver reports x_pixman_over and AddAlpha x_pixman_add: its CPU time
-// over pixman's), and the uncached glyph line (x_uncached).
+// pictures (BM_Pixman_Over, BM_Pixman_Add, BM_Pixman_AddLight; also timed at
+// start, so that AlphaOver reports x_pixman_over and AddAlpha x_pixman_add:
+// its CPU time over pixman's), and the uncached glyph line (x_uncached). At
+// the end the ratios of the CPU times of each blend and its pixman reference
+// are printed (run with --benchmark_repetitions=3 or more).
+//
+// Two sources for AddAlpha: a light picture as the screens add them (soft
+// round lights of falling alpha, the rest of the screen clear), and noise
+// whose every pixel has an alpha of its own, the worst case, where no group
+// of pixels is clear or opaque.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "bench/BenchRatio.h"
+#include "bench/RatioReport.h"
 #include "graphics/BlendOps.h"
 #include "graphics/BlitKernels.h"
 #include "graphics/GlyphRenderer.h"
@@ -32,6 +41,31 @@ std::unique_ptr<Image> MakePicture(int w, int h, uint32_t seed) {
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image->PixelAddress(0, y));
         for (int x = 0; x < w; ++x) row[x] = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u) ^ seed;
+    }
+    return image;
+}
+
+// A full-screen light picture: five soft round lights whose alpha falls
+// from 255 at the centre to 0 at the rim, coloured by their place on the
+// screen, on a clear background (about half of the screen is lit).
+std::unique_ptr<Image> MakeLightPicture(int w, int h) {
+    struct Light {
+        int x, y, r;
+    } const lights[] = {{160, 150, 150}, {560, 120, 130}, {400, 380, 200}, {120, 480, 110}, {680, 470, 140}};
+    auto image = std::make_unique<Image>();
+    image->Create(nullptr, w, h, 24);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image->PixelAddress(0, y));
+        for (int x = 0; x < w; ++x) {
+            uint32_t alpha = 0;
+            for (const Light& l : lights) {
+                const int64_t dx = x - l.x, dy = y - l.y, rr = int64_t(l.r) * l.r, dd = dx * dx + dy * dy;
+                if (dd < rr) alpha = std::max<uint32_t>(alpha, uint32_t(255 * (rr - dd) / rr));
+            }
+            const uint32_t blue = 120 + uint32_t(y) * 135 / uint32_t(h), green = 90 + uint32_t(x + y) * 100 / uint32_t(w + h),
+                           red = 255 - uint32_t(x) * 80 / uint32_t(w);
+            row[x] = alpha << 24 | red << 16 | green << 8 | blue;
+        }
     }
     return image;
 }
@@ -100,8 +134,14 @@ BENCHMARK(BM_MapQuadWeighted);
 
 // The same pixels for our blends and pixman's: a8r8g8b8 source, x8r8g8b8
 // destination.
+enum class Source { Noise, Light };
+std::unique_ptr<Image> MakeSource(Source source) {
+    return source == Source::Light ? MakeLightPicture(800, 600) : MakePicture(800, 600, 4);
+}
+
 struct PixmanPictures {
-    std::unique_ptr<Image> src = MakePicture(800, 600, 4), dst = MakePicture(800, 600, 3);
+    explicit PixmanPictures(Source source = Source::Noise) : src(MakeSource(source)) {}
+    std::unique_ptr<Image> src, dst = MakePicture(800, 600, 3);
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600,
                                                  reinterpret_cast<uint32_t*>(src->PixelAddress(0, 0)), 800 * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600,
@@ -113,8 +153,8 @@ struct PixmanPictures {
     void Run(pixman_op_t op) { pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, 800, 600); }
 };
 
-double PixmanSeconds(pixman_op_t op) {
-    PixmanPictures p;
+double PixmanSeconds(pixman_op_t op, Source source = Source::Noise) {
+    PixmanPictures p(source);
     return benchratio::ReferenceSeconds([&] { p.Run(op); });
 }
 double PixmanOverSeconds() {
@@ -123,6 +163,10 @@ double PixmanOverSeconds() {
 }
 double PixmanAddSeconds() {
     static const double seconds = PixmanSeconds(PIXMAN_OP_ADD);
+    return seconds;
+}
+double PixmanAddLightSeconds() {
+    static const double seconds = PixmanSeconds(PIXMAN_OP_ADD, Source::Light);
     return seconds;
 }
 
@@ -148,6 +192,17 @@ void BM_Pixman_Add(benchmark::State& state) {
 }
 BENCHMARK(BM_Pixman_Add)->Unit(benchmark::kMicrosecond);
 
+void BM_Pixman_AddLight(benchmark::State& state) {
+    PixmanPictures p(Source::Light);
+    for (auto _ : state) {
+        p.Run(PIXMAN_OP_ADD);
+        benchmark::ClobberMemory();
+    }
+    benchratio::ReportRatio(state, "x_pixman_add", PixmanAddLightSeconds());
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_Pixman_AddLight)->Unit(benchmark::kMicrosecond);
+
 // Arg: the SIMD path (0 the scalar reference, 1 SSE2, 2 AVX2).
 void BM_AlphaOverFullScreen(benchmark::State& state) {
     const double reference = PixmanOverSeconds();
@@ -164,6 +219,23 @@ void BM_AlphaOverFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_AlphaOverFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The light picture added at level 255, as the screens add their lights.
+void BM_AddAlphaLightFullScreen(benchmark::State& state) {
+    const double reference = PixmanAddLightSeconds();
+    SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
+    auto dst = MakePicture(800, 600, 3), src = MakeLightPicture(800, 600);
+    BlendOps ops;
+    for (auto _ : state) {
+        ops.AddAlpha(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 255);
+        benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
+    }
+    SetBlitSimdPath(BestBlitSimdPath());
+    benchratio::ReportRatio(state, "x_pixman_add", reference);
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_AddAlphaLightFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The noise source: every pixel blended, none skipped.
 void BM_AddAlphaFullScreen(benchmark::State& state) {
     const double reference = PixmanAddSeconds();
     SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
@@ -218,3 +290,9 @@ void BM_MultiplyFullScreen(benchmark::State& state) {
 BENCHMARK(BM_MultiplyFullScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_AlphaOverFullScreen/2", "BM_Pixman_Over"},
+                                   {"BM_AddAlphaLightFullScreen/2", "BM_Pixman_AddLight"},
+                                   {"BM_AddAlphaFullScreen/2", "BM_Pixman_Add"},
+                                   {"BM_AddAlphaStretchedFullScreen/2", "BM_Pixman_Add"},
+                                   {"BM_DrawGlyphLine/1", "BM_DrawGlyphLine/0"})

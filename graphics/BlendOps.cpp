@@ -309,16 +309,32 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     Stretch st;
     if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
     d.MarkRows(st.dy, st.dy + int64_t(st.rows.size()));
-    // Each row's source pixels are gathered first; a column outside the
-    // source takes a pixel of alpha 0, which the blend skips.
+    // Each row's source pixels are gathered first, once for destination rows
+    // that read the same source row; a column outside the source takes a
+    // pixel of alpha 0, which the blend skips. Column numbers lie inside
+    // the source image, so they fit 32 bits.
     const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, CurrentBlitSimdPath());
-    std::vector<uint32_t> line(st.columns.size());
+    const size_t count = st.columns.size();
+    std::vector<uint32_t> line(count);
+    std::vector<uint32_t> columns(count);
+    bool allInside = true;
+    for (size_t i = 0; i < count; ++i) {
+        columns[i] = static_cast<uint32_t>(st.columns[i]);
+        allInside &= st.columns[i] >= 0;
+    }
+    int64_t gathered = -1;
     for (size_t j = 0; j < st.rows.size(); ++j) {
         if (st.rows[j] < 0) continue;
-        const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.At(0, st.rows[j]));
-        for (size_t i = 0; i < st.columns.size(); ++i) line[i] = st.columns[i] < 0 ? 0 : sr[st.columns[i]];
-        row(d.At(st.dx, st.dy + static_cast<int64_t>(j)), reinterpret_cast<const uint8_t*>(line.data()),
-            int(line.size()), L);
+        if (st.rows[j] != gathered) {
+            const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.At(0, st.rows[j]));
+            if (allInside) {
+                for (size_t i = 0; i < count; ++i) line[i] = sr[columns[i]];
+            } else {
+                for (size_t i = 0; i < count; ++i) line[i] = st.columns[i] < 0 ? 0 : sr[columns[i]];
+            }
+            gathered = st.rows[j];
+        }
+        row(d.At(st.dx, st.dy + static_cast<int64_t>(j)), reinterpret_cast<const uint8_t*>(line.data()), int(count), L);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // tail pixels, and the operations themselves on each path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -173,5 +174,89 @@ TEST(BlendKernels, OperationsGiveTheSameBytesOnEveryPath) {
     const BlitSimdPath saved = CurrentBlitSimdPath();
     const std::vector<uint32_t> ref = run(BlitSimdPath::Scalar);
     for (BlitSimdPath path : SimdPaths()) EXPECT_TRUE(run(path) == ref) << "path " << int(path);
+    SetBlitSimdPath(saved);
+}
+
+TEST(BlendKernels, AddAlphaStretchedReadsTheSourcePixelsTheStretchSteppingNames) {
+    // The source pixel of each destination pixel is found with AddStretched
+    // (the pixel-by-pixel stretched loop) on a source whose colour codes its
+    // column and row; AddAlphaStretched must then give the formula of that
+    // pixel: t = (s a) >> 8, t = (t L) >> 8, d = min(255, d + t), alpha 0,
+    // source alpha 0 skipped.
+    std::mt19937 rng(21);
+    auto src = std::make_unique<Image>();
+    src->Create(nullptr, 400, 300, 32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            uint32_t v = rng();
+            if ((x / 16 + y / 8) % 4 == 0) v &= 0x00FFFFFFu;  // clear runs
+            if ((x / 16 + y / 8) % 4 == 1) v |= 0xFF000000u;  // opaque runs
+            std::memcpy(src->PixelAddress(x, y), &v, 4);
+        }
+    auto coded = std::make_unique<Image>();
+    coded->Create(nullptr, 400, 300, 32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const uint32_t v = uint32_t(x + 1) | uint32_t(y + 1) << 12;
+            std::memcpy(coded->PixelAddress(x, y), &v, 4);
+        }
+    struct Case {
+        int dx, dy, dstW, dstH, sx, sy, srcW, srcH, level;
+    } cases[] = {
+        {0, 0, 800, 600, 0, 0, 400, 300, 255},    // twice the size over the screen
+        {-13, -7, 251, 97, 5, 4, 100, 70, 128},   // the destination starting off the screen
+        {11, 13, 97, 251, -6, -3, 100, 70, 300},  // the source block starting outside the source
+        {3, 2, 160, 120, 330, 250, 100, 80, 256}, // and reaching past its right and bottom
+        {5, 9, 37, 23, 0, 0, 400, 300, 200},      // squeezed
+    };
+    const BlitSimdPath saved = CurrentBlitSimdPath();
+    for (const Case& c : cases) {
+        auto base = std::make_unique<Image>();
+        base->Create(nullptr, 800, 600, 32);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const uint32_t v = rng() | 0x01000000u;
+                std::memcpy(base->PixelAddress(x, y), &v, 4);
+            }
+        auto where = std::make_unique<Image>();
+        where->Create(nullptr, 800, 600, 32);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) where->SetPixel(x, y, 0x01000000u);
+        BlendOps ops;
+        ops.AddStretched(where.get(), c.dx, c.dy, c.dstW, c.dstH, coded.get(), c.sx, c.sy, c.srcW, c.srcH, 1);
+        std::vector<uint32_t> expected(size_t(800) * 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                uint32_t d = base->GetPixel(x, y);
+                const uint32_t at = where->GetPixel(x, y);
+                if ((at >> 24) == 0) {
+                    const uint32_t s = src->GetPixel(int(at & 0xFFF) - 1, int((at >> 12) & 0xFFF) - 1);
+                    const uint32_t a = s >> 24;
+                    if (a != 0) {
+                        uint32_t r = 0;
+                        for (int k = 0; k < 24; k += 8) {
+                            const uint32_t t = ((((s >> k) & 0xFF) * a >> 8) * uint32_t(c.level)) >> 8;
+                            r |= std::min<uint32_t>(255, ((d >> k) & 0xFF) + t) << k;
+                        }
+                        d = r;
+                    }
+                }
+                expected[size_t(y) * 800 + size_t(x)] = d;
+            }
+        for (BlitSimdPath path : {BlitSimdPath::Scalar, BlitSimdPath::Sse2, BlitSimdPath::Avx2}) {
+            if (path > BestBlitSimdPath()) continue;
+            SetBlitSimdPath(path);
+            auto dst = std::make_unique<Image>();
+            dst->Create(nullptr, 800, 600, 32);
+            std::memcpy(dst->PixelAddress(0, 0), base->PixelAddress(0, 0), size_t(800) * 600 * 4);
+            ops.AddAlphaStretched(dst.get(), c.dx, c.dy, c.dstW, c.dstH, src.get(), c.sx, c.sy, c.srcW, c.srcH,
+                                  c.level);
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    ASSERT_EQ(dst->GetPixel(x, y), expected[size_t(y) * 800 + size_t(x)])
+                        << "case " << c.dx << "," << c.dy << " " << c.dstW << "x" << c.dstH << " path " << int(path)
+                        << " at " << x << "," << y;
+        }
+    }
     SetBlitSimdPath(saved);
 }
