@@ -398,13 +398,12 @@ constexpr RecencyFullRows MakeRecencyFullRows() {
 alignas(32) constexpr RecencyFullRows kRecencyFullRows = MakeRecencyFullRows();
 
 // Per item (the next 9 bits): the literal (0 for a rank) zero-extended, so
-// that one load puts it in the lowest byte of a register, the byte offset of
-// its row in kRecencyFullRows and its length.
+// that one load puts it in the lowest byte of a register, and the byte
+// offset of its row in kRecencyFullRows. (Its length comes from
+// kRecencyLengths, a shift rather than a load, as in the other loops.)
 struct RecencyFullItem {
     uint32_t literal;
     uint16_t row;
-    uint8_t length;
-    uint8_t unused;
 };
 
 struct RecencyFullItemTable {
@@ -416,8 +415,7 @@ constexpr RecencyFullItemTable MakeRecencyFullItemTable() {
     for (uint32_t peek = 0; peek < 512; ++peek) {
         RecencyItem item = DecodeRecencyItem(peek);
         const uint32_t index = item.description >> 8;
-        t.entries[peek] = {item.description & 0xFF, static_cast<uint16_t>(index * 32),
-                           static_cast<uint8_t>(item.length), 0};
+        t.entries[peek] = {item.description & 0xFF, static_cast<uint16_t>(index * 32)};
     }
     return t;
 }
