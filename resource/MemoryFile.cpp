@@ -18,9 +18,30 @@ int MemoryFile::Open(const std::string& p) {
     if (p.empty()) return kMemoryFileEmptyPath;
     Close();
     path = p;
-
     PackEntry entry{};
     std::unique_ptr<PackMemberHandle> handle = OpenPackMember(p, entry);
+    return Load(std::move(handle), entry);
+}
+
+int MemoryFile::OpenMember(std::span<const uint8_t> archive, const std::string& name) {
+    if (name.empty()) return kMemoryFileEmptyPath;
+    Close();
+    path = name;
+    // The member name as a lookup in the archive beside a folder forms it.
+    std::string member = name;
+    for (size_t i = 0; i < member.size(); ++i) {
+        if (IsSjisLeadByte(static_cast<uint8_t>(member[i])))
+            ++i;
+        else if (member[i] == '/')
+            member[i] = '\\';
+    }
+    ToLowerPath(member);
+    PackEntry entry{};
+    std::unique_ptr<PackMemberHandle> handle = OpenArchiveMember(archive, member, entry);
+    return Load(std::move(handle), entry);
+}
+
+int MemoryFile::Load(std::unique_ptr<PackMemberHandle> handle, const PackEntry& entry) {
     if (!handle) return kMemoryFileNotFound;
     // The read buffer holds unpackedSize bytes; more stored bytes than that
     // cannot be read into it.

@@ -1,12 +1,17 @@
 #pragma once
-// Whole-resource reading: a loose file or an archive member, with the
-// member's coding stages undone, served from memory.
+// Whole-resource reading: a loose file or an archive member (of an archive
+// file, or of an archive held in memory), with the member's coding stages
+// undone, served from memory.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "resource/PackCoding.h"
+
+class PackMemberHandle;
+struct PackEntry;
 
 // The interface of a readable resource.
 class ResourceFile {
@@ -44,6 +49,12 @@ public:
     // Reads the resource wholly; one of the MemoryFileResult codes. The bytes
     // are followed by one NUL that is not counted in the size.
     int Open(const std::string& path) override;
+    // Reads the member name (relative to the archive's folder; slashes and
+    // letter case as Open takes them, "." and ".." not resolved) of the
+    // archive whose bytes are held in memory, exactly as Open reads a member
+    // of an archive file: the same directory search, size checks, coding
+    // stages and result codes. Path() is then the name.
+    int OpenMember(std::span<const uint8_t> archive, const std::string& name);
     std::string Path() const override { return path; }
     std::string FileName() const override;
     std::string Extension() const override;
@@ -59,6 +70,9 @@ public:
     uint32_t Position() const { return position; }
 
 private:
+    // Reads the found member (or gives kMemoryFileNotFound for none).
+    int Load(std::unique_ptr<PackMemberHandle> handle, const PackEntry& entry);
+
     StageBytes data;
     uint32_t size = 0;
     uint32_t position = 0;

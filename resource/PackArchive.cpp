@@ -106,13 +106,20 @@ std::mutex gIndexMutex;
 // The indexes by host path, the most recently used last.
 std::vector<std::pair<std::string, std::shared_ptr<const PackIndex>>> gIndexes;
 
-// The index of the open archive at the host path: the kept one while the
-// file's stamp is unchanged and settled, else read anew. Null when the
-// archive is too large to index.
-std::shared_ptr<const PackIndex> IndexOf(const std::string& hostPath, const platform::HostFile& file) {
+PackReadFn ReaderOf(const PackSource& source) {
+    return [&source](uint64_t offset, void* destination, size_t count) {
+        return source.ReadAt(offset, destination, count);
+    };
+}
+
+// The index of the open archive: for an archive file at hostPath the kept
+// one while the file's stamp is unchanged and settled, else read anew (bytes
+// in memory have no stamp and are always read anew). Null when the archive
+// is too large to index.
+std::shared_ptr<const PackIndex> IndexOf(const std::string& hostPath, const PackSource& source) {
     platform::FileStamp stamp;
-    const bool stamped = file.Stamp(&stamp);
-    {
+    const bool stamped = source.Stamp(&stamp);
+    if (!source.InMemory()) {
         std::lock_guard<std::mutex> lock(gIndexMutex);
         for (size_t i = 0; i < gIndexes.size(); ++i) {
             if (gIndexes[i].first != hostPath) continue;
@@ -126,10 +133,7 @@ std::shared_ptr<const PackIndex> IndexOf(const std::string& hostPath, const plat
         }
     }
     auto index = std::make_shared<PackIndex>();
-    auto read = [&file](uint64_t offset, void* destination, size_t count) {
-        return file.ReadAt(offset, destination, count);
-    };
-    if (!ReadPackIndex(read, index.get())) return nullptr;
+    if (!ReadPackIndex(ReaderOf(source), index.get())) return nullptr;
     // A file changed within the last two seconds may change again without
     // a new stamp: its index is used for this open only.
     index->stamp = stamp;
@@ -140,6 +144,27 @@ std::shared_ptr<const PackIndex> IndexOf(const std::string& hostPath, const plat
         gIndexes.emplace_back(hostPath, index);
     }
     return index;
+}
+
+// Looks the member up in the directory of the open archive: through its
+// index, or entry by entry when it has too many entries to be indexed. On
+// success fills the entry's offset, flags and sizes and returns the handle
+// of the member's stored bytes; otherwise null.
+std::unique_ptr<PackMemberHandle> OpenMemberOf(PackSource source, const std::string& hostPath,
+                                               std::string_view member, PackEntry& entry) {
+    PackEntry found;
+    if (std::shared_ptr<const PackIndex> index = IndexOf(hostPath, source)) {
+        const PackEntry* e = index->Find(member);
+        if (e == nullptr) return nullptr;
+        found = *e;
+    } else if (!FindPackEntry(ReaderOf(source), member, &found)) {
+        return nullptr;
+    }
+    entry.offset = found.offset;
+    entry.flags = found.flags;
+    entry.unpackedSize = found.unpackedSize;
+    entry.storedSize = found.storedSize;
+    return std::make_unique<PackMemberHandle>(std::move(source), found.offset, found.storedSize);
 }
 
 }  // namespace
@@ -179,11 +204,35 @@ bool FindPackEntry(const PackReadFn& read, std::string_view member, PackEntry* f
     return hit;
 }
 
+uint64_t PackSource::Size() const {
+    if (!inMemory_) return file_.Size();
+    return memoryOpen_ ? bytes_.size() : 0;
+}
+
+bool PackSource::Stamp(platform::FileStamp* stamp) const { return !inMemory_ && file_.Stamp(stamp); }
+
+int64_t PackSource::ReadAt(uint64_t offset, void* destination, size_t n) const {
+    if (!inMemory_) return file_.ReadAt(offset, destination, n);
+    if (!memoryOpen_ || offset > static_cast<uint64_t>(INT64_MAX)) return -1;
+    if (offset >= bytes_.size()) return 0;
+    const size_t left = static_cast<size_t>(bytes_.size() - offset);
+    if (n > left) n = left;
+    if (n > 0) std::memcpy(destination, bytes_.data() + offset, n);
+    return static_cast<int64_t>(n);
+}
+
+bool PackSource::Close() {
+    if (!inMemory_) return file_.Close();
+    memoryOpen_ = false;
+    bytes_ = {};
+    return true;
+}
+
 int64_t PackMemberHandle::ReadAt(uint64_t pos, void* destination, size_t n) const {
     if (pos >= size_) return pos == size_ ? 0 : -1;
     uint64_t left = size_ - pos;
     if (n > left) n = static_cast<size_t>(left);
-    return file_.ReadAt(static_cast<uint64_t>(start_) + pos, destination, n);
+    return source_.ReadAt(static_cast<uint64_t>(start_) + pos, destination, n);
 }
 
 std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEntry& entry) {
@@ -202,7 +251,7 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
             entry.flags = 0;
             entry.unpackedSize = size32;
             entry.storedSize = size32;
-            return std::make_unique<PackMemberHandle>(std::move(file), 0, size32);
+            return std::make_unique<PackMemberHandle>(PackSource(std::move(file)), 0, size32);
         }
     }
 
@@ -221,21 +270,11 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
         if (!host) continue;
         platform::HostFile file;
         if (!file.Open(*host)) continue;
-        PackEntry found;
-        if (std::shared_ptr<const PackIndex> index = IndexOf(host->string(), file)) {
-            const PackEntry* e = index->Find(member);
-            if (e == nullptr) continue;
-            found = *e;
-        } else {
-            auto read = [&file](uint64_t offset, void* destination, size_t count) {
-                return file.ReadAt(offset, destination, count);
-            };
-            if (!FindPackEntry(read, member, &found)) continue;
-        }
-        entry.offset = found.offset;
-        entry.flags = found.flags;
-        entry.unpackedSize = found.unpackedSize;
-        entry.storedSize = found.storedSize;
-        return std::make_unique<PackMemberHandle>(std::move(file), found.offset, found.storedSize);
+        if (auto handle = OpenMemberOf(PackSource(std::move(file)), host->string(), member, entry)) return handle;
     }
+}
+
+std::unique_ptr<PackMemberHandle> OpenArchiveMember(std::span<const uint8_t> archive, std::string_view member,
+                                                    PackEntry& entry) {
+    return OpenMemberOf(PackSource(archive), std::string(), member, entry);
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,16 +62,47 @@ using PackReadFn = std::function<int64_t(uint64_t offset, void* destination, siz
 // magic, with a count of 0 or less or cut off in its directory gives false.
 bool FindPackEntry(const PackReadFn& read, std::string_view member, PackEntry* found);
 
-// An open resource: a file descriptor and the byte range of the member's
-// stored bytes in that file (the whole file for a loose file). Reads are
-// positional, so a sound's feeder thread reads through its own handle
-// without sharing a file position with anyone.
+// Where the bytes of an archive (or of a loose file) are read from: an open
+// host file, or bytes held in memory that outlive every reader of them. Both
+// read alike: positional reads, short only at the end of the bytes, nothing
+// past it, -1 once closed. A memory source has no descriptor and no stamp.
+class PackSource {
+public:
+    explicit PackSource(platform::HostFile file) : file_(std::move(file)) {}
+    explicit PackSource(std::span<const uint8_t> bytes) : bytes_(bytes), inMemory_(true), memoryOpen_(true) {}
+
+    bool InMemory() const { return inMemory_; }
+    // The host file's descriptor; -1 in memory.
+    int Descriptor() const { return file_.Descriptor(); }
+    uint64_t Size() const;
+    // The host file's stamp; false in memory, so that nothing read from
+    // memory is kept as if it were an unchanged file.
+    bool Stamp(platform::FileStamp* stamp) const;
+    // Reads up to n bytes at the absolute offset; the count read or -1.
+    int64_t ReadAt(uint64_t offset, void* destination, size_t n) const;
+    // Closes the file (in memory: stops reading); false when closing failed.
+    bool Close();
+    // Hands the descriptor to the caller, who then owns and closes it (-1 in
+    // memory).
+    int ReleaseDescriptor() { return file_.Release(); }
+
+private:
+    platform::HostFile file_;
+    std::span<const uint8_t> bytes_;
+    bool inMemory_ = false;
+    bool memoryOpen_ = false;
+};
+
+// An open resource: its source and the byte range of the member's stored
+// bytes in it (the whole file for a loose file). Reads are positional, so a
+// sound's feeder thread reads through its own handle without sharing a file
+// position with anyone.
 class PackMemberHandle {
 public:
-    PackMemberHandle(platform::HostFile file, uint32_t start, uint32_t size)
-        : file_(std::move(file)), start_(start), size_(size) {}
+    PackMemberHandle(PackSource source, uint32_t start, uint32_t size)
+        : source_(std::move(source)), start_(start), size_(size) {}
 
-    int Descriptor() const { return file_.Descriptor(); }
+    int Descriptor() const { return source_.Descriptor(); }
     // Offset of the member's first stored byte in the file.
     uint32_t Start() const { return start_; }
     // Number of stored bytes of the member.
@@ -78,13 +110,13 @@ public:
     // Reads up to n bytes at position pos of the member (0 = its first byte),
     // never beyond its last byte. Returns the count read or -1.
     int64_t ReadAt(uint64_t pos, void* destination, size_t n) const;
-    // Closes the file; false when closing failed.
-    bool Close() { return file_.Close(); }
+    // Closes the source; false when closing failed.
+    bool Close() { return source_.Close(); }
     // Hands the descriptor to the caller, who then owns and closes it.
-    int ReleaseDescriptor() { return file_.Release(); }
+    int ReleaseDescriptor() { return source_.ReleaseDescriptor(); }
 
 private:
-    platform::HostFile file_;
+    PackSource source_;
     uint32_t start_;
     uint32_t size_;
 };
@@ -96,3 +128,12 @@ private:
 // its size twice) and returns the open handle; otherwise returns null. A
 // name that resolves outside the game folder is never found.
 std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEntry& entry);
+
+// Finds the member (a name relative to the archive's folder, lower case,
+// backslash separators) in the archive whose bytes are held in memory, with
+// the directory search OpenPackMember runs on an archive file, and returns a
+// handle that reads the member's stored bytes from those bytes (which must
+// outlive it); fills the entry as OpenPackMember does. Null when the bytes
+// are no archive or hold no such member. Nothing read is kept.
+std::unique_ptr<PackMemberHandle> OpenArchiveMember(std::span<const uint8_t> archive, std::string_view member,
+                                                    PackEntry& entry);

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <thread>
 
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
 #include "tests/support/FifoWatch.h"
 #include "tests/support/TempGame.h"
+#include "tools/lib/PackEncoders.h"
 
 namespace {
 
@@ -191,6 +194,97 @@ TEST_F(Lookup, OpenPackMemberGivesTheByteRange) {
     EXPECT_EQ(entry.unpackedSize, 11u);
     EXPECT_EQ(entry.storedSize, 11u);
     EXPECT_FALSE(OpenPackMember("", entry));
+}
+
+// An archive held in memory is read as the same bytes are read from
+// bmp.dat: the same members, the same errors.
+TEST_F(Lookup, AnArchiveInMemoryReadsAsTheSameArchiveFile) {
+    const std::string plain = "coded member: the stages undo to these bytes, these bytes";
+    const tooling::Bytes plainBytes(plain.begin(), plain.end());
+    const uint32_t stages = PackCoding::Scramble | PackCoding::Range | PackCoding::Lzss | PackCoding::Bwt;
+    const std::optional<tooling::Bytes> coded = tooling::ApplyCodingStages(plainBytes, stages);
+    ASSERT_TRUE(coded);
+    const std::string codedBytes(coded->begin(), coded->end());
+    // The transform's row (after the last column) set to the block's size,
+    // one past its last row: the inverse transform fails.
+    const std::optional<tooling::Bytes> bwt = tooling::ApplyCodingStages(plainBytes, PackCoding::Bwt);
+    ASSERT_TRUE(bwt);
+    std::vector<uint8_t> badBwt = *bwt;
+    const uint32_t pastRow = static_cast<uint32_t>(plain.size());
+    for (int i = 0; i < 4; ++i) badBwt[badBwt.size() - 4 + i] = static_cast<uint8_t>(pastRow >> (8 * (3 - i)));
+
+    const std::vector<uint8_t> good = MakeArchive({{"a.bmp", "alpha"},
+                                                   {"Sub\\B.bmp", "beta"},
+                                                   {"dup.bmp", "first"},
+                                                   {"dup.bmp", "second"},
+                                                   {"short.bmp", "abc", 0, 6},
+                                                   {"coded.bmp", codedBytes, stages},
+                                                   {std::string(32, 'n'), "full name"}});
+    std::vector<uint8_t> cutDirectory = MakeArchive({{"x.bmp", "1"}, {"a.bmp", "2"}});
+    cutDirectory.resize(16 + 48 + 20);
+    std::vector<uint8_t> cutMember = MakeArchive({{"cut.bmp", "0123456789"}});
+    cutMember.resize(cutMember.size() - 4);
+    std::vector<uint8_t> farMember = MakeArchive({{"far.bmp", "far"}});
+    Le32(farMember, 16 + 32, 0xFFFFFFF0u);
+    std::vector<uint8_t> codedBad = MakeArchive({{"bwt.bmp", "", PackCoding::Bwt, int64_t(badBwt.size())}});
+    codedBad.insert(codedBad.end(), badBwt.begin(), badBwt.end());
+    Le32(codedBad, 16 + 44, static_cast<uint32_t>(badBwt.size()));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> archive;
+        const char* name;
+        int result;
+        std::string contents;  // when the result is kMemoryFileOk
+    };
+    const std::vector<Case> cases = {
+        {"plain member", good, "a.bmp", kMemoryFileOk, "alpha"},
+        {"slash and case", good, "sub/b.bmp", kMemoryFileOk, "beta"},
+        {"upper case asked", good, "SUB\\B.BMP", kMemoryFileOk, "beta"},
+        {"first of equal names", good, "dup.bmp", kMemoryFileOk, "first"},
+        {"fewer stored than unpacked bytes", good, "short.bmp", kMemoryFileOk, std::string("abc\0\0\0", 6)},
+        {"coding stages undone", good, "coded.bmp", kMemoryFileOk, plain},
+        {"name of 32 bytes", good, "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", kMemoryFileOk, "full name"},
+        {"no such member", good, "missing.bmp", kMemoryFileNotFound, ""},
+        {"no magic", MakeArchive({{"a.bmp", "x"}}, INT64_MIN, "PACKDAT!"), "a.bmp", kMemoryFileNotFound, ""},
+        {"count 0", MakeArchive({{"a.bmp", "x"}}, 0), "a.bmp", kMemoryFileNotFound, ""},
+        {"negative count", MakeArchive({{"a.bmp", "x"}}, -1), "a.bmp", kMemoryFileNotFound, ""},
+        {"header cut off", std::vector<uint8_t>(good.begin(), good.begin() + 12), "a.bmp", kMemoryFileNotFound, ""},
+        {"entry before the cut, its bytes cut off", cutDirectory, "x.bmp", kMemoryFileReadError, ""},
+        {"entry cut off", cutDirectory, "a.bmp", kMemoryFileNotFound, ""},
+        // Too many entries to index: searched entry by entry up to the cut.
+        {"count past the index", MakeArchive({{"x.bmp", "1"}, {"a.bmp", "2"}}, (1 << 20) + 1), "a.bmp",
+         kMemoryFileOk, "2"},
+        {"invalid unpacked size", MakeArchive({{"a.bmp", "abc", 0, 0xFFFFFFFFll}}), "a.bmp", kMemoryFileBadSize, ""},
+        {"more stored than unpacked", MakeArchive({{"a.bmp", "abcdef", 0, 3}}), "a.bmp", kMemoryFileBadSize, ""},
+        {"unpacked size past the cap", MakeArchive({{"a.bmp", "abc", 0, int64_t{kMaxResourceSize} + 1}}), "a.bmp",
+         kMemoryFileNoMemory, ""},
+        {"stage that fails", codedBad, "bwt.bmp", kMemoryFileNoMemory, ""},
+        {"member past the end", cutMember, "cut.bmp", kMemoryFileReadError, ""},
+        {"member offset far past the end", farMember, "far.bmp", kMemoryFileReadError, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.Write("bmp.dat", c.archive);
+        MemoryFile fromFile;
+        MemoryFile fromMemory;
+        const int fileResult = fromFile.Open(c.name);
+        const int memoryResult = fromMemory.OpenMember(std::span<const uint8_t>(c.archive), c.name);
+        EXPECT_EQ(fileResult, c.result);
+        EXPECT_EQ(memoryResult, c.result);
+        EXPECT_EQ(fromMemory.Path(), fromFile.Path());
+        if (c.result == kMemoryFileOk) {
+            EXPECT_EQ(Contents(fromFile), c.contents);
+            EXPECT_EQ(Contents(fromMemory), c.contents);
+            EXPECT_EQ(fromMemory.Data()[fromMemory.Size()], 0);
+        } else {
+            EXPECT_EQ(fromFile.Data(), nullptr);
+            EXPECT_EQ(fromMemory.Data(), nullptr);
+            EXPECT_EQ(fromMemory.Size(), 0u);
+        }
+    }
+    MemoryFile f;
+    EXPECT_EQ(f.OpenMember(std::span<const uint8_t>(good), ""), kMemoryFileEmptyPath);
 }
 
 TEST_F(Lookup, ReadAndSeek) {
