@@ -16,6 +16,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SORVANE_SWIRL_AVX2 1
+#endif
+
+#include "graphics/BlitKernels.h"
 
 using transition::PixelRows;
 using transition::PixelsOf;
@@ -82,6 +88,216 @@ void MixRow(uint32_t* dp, const uint32_t* sampled, const uint32_t* mask, int n, 
     }
 }
 
+#if defined(SORVANE_SWIRL_AVX2)
+#define SORVANE_AVX2 __attribute__((target("avx2")))
+
+// floor(c u / 2^16) and floor(-c u / 2^16) lane by lane, for |c| <= 2^16 and
+// |u| < 2^18, in 32-bit lanes: with u = 256 uh + ul (0 <= ul < 256),
+// floor(c u / 2^16) = (c uh + (c ul >> 8)) >> 8, and the negation's floor is
+// one below minus that unless c u is a multiple of 2^16, which its low word
+// (the wrapped 32-bit product) tells.
+SORVANE_AVX2 inline void ShiftedProducts(__m256i c, __m256i uh, __m256i ul, __m256i u, __m256i& pos, __m256i& neg) {
+    const __m256i a = _mm256_mullo_epi32(c, uh);
+    const __m256i b = _mm256_srai_epi32(_mm256_mullo_epi32(c, ul), 8);
+    pos = _mm256_srai_epi32(_mm256_add_epi32(a, b), 8);
+    const __m256i low = _mm256_and_si256(_mm256_mullo_epi32(c, u), _mm256_set1_epi32(0xFFFF));
+    const __m256i exact = _mm256_cmpeq_epi32(low, _mm256_setzero_si256());
+    neg = _mm256_sub_epi32(_mm256_xor_si256(pos, _mm256_set1_epi32(-1)), exact);
+}
+
+// The swirl's constants of one frame for the AVX2 rows.
+struct SwirlLanes {
+    const uint32_t* source;  // the moving picture's first pixel
+    int32_t pitch;           // of the moving picture, in pixels
+    int32_t width, height;   // of the moving picture
+    int32_t baseX, baseY;
+    int32_t D0, K;
+    const int32_t* cosine;
+};
+
+// The sample index (in pixels) and mask of one set of eight lanes, stored
+// in column order (reversed for the left side, whose columns fall as adx
+// grows).
+SORVANE_AVX2 inline void PlaceLanes(const SwirlLanes& f, __m256i X, __m256i Y, int32_t* off, int32_t* mask,
+                                    bool reverse) {
+    const __m256i wm1 = _mm256_set1_epi32(f.width - 1), hm1 = _mm256_set1_epi32(f.height - 1);
+    const __m256i inside = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(X, wm1), X),
+                                            _mm256_cmpeq_epi32(_mm256_min_epu32(Y, hm1), Y));
+    __m256i index = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(Y, _mm256_set1_epi32(f.pitch)), X), inside);
+    __m256i m = inside;
+    if (reverse) {
+        const __m256i back = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+        index = _mm256_permutevar8x32_epi32(index, back);
+        m = _mm256_permutevar8x32_epi32(m, back);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(off), index);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask), m);
+}
+
+// The samples of one pair of rows (cy - ady above, cy + ady below), for
+// adx 0 ... M - 1 (M a multiple of 8) at once: entry M + adx of a row's
+// buffers is column cx + adx, entry M - adx column cx - adx. rad holds the
+// distance row (M entries), uh / ul / u the spread split as ShiftedProducts
+// takes it.
+SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, const int32_t* uh, const int32_t* ul,
+                                   const int32_t* u, int M, int64_t v, bool top, bool bottom, int32_t* offTop,
+                                   int32_t* maskTop, int32_t* offBottom, int32_t* maskBottom) {
+    const __m256i D0 = _mm256_set1_epi32(f.D0), K = _mm256_set1_epi32(f.K);
+    const __m256i m511 = _mm256_set1_epi32(511), k128 = _mm256_set1_epi32(128);
+    const __m256i bX = _mm256_set1_epi32(f.baseX), bY = _mm256_set1_epi32(f.baseY);
+    const int32_t v32 = int32_t(v);
+    const __m256i vv = _mm256_set1_epi32(v32), vh = _mm256_set1_epi32(v32 >> 8), vl = _mm256_set1_epi32(v32 & 255);
+    const int* cosine = reinterpret_cast<const int*>(f.cosine);
+    for (int a0 = 0; a0 < M; a0 += 8) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rad + a0));
+        const __m256i a = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(_mm256_sub_epi32(D0, r), 16), K), 7);
+        const __m256i na = _mm256_sub_epi32(_mm256_setzero_si256(), a);
+        const __m256i C = _mm256_i32gather_epi32(cosine, _mm256_and_si256(na, m511), 4);
+        const __m256i S = _mm256_i32gather_epi32(cosine, _mm256_and_si256(_mm256_sub_epi32(na, k128), m511), 4);
+        const __m256i vuh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(uh + a0));
+        const __m256i vul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ul + a0));
+        const __m256i vu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + a0));
+        __m256i cuP, cuN, suP, suN, svP, svN, cvP, cvN;
+        ShiftedProducts(C, vuh, vul, vu, cuP, cuN);
+        ShiftedProducts(S, vuh, vul, vu, suP, suN);
+        ShiftedProducts(S, vh, vl, vv, svP, svN);
+        ShiftedProducts(C, vh, vl, vv, cvP, cvN);
+        const __m256i xR = _mm256_add_epi32(bX, cuP), xL = _mm256_add_epi32(bX, cuN);
+        const __m256i yR = _mm256_add_epi32(bY, suP), yL = _mm256_add_epi32(bY, suN);
+        if (bottom) {
+            PlaceLanes(f, _mm256_sub_epi32(xR, svP), _mm256_add_epi32(yR, cvP), offBottom + M + a0,
+                       maskBottom + M + a0, false);
+            PlaceLanes(f, _mm256_sub_epi32(xL, svP), _mm256_add_epi32(yL, cvP), offBottom + M - a0 - 7,
+                       maskBottom + M - a0 - 7, true);
+        }
+        if (top) {
+            PlaceLanes(f, _mm256_sub_epi32(xR, svN), _mm256_add_epi32(yR, cvN), offTop + M + a0, maskTop + M + a0,
+                       false);
+            PlaceLanes(f, _mm256_sub_epi32(xL, svN), _mm256_add_epi32(yL, cvN), offTop + M - a0 - 7,
+                       maskTop + M - a0 - 7, true);
+        }
+    }
+}
+
+// The gather of one row's samples and their mix into dst; masked-off
+// entries keep dst's pixel. The samples at `ahead` (the next row's indices,
+// or null) are prefetched on the way.
+SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* source, const int32_t* off, const int32_t* mask,
+                                   int n, SwirlMix mix, int p, const int32_t* ahead) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i z = _mm256_setzero_si256();
+    const int wd = mix == SwirlMix::FadeOver ? p : 256 - p, ws = 256 - wd;
+    const __m256i vwd = _mm256_set1_epi16(int16_t(wd)), vws = _mm256_set1_epi16(int16_t(ws));
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        // Plain loads: on some processors they beat the gather instruction.
+        alignas(32) uint32_t gathered[8];
+        if (ahead != nullptr)
+            for (int k = 0; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[j + k]), _MM_HINT_T0);
+        for (int k = 0; k < 8; ++k) gathered[k] = source[off[j + k]];
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + j));
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + j));
+        const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
+        __m256i colour;
+        if (mix == SwirlMix::Replace) {
+            colour = s;
+        } else {
+            // d wd + s ws stays below 2^16 (the weights add up to 256).
+            const __m256i lo = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), vwd),
+                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, z), vws)),
+                8);
+            const __m256i hi = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), vwd),
+                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, z), vws)),
+                8);
+            colour = _mm256_packus_epi16(lo, hi);
+        }
+        __m256i out = _mm256_or_si256(_mm256_and_si256(d, alpha), _mm256_andnot_si256(alpha, colour));
+        out = _mm256_blendv_epi8(d, out, m);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + j), out);
+    }
+    for (; j < n; ++j) {
+        if (mask[j] != 0) dp[j] = MixPixel(dp[j], source[off[j]], mix, p);
+    }
+}
+
+#endif  // SORVANE_SWIRL_AVX2
+
+#if defined(SORVANE_SWIRL_AVX2)
+// Swirl's quadrant loop through the AVX2 rows: the sample indices and masks
+// of a strip of row pairs (cy - ady, cy + ady) first, then the gather and mix
+// of the strip's rows, each fetching the next row's samples into the cache
+// while it mixes its own (the samples are scattered over the picture, so the
+// processor's own prefetching cannot foresee them).
+void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s, int x, int y, const Span& cols,
+               const Span& rows, int64_t cx, int64_t cy, int64_t D0, int64_t K, int64_t q, SwirlMix mix, int64_t p,
+               int64_t maxAdx, int64_t maxAdy) {
+    const int M = int((maxAdx + 8) / 8 * 8);
+    const size_t rowEntries = size_t(2 * M + 8);
+    constexpr int kStrip = 16;
+    std::vector<int32_t> offTop(rowEntries * kStrip), maskTop(rowEntries * kStrip);
+    std::vector<int32_t> offBottom(rowEntries * kStrip), maskBottom(rowEntries * kStrip);
+    const size_t quarter = static_cast<size_t>(M);
+    std::vector<int32_t> rad(quarter, 0), uh(quarter), ul(quarter), u(quarter);
+    for (int adx = 0; adx < M; ++adx) {
+        const int64_t spread = q != 0 ? (int64_t(adx) * 256) / q : adx;
+        u[adx] = int32_t(spread);
+        uh[adx] = int32_t(spread >> 8);
+        ul[adx] = int32_t(spread & 255);
+    }
+    SwirlLanes f;
+    f.source = reinterpret_cast<const uint32_t*>(s.base);
+    f.pitch = int32_t(s.pitch / 4);
+    f.width = s.width;
+    f.height = s.height;
+    f.baseX = int32_t(x + cx);
+    f.baseY = int32_t(y + cy);
+    f.D0 = int32_t(D0);
+    f.K = int32_t(K);
+    f.cosine = t.cosine;
+    const int n = int(cols.hi - cols.lo);
+    const int64_t first = cols.lo - cx + M;  // the buffer entry of column cols.lo
+    const int usable = int(std::min<int64_t>(M, TransitionTable::kDistanceColumns));
+    bool hasTop[kStrip], hasBottom[kStrip];
+    for (int64_t a0 = 0; a0 <= maxAdy; a0 += kStrip) {
+        const int count = int(std::min<int64_t>(kStrip, maxAdy + 1 - a0));
+        for (int k = 0; k < count; ++k) {
+            const int64_t ady = a0 + k;
+            const int64_t iTop = cy - ady, iBottom = cy + ady;
+            hasTop[k] = iTop >= rows.lo && iTop < rows.hi;
+            hasBottom[k] = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
+            if (!hasTop[k] && !hasBottom[k]) continue;
+            const int64_t v = q != 0 ? (ady * 256) / q : ady;
+            std::memcpy(rad.data(), t.distance[ady], size_t(usable) * 4);
+            const size_t at = rowEntries * size_t(k);
+            PlaceRowPairAvx2(f, rad.data(), uh.data(), ul.data(), u.data(), M, v, hasTop[k], hasBottom[k],
+                             offTop.data() + at, maskTop.data() + at, offBottom.data() + at, maskBottom.data() + at);
+        }
+        // The rows in the order they are mixed; while one is mixed, the
+        // samples of the next are fetched.
+        const int32_t* order[2 * kStrip];
+        const int32_t* masks[2 * kStrip];
+        uint32_t* out[2 * kStrip];
+        int rowsInStrip = 0;
+        for (int half = 0; half < 2; ++half) {
+            for (int k = 0; k < count; ++k) {
+                if (!(half == 0 ? hasTop[k] : hasBottom[k])) continue;
+                const size_t at = rowEntries * size_t(k) + size_t(first);
+                order[rowsInStrip] = (half == 0 ? offTop : offBottom).data() + at;
+                masks[rowsInStrip] = (half == 0 ? maskTop : maskBottom).data() + at;
+                const int64_t i = half == 0 ? cy - (a0 + k) : cy + a0 + k;
+                out[rowsInStrip] = reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i));
+                ++rowsInStrip;
+            }
+        }
+        for (int r = 0; r < rowsInStrip; ++r)
+            GatherMixRowAvx2(out[r], f.source, order[r], masks[r], n, mix, int(p),
+                             r + 1 < rowsInStrip ? order[r + 1] : nullptr);
+    }
+}
+#endif
+
 // The sampling of one swirl frame over the w x h rectangle at (x, y) of dst;
 // S is read at (x + X, y + Y). K is the turn factor; q the scale divisor (0
 // for no scaling). Pixels whose distance lies beyond the table are skipped.
@@ -141,6 +357,15 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
     // its negation is (-P) >> 16.
     const int64_t maxAdx = std::max(std::abs(cols.lo - cx), std::abs(cols.hi - 1 - cx));
     const int64_t maxAdy = std::max(std::abs(rows.lo - cy), std::abs(rows.hi - 1 - cy));
+#if defined(SORVANE_SWIRL_AVX2)
+    // The same samples eight columns at a time, when the sample indices fit
+    // 32-bit lanes.
+    if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && s.pitch % 4 == 0 &&
+        int64_t(s.height) * (s.pitch / 4) < (int64_t(1) << 31)) {
+        SwirlAvx2(t, d, s, x, y, cols, rows, cx, cy, D0, K, q, mix, p, maxAdx, maxAdy);
+        return;
+    }
+#endif
     // Per row the byte offset of each sample and its mask (all ones when the
     // sample lies inside the picture; outside, offset 0 and mask 0), so that
     // the gather runs without branches.

@@ -44,6 +44,7 @@ const Case kCases[] = {
     {-50, 40, 0, 0, 900, 640, 800, 600},     // beyond the frame on two sides
     {0, 0, 0, 0, 800, 600, 640, 480},        // smaller pictures
     {120, 90, 7, 2, 333, 211, 800, 600},     // a small rectangle inside
+    {0, 0, 0, 0, 1199, 899, 800, 600},       // centred on the last row and column of the distance table
 };
 
 // Copies a picture's pixels and interlace phase into another of its size.
@@ -137,20 +138,30 @@ class TransitionDifferential : public ::testing::TestWithParam<int> {};
 TEST_P(TransitionDifferential, EqualsTheReferenceFrameForFrame) {
     const int index = GetParam();
     EnsureTransitionTable();
-    for (int level : {2, 4}) {
-        LevelScope scope(level);
-        for (const Case& c : kCases) {
-            // The plain kernel column on the frame.
-            if (level == 2 && &c != &kCases[0]) continue;
-            SCOPED_TRACE(testing::Message() << "level " << level << ", rectangle " << c.x << "," << c.y << " "
-                                            << c.w << "x" << c.h << ", pictures " << c.pictureW << "x"
-                                            << c.pictureH);
-            for (int p : kProgress) {
-                for (int flag : FlagsOf(index)) ExpectSameFrame(index, c, p, flag, (p & 1) == 0);
-                if (HasFailure()) return;
+    const BlitSimdPath best = CurrentBlitSimdPath();
+    for (BlitSimdPath path : {best, BlitSimdPath::Scalar}) {
+        SetBlitSimdPath(path);
+        for (int level : {2, 4}) {
+            LevelScope scope(level);
+            for (const Case& c : kCases) {
+                // The plain kernel column on the frame; the scalar path (the
+                // fallback of the SIMD forms) on the frame and the odd sizes.
+                if (level == 2 && &c != &kCases[0]) continue;
+                if (path == BlitSimdPath::Scalar && best != path && &c != &kCases[0] && &c != &kCases[1]) continue;
+                SCOPED_TRACE(testing::Message() << "path " << int(path) << ", level " << level << ", rectangle "
+                                                << c.x << "," << c.y << " " << c.w << "x" << c.h << ", pictures "
+                                                << c.pictureW << "x" << c.pictureH);
+                for (int p : kProgress) {
+                    for (int flag : FlagsOf(index)) ExpectSameFrame(index, c, p, flag, (p & 1) == 0);
+                    if (HasFailure()) break;
+                }
+                if (HasFailure()) break;
             }
+            if (HasFailure()) break;
         }
+        if (HasFailure()) break;
     }
+    SetBlitSimdPath(best);
 }
 
 TEST_P(TransitionDifferential, EqualsTheReferenceOverTheWholeProgress) {
