@@ -20,6 +20,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SORVANE_RIPPLE_AVX2 1
+#endif
+
+#include "graphics/BlitKernels.h"
 
 using transition::PixelRows;
 using transition::PixelsOf;
@@ -87,6 +93,155 @@ void BlendRow(uint8_t* dp, const uint32_t* sampled, const uint8_t* cp, const int
     }
 }
 
+#if defined(SORVANE_RIPPLE_AVX2)
+#define SORVANE_AVX2 __attribute__((target("avx2")))
+
+constexpr int kQuarterEntries = kClientWidth / 2 + 8;  // adx 0 ... 407
+
+// The displacement of the quarter row ady, adx 0 ... 407: the quotients
+// adx amp / dist and ady amp / dist truncated toward zero, by a float
+// division (exact here: the numerators stay below 2^24 in magnitude, so the
+// rounded quotient never reaches the next whole number).
+SORVANE_AVX2 void QuarterRowAvx2(const int32_t* distRow, const int* amplitude, int ady, int32_t* ox, int32_t* oy) {
+    const __m256i one = _mm256_set1_epi32(1), step = _mm256_set1_epi32(8), vady = _mm256_set1_epi32(ady);
+    __m256i adx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int a0 = 0; a0 < kQuarterEntries; a0 += 8, adx = _mm256_add_epi32(adx, step)) {
+        const __m256i rad = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distRow + a0));
+        const __m256i dist = _mm256_add_epi32(_mm256_srai_epi32(rad, 16), one);
+        const __m256i amp = _mm256_i32gather_epi32(amplitude, dist, 4);
+        const __m256 fd = _mm256_cvtepi32_ps(dist);
+        const __m256i x = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(adx, amp)), fd));
+        const __m256i y = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(vady, amp)), fd));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ox + a0), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(oy + a0), y);
+    }
+}
+
+struct PlaceLanes {
+    __m256i maxX, maxY, r, pitch;
+    int ySign;
+};
+
+// Columns c0 ... c0 + 7 displaced by (dx, ySign dy).
+SORVANE_AVX2 inline void Place(const PlaceLanes& l, int c0, __m256i dx, __m256i dy, int32_t* offset, int32_t* bias) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i col = _mm256_add_epi32(_mm256_set1_epi32(c0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i vy = l.ySign < 0 ? _mm256_sub_epi32(z, dy) : dy;
+    const __m256i sx = _mm256_max_epi32(z, _mm256_min_epi32(l.maxX, _mm256_add_epi32(col, dx)));
+    const __m256i sy = _mm256_max_epi32(z, _mm256_min_epi32(l.maxY, _mm256_add_epi32(l.r, vy)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offset + c0), _mm256_add_epi32(_mm256_mullo_epi32(sy, l.pitch), sx));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bias + c0), _mm256_add_epi32(vy, vy));
+}
+
+// The sample index and bias of each column of row r from its quarter row:
+// column 400 + adx moves by (ox, ySign oy), column 400 - adx by (-ox, ySign
+// oy); the sample is limited to 0 ... maxX, 0 ... maxY.
+SORVANE_AVX2 void PlaceRowAvx2(const int32_t* ox, const int32_t* oy, int r, int ySign, int width, int maxX, int maxY,
+                               int pitch, int32_t* offset, int32_t* bias) {
+    constexpr int kHalfW = kClientWidth / 2;
+    const __m256i back = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i z = _mm256_setzero_si256();
+    const PlaceLanes lanes{_mm256_set1_epi32(maxX), _mm256_set1_epi32(maxY), _mm256_set1_epi32(r),
+                           _mm256_set1_epi32(pitch), ySign};
+    const int leftEnd = std::min(width, kHalfW);
+    int col = 0;
+    for (; col + 8 <= leftEnd; col += 8) {
+        // Columns col ... col + 7 are adx 400 - col down to 393 - col.
+        const int32_t* at = ox + (kHalfW - col - 7);
+        const __m256i dx = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), back);
+        const __m256i dy = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(oy + (kHalfW - col - 7))), back);
+        Place(lanes, col, _mm256_sub_epi32(z, dx), dy, offset, bias);
+    }
+    auto placeOne = [&](int c, int dx, int dy) {
+        int sx = c + dx, sy = r + ySign * dy;
+        sx = sx < 0 ? 0 : (sx > maxX ? maxX : sx);
+        sy = sy < 0 ? 0 : (sy > maxY ? maxY : sy);
+        offset[c] = sy * pitch + sx;
+        bias[c] = 2 * ySign * dy;
+    };
+    for (; col < leftEnd; ++col) placeOne(col, -ox[kHalfW - col], oy[kHalfW - col]);
+    col = kHalfW;
+    for (; col + 8 <= width; col += 8) {
+        const __m256i dx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ox + (col - kHalfW)));
+        const __m256i dy = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(oy + (col - kHalfW)));
+        Place(lanes, col, dx, dy, offset, bias);
+    }
+    for (; col < width; ++col) placeOne(col, ox[col - kHalfW], oy[col - kHalfW]);
+}
+
+// BlendRow on eight pixels at a time, the samples loaded from next at
+// their indices on the way; the bias is one 32-bit value per pixel.
+SORVANE_AVX2 void BlendRowAvx2(uint8_t* dp, const uint32_t* next, const int32_t* offset, const uint8_t* cp,
+                               const int32_t* bias, int width, int p) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i pn = _mm256_set1_epi16(int16_t(p)), pc = _mm256_set1_epi16(int16_t(256 - p));
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    // The low word of each pixel's bias spread over the pixel's four words,
+    // for the pixels that unpacklo (0, 1 | 4, 5) and unpackhi (2, 3 | 6, 7)
+    // widen.
+    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
+                                              0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spreadHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
+                                              8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    int col = 0;
+    for (; col + 8 <= width; col += 8) {
+        alignas(32) uint32_t gathered[8];
+        for (int k = 0; k < 8; ++k) gathered[k] = next[offset[col + k]];
+        const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp + 4 * col));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 4 * col));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + col));
+        const __m256i lo =
+            _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, z), pn), 8),
+                             _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, z), pc), 8));
+        const __m256i hi =
+            _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, z), pn), 8),
+                             _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, z), pc), 8));
+        const __m256i v = _mm256_packus_epi16(_mm256_add_epi16(lo, _mm256_shuffle_epi8(b, spreadLo)),
+                                              _mm256_add_epi16(hi, _mm256_shuffle_epi8(b, spreadHi)));
+        const __m256i out = _mm256_or_si256(_mm256_andnot_si256(alpha, v), _mm256_and_si256(alpha, d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * col), out);
+    }
+    for (; col < width; ++col) {
+        const uint32_t s = next[offset[col]];
+        uint32_t out;
+        std::memcpy(&out, dp + 4 * col, 4);
+        out &= 0xFF000000u;
+        for (int k = 0; k < 3; ++k) {
+            const int v = int((((s >> (8 * k)) & 0xFF) * uint32_t(p)) >> 8) + ((cp[4 * col + k] * (256 - p)) >> 8) +
+                          bias[col];
+            out |= uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * k);
+        }
+        std::memcpy(dp + 4 * col, &out, 4);
+    }
+}
+
+// The frame's rows through the AVX2 forms, in pairs sharing a quarter row.
+void RippleAvx2(const TransitionTable& t, const int* amplitude, const PixelRows& d, const SourceRows& n,
+                const SourceRows& c, int width, int height, int maxX, int maxY, int p) {
+    constexpr int kHalfH = kClientHeight / 2;
+    alignas(32) int32_t ox[kQuarterEntries], oy[kQuarterEntries];
+    alignas(32) int32_t offset[kClientWidth], bias[kClientWidth];
+    const uint32_t* next32 = reinterpret_cast<const uint32_t*>(n.At(0, 0));
+    const int pitch = int(n.pitch / 4);
+    for (int ady = 0; ady <= kHalfH; ++ady) {
+        const int rTop = kHalfH - ady, rBottom = kHalfH + ady;
+        const bool top = rTop < height, bottom = ady != 0 && rBottom < height;
+        if (!top && !bottom) continue;
+        QuarterRowAvx2(t.distance[ady], amplitude, ady, ox, oy);
+        if (top) {
+            PlaceRowAvx2(ox, oy, rTop, -1, width, maxX, maxY, pitch, offset, bias);
+            BlendRowAvx2(d.At(0, rTop), next32, offset, c.At(0, rTop), bias, width, p);
+        }
+        if (bottom) {
+            PlaceRowAvx2(ox, oy, rBottom, 1, width, maxX, maxY, pitch, offset, bias);
+            BlendRowAvx2(d.At(0, rBottom), next32, offset, c.At(0, rBottom), bias, width, p);
+        }
+    }
+}
+#endif  // SORVANE_RIPPLE_AVX2
+
 }  // namespace
 
 int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
@@ -109,6 +264,14 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     const int maxX = std::min(792, n.width - 1), maxY = std::min(592, n.height - 1);
     const int width = std::min({kClientWidth, d.width, c.width});
     const int height = std::min({kClientHeight, d.height, c.height});
+#if defined(SORVANE_RIPPLE_AVX2)
+    // Indices in pixels fit 32-bit lanes for any picture the frame samples.
+    if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && n.pitch % 4 == 0 &&
+        int64_t(maxY + 1) * (n.pitch / 4) < (int64_t(1) << 31)) {
+        RippleAvx2(t, amplitude, d, n, c, width, height, maxX, maxY, p);
+        return 0;
+    }
+#endif
     // The displacement of one quarter: (|dx| amp / dist, |dy| amp / dist) for
     // |dx| <= 400 and |dy| <= 300; the other quarters mirror it (the
     // quotients are truncated toward zero, so -dx gives -ox).
