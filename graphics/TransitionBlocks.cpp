@@ -220,15 +220,88 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
     const int64_t g = wh - ((wh * p) >> 8);
     const int64_t A = 2 * (256 - int64_t(p));
     const int64_t cosU = t.Cos(A - 128), cosV = t.Cos(A);
-    BlockPainter painter(dst, next);
-    ForEachBlockByDistance(t, w, h, 2, 4, [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R) {
+    // Where block (r, c) lands.
+    auto target = [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R, int& px, int& py) {
         int64_t u = dx, v = dy;
         if (R != 0) {
             u = kDivider.Divide((cosU * dx * 256) >> 16, R);
             v = kDivider.Divide((cosV * dy * 256) >> 16, R);
         }
-        const int bw = int(std::min<int64_t>(4, w - c)), bh = int(std::min<int64_t>(2, h - r));
-        painter.Copy(Limit(c + x + ((u * g) >> 8)), Limit(r + y + ((v * g) >> 8)), int(c), int(r), bw, bh);
-    });
+        px = Limit(c + x + ((u * g) >> 8));
+        py = Limit(r + y + ((v * g) >> 8));
+    };
+    transition::PixelRows d = transition::PixelsOf(dst);
+    transition::SourceRows s = transition::SourcePixelsOf(next);
+    if (dst == next || !d || !s) {
+        BlockPainter painter(dst, next);
+        ForEachBlockByDistance(t, w, h, 2, 4, [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R) {
+            int px, py;
+            target(r, c, dx, dy, R, px, py);
+            const int bw = int(std::min<int64_t>(4, w - c)), bh = int(std::min<int64_t>(2, h - r));
+            painter.Copy(px, py, int(c), int(r), bw, bh);
+        });
+        return 0;
+    }
+    // The blocks row by row as ForEachBlockByDistance visits them, in the
+    // same order (later blocks cover earlier ones): the targets of a row of
+    // blocks first, and the lines they land on fetched into the cache while
+    // the row before is copied, since the targets scatter over the picture.
+    const transition::Span rows = BlockRange(h, 2, TransitionTable::kDistanceRows);
+    const transition::Span cols = BlockRange(w, 4, TransitionTable::kDistanceColumns);
+    if (rows.Empty() || cols.Empty()) return 0;
+    const size_t count = size_t((cols.hi - cols.lo + 3) / 4);
+    struct Placed {
+        int px, py;
+        int64_t c;
+    };
+    std::vector<Placed> current(count), ahead(count);
+    size_t currentCount = 0, aheadCount = 0;
+    auto placeRow = [&](int64_t r, std::vector<Placed>& out) -> size_t {
+        const int64_t dy = r - (h >> 1);
+        const int64_t ady = dy < 0 ? -dy : dy;
+        if (ady >= TransitionTable::kDistanceRows) return 0;
+        size_t k = 0;
+        for (int64_t c = cols.lo; c < cols.hi; c += 4) {
+            const int64_t dx = c - (w >> 1);
+            const int64_t adx = dx < 0 ? -dx : dx;
+            if (adx >= TransitionTable::kDistanceColumns) continue;
+            Placed& b = out[k++];
+            b.c = c;
+            target(r, c, dx, dy, int64_t{t.distance[ady][adx] >> 16}, b.px, b.py);
+        }
+        return k;
+    };
+    auto prefetchRow = [&](const std::vector<Placed>& blocks, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            const Placed& b = blocks[k];
+            if (b.px >= 0 && b.py >= 0 && b.px < d.width && b.py < d.height) {
+                __builtin_prefetch(d.At(b.px, b.py), 1);
+                if (b.py + 1 < d.height) __builtin_prefetch(d.At(b.px, b.py + 1), 1);
+            }
+        }
+    };
+    currentCount = placeRow(rows.lo, current);
+    for (int64_t r = rows.lo; r < rows.hi; r += 2) {
+        aheadCount = r + 2 < rows.hi ? placeRow(r + 2, ahead) : 0;
+        prefetchRow(ahead, aheadCount);
+        const int bh = int(std::min<int64_t>(2, h - r));
+        for (size_t k = 0; k < currentCount; ++k) {
+            const Placed& b = current[k];
+            const int bw = int(std::min<int64_t>(4, w - b.c));
+            // A whole block inside both pictures is two 16-byte rows.
+            if (bw == 4 && bh == 2 && b.px >= 0 && b.py >= 0 && int64_t(b.px) + 4 <= d.width &&
+                int64_t(b.py) + 2 <= d.height && b.c + 4 <= s.width && r + 2 <= s.height) {
+                std::memcpy(d.At(b.px, b.py), s.At(b.c, r), 16);
+                std::memcpy(d.At(b.px, b.py + 1), s.At(b.c, r + 1), 16);
+                continue;
+            }
+            BlockSpan span;
+            if (!ClipLikeBlit(b.px, b.py, b.c, r, bw, bh, d.width, d.height, s.width, s.height, span)) continue;
+            for (int64_t i = 0; i < span.rows; ++i)
+                std::memcpy(d.At(span.dl, span.dt + i), s.At(span.sl, span.st + i), size_t(span.cols) * 4);
+        }
+        std::swap(current, ahead);
+        std::swap(currentCount, aheadCount);
+    }
     return 0;
 }
