@@ -96,11 +96,18 @@ void MixRow(uint32_t* dp, const uint32_t* sampled, const uint32_t* mask, int n, 
 // floor(c u / 2^16) = (c uh + (c ul >> 8)) >> 8, and the negation's floor is
 // one below minus that unless c u is a multiple of 2^16, which its low word
 // (the wrapped 32-bit product) tells.
+// When |u| < 2^15 the product itself fits a lane (`small`).
+template <bool small>
 SORVANE_AVX2 inline void ShiftedProducts(__m256i c, __m256i uh, __m256i ul, __m256i u, __m256i& pos, __m256i& neg) {
-    const __m256i a = _mm256_mullo_epi32(c, uh);
-    const __m256i b = _mm256_srai_epi32(_mm256_mullo_epi32(c, ul), 8);
-    pos = _mm256_srai_epi32(_mm256_add_epi32(a, b), 8);
-    const __m256i low = _mm256_and_si256(_mm256_mullo_epi32(c, u), _mm256_set1_epi32(0xFFFF));
+    const __m256i product = _mm256_mullo_epi32(c, u);  // exact when small, else its low word only
+    if (small) {
+        pos = _mm256_srai_epi32(product, 16);
+    } else {
+        const __m256i a = _mm256_mullo_epi32(c, uh);
+        const __m256i b = _mm256_srai_epi32(_mm256_mullo_epi32(c, ul), 8);
+        pos = _mm256_srai_epi32(_mm256_add_epi32(a, b), 8);
+    }
+    const __m256i low = _mm256_and_si256(product, _mm256_set1_epi32(0xFFFF));
     const __m256i exact = _mm256_cmpeq_epi32(low, _mm256_setzero_si256());
     neg = _mm256_sub_epi32(_mm256_xor_si256(pos, _mm256_set1_epi32(-1)), exact);
 }
@@ -139,6 +146,7 @@ SORVANE_AVX2 inline void PlaceLanes(const SwirlLanes& f, __m256i X, __m256i Y, i
 // buffers is column cx + adx, entry M - adx column cx - adx. rad holds the
 // distance row (M entries), uh / ul / u the spread split as ShiftedProducts
 // takes it.
+template <bool small>
 SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, const int32_t* uh, const int32_t* ul,
                                    const int32_t* u, int M, int64_t v, bool top, bool bottom, int32_t* offTop,
                                    int32_t* maskTop, int32_t* offBottom, int32_t* maskBottom) {
@@ -158,10 +166,10 @@ SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, cons
         const __m256i vul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ul + a0));
         const __m256i vu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + a0));
         __m256i cuP, cuN, suP, suN, svP, svN, cvP, cvN;
-        ShiftedProducts(C, vuh, vul, vu, cuP, cuN);
-        ShiftedProducts(S, vuh, vul, vu, suP, suN);
-        ShiftedProducts(S, vh, vl, vv, svP, svN);
-        ShiftedProducts(C, vh, vl, vv, cvP, cvN);
+        ShiftedProducts<small>(C, vuh, vul, vu, cuP, cuN);
+        ShiftedProducts<small>(S, vuh, vul, vu, suP, suN);
+        ShiftedProducts<small>(S, vh, vl, vv, svP, svN);
+        ShiftedProducts<small>(C, vh, vl, vv, cvP, cvN);
         const __m256i xR = _mm256_add_epi32(bX, cuP), xL = _mm256_add_epi32(bX, cuN);
         const __m256i yR = _mm256_add_epi32(bY, suP), yL = _mm256_add_epi32(bY, suN);
         if (bottom) {
@@ -179,11 +187,12 @@ SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, cons
     }
 }
 
-// The gather of one row's samples and their mix into dst; masked-off
-// entries keep dst's pixel. The samples at `ahead` (the next row's indices,
+// The gather of one row's samples and their mix over the row bp (dst's own
+// row, or the row of the picture copied under the swirl) into dst; masked-off
+// entries take bp's pixel. The samples at `ahead` (the next row's indices,
 // or null) are prefetched on the way.
-SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* source, const int32_t* off, const int32_t* mask,
-                                   int n, SwirlMix mix, int p, const int32_t* ahead) {
+SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint32_t* source, const int32_t* off,
+                                   const int32_t* mask, int n, SwirlMix mix, int p, const int32_t* ahead) {
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i z = _mm256_setzero_si256();
     const int wd = mix == SwirlMix::FadeOver ? p : 256 - p, ws = 256 - wd;
@@ -195,7 +204,7 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* source, const i
         if (ahead != nullptr)
             for (int k = 0; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[j + k]), _MM_HINT_T0);
         for (int k = 0; k < 8; ++k) gathered[k] = source[off[j + k]];
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + j));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bp + j));
         const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + j));
         const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
         __m256i colour;
@@ -217,9 +226,7 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* source, const i
         out = _mm256_blendv_epi8(d, out, m);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + j), out);
     }
-    for (; j < n; ++j) {
-        if (mask[j] != 0) dp[j] = MixPixel(dp[j], source[off[j]], mix, p);
-    }
+    for (; j < n; ++j) dp[j] = mask[j] != 0 ? MixPixel(bp[j], source[off[j]], mix, p) : bp[j];
 }
 
 #endif  // SORVANE_SWIRL_AVX2
@@ -232,14 +239,14 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* source, const i
 // processor's own prefetching cannot foresee them).
 void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s, int x, int y, const Span& cols,
                const Span& rows, int64_t cx, int64_t cy, int64_t D0, int64_t K, int64_t q, SwirlMix mix, int64_t p,
-               int64_t maxAdx, int64_t maxAdy) {
+               int64_t maxAdx, int64_t maxAdy, const SourceRows* base) {
     const int M = int((maxAdx + 8) / 8 * 8);
     const size_t rowEntries = size_t(2 * M + 8);
     constexpr int kStrip = 16;
     std::vector<int32_t> offTop(rowEntries * kStrip), maskTop(rowEntries * kStrip);
     std::vector<int32_t> offBottom(rowEntries * kStrip), maskBottom(rowEntries * kStrip);
     const size_t quarter = static_cast<size_t>(M);
-    std::vector<int32_t> rad(quarter, 0), uh(quarter), ul(quarter), u(quarter);
+    std::vector<int32_t> uh(quarter), ul(quarter), u(quarter);
     for (int adx = 0; adx < M; ++adx) {
         const int64_t spread = q != 0 ? (int64_t(adx) * 256) / q : adx;
         u[adx] = int32_t(spread);
@@ -258,7 +265,8 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
     f.cosine = t.cosine;
     const int n = int(cols.hi - cols.lo);
     const int64_t first = cols.lo - cx + M;  // the buffer entry of column cols.lo
-    const int usable = int(std::min<int64_t>(M, TransitionTable::kDistanceColumns));
+    // M <= 600: the lanes read the distance row itself.
+    static_assert(TransitionTable::kDistanceColumns % 8 == 0);
     bool hasTop[kStrip], hasBottom[kStrip];
     for (int64_t a0 = 0; a0 <= maxAdy; a0 += kStrip) {
         const int count = int(std::min<int64_t>(kStrip, maxAdy + 1 - a0));
@@ -269,16 +277,18 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
             hasBottom[k] = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
             if (!hasTop[k] && !hasBottom[k]) continue;
             const int64_t v = q != 0 ? (ady * 256) / q : ady;
-            std::memcpy(rad.data(), t.distance[ady], size_t(usable) * 4);
             const size_t at = rowEntries * size_t(k);
-            PlaceRowPairAvx2(f, rad.data(), uh.data(), ul.data(), u.data(), M, v, hasTop[k], hasBottom[k],
-                             offTop.data() + at, maskTop.data() + at, offBottom.data() + at, maskBottom.data() + at);
+            // The spreads grow with adx and ady: the row's largest is at M - 1.
+            const auto place = u[size_t(M - 1)] < 32768 && v < 32768 ? PlaceRowPairAvx2<true> : PlaceRowPairAvx2<false>;
+            place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, hasTop[k], hasBottom[k], offTop.data() + at,
+                  maskTop.data() + at, offBottom.data() + at, maskBottom.data() + at);
         }
         // The rows in the order they are mixed; while one is mixed, the
         // samples of the next are fetched.
         const int32_t* order[2 * kStrip];
         const int32_t* masks[2 * kStrip];
         uint32_t* out[2 * kStrip];
+        const uint32_t* under[2 * kStrip];
         int rowsInStrip = 0;
         for (int half = 0; half < 2; ++half) {
             for (int k = 0; k < count; ++k) {
@@ -288,36 +298,71 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
                 masks[rowsInStrip] = (half == 0 ? maskTop : maskBottom).data() + at;
                 const int64_t i = half == 0 ? cy - (a0 + k) : cy + a0 + k;
                 out[rowsInStrip] = reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i));
+                under[rowsInStrip] = base != nullptr ? reinterpret_cast<const uint32_t*>(base->At(x + cols.lo, y + i))
+                                                     : out[rowsInStrip];
                 ++rowsInStrip;
             }
         }
         for (int r = 0; r < rowsInStrip; ++r)
-            GatherMixRowAvx2(out[r], f.source, order[r], masks[r], n, mix, int(p),
+            GatherMixRowAvx2(out[r], under[r], f.source, order[r], masks[r], n, mix, int(p),
                              r + 1 < rowsInStrip ? order[r + 1] : nullptr);
     }
 }
 #endif
 
+// True when the AVX2 rows draw the frame: the processor has them, the sample
+// indices fit 32-bit lanes, and the moving picture is not dst itself.
+bool SwirlRunsAvx2(const PixelRows& d, const SourceRows& s) {
+#if defined(SORVANE_SWIRL_AVX2)
+    return CurrentBlitSimdPath() == BlitSimdPath::Avx2 && d && s && s.base != d.base && s.pitch % 4 == 0 &&
+           int64_t(s.height) * (s.pitch / 4) < (int64_t(1) << 31);
+#else
+    (void)d;
+    (void)s;
+    return false;
+#endif
+}
+
 // The sampling of one swirl frame over the w x h rectangle at (x, y) of dst;
 // S is read at (x + X, y + Y). K is the turn factor; q the scale divisor (0
 // for no scaling). Pixels whose distance lies beyond the table are skipped.
+// base (or null) is copied to the rectangle of dst before the sampling.
 // Each row is done in passes: the sample positions, then the gather of the
 // samples, then the mix, so that the gather's loads overlap.
 void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, int w, int h, int64_t cx, int64_t cy,
-           int64_t K, int64_t q, SwirlMix mix, int64_t p) {
+           int64_t K, int64_t q, SwirlMix mix, int64_t p, Image* base) {
     PixelRows d = PixelsOf(dst);
     SourceRows s = SourcePixelsOf(moving);
-    if (!d || !s) return;
-    if (!TransitionTable::CoversDistance(cy, cx)) return;
-    const int64_t D0 = t.distance[cy][cx];
+    const bool covered = TransitionTable::CoversDistance(cy, cx);
     Span cols{0, w}, rows{0, h};
-    cols.Within(x, d.width);
-    rows.Within(y, d.height);
-    // Columns and rows beyond the distance table are skipped.
-    cols.lo = std::max<int64_t>(cols.lo, cx - (TransitionTable::kDistanceColumns - 1));
-    cols.hi = std::min<int64_t>(cols.hi, cx + TransitionTable::kDistanceColumns);
-    rows.lo = std::max<int64_t>(rows.lo, cy - (TransitionTable::kDistanceRows - 1));
-    rows.hi = std::min<int64_t>(rows.hi, cy + TransitionTable::kDistanceRows);
+    if (d) {
+        cols.Within(x, d.width);
+        rows.Within(y, d.height);
+        // Columns and rows beyond the distance table are skipped.
+        cols.lo = std::max<int64_t>(cols.lo, cx - (TransitionTable::kDistanceColumns - 1));
+        cols.hi = std::min<int64_t>(cols.hi, cx + TransitionTable::kDistanceColumns);
+        rows.lo = std::max<int64_t>(rows.lo, cy - (TransitionTable::kDistanceRows - 1));
+        rows.hi = std::min<int64_t>(rows.hi, cy + TransitionTable::kDistanceRows);
+    }
+    const bool avx2 = SwirlRunsAvx2(d, s);
+#if defined(SORVANE_SWIRL_AVX2)
+    // base is copied under the swirl first. When that copy is a plain one of
+    // a rectangle inside dst and base, and the swirl covers the rectangle
+    // whole, the AVX2 rows read base's pixels instead (one pass over dst).
+    SourceRows under;
+    if (base != nullptr && avx2 && covered && s.base != d.base) {
+        under = SourcePixelsOf(base);
+        const bool inside = under && x >= 0 && y >= 0 && w > 0 && h > 0 && int64_t(x) + w <= d.width &&
+                            int64_t(y) + h <= d.height && int64_t(x) + w <= under.width &&
+                            int64_t(y) + h <= under.height;
+        if (!inside || cols.lo != 0 || cols.hi != w || rows.lo != 0 || rows.hi != h) under = SourceRows{};
+    }
+    if (base != nullptr && !under) Blit(dst, x, y, base, x, y, w, h);
+#else
+    if (base != nullptr) Blit(dst, x, y, base, x, y, w, h);
+#endif
+    if (!d || !s || !covered) return;
+    const int64_t D0 = t.distance[cy][cx];
     if (cols.Empty() || rows.Empty()) return;
     const size_t n = static_cast<size_t>(cols.hi - cols.lo);
     // The samples are read from the picture being written only when the two
@@ -358,11 +403,8 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
     const int64_t maxAdx = std::max(std::abs(cols.lo - cx), std::abs(cols.hi - 1 - cx));
     const int64_t maxAdy = std::max(std::abs(rows.lo - cy), std::abs(rows.hi - 1 - cy));
 #if defined(SORVANE_SWIRL_AVX2)
-    // The same samples eight columns at a time, when the sample indices fit
-    // 32-bit lanes.
-    if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && s.pitch % 4 == 0 &&
-        int64_t(s.height) * (s.pitch / 4) < (int64_t(1) << 31)) {
-        SwirlAvx2(t, d, s, x, y, cols, rows, cx, cy, D0, K, q, mix, p, maxAdx, maxAdy);
+    if (avx2) {
+        SwirlAvx2(t, d, s, x, y, cols, rows, cx, cy, D0, K, q, mix, p, maxAdx, maxAdy, under ? &under : nullptr);
         return;
     }
 #endif
@@ -421,17 +463,18 @@ int SwirlAway(Image* dst, Image* next, Image* current, int x, int y, int w, int 
     if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
-    Image* moving;
+    // `under` is copied to the rectangle of dst first (by Swirl).
+    Image *moving, *under;
     int64_t K, q;
     SwirlMix mix;
     if (flag == 0) {
-        Blit(dst, x, y, next, x, y, w, h);
+        under = next;
         moving = current;
         K = 2 * int64_t(p);
         q = 256 - p;
         mix = SwirlMix::FadeOver;
     } else {
-        Blit(dst, x, y, current, x, y, w, h);
+        under = current;
         moving = next;
         K = 2 * (256 - int64_t(p));
         q = p;
@@ -442,7 +485,7 @@ int SwirlAway(Image* dst, Image* next, Image* current, int x, int y, int w, int 
     } else {
         q = 0;
     }
-    Swirl(*table, dst, moving, x, y, w, h, w / 2, h / 2, K, q, mix, p);
+    Swirl(*table, dst, moving, x, y, w, h, w / 2, h / 2, K, q, mix, p, under);
     return 0;
 }
 
@@ -462,6 +505,6 @@ int TransitionSwirlBlendIn(Image* dst, Image* next, Image*, int x, int y, int, i
     if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p, 255)) return 0;
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
-    Swirl(*table, dst, next, x, y, w, h, w >> 1, h >> 1, 2 * (255 - int64_t(p)), 0, SwirlMix::FadeIn, p);
+    Swirl(*table, dst, next, x, y, w, h, w >> 1, h >> 1, 2 * (255 - int64_t(p)), 0, SwirlMix::FadeIn, p, nullptr);
     return 0;
 }
