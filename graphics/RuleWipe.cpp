@@ -15,6 +15,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SORVANE_RULE_AVX2 1
+#endif
+
+#include "graphics/BlitKernels.h"
 
 using transition::PixelRows;
 using transition::PixelsOf;
@@ -78,6 +84,83 @@ inline void ForEachMaskPixel(const MaskArea& a, int x, int y, PixelFn pixel) {
 // m is 0 ... 255 here, so the product fits an int; >> is arithmetic.
 inline uint8_t Mix(int current, int next, int m) { return uint8_t(current + (((next - current) * m) >> 8)); }
 
+#if defined(SORVANE_RULE_AVX2)
+#define SORVANE_AVX2 __attribute__((target("avx2")))
+
+// The rule wipe's row eight pixels at a time, as its SSE2 form; returns the
+// pixels done (a multiple of eight).
+SORVANE_AVX2 int RuleWipeRowAvx2(uint8_t* dp, const uint8_t* np, const uint8_t* cp, const uint8_t* rp, int n,
+                                 int bias) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i vbias = _mm256_set1_epi16(int16_t(bias));
+    const __m256i top = _mm256_set1_epi16(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 4 * i));
+        const __m256i vn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(np + 4 * i));
+        const __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp + 4 * i));
+        const __m256i vr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rp + 4 * i));
+        __m256i half[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m256i r16 = k == 0 ? _mm256_unpacklo_epi8(vr, z) : _mm256_unpackhi_epi8(vr, z);
+            const __m256i rule = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(r16, 0x00), 0x00);
+            __m256i m = _mm256_add_epi16(_mm256_slli_epi16(rule, 2), vbias);
+            m = _mm256_min_epi16(_mm256_max_epi16(m, z), top);
+            const __m256i c16 = k == 0 ? _mm256_unpacklo_epi8(vc, z) : _mm256_unpackhi_epi8(vc, z);
+            const __m256i n16 = k == 0 ? _mm256_unpacklo_epi8(vn, z) : _mm256_unpackhi_epi8(vn, z);
+            const __m256i step =
+                _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(n16, c16), 7), _mm256_add_epi16(m, m));
+            half[k] = _mm256_add_epi16(c16, step);
+        }
+        const __m256i v = _mm256_packus_epi16(half[0], half[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * i),
+                            _mm256_or_si256(_mm256_and_si256(vd, alpha), _mm256_andnot_si256(alpha, v)));
+    }
+    return i;
+}
+
+// The soft rule wipe's row eight pixels at a time for p 1 ... 255, where the
+// weight (r p >> 8) + K of rule value r stays below 512: above 255 the pixel
+// is next's (alpha too), 0 leaves dst, else the colour bytes mix as Mix does
+// (its ((n - c) m) >> 8 the high word of (n - c) 128 times 2 m) and dst keeps
+// its alpha. Returns the pixels done (a multiple of eight).
+SORVANE_AVX2 int SoftRuleWipeRowAvx2(uint8_t* dp, const uint8_t* np, const uint8_t* cp, const uint8_t* rp, int n,
+                                     int p, int K) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i low = _mm256_set1_epi32(0xFF), vp = _mm256_set1_epi32(p), vK = _mm256_set1_epi32(K);
+    const __m256i k255 = _mm256_set1_epi32(255);
+    // The low word of each pixel's lane spread over the pixel's four words,
+    // for the pixels unpacklo (0, 1 | 4, 5) and unpackhi (2, 3 | 6, 7) widen.
+    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
+                                              0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spreadHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
+                                              8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 4 * i));
+        const __m256i vn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(np + 4 * i));
+        const __m256i vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp + 4 * i));
+        const __m256i vr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rp + 4 * i));
+        // r p < 2^16 in the low word of each lane (the high words multiply 0).
+        const __m256i m = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(vr, low), vp), 8), vK);
+        const __m256i copy = _mm256_cmpgt_epi32(m, k255), keep = _mm256_cmpeq_epi32(m, z);
+        const __m256i m2 = _mm256_slli_epi32(_mm256_min_epi32(m, k255), 1);
+        const __m256i wLo = _mm256_shuffle_epi8(m2, spreadLo), wHi = _mm256_shuffle_epi8(m2, spreadHi);
+        const __m256i cLo = _mm256_unpacklo_epi8(vc, z), nLo = _mm256_unpacklo_epi8(vn, z);
+        const __m256i cHi = _mm256_unpackhi_epi8(vc, z), nHi = _mm256_unpackhi_epi8(vn, z);
+        const __m256i lo = _mm256_add_epi16(cLo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(nLo, cLo), 7), wLo));
+        const __m256i hi = _mm256_add_epi16(cHi, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(nHi, cHi), 7), wHi));
+        __m256i out = _mm256_or_si256(_mm256_and_si256(vd, alpha), _mm256_andnot_si256(alpha, _mm256_packus_epi16(lo, hi)));
+        out = _mm256_blendv_epi8(out, vn, copy);
+        out = _mm256_blendv_epi8(out, vd, keep);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * i), out);
+    }
+    return i;
+}
+#endif  // SORVANE_RULE_AVX2
+
 }  // namespace
 
 const char* RuleMaskFileForTransition(int type) {
@@ -100,6 +183,7 @@ int TransitionRuleWipe(Image* dst, Image* next, Image* current, int x, int y, in
     // on, 4 (P - 256 + k) between; the same as min(255, max(0, 4 (P - 256 +
     // k))), and P beyond 0 ... 320 gives the same weights as its limit.
     const int bias = 4 * (int(transition::Clamp64(P, 0, 320)) - 256);
+    const bool avx2 = CurrentBlitSimdPath() == BlitSimdPath::Avx2;
     for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
         uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
         const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
@@ -107,6 +191,9 @@ int TransitionRuleWipe(Image* dst, Image* next, Image* current, int x, int y, in
         const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
         const int n = int(a.cols.hi - a.cols.lo);
         int i = 0;
+#if defined(SORVANE_RULE_AVX2)
+        if (avx2) i = RuleWipeRowAvx2(dp, np, cp, rp, n, bias);
+#endif
 #if defined(__SSE2__)
         const __m128i z = _mm_setzero_si128();
         const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
@@ -158,7 +245,7 @@ int TransitionSoftRuleWipe(Image* dst, Image* next, Image* current, int x, int y
     const int64_t K = (int64_t(p) * p) >> 8;
     int64_t weight[256];
     for (int v = 0; v < 256; ++v) weight[v] = ((v * int64_t(p)) >> 8) + K;
-    ForEachMaskPixel(a, x, y, [&weight](uint8_t* dp, const uint8_t* np, const uint8_t* cp, uint8_t rule) {
+    auto pixel = [&weight](uint8_t* dp, const uint8_t* np, const uint8_t* cp, uint8_t rule) {
         const int64_t m = weight[rule];
         if (m > 255) {
             std::memcpy(dp, np, 4);
@@ -167,7 +254,22 @@ int TransitionSoftRuleWipe(Image* dst, Image* next, Image* current, int x, int y
             dp[1] = Mix(cp[1], np[1], int(m));
             dp[2] = Mix(cp[2], np[2], int(m));
         }
-    });
+    };
+#if defined(SORVANE_RULE_AVX2)
+    if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && p >= 1 && p <= 255) {
+        for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
+            uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
+            const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
+            const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
+            const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
+            const int n = int(a.cols.hi - a.cols.lo);
+            for (int i = SoftRuleWipeRowAvx2(dp, np, cp, rp, n, p, int(K)); i < n; ++i)
+                pixel(dp + 4 * i, np + 4 * i, cp + 4 * i, rp[4 * i]);
+        }
+        return 0;
+    }
+#endif
+    ForEachMaskPixel(a, x, y, pixel);
     return 0;
 }
 
