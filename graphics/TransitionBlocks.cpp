@@ -166,24 +166,94 @@ private:
     bool self_;
 };
 
+// The blocks of colStep x rowStep pixels row by row as ForEachBlockByDistance
+// visits them, in the same order (later blocks cover earlier ones), for a
+// source that is not dst: the targets of a row of blocks are worked out
+// first (target(r, c, dx, dy, R, px, py)), and the lines they land on are
+// fetched into the cache while the row before is drawn, since the targets
+// scatter over the picture. draw(px, py, c, r, bw, bh) draws one block.
+template <typename Target, typename Draw>
+void ForEachBlockRowAhead(const TransitionTable& t, const transition::PixelRows& d, int w, int h, int rowStep,
+                          int colStep, Target target, Draw draw) {
+    const transition::Span rows = BlockRange(h, rowStep, TransitionTable::kDistanceRows);
+    const transition::Span cols = BlockRange(w, colStep, TransitionTable::kDistanceColumns);
+    if (rows.Empty() || cols.Empty()) return;
+    const size_t count = size_t((cols.hi - cols.lo + colStep - 1) / colStep);
+    struct Placed {
+        int px, py;
+        int64_t c;
+    };
+    std::vector<Placed> current(count), ahead(count);
+    size_t currentCount = 0, aheadCount = 0;
+    auto placeRow = [&](int64_t r, std::vector<Placed>& out) -> size_t {
+        const int64_t dy = r - (h >> 1);
+        const int64_t ady = dy < 0 ? -dy : dy;
+        if (ady >= TransitionTable::kDistanceRows) return 0;
+        size_t k = 0;
+        for (int64_t c = cols.lo; c < cols.hi; c += colStep) {
+            const int64_t dx = c - (w >> 1);
+            const int64_t adx = dx < 0 ? -dx : dx;
+            if (adx >= TransitionTable::kDistanceColumns) continue;
+            Placed& b = out[k++];
+            b.c = c;
+            target(r, c, dx, dy, int64_t{t.distance[ady][adx] >> 16}, b.px, b.py);
+        }
+        return k;
+    };
+    auto prefetchRow = [&](const std::vector<Placed>& blocks, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            const Placed& b = blocks[k];
+            if (b.px < 0 || b.py < 0 || b.px >= d.width) continue;
+            for (int i = 0; i < rowStep && b.py + i < d.height; ++i) __builtin_prefetch(d.At(b.px, b.py + i), 1);
+        }
+    };
+    currentCount = placeRow(rows.lo, current);
+    for (int64_t r = rows.lo; r < rows.hi; r += rowStep) {
+        aheadCount = r + rowStep < rows.hi ? placeRow(r + rowStep, ahead) : 0;
+        prefetchRow(ahead, aheadCount);
+        const int bh = int(std::min<int64_t>(rowStep, h - r));
+        for (size_t k = 0; k < currentCount; ++k) {
+            const Placed& b = current[k];
+            draw(b.px, b.py, int(b.c), int(r), int(std::min<int64_t>(colStep, w - b.c)), bh);
+        }
+        std::swap(current, ahead);
+        std::swap(currentCount, aheadCount);
+    }
+}
+
 // Blocks of 4 x 4 pixels of `moving`, each faded at `level` and displaced by
 // a random share of distance m along its direction from the centre.
 void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, int x, int y, int w, int h, int64_t m,
                int level) {
     level &= 0xFFFF;
     if (level == 0) return;
-    BlockPainter painter(dst, moving);
-    ForEachBlockByDistance(t, w, h, 4, 4, [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R) {
+    auto target = [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R, int& px, int& py) {
         const int64_t ux = R != 0 ? kDivider.Divide(dx * 256, R) : 0;
         const int64_t uy = R != 0 ? kDivider.Divide(dy * 256, R) : 0;
         const int64_t rx = t.random[(10 * r + c) % 256];
         const int64_t ry = t.random[(16 * r + c) % 256];
-        const int bw = int(std::min<int64_t>(4, w - c)), bh = int(std::min<int64_t>(4, h - r));
-        const int px = Limit(c + x + ((rx * ux * m) >> 16)), py = Limit(r + y + ((ry * uy * m) >> 16));
+        px = Limit(c + x + ((rx * ux * m) >> 16));
+        py = Limit(r + y + ((ry * uy * m) >> 16));
+    };
+    BlockPainter painter(dst, moving);
+    transition::PixelRows d = transition::PixelsOf(dst);
+    if (dst == moving || !d || !transition::SourcePixelsOf(moving)) {
+        ForEachBlockByDistance(t, w, h, 4, 4, [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R) {
+            int px, py;
+            target(r, c, dx, dy, R, px, py);
+            const int bw = int(std::min<int64_t>(4, w - c)), bh = int(std::min<int64_t>(4, h - r));
+            if (level < 256)
+                painter.Fade(px, py, int(c), int(r), bw, bh, level);
+            else
+                painter.Copy(px, py, int(c), int(r), bw, bh);
+        });
+        return;
+    }
+    ForEachBlockRowAhead(t, d, w, h, 4, 4, target, [&](int px, int py, int c, int r, int bw, int bh) {
         if (level < 256)
-            painter.Fade(px, py, int(c), int(r), bw, bh, level);
+            painter.Fade(px, py, c, r, bw, bh, level);
         else
-            painter.Copy(px, py, int(c), int(r), bw, bh);
+            painter.Copy(px, py, c, r, bw, bh);
     });
 }
 
@@ -242,66 +312,18 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
         });
         return 0;
     }
-    // The blocks row by row as ForEachBlockByDistance visits them, in the
-    // same order (later blocks cover earlier ones): the targets of a row of
-    // blocks first, and the lines they land on fetched into the cache while
-    // the row before is copied, since the targets scatter over the picture.
-    const transition::Span rows = BlockRange(h, 2, TransitionTable::kDistanceRows);
-    const transition::Span cols = BlockRange(w, 4, TransitionTable::kDistanceColumns);
-    if (rows.Empty() || cols.Empty()) return 0;
-    const size_t count = size_t((cols.hi - cols.lo + 3) / 4);
-    struct Placed {
-        int px, py;
-        int64_t c;
-    };
-    std::vector<Placed> current(count), ahead(count);
-    size_t currentCount = 0, aheadCount = 0;
-    auto placeRow = [&](int64_t r, std::vector<Placed>& out) -> size_t {
-        const int64_t dy = r - (h >> 1);
-        const int64_t ady = dy < 0 ? -dy : dy;
-        if (ady >= TransitionTable::kDistanceRows) return 0;
-        size_t k = 0;
-        for (int64_t c = cols.lo; c < cols.hi; c += 4) {
-            const int64_t dx = c - (w >> 1);
-            const int64_t adx = dx < 0 ? -dx : dx;
-            if (adx >= TransitionTable::kDistanceColumns) continue;
-            Placed& b = out[k++];
-            b.c = c;
-            target(r, c, dx, dy, int64_t{t.distance[ady][adx] >> 16}, b.px, b.py);
+    ForEachBlockRowAhead(t, d, w, h, 2, 4, target, [&](int px, int py, int c, int r, int bw, int bh) {
+        // A whole block inside both pictures is two 16-byte rows.
+        if (bw == 4 && bh == 2 && px >= 0 && py >= 0 && int64_t(px) + 4 <= d.width && int64_t(py) + 2 <= d.height &&
+            c + 4 <= s.width && r + 2 <= s.height) {
+            std::memcpy(d.At(px, py), s.At(c, r), 16);
+            std::memcpy(d.At(px, py + 1), s.At(c, r + 1), 16);
+            return;
         }
-        return k;
-    };
-    auto prefetchRow = [&](const std::vector<Placed>& blocks, size_t n) {
-        for (size_t k = 0; k < n; ++k) {
-            const Placed& b = blocks[k];
-            if (b.px >= 0 && b.py >= 0 && b.px < d.width && b.py < d.height) {
-                __builtin_prefetch(d.At(b.px, b.py), 1);
-                if (b.py + 1 < d.height) __builtin_prefetch(d.At(b.px, b.py + 1), 1);
-            }
-        }
-    };
-    currentCount = placeRow(rows.lo, current);
-    for (int64_t r = rows.lo; r < rows.hi; r += 2) {
-        aheadCount = r + 2 < rows.hi ? placeRow(r + 2, ahead) : 0;
-        prefetchRow(ahead, aheadCount);
-        const int bh = int(std::min<int64_t>(2, h - r));
-        for (size_t k = 0; k < currentCount; ++k) {
-            const Placed& b = current[k];
-            const int bw = int(std::min<int64_t>(4, w - b.c));
-            // A whole block inside both pictures is two 16-byte rows.
-            if (bw == 4 && bh == 2 && b.px >= 0 && b.py >= 0 && int64_t(b.px) + 4 <= d.width &&
-                int64_t(b.py) + 2 <= d.height && b.c + 4 <= s.width && r + 2 <= s.height) {
-                std::memcpy(d.At(b.px, b.py), s.At(b.c, r), 16);
-                std::memcpy(d.At(b.px, b.py + 1), s.At(b.c, r + 1), 16);
-                continue;
-            }
-            BlockSpan span;
-            if (!ClipLikeBlit(b.px, b.py, b.c, r, bw, bh, d.width, d.height, s.width, s.height, span)) continue;
-            for (int64_t i = 0; i < span.rows; ++i)
-                std::memcpy(d.At(span.dl, span.dt + i), s.At(span.sl, span.st + i), size_t(span.cols) * 4);
-        }
-        std::swap(current, ahead);
-        std::swap(currentCount, aheadCount);
-    }
+        BlockSpan span;
+        if (!ClipLikeBlit(px, py, c, r, bw, bh, d.width, d.height, s.width, s.height, span)) return;
+        for (int64_t i = 0; i < span.rows; ++i)
+            std::memcpy(d.At(span.dl, span.dt + i), s.At(span.sl, span.st + i), size_t(span.cols) * 4);
+    });
     return 0;
 }

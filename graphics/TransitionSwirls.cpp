@@ -190,9 +190,12 @@ SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, cons
 // The gather of one row's samples and their mix over the row bp (dst's own
 // row, or the row of the picture copied under the swirl) into dst; masked-off
 // entries take bp's pixel. The samples at `ahead` (the next row's indices,
-// or null) are prefetched on the way.
+// or null) are prefetched on the way, and so are the next row's own pixels
+// (aheadUnder, aheadOut): each row starts on new pages, where the processor's
+// stream prefetching starts over.
 SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint32_t* source, const int32_t* off,
-                                   const int32_t* mask, int n, SwirlMix mix, int p, const int32_t* ahead) {
+                                   const int32_t* mask, int n, SwirlMix mix, int p, const int32_t* ahead,
+                                   const uint32_t* aheadUnder, const uint32_t* aheadOut) {
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i z = _mm256_setzero_si256();
     const int wd = mix == SwirlMix::FadeOver ? p : 256 - p, ws = 256 - wd;
@@ -201,8 +204,11 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint3
     for (; j + 8 <= n; j += 8) {
         // Plain loads: on some processors they beat the gather instruction.
         alignas(32) uint32_t gathered[8];
-        if (ahead != nullptr)
+        if (ahead != nullptr) {
             for (int k = 0; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[j + k]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(aheadUnder + j), _MM_HINT_T0);
+            if (aheadOut != aheadUnder) _mm_prefetch(reinterpret_cast<const char*>(aheadOut + j), _MM_HINT_T0);
+        }
         for (int k = 0; k < 8; ++k) gathered[k] = source[off[j + k]];
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bp + j));
         const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + j));
@@ -242,9 +248,6 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
                int64_t maxAdx, int64_t maxAdy, const SourceRows* base) {
     const int M = int((maxAdx + 8) / 8 * 8);
     const size_t rowEntries = size_t(2 * M + 8);
-    constexpr int kStrip = 16;
-    std::vector<int32_t> offTop(rowEntries * kStrip), maskTop(rowEntries * kStrip);
-    std::vector<int32_t> offBottom(rowEntries * kStrip), maskBottom(rowEntries * kStrip);
     const size_t quarter = static_cast<size_t>(M);
     std::vector<int32_t> uh(quarter), ul(quarter), u(quarter);
     for (int adx = 0; adx < M; ++adx) {
@@ -267,45 +270,76 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
     const int64_t first = cols.lo - cx + M;  // the buffer entry of column cols.lo
     // M <= 600: the lanes read the distance row itself.
     static_assert(TransitionTable::kDistanceColumns % 8 == 0);
-    bool hasTop[kStrip], hasBottom[kStrip];
-    for (int64_t a0 = 0; a0 <= maxAdy; a0 += kStrip) {
-        const int count = int(std::min<int64_t>(kStrip, maxAdy + 1 - a0));
-        for (int k = 0; k < count; ++k) {
-            const int64_t ady = a0 + k;
-            const int64_t iTop = cy - ady, iBottom = cy + ady;
-            hasTop[k] = iTop >= rows.lo && iTop < rows.hi;
-            hasBottom[k] = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
-            if (!hasTop[k] && !hasBottom[k]) continue;
-            const int64_t v = q != 0 ? (ady * 256) / q : ady;
-            const size_t at = rowEntries * size_t(k);
-            // The spreads grow with adx and ady: the row's largest is at M - 1.
-            const auto place = u[size_t(M - 1)] < 32768 && v < 32768 ? PlaceRowPairAvx2<true> : PlaceRowPairAvx2<false>;
-            place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, hasTop[k], hasBottom[k], offTop.data() + at,
-                  maskTop.data() + at, offBottom.data() + at, maskBottom.data() + at);
-        }
-        // The rows in the order they are mixed; while one is mixed, the
-        // samples of the next are fetched.
-        const int32_t* order[2 * kStrip];
-        const int32_t* masks[2 * kStrip];
-        uint32_t* out[2 * kStrip];
-        const uint32_t* under[2 * kStrip];
-        int rowsInStrip = 0;
+    // Two row pairs in flight: the indices of the next pair are worked out
+    // before the rows of this one are mixed, so that each row can fetch the
+    // samples of the row after it.
+    struct RowPair {
+        std::vector<int32_t> off[2], mask[2];  // above and below the centre
+        bool has[2] = {false, false};
+    };
+    RowPair pairs[2];
+    for (RowPair& pair : pairs)
         for (int half = 0; half < 2; ++half) {
-            for (int k = 0; k < count; ++k) {
-                if (!(half == 0 ? hasTop[k] : hasBottom[k])) continue;
-                const size_t at = rowEntries * size_t(k) + size_t(first);
-                order[rowsInStrip] = (half == 0 ? offTop : offBottom).data() + at;
-                masks[rowsInStrip] = (half == 0 ? maskTop : maskBottom).data() + at;
-                const int64_t i = half == 0 ? cy - (a0 + k) : cy + a0 + k;
-                out[rowsInStrip] = reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i));
-                under[rowsInStrip] = base != nullptr ? reinterpret_cast<const uint32_t*>(base->At(x + cols.lo, y + i))
-                                                     : out[rowsInStrip];
-                ++rowsInStrip;
-            }
+            pair.off[half].resize(rowEntries);
+            pair.mask[half].resize(rowEntries);
         }
-        for (int r = 0; r < rowsInStrip; ++r)
-            GatherMixRowAvx2(out[r], under[r], f.source, order[r], masks[r], n, mix, int(p),
-                             r + 1 < rowsInStrip ? order[r + 1] : nullptr);
+    auto rowsOf = [&](int64_t ady, bool& top, bool& bottom) {
+        const int64_t iTop = cy - ady, iBottom = cy + ady;
+        top = iTop >= rows.lo && iTop < rows.hi;
+        bottom = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
+        return top || bottom;
+    };
+    auto nextPair = [&](int64_t ady) {
+        bool top, bottom;
+        while (ady <= maxAdy && !rowsOf(ady, top, bottom)) ++ady;
+        return ady;
+    };
+    auto prepare = [&](RowPair& pair, int64_t ady) {
+        rowsOf(ady, pair.has[0], pair.has[1]);
+        const int64_t v = q != 0 ? (ady * 256) / q : ady;
+        // The spreads grow with adx and ady: the row's largest is at M - 1.
+        const auto place = u[size_t(M - 1)] < 32768 && v < 32768 ? PlaceRowPairAvx2<true> : PlaceRowPairAvx2<false>;
+        place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, pair.has[0], pair.has[1],
+              pair.off[0].data(), pair.mask[0].data(), pair.off[1].data(), pair.mask[1].data());
+    };
+    auto rowPixels = [&](int64_t ady, int half) {
+        const int64_t i = half == 0 ? cy - ady : cy + ady;
+        return reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i));
+    };
+    auto underPixels = [&](int64_t ady, int half) -> const uint32_t* {
+        if (base == nullptr) return rowPixels(ady, half);
+        const int64_t i = half == 0 ? cy - ady : cy + ady;
+        return reinterpret_cast<const uint32_t*>(base->At(x + cols.lo, y + i));
+    };
+    int64_t ady = nextPair(0);
+    if (ady > maxAdy) return;
+    int at = 0;
+    prepare(pairs[at], ady);
+    while (ady <= maxAdy) {
+        const int64_t following = nextPair(ady + 1);
+        if (following <= maxAdy) prepare(pairs[at ^ 1], following);
+        const RowPair& pair = pairs[at];
+        for (int half = 0; half < 2; ++half) {
+            if (!pair.has[half]) continue;
+            // The row mixed after this one: the other half of this pair, or
+            // the first row of the next pair.
+            const int32_t* ahead = nullptr;
+            const uint32_t *aheadUnder = nullptr, *aheadOut = nullptr;
+            if (half == 0 && pair.has[1]) {
+                ahead = pair.off[1].data() + first;
+                aheadUnder = underPixels(ady, 1);
+                aheadOut = rowPixels(ady, 1);
+            } else if (following <= maxAdy) {
+                const int h2 = pairs[at ^ 1].has[0] ? 0 : 1;
+                ahead = pairs[at ^ 1].off[h2].data() + first;
+                aheadUnder = underPixels(following, h2);
+                aheadOut = rowPixels(following, h2);
+            }
+            GatherMixRowAvx2(rowPixels(ady, half), underPixels(ady, half), f.source, pair.off[half].data() + first,
+                             pair.mask[half].data() + first, n, mix, int(p), ahead, aheadUnder, aheadOut);
+        }
+        ady = following;
+        at ^= 1;
     }
 }
 #endif
