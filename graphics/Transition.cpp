@@ -4,7 +4,7 @@
 #include "graphics/Image.h"
 #include "graphics/TransitionInternal.h"
 
-#include <vector>
+#include <cstring>
 
 namespace transition {
 
@@ -58,12 +58,14 @@ void CrossFadeWithBase(Image* dst, int dx, int dy, Image* src, Image* base, int 
             int64_t srcLeft = sx + (left - dx), srcTop = sy + (top - dy);
             int64_t cols = right - left, rowsCount = bottom - top;
             if (srcLeft >= 0 && srcTop >= 0 && srcLeft + cols <= d.width && srcTop + rowsCount <= d.height) {
-                std::vector<uint8_t> copy(static_cast<size_t>(cols * rowsCount * 4));
-                for (int64_t r = 0; r < rowsCount; ++r) {
-                    std::copy_n(d.At(srcLeft, srcTop + r), cols * 4, copy.data() + r * cols * 4);
-                }
-                for (int64_t r = 0; r < rowsCount; ++r) {
-                    std::copy_n(copy.data() + r * cols * 4, cols * 4, d.At(left, top + r));
+                // Row by row with memmove, the rows taken in the order that
+                // reads each source row before a destination row covers it:
+                // the same as copying the whole block out and back.
+                const size_t bytes = static_cast<size_t>(cols * 4);
+                if (top > srcTop) {
+                    for (int64_t r = rowsCount - 1; r >= 0; --r) std::memmove(d.At(left, top + r), d.At(srcLeft, srcTop + r), bytes);
+                } else {
+                    for (int64_t r = 0; r < rowsCount; ++r) std::memmove(d.At(left, top + r), d.At(srcLeft, srcTop + r), bytes);
                 }
             }
         }

@@ -32,10 +32,11 @@ int TransitionCrossfade(Image* dst, Image* next, Image* current, int x, int y, i
 namespace {
 
 // Rows q, q + 2, ... of the rectangle, q being next's interlace phase; each
-// pixel's colour bytes go through `blend`.
-template <typename Blend>
+// pixel's colour bytes go through `blend`, after `rowStart(dp, np, cp,
+// count)` has done the first pixels of the row (it returns how many).
+template <typename Blend, typename RowStart>
 void BlendInterlacedRows(Image* dst, Image* next, Image* current, int x, int y, int sx, int sy, int w, int h,
-                         Blend blend) {
+                         Blend blend, RowStart rowStart) {
     const int phase = next->interlacePhase & 1;
     PixelRows d = PixelsOf(dst);
     SourceRows n = SourcePixelsOf(next), c = SourcePixelsOf(current);
@@ -51,7 +52,11 @@ void BlendInterlacedRows(Image* dst, Image* next, Image* current, int x, int y, 
             uint8_t* dp = d.At(x + cols.lo, y + r);
             const uint8_t* np = n.At(sx + cols.lo, sy + r);
             const uint8_t* cp = current != nullptr ? c.At(x + cols.lo, y + r) : nullptr;
-            for (int64_t i = cols.lo; i < cols.hi; ++i, dp += 4, np += 4) {
+            const int64_t done = rowStart(dp, np, cp, cols.hi - cols.lo);
+            dp += 4 * done;
+            np += 4 * done;
+            if (cp != nullptr) cp += 4 * done;
+            for (int64_t i = cols.lo + done; i < cols.hi; ++i, dp += 4, np += 4) {
                 for (int k = 0; k < 3; ++k) dp[k] = blend(dp[k], np[k], cp != nullptr ? cp[k] : 0);
                 if (cp != nullptr) cp += 4;
             }
@@ -72,6 +77,69 @@ bool InterlacedStepEnds(Image* dst, Image* next, int x, int y, int sx, int sy, i
     return true;
 }
 
+// The interlace blend's d + (n p >> 8) - (d p >> 8) per colour byte (its low
+// byte), four pixels at a time; alpha stays. Returns the pixels done.
+int64_t InterlaceBlendStart(uint8_t* dp, const uint8_t* np, int64_t count, int p) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i vp = _mm_set1_epi16(int16_t(p));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+        const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
+        __m128i half[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m128i d16 = k == 0 ? _mm_unpacklo_epi8(vd, z) : _mm_unpackhi_epi8(vd, z);
+            const __m128i n16 = k == 0 ? _mm_unpacklo_epi8(vn, z) : _mm_unpackhi_epi8(vn, z);
+            const __m128i tn = _mm_srli_epi16(_mm_mullo_epi16(n16, vp), 8);
+            const __m128i td = _mm_srli_epi16(_mm_mullo_epi16(d16, vp), 8);
+            half[k] = _mm_and_si128(_mm_sub_epi16(_mm_add_epi16(d16, tn), td), low);
+        }
+        const __m128i v = _mm_packus_epi16(half[0], half[1]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
+                         _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
+    }
+#else
+    (void)dp;
+    (void)np;
+    (void)count;
+    (void)p;
+#endif
+    return i;
+}
+
+// The negative interlace's ((255 - n) p >> 8) + (c (256 - p) >> 8) per colour
+// byte (at most 255), four pixels at a time; alpha stays. Returns the pixels
+// done.
+int64_t NegativeInterlaceStart(uint8_t* dp, const uint8_t* np, const uint8_t* cp, int64_t count, int p) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i pn = _mm_set1_epi16(int16_t(p)), pc = _mm_set1_epi16(int16_t(256 - p));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+        const __m128i vn = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i)), ones);
+        const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
+        const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vn, z), pn), 8),
+                                         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vc, z), pc), 8));
+        const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vn, z), pn), 8),
+                                         _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vc, z), pc), 8));
+        const __m128i v = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
+                         _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
+    }
+#else
+    (void)dp;
+    (void)np;
+    (void)cp;
+    (void)count;
+    (void)p;
+#endif
+    return i;
+}
+
 }  // namespace
 
 int TransitionInterlaceBlend(Image* dst, Image* next, Image*, int x, int y, int sx, int sy, int w, int h, int p,
@@ -80,7 +148,10 @@ int TransitionInterlaceBlend(Image* dst, Image* next, Image*, int x, int y, int 
     uint8_t t[256];
     for (int v = 0; v < 256; ++v) t[v] = ToByte((v * p) >> 8);
     BlendInterlacedRows(dst, next, nullptr, x, y, sx, sy, w, h,
-                        [&](uint8_t d, uint8_t n, uint8_t) { return ToByte(d + t[n] - t[d]); });
+                        [&](uint8_t d, uint8_t n, uint8_t) { return ToByte(d + t[n] - t[d]); },
+                        [p](uint8_t* dp, const uint8_t* np, const uint8_t*, int64_t count) {
+                            return InterlaceBlendStart(dp, np, count, p);
+                        });
     FlipPhase(next);
     return 0;
 }
@@ -94,7 +165,10 @@ int TransitionNegativeInterlace(Image* dst, Image* next, Image* current, int x, 
         tc[v] = ToByte((v * (256 - p)) >> 8);
     }
     BlendInterlacedRows(dst, next, current, x, y, sx, sy, w, h,
-                        [&](uint8_t, uint8_t n, uint8_t c) { return ToByte(tn[255 - n] + tc[c]); });
+                        [&](uint8_t, uint8_t n, uint8_t c) { return ToByte(tn[255 - n] + tc[c]); },
+                        [p](uint8_t* dp, const uint8_t* np, const uint8_t* cp, int64_t count) -> int64_t {
+                            return cp != nullptr ? NegativeInterlaceStart(dp, np, cp, count, p) : 0;
+                        });
     FlipPhase(next);
     return 0;
 }
