@@ -118,8 +118,11 @@ struct SwirlLanes {
     int32_t pitch;           // of the moving picture, in pixels
     int32_t width, height;   // of the moving picture
     int32_t baseX, baseY;
-    int32_t D0, K;
-    const int32_t* cosine;
+    int32_t D0;
+    // The turn's cosine and sine by t = (D0 - distance) >> 16, t from tLow up.
+    const int32_t* turnCos;
+    const int32_t* turnSin;
+    int32_t tLow;
 };
 
 // The sample index (in pixels) and mask of one set of eight lanes, stored
@@ -150,18 +153,23 @@ template <bool small>
 SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, const int32_t* uh, const int32_t* ul,
                                    const int32_t* u, int M, int64_t v, bool top, bool bottom, int32_t* offTop,
                                    int32_t* maskTop, int32_t* offBottom, int32_t* maskBottom) {
-    const __m256i D0 = _mm256_set1_epi32(f.D0), K = _mm256_set1_epi32(f.K);
-    const __m256i m511 = _mm256_set1_epi32(511), k128 = _mm256_set1_epi32(128);
+    const __m256i D0 = _mm256_set1_epi32(f.D0);
     const __m256i bX = _mm256_set1_epi32(f.baseX), bY = _mm256_set1_epi32(f.baseY);
     const int32_t v32 = int32_t(v);
     const __m256i vv = _mm256_set1_epi32(v32), vh = _mm256_set1_epi32(v32 >> 8), vl = _mm256_set1_epi32(v32 & 255);
-    const int* cosine = reinterpret_cast<const int*>(f.cosine);
     for (int a0 = 0; a0 < M; a0 += 8) {
         const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rad + a0));
-        const __m256i a = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(_mm256_sub_epi32(D0, r), 16), K), 7);
-        const __m256i na = _mm256_sub_epi32(_mm256_setzero_si256(), a);
-        const __m256i C = _mm256_i32gather_epi32(cosine, _mm256_and_si256(na, m511), 4);
-        const __m256i S = _mm256_i32gather_epi32(cosine, _mm256_and_si256(_mm256_sub_epi32(na, k128), m511), 4);
+        const __m256i tv = _mm256_srai_epi32(_mm256_sub_epi32(D0, r), 16);
+        // The distance grows with adx by at most one whole pixel a step, so t
+        // falls by at most 1 a lane: the eight lanes' t lie within the eight
+        // entries from the last lane's t, and a permutation picks them.
+        const int32_t tLast = (f.D0 - rad[a0 + 7]) >> 16;
+        const __m256i pick = _mm256_sub_epi32(tv, _mm256_set1_epi32(tLast));
+        const int32_t at = tLast - f.tLow;
+        const __m256i C = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.turnCos + at)), pick);
+        const __m256i S = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.turnSin + at)), pick);
         const __m256i vuh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(uh + a0));
         const __m256i vul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ul + a0));
         const __m256i vu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + a0));
@@ -264,8 +272,19 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
     f.baseX = int32_t(x + cx);
     f.baseY = int32_t(y + cy);
     f.D0 = int32_t(D0);
-    f.K = int32_t(K);
-    f.cosine = t.cosine;
+    // t = (D0 - distance) >> 16 over every distance of the table, with eight
+    // entries to spare for the lanes' windows: the turn a = (t K) >> 7 and
+    // its cosine and sine, as the scalar rows take them.
+    const int32_t tHigh = int32_t(D0 >> 16) + 1;
+    f.tLow = int32_t((D0 - int64_t(t.distance[TransitionTable::kDistanceRows - 1][TransitionTable::kDistanceColumns - 1])) >> 16) - 1;
+    std::vector<int32_t> turnCos(size_t(tHigh - f.tLow + 9)), turnSin(turnCos.size());
+    for (size_t k = 0; k < turnCos.size(); ++k) {
+        const int64_t a = ((int64_t(f.tLow) + int64_t(k)) * K) >> 7;
+        turnCos[k] = t.cosine[uint64_t(-a) & 511];
+        turnSin[k] = t.cosine[uint64_t(-a - 128) & 511];
+    }
+    f.turnCos = turnCos.data();
+    f.turnSin = turnSin.data();
     const int n = int(cols.hi - cols.lo);
     const int64_t first = cols.lo - cx + M;  // the buffer entry of column cols.lo
     // M <= 600: the lanes read the distance row itself.
