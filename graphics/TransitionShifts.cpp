@@ -14,6 +14,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using transition::Span;
 
 namespace {
@@ -153,7 +157,21 @@ void CopyColumnSpans(Image* dst, Image* next, const std::vector<int64_t>& top, c
         uint32_t* dp = reinterpret_cast<uint32_t*>(d.At(0, r));
         const uint32_t* np = reinterpret_cast<const uint32_t*>(n.At(0, r));
         const int32_t row = int32_t(r);
-        for (int i = 0; i < columns; ++i) dp[i] = row >= lo[i] && row < hi[i] ? np[i] : dp[i];
+        int i = 0;
+#if defined(__SSE2__)
+        // Four columns at a time: next's pixel where lo <= row < hi.
+        const __m128i vrow = _mm_set1_epi32(row);
+        for (; i + 4 <= columns; i += 4) {
+            const __m128i vlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo.data() + i));
+            const __m128i vhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi.data() + i));
+            const __m128i take = _mm_andnot_si128(_mm_cmpgt_epi32(vlo, vrow), _mm_cmpgt_epi32(vhi, vrow));
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i),
+                             _mm_or_si128(_mm_and_si128(take, vn), _mm_andnot_si128(take, vd)));
+        }
+#endif
+        for (; i < columns; ++i) dp[i] = row >= lo[i] && row < hi[i] ? np[i] : dp[i];
     }
 }
 
