@@ -9,6 +9,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using transition::PixelRows;
 using transition::PixelsOf;
 using transition::SourcePixelsOf;
@@ -73,7 +77,20 @@ int TransitionDither(Image* dst, Image* next, Image*, int, int, int, int, int, i
         const uint32_t rowBits = pattern & DitherRowMaskTable[r % 4];
         uint8_t* dp = d.At(0, r);
         const uint8_t* np = s.At(0, r);
-        for (int64_t c = 0; c < width; ++c, dp += 4, np += 4) {
+        int64_t c = 0;
+#if defined(__SSE2__)
+        // Four columns, one of each phase, at a time: next's colour bytes
+        // where the row's pattern has the column's bit.
+        const auto colourIf = [rowBits](int k) { return (rowBits & DitherColumnMaskTable[k]) ? 0x00FFFFFF : 0; };
+        const __m128i take = _mm_setr_epi32(colourIf(0), colourIf(1), colourIf(2), colourIf(3));
+        for (; c + 4 <= width; c += 4, dp += 16, np += 16) {
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                             _mm_or_si128(_mm_and_si128(take, vn), _mm_andnot_si128(take, vd)));
+        }
+#endif
+        for (; c < width; ++c, dp += 4, np += 4) {
             if (rowBits & DitherColumnMaskTable[c % 4]) {
                 dp[0] = np[0];
                 dp[1] = np[1];

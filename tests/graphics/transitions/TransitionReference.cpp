@@ -818,6 +818,36 @@ int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, in
 }
 }  // namespace reference::TransitionCrossfades
 
+namespace reference::TransitionPixelate {
+using transition::PixelRows;
+using transition::PixelsOf;
+using transition::SourcePixelsOf;
+using transition::SourceRows;
+
+int TransitionDither(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
+    PixelRows d = PixelsOf(dst);
+    SourceRows s = SourcePixelsOf(next);
+    if (!d || !s) return 0;
+    const int level = int(std::min<int64_t>(p / 32, 7));
+    const uint32_t pattern = DitherPatternTable[level];
+    const int64_t width = std::min({kClientWidth, d.width, s.width});
+    const int64_t height = std::min({kClientHeight, d.height, s.height});
+    for (int64_t r = 0; r < height; ++r) {
+        const uint32_t rowBits = pattern & DitherRowMaskTable[r % 4];
+        uint8_t* dp = d.At(0, r);
+        const uint8_t* np = s.At(0, r);
+        for (int64_t c = 0; c < width; ++c, dp += 4, np += 4) {
+            if (rowBits & DitherColumnMaskTable[c % 4]) {
+                dp[0] = np[0];
+                dp[1] = np[1];
+                dp[2] = np[2];
+            }
+        }
+    }
+    return 0;
+}
+}  // namespace reference::TransitionPixelate
+
 
 namespace reference {
 
@@ -844,6 +874,7 @@ TransitionEffect Effect(int index) {
         case 27: return TransitionShifts::TransitionStreaksFromTop;
         case 61: return TransitionShifts::TransitionStreaksFromBottom;
         case 32: return RuleWipe::TransitionSoftRuleWipe;
+        case 39: return TransitionPixelate::TransitionDither;
         case 62: return RuleWipe::TransitionGradientWipeRight;
         case 63: return RuleWipe::TransitionGradientWipeLeft;
         case 64: return RuleWipe::TransitionGradientWipeDown;
