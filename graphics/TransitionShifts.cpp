@@ -159,9 +159,12 @@ void CopyColumnSpans(Image* dst, Image* next, const std::vector<int64_t>& top, c
         const int32_t row = int32_t(r);
         int i = 0;
 #if defined(__SSE2__)
-        // Four columns at a time: next's pixel where lo <= row < hi.
+        // Four columns at a time: next's pixel where lo <= row < hi. Only
+        // over the columns next has: its row is read whole, and columns past
+        // its width copy nothing anyway (their spans are empty).
         const __m128i vrow = _mm_set1_epi32(row);
-        for (; i + 4 <= columns; i += 4) {
+        const int wide = std::min(columns, n.width);
+        for (; i + 4 <= wide; i += 4) {
             const __m128i vlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo.data() + i));
             const __m128i vhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi.data() + i));
             const __m128i take = _mm_andnot_si128(_mm_cmpgt_epi32(vlo, vrow), _mm_cmpgt_epi32(vhi, vrow));
