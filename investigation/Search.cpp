@@ -18,6 +18,7 @@
 #include "frame/InputState.h"
 #include "frame/SceneManager.h"
 #include "graphics/Blit.h"
+#include "graphics/DrawnPictures.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "investigation/InvestigationSideMenu.h"
@@ -54,6 +55,25 @@ Image* Back() { return screen::BackSurface(); }
 
 void DrawCursorCell(int cell, int x, int y) {
     BlitAlpha(Back(), x, y, Slot(kCursorSlot), cell, 0, kCursorW, kCursorH);
+}
+
+// The last investigating frame drawn on the back surface.
+DrawnPictures gDrawnFrame;
+
+// An investigating frame: the background (with the side menu's strip) and,
+// unless cell is kNoCell, that cursor cell at (x, y). While the pointer
+// rests the frame is the last one again, from the same pictures: it is left
+// as it stands.
+constexpr int kNoCell = -1;
+void ShowFrame(int cell, int x, int y) {
+    Image* back = Back();
+    Image* background = Slot(kBackgroundSlot);
+    Image* cursor = Slot(kCursorSlot);
+    if (cell == kNoCell) x = y = 0;
+    if (gDrawnFrame.Unchanged({back, background, cursor}, {cell, x, y})) return;
+    screen::ShowWhole(background);
+    if (cell != kNoCell) DrawCursorCell(cell, x, y);
+    gDrawnFrame.Note({back, background, cursor}, {cell, x, y});
 }
 
 // The spot under (x, y): the mask pixel's blue byte, 0 where the mask has no
@@ -108,6 +128,7 @@ void SceneEngine::RunSearch() {
                 gSceneManager->mode = GameMode::RunScript;
                 return;
             }
+            gDrawnFrame.Forget();
             screen::CopyBackSurfaceToSlot(kOpeningSlot, hwnd);
             // A close-up flag left on a scene without a close-up shows the
             // normal view.
@@ -188,16 +209,14 @@ void SceneEngine::RunSearch() {
 
     if (searchCloseUp) {
         if (x > 80 && x < 720 && y > 86 && y < 568) {
-            screen::ShowWhole(Slot(kBackgroundSlot));
-            DrawCursorCell(searchHotSpot ? kCellSpot : kCellNoSpot, x, y - kCursorH);
+            ShowFrame(searchHotSpot ? kCellSpot : kCellNoSpot, x, y - kCursorH);
             searchHotSpot = SpotAt(searchScene, x, y);
             if (searchHotSpot && in.click) {
                 in.click = 0;
                 modeStep = 3;
             }
         } else {
-            screen::ShowWhole(Slot(kBackgroundSlot));
-            DrawCursorCell(kCellOutsideFrame, x, y - kCursorH);
+            ShowFrame(kCellOutsideFrame, x, y - kCursorH);
             searchHotSpot = 0;
             if (in.click) {
                 LeaveCloseUp(*this);
@@ -212,12 +231,11 @@ void SceneEngine::RunSearch() {
     }
 
     if (x > 0 && x < 800 && y > 60 && y < 600) {
-        screen::ShowWhole(Slot(kBackgroundSlot));
-        if (OpensCloseUp(*this, searchHotSpot)) DrawCursorCell(kCellCloseUp, x, y - 18);
-        else DrawCursorCell(searchHotSpot ? kCellSpot : kCellNoSpot, x, y - kCursorH);
+        if (OpensCloseUp(*this, searchHotSpot)) ShowFrame(kCellCloseUp, x, y - 18);
+        else ShowFrame(searchHotSpot ? kCellSpot : kCellNoSpot, x, y - kCursorH);
         searchHotSpot = SpotAt(searchScene, x, y);
     } else {
-        screen::ShowWhole(Slot(kBackgroundSlot));
+        ShowFrame(kNoCell, 0, 0);
         searchHotSpot = 0;
     }
 

@@ -206,6 +206,57 @@ TEST_F(Search, TheCursorPictureFollowsThePointerAndShowsTheSpotBelowIt) {
     EXPECT_EQ(gSceneEngine->searchHotSpot, 0);
 }
 
+// While the pointer rests nothing is drawn; whatever the frame shows
+// (pointer, cell, pictures, the back surface itself) changing draws the
+// whole frame again.
+TEST_F(Search, ARestingPointerLeavesTheFrameAsItStandsAndAnyChangeDrawsItWhole) {
+    WriteMask("bg55s", 1);
+    Open(0);
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    auto restingFrameWritesNothing = [&] {
+        const uint64_t before = Surface::WriteClock();
+        Frame();
+        return back->GetSurface()->LastWrite() <= before;
+    };
+    MoveTo(200, 300);
+    Frame();
+    EXPECT_TRUE(restingFrameWritesNothing());
+    EXPECT_EQ(Back(202, 300 - 51 + 2), CellColour(0));
+
+    // A stray write on the back surface: the frame is drawn again over it.
+    back->FillRect(0, 590, 800, 10, 0x123456);
+    Frame();
+    EXPECT_EQ(Back(5, 595), ViewColour(0, false));
+    EXPECT_TRUE(restingFrameWritesNothing());
+
+    // The background changed under the resting pointer.
+    SlotImage(1)->FillRect(0, 0, 100, 100, 0x00ABCDEF);
+    Frame();
+    EXPECT_EQ(Back(50, 50), 0xABCDEFu);
+    EXPECT_EQ(Back(202, 300 - 51 + 2), CellColour(0));
+
+    // One pixel further: the cursor's old place shows the background.
+    MoveTo(201, 300);
+    Frame();
+    EXPECT_EQ(Back(200, 300 - 51), ViewColour(0, false));
+    EXPECT_EQ(Back(203, 300 - 51 + 2), CellColour(0));
+    EXPECT_TRUE(restingFrameWritesNothing());
+
+    // Onto the spot: found in this frame, its cell drawn in the next, then rest.
+    MoveTo(500, 300);
+    Frame();
+    EXPECT_EQ(Back(502, 300 - 51 + 2), CellColour(0));
+    Frame();
+    EXPECT_EQ(Back(502, 300 - 51 + 2), CellColour(55));
+    EXPECT_TRUE(restingFrameWritesNothing());
+
+    // Above the investigation area: the bare background, then rest.
+    MoveTo(500, 40);
+    Frame();
+    EXPECT_EQ(Back(502, 300 - 51 + 2), ViewColour(0, false));
+    EXPECT_TRUE(restingFrameWritesNothing());
+}
+
 TEST_F(Search, TheCursorFileShowsWhileTheMenuIsClosedAndIsReleasedOnLeaving) {
     std::vector<uint32_t> pixels(16 * 16, 0xFF00FF00u);
     ASSERT_TRUE(tooling::WriteWholeFile(folder_.path() / "cursor1.cur", tooling::EncodeCursor(pixels, 16, 16, 3, 4)));
