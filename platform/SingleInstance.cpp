@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -70,6 +71,11 @@ bool HoldsSingleInstance() { return gListenFd >= 0; }
 
 bool PollSingleInstanceRequests() {
     if (gListenFd < 0) return false;
+    // This runs several times a frame. An accept on an empty queue still
+    // makes the kernel build a socket and a file before it fails, so a poll
+    // first asks whether a copy is waiting at all.
+    pollfd waiting{gListenFd, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) return false;
     bool raise = false;
     for (;;) {
         int client = accept4(gListenFd, nullptr, nullptr, SOCK_CLOEXEC);

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 
 #include "platform/Backend.h"
+#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/SingleInstance.h"
 
@@ -27,6 +28,21 @@ uint64_t gContentsChanges = 0;  // see ContentsChangeCount
 WindowBackend& Native() { return gWindowBackend ? *gWindowBackend : CurrentBackend().window; }
 
 bool IsLive(const Window* window) { return window != nullptr && window == gWindow; }
+
+// Later copies of the program knock at the single-instance socket. Looking
+// costs a system call and the loop looks for messages more than once a
+// frame, so the socket is looked at every 50 ms: a knock is answered within
+// a few frames.
+constexpr uint32_t kInstancePollMs = 50;
+bool InstancePollDue() {
+    static bool polled = false;
+    static uint32_t polledAt = 0;
+    const uint32_t now = TimeGetTime();
+    if (polled && now - polledAt < kInstancePollMs) return false;
+    polled = true;
+    polledAt = now;
+    return true;
+}
 
 void UnionUpdate(Window* w, Rect32 r) {
     r.left = std::max(r.left, 0);
@@ -200,7 +216,7 @@ bool PeekMessage(Message& out) {
         return true;
     }
     if (gWindow && !gDestroyRequested) {
-        if (Native().SingleInstance() && PollSingleInstanceRequests()) {
+        if (Native().SingleInstance() && InstancePollDue() && PollSingleInstanceRequests()) {
             out.window = gWindow;
             out.id = kMsgRaise;
             return true;

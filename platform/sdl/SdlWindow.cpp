@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -290,8 +291,20 @@ void SdlWindow::Present(Window& w) {
 
 bool SdlWindow::NextEvent(Message& out) {
     if (!gVideo) return false;
+    // Pumping asks the display server for its events, a round of system
+    // calls. The loop looks for events more than once a frame (before and
+    // after its paint); a look within a millisecond of the last pump reads
+    // only what SDL's queue already holds, and the next frame's look pumps.
+    static std::chrono::steady_clock::time_point pumpedAt;
+    static bool pumped = false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!pumped || now - pumpedAt >= std::chrono::milliseconds(1)) {
+        SDL_PumpEvents();
+        pumped = true;
+        pumpedAt = now;
+    }
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (Translate(ev, out)) return true;
         if (IsDestroyRequested()) return false;
     }
