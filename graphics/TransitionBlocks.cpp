@@ -15,6 +15,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SORVANE_BLOCKS_AVX2 1
+#define SORVANE_AVX2 __attribute__((target("avx2")))
+#endif
+
+#include "graphics/BlitKernels.h"
 
 namespace {
 
@@ -169,57 +176,139 @@ private:
 // The blocks of colStep x rowStep pixels row by row as ForEachBlockByDistance
 // visits them, in the same order (later blocks cover earlier ones), for a
 // source that is not dst: the targets of a row of blocks are worked out
-// first (target(r, c, dx, dy, R, px, py)), and the lines they land on are
-// fetched into the cache while the row before is drawn, since the targets
-// scatter over the picture. draw(px, py, c, r, bw, bh) draws one block.
-template <typename Target, typename Draw>
+// first (target(r, c, dx, dy, R, px, py), or rowTargets(r, dy, distRow,
+// count, px, py) for the whole row when it returns true), and the lines they
+// land on are fetched into the cache while the row before is drawn, since
+// the targets scatter over the picture. draw(px, py, c, r, bw, bh) draws one
+// block. BlockRange keeps every block's offset inside the distance table, so
+// block k of a row is at column cols.lo + k colStep.
+template <typename Target, typename RowTargets, typename Draw>
 void ForEachBlockRowAhead(const TransitionTable& t, const transition::PixelRows& d, int w, int h, int rowStep,
-                          int colStep, Target target, Draw draw) {
+                          int colStep, Target target, RowTargets rowTargets, Draw draw) {
     const transition::Span rows = BlockRange(h, rowStep, TransitionTable::kDistanceRows);
     const transition::Span cols = BlockRange(w, colStep, TransitionTable::kDistanceColumns);
     if (rows.Empty() || cols.Empty()) return;
-    const size_t count = size_t((cols.hi - cols.lo + colStep - 1) / colStep);
-    struct Placed {
-        int px, py;
-        int64_t c;
-    };
-    std::vector<Placed> current(count), ahead(count);
-    size_t currentCount = 0, aheadCount = 0;
-    auto placeRow = [&](int64_t r, std::vector<Placed>& out) -> size_t {
+    const int count = int((cols.hi - cols.lo + colStep - 1) / colStep);
+    // Room for the row functions' lanes past the last block.
+    const size_t room = size_t(count) + 8;
+    std::vector<int32_t> pxNow(room), pyNow(room), pxAhead(room), pyAhead(room);
+    auto placeRow = [&](int64_t r, std::vector<int32_t>& px, std::vector<int32_t>& py) {
         const int64_t dy = r - (h >> 1);
         const int64_t ady = dy < 0 ? -dy : dy;
-        if (ady >= TransitionTable::kDistanceRows) return 0;
-        size_t k = 0;
-        for (int64_t c = cols.lo; c < cols.hi; c += colStep) {
+        const int32_t* distRow = t.distance[ady];
+        if (rowTargets(r, dy, distRow, count, px.data(), py.data())) return;
+        for (int k = 0; k < count; ++k) {
+            const int64_t c = cols.lo + int64_t(k) * colStep;
             const int64_t dx = c - (w >> 1);
             const int64_t adx = dx < 0 ? -dx : dx;
-            if (adx >= TransitionTable::kDistanceColumns) continue;
-            Placed& b = out[k++];
-            b.c = c;
-            target(r, c, dx, dy, int64_t{t.distance[ady][adx] >> 16}, b.px, b.py);
-        }
-        return k;
-    };
-    auto prefetchRow = [&](const std::vector<Placed>& blocks, size_t n) {
-        for (size_t k = 0; k < n; ++k) {
-            const Placed& b = blocks[k];
-            if (b.px < 0 || b.py < 0 || b.px >= d.width) continue;
-            for (int i = 0; i < rowStep && b.py + i < d.height; ++i) __builtin_prefetch(d.At(b.px, b.py + i), 1);
+            int bx, by;
+            target(r, c, dx, dy, int64_t{distRow[adx] >> 16}, bx, by);
+            px[size_t(k)] = bx;
+            py[size_t(k)] = by;
         }
     };
-    currentCount = placeRow(rows.lo, current);
+    auto prefetchRow = [&](const std::vector<int32_t>& px, const std::vector<int32_t>& py) {
+        for (int k = 0; k < count; ++k) {
+            const int32_t bx = px[size_t(k)], by = py[size_t(k)];
+            if (bx < 0 || by < 0 || bx >= d.width) continue;
+            for (int i = 0; i < rowStep && by + i < d.height; ++i) __builtin_prefetch(d.At(bx, by + i), 1);
+        }
+    };
+    placeRow(rows.lo, pxNow, pyNow);
     for (int64_t r = rows.lo; r < rows.hi; r += rowStep) {
-        aheadCount = r + rowStep < rows.hi ? placeRow(r + rowStep, ahead) : 0;
-        prefetchRow(ahead, aheadCount);
-        const int bh = int(std::min<int64_t>(rowStep, h - r));
-        for (size_t k = 0; k < currentCount; ++k) {
-            const Placed& b = current[k];
-            draw(b.px, b.py, int(b.c), int(r), int(std::min<int64_t>(colStep, w - b.c)), bh);
+        const bool more = r + rowStep < rows.hi;
+        if (more) {
+            placeRow(r + rowStep, pxAhead, pyAhead);
+            prefetchRow(pxAhead, pyAhead);
         }
-        std::swap(current, ahead);
-        std::swap(currentCount, aheadCount);
+        const int bh = int(std::min<int64_t>(rowStep, h - r));
+        for (int k = 0; k < count; ++k) {
+            const int64_t c = cols.lo + int64_t(k) * colStep;
+            draw(int(pxNow[size_t(k)]), int(pyNow[size_t(k)]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)),
+                 bh);
+        }
+        std::swap(pxNow, pxAhead);
+        std::swap(pyNow, pyAhead);
     }
 }
+
+#if defined(SORVANE_BLOCKS_AVX2)
+// The spiral's targets of one row of blocks (row r, offset dy from the
+// centre), eight blocks at a time: block k at column c = c0 + 4 k, dx = c -
+// halfW, R = distRow[|dx|] >> 16, u = ((cosU dx) >> 8) / R and v = ((cosV dy)
+// >> 8) / R truncated (dx and dy themselves where R is 0) by float divisions,
+// exact for numerators below 2^24 in magnitude, and the target (c + x + (u g
+// >> 8), r + y + (v g >> 8)). Every product fits 32 bits: |cos| <= 2^16,
+// |dx| < 600, |u| and |v| <= 256 (R >= |dx|, |dy|) and g <= 2^21.
+SORVANE_AVX2 void SpiralRowTargetsAvx2(const int32_t* distRow, int count, int c0, int halfW, int dy, int r, int x,
+                                       int y, int cosU, int nV, int g, int32_t* px, int32_t* py) {
+    const __m256i lanes = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i vcosU = _mm256_set1_epi32(cosU), vg = _mm256_set1_epi32(g);
+    const __m256i vdy = _mm256_set1_epi32(dy), z = _mm256_setzero_si256();
+    const __m256i lastColumn = _mm256_set1_epi32(TransitionTable::kDistanceColumns - 1);
+    const __m256 fnV = _mm256_set1_ps(float(nV));
+    const __m256i rowY = _mm256_set1_epi32(r + y);
+    const __m256i lo = _mm256_set1_epi32(-(1 << 24)), hi = _mm256_set1_epi32(1 << 24);
+    for (int k = 0; k < count; k += 8) {
+        const __m256i c = _mm256_add_epi32(_mm256_set1_epi32(c0 + 4 * k), lanes);
+        const __m256i dx = _mm256_sub_epi32(c, _mm256_set1_epi32(halfW));
+        // Lanes past the last block may lie beyond the row: they read its end.
+        const __m256i adx = _mm256_min_epi32(_mm256_abs_epi32(dx), lastColumn);
+        const __m256i R = _mm256_srai_epi32(_mm256_i32gather_epi32(distRow, adx, 4), 16);
+        const __m256i none = _mm256_cmpeq_epi32(R, z);
+        const __m256 fR = _mm256_cvtepi32_ps(R);
+        const __m256i nU = _mm256_srai_epi32(_mm256_mullo_epi32(vcosU, dx), 8);
+        __m256i u = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(nU), fR));
+        __m256i v = _mm256_cvttps_epi32(_mm256_div_ps(fnV, fR));
+        u = _mm256_blendv_epi8(u, dx, none);
+        v = _mm256_blendv_epi8(v, vdy, none);
+        __m256i tx = _mm256_add_epi32(_mm256_add_epi32(c, _mm256_set1_epi32(x)),
+                                      _mm256_srai_epi32(_mm256_mullo_epi32(u, vg), 8));
+        __m256i ty = _mm256_add_epi32(rowY, _mm256_srai_epi32(_mm256_mullo_epi32(v, vg), 8));
+        tx = _mm256_max_epi32(lo, _mm256_min_epi32(hi, tx));
+        ty = _mm256_max_epi32(lo, _mm256_min_epi32(hi, ty));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + k), tx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(py + k), ty);
+    }
+}
+
+// The targets of one row of flying blocks (row r, offset dy), eight at a
+// time: block k at c = c0 + 4 k, dx = c - halfW, R as for the spiral, the
+// direction (dx 256 / R, dy 256 / R) truncated (0 where R is 0; float
+// divisions, exact below 2^24), and the target (c + x + (rx ux m >> 16), r + y
+// + (ry uy m >> 16)) with rx, ry the table's random bytes (10 r + c) and (16 r
+// + c) mod 256. |rx ux| <= 255 * 256, so the products fit 32 bits for m <
+// 2^15.
+SORVANE_AVX2 void FlyRowTargetsAvx2(const int32_t* distRow, const int32_t* random, int count, int c0, int halfW,
+                                    int dy, int r, int x, int y, int m, int32_t* px, int32_t* py) {
+    const __m256i lanes = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i vm = _mm256_set1_epi32(m), z = _mm256_setzero_si256(), k255 = _mm256_set1_epi32(255);
+    const __m256i lastColumn = _mm256_set1_epi32(TransitionTable::kDistanceColumns - 1);
+    const __m256 fdy = _mm256_set1_ps(float(dy * 256));
+    const __m256i rowY = _mm256_set1_epi32(r + y), r10 = _mm256_set1_epi32(10 * r), r16 = _mm256_set1_epi32(16 * r);
+    const __m256i lo = _mm256_set1_epi32(-(1 << 24)), hi = _mm256_set1_epi32(1 << 24);
+    for (int k = 0; k < count; k += 8) {
+        const __m256i c = _mm256_add_epi32(_mm256_set1_epi32(c0 + 4 * k), lanes);
+        const __m256i dx = _mm256_sub_epi32(c, _mm256_set1_epi32(halfW));
+        const __m256i adx = _mm256_min_epi32(_mm256_abs_epi32(dx), lastColumn);
+        const __m256i R = _mm256_srai_epi32(_mm256_i32gather_epi32(distRow, adx, 4), 16);
+        const __m256i none = _mm256_cmpeq_epi32(R, z);
+        const __m256 fR = _mm256_cvtepi32_ps(R);
+        const __m256i ux = _mm256_andnot_si256(
+            none, _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(dx, 8)), fR)));
+        const __m256i uy = _mm256_andnot_si256(none, _mm256_cvttps_epi32(_mm256_div_ps(fdy, fR)));
+        const __m256i rx = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r10, c), k255), 4);
+        const __m256i ry = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r16, c), k255), 4);
+        __m256i tx = _mm256_add_epi32(_mm256_add_epi32(c, _mm256_set1_epi32(x)),
+                                      _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(rx, ux), vm), 16));
+        __m256i ty = _mm256_add_epi32(rowY, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(ry, uy), vm), 16));
+        tx = _mm256_max_epi32(lo, _mm256_min_epi32(hi, tx));
+        ty = _mm256_max_epi32(lo, _mm256_min_epi32(hi, ty));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + k), tx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(py + k), ty);
+    }
+}
+#endif
 
 // Blocks of 4 x 4 pixels of `moving`, each faded at `level` and displaced by
 // a random share of distance m along its direction from the centre.
@@ -249,7 +338,23 @@ void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, int x, int y
         });
         return;
     }
-    ForEachBlockRowAhead(t, d, w, h, 4, 4, target, [&](int px, int py, int c, int r, int bw, int bh) {
+#if defined(SORVANE_BLOCKS_AVX2)
+    int32_t random[TransitionTable::kRandomCount];
+    for (int i = 0; i < TransitionTable::kRandomCount; ++i) random[i] = t.random[i];
+#endif
+    auto rowTargets = [&](int64_t r, int64_t dy, const int32_t* distRow, int count, int32_t* px, int32_t* py) {
+#if defined(SORVANE_BLOCKS_AVX2)
+        if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && w < (1 << 20) && h < (1 << 20) && m < (1 << 15)) {
+            const int c0 = int(BlockRange(w, 4, TransitionTable::kDistanceColumns).lo);
+            FlyRowTargetsAvx2(distRow, random, count, c0, w >> 1, int(dy), int(r), x, y, int(m), px, py);
+            return true;
+        }
+#else
+        (void)r, (void)dy, (void)distRow, (void)count, (void)px, (void)py;
+#endif
+        return false;
+    };
+    ForEachBlockRowAhead(t, d, w, h, 4, 4, target, rowTargets, [&](int px, int py, int c, int r, int bw, int bh) {
         if (level < 256)
             painter.Fade(px, py, c, r, bw, bh, level);
         else
@@ -312,7 +417,21 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
         });
         return 0;
     }
-    ForEachBlockRowAhead(t, d, w, h, 2, 4, target, [&](int px, int py, int c, int r, int bw, int bh) {
+    auto rowTargets = [&](int64_t r, int64_t dy, const int32_t* distRow, int count, int32_t* px, int32_t* py) {
+#if defined(SORVANE_BLOCKS_AVX2)
+        // The lanes' arithmetic stays within 32 bits for sizes below 2^20.
+        if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && w < (1 << 20) && h < (1 << 20)) {
+            const int c0 = int(BlockRange(w, 4, TransitionTable::kDistanceColumns).lo);
+            SpiralRowTargetsAvx2(distRow, count, c0, w >> 1, int(dy), int(r), x, y, int(cosU),
+                                 int((cosV * dy * 256) >> 16), int(g), px, py);
+            return true;
+        }
+#else
+        (void)r, (void)dy, (void)distRow, (void)count, (void)px, (void)py;
+#endif
+        return false;
+    };
+    ForEachBlockRowAhead(t, d, w, h, 2, 4, target, rowTargets, [&](int px, int py, int c, int r, int bw, int bh) {
         // A whole block inside both pictures is two 16-byte rows.
         if (bw == 4 && bh == 2 && px >= 0 && py >= 0 && int64_t(px) + 4 <= d.width && int64_t(py) + 2 <= d.height &&
             c + 4 <= s.width && r + 2 <= s.height) {
