@@ -33,10 +33,13 @@ public:
     std::string title;
     // What the window shows (0x00RRGGBB, top row first).
     std::vector<uint32_t> contents = std::vector<uint32_t>(kClientWidth * kClientHeight, 0);
-    // Rows of contents changed since the last present.
-    std::vector<uint8_t> dirtyRows = std::vector<uint8_t>(kClientHeight, 0);
+    // The columns of each row of contents changed since the last present,
+    // [dirtyLeft, dirtyRight); a row that did not change has an empty span.
+    std::vector<int16_t> dirtyLeft = std::vector<int16_t>(kClientHeight, kClientWidth);
+    std::vector<int16_t> dirtyRight = std::vector<int16_t>(kClientHeight, 0);
     int dirtyTop = kClientHeight;  // first and one past the last dirty row
     int dirtyBottom = 0;
+    std::vector<Rect32> presentRects;  // the last present's rectangles
     // The native window lost what it showed (shown, exposed, resized): the
     // next paint presents the whole contents even when no pixel changed.
     bool presentAll = true;
@@ -70,10 +73,13 @@ public:
     virtual void Destroy(Window& w) = 0;
     virtual void Show(Window& w) = 0;
     virtual void Raise(Window& w) = 0;
-    // Uploads rows [top, bottom) of the contents.
-    virtual void Upload(Window& w, int top, int bottom) = 0;
-    // Shows what was uploaded.
-    virtual void Present(Window& w) = 0;
+    // Uploads the rectangle of the contents.
+    virtual void Upload(Window& w, const Rect32& rect) = 0;
+    // Shows what was uploaded: the whole frame when whole is set (the native
+    // window lost its picture), else the given rectangles of it, which hold
+    // every pixel uploaded since the last present (the rest of the native
+    // window still shows what it showed).
+    virtual void Present(Window& w, const Rect32* rects, int count, bool whole) = 0;
     // The next input event as a message (its window set by the caller);
     // false when none is waiting. May request the window's destruction.
     virtual bool NextEvent(Message& out) = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -61,48 +62,68 @@ void UnionUpdate(Window* w, Rect32 r) {
     w->update.bottom = std::max(w->update.bottom, r.bottom);
 }
 
-void MarkRow(Window* w, int y) {
+// Columns [left, right) of row y changed.
+void MarkSpan(Window* w, int y, int left, int right) {
     ++gContentsChanges;
-    w->dirtyRows[static_cast<size_t>(y)] = 1;
+    const size_t i = static_cast<size_t>(y);
+    w->dirtyLeft[i] = static_cast<int16_t>(std::min<int>(w->dirtyLeft[i], left));
+    w->dirtyRight[i] = static_cast<int16_t>(std::max<int>(w->dirtyRight[i], right));
     w->dirtyTop = std::min(w->dirtyTop, y);
     w->dirtyBottom = std::max(w->dirtyBottom, y + 1);
 }
 
-// Uploads the runs of changed rows and presents; nothing at all when no row
-// changed and the native window still shows the contents.
+void Upload(Window* w, const Rect32& r) {
+    Native().Upload(*w, r);
+    w->counts.rowsUploaded += static_cast<uint64_t>(r.bottom - r.top);
+    w->counts.pixelsUploaded += static_cast<uint64_t>(r.bottom - r.top) * static_cast<uint64_t>(r.right - r.left);
+}
+
+// Uploads the rectangles of changed pixels and presents them; nothing at all
+// when no pixel changed and the native window still shows the contents.
 void Present(Window* w) {
     ++w->counts.paints;
     const bool all = w->presentAll;
     if (!all && w->dirtyBottom <= w->dirtyTop) return;
     w->presentAll = false;
+    std::vector<Rect32>& rects = w->presentRects;
+    rects.clear();
     if (all) {
-        Native().Upload(*w, 0, kClientHeight);
-        w->counts.rowsUploaded += kClientHeight;
+        rects.push_back(kClientRect);
+        Upload(w, kClientRect);
     } else {
-        // Runs a few unchanged rows apart go up as one: each upload has a
-        // cost of its own beyond its bytes.
+        // Rows a few unchanged rows apart go up as one rectangle, over the
+        // columns any of them changed: each upload and each rectangle shown
+        // has a cost of its own beyond its pixels.
         constexpr int kJoinGap = 8;
-        int runTop = -1, runBottom = -1;
+        Rect32 run{};
+        bool open = false;
         for (int y = w->dirtyTop; y < w->dirtyBottom; ++y) {
-            if (!w->dirtyRows[static_cast<size_t>(y)]) continue;
-            if (runTop >= 0 && y - runBottom > kJoinGap) {
-                Native().Upload(*w, runTop, runBottom);
-                w->counts.rowsUploaded += static_cast<uint64_t>(runBottom - runTop);
-                runTop = -1;
+            const int left = w->dirtyLeft[static_cast<size_t>(y)], right = w->dirtyRight[static_cast<size_t>(y)];
+            if (right <= left) continue;
+            if (open && y - run.bottom > kJoinGap) {
+                rects.push_back(run);
+                open = false;
             }
-            if (runTop < 0) runTop = y;
-            runBottom = y + 1;
+            if (!open) {
+                run = Rect32{left, y, right, y + 1};
+                open = true;
+            } else {
+                run.left = std::min(run.left, left);
+                run.right = std::max(run.right, right);
+                run.bottom = y + 1;
+            }
         }
-        if (runTop >= 0) {
-            Native().Upload(*w, runTop, runBottom);
-            w->counts.rowsUploaded += static_cast<uint64_t>(runBottom - runTop);
-        }
+        if (open) rects.push_back(run);
+        for (const Rect32& r : rects) Upload(w, r);
     }
-    if (w->dirtyBottom > w->dirtyTop)
-        std::fill(w->dirtyRows.begin() + w->dirtyTop, w->dirtyRows.begin() + w->dirtyBottom, uint8_t{0});
+    if (w->dirtyBottom > w->dirtyTop) {
+        std::fill(w->dirtyLeft.begin() + w->dirtyTop, w->dirtyLeft.begin() + w->dirtyBottom,
+                  static_cast<int16_t>(kClientWidth));
+        std::fill(w->dirtyRight.begin() + w->dirtyTop, w->dirtyRight.begin() + w->dirtyBottom, int16_t{0});
+    }
     w->dirtyTop = kClientHeight;
     w->dirtyBottom = 0;
-    Native().Present(*w);
+    Native().Present(*w, rects.data(), static_cast<int>(rects.size()), all);
     ++w->counts.presents;
 }
 
@@ -311,15 +332,20 @@ void CopyToWindow(Window* window, const uint32_t* src, int srcPitch, int srcWidt
     x1 = std::min<int64_t>(x1, srcWidth - dx);
     y1 = std::min<int64_t>(y1, srcHeight - dy);
     if (x1 <= x0 || y1 <= y0) return;
-    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+    const size_t count = static_cast<size_t>(x1 - x0);
     for (int64_t y = y0; y < y1; ++y) {
         const uint32_t* s = src + (y + dy) * srcPitch + (x0 + dx);
         uint32_t* d = window->contents.data() + y * kClientWidth + x0;
         // A row whose pixels the window already holds is neither copied nor
-        // uploaded again.
-        if (std::memcmp(d, s, bytes) == 0) continue;
-        std::memcpy(d, s, bytes);
-        MarkRow(window, static_cast<int>(y));
+        // uploaded again; of a row that differs, only the columns from the
+        // first to the last differing pixel are.
+        if (std::memcmp(d, s, count * 4) == 0) continue;
+        size_t first = 0, last = count;
+        while (d[first] == s[first]) ++first;
+        while (d[last - 1] == s[last - 1]) --last;
+        std::memcpy(d + first, s + first, (last - first) * 4);
+        MarkSpan(window, static_cast<int>(y), static_cast<int>(x0 + static_cast<int64_t>(first)),
+                 static_cast<int>(x0 + static_cast<int64_t>(last)));
     }
 }
 
@@ -337,7 +363,7 @@ void InvalidateContents(Window* window, int top, int bottom) {
     if (!IsLive(window)) return;
     top = std::max(top, 0);
     bottom = std::min(bottom, kClientHeight);
-    for (int y = top; y < bottom; ++y) MarkRow(window, y);
+    for (int y = top; y < bottom; ++y) MarkSpan(window, y, 0, kClientWidth);
 }
 
 PresentCounts GetPresentCounts(Window* window) { return IsLive(window) ? window->counts : PresentCounts{}; }

@@ -5,8 +5,9 @@
 //
 // The window keeps its own persistent 800x600 contents buffer. A paint copies
 // into it; a row is marked changed only when its pixels differ from what the
-// window holds, and the end of the paint uploads and presents only the rows
-// that changed (nothing at all when none did).
+// window holds, and only across the columns that differ. The end of the paint
+// uploads and presents only the rectangles that changed (nothing at all when
+// none did).
 //
 // Real back-end (platform/sdl/): an SDL window with a renderer and a
 // streaming XRGB texture. Headless back-end (platform/headless/): no window;
@@ -165,11 +166,13 @@ void InvalidateContents(Window* window, int top, int bottom);
 uint64_t ContentsChangeCount(Window* window);
 
 // What the paints of the window did so far: paints ended, presents made, and
-// contents rows uploaded for them.
+// the contents rows and pixels uploaded for them (a row counts once per
+// rectangle uploaded across it).
 struct PresentCounts {
     uint64_t paints = 0;
     uint64_t presents = 0;
     uint64_t rowsUploaded = 0;
+    uint64_t pixelsUploaded = 0;
 };
 PresentCounts GetPresentCounts(Window* window);
 
@@ -213,6 +216,10 @@ void InjectMouseMove(int x, int y);
 void InjectButton(int button, bool down);  // kKeyLButton, kKeyRButton, kKeyMButton
 void InjectWheel(int steps);               // positive: away from the user
 void InjectCloseRequest();
+// What the headless back-end's screen shows (800x600, 0x00RRGGBB): the
+// pixels its presents have shown so far, 0 where none was shown; null
+// without a window.
+const uint32_t* HeadlessScreenPixels();
 // The last cursor position set through SetCursorClientPosition (headless).
 void HeadlessCursorPosition(int& x, int& y);
 // The screen size the headless back-end reports (1024x768 at first).

@@ -79,14 +79,50 @@ bool Translate(const InputEvent& e, Message& out) {
     return false;
 }
 
+// A screen of its own for the window: uploads go to a texture, and a
+// present copies the texture's rectangles it names to the screen, as the
+// real back-end's software renderer does with the window's framebuffer.
+struct HeadlessScreen {
+    std::vector<uint32_t> texture = std::vector<uint32_t>(size_t{kClientWidth} * kClientHeight, 0);
+    std::vector<uint32_t> screen = std::vector<uint32_t>(size_t{kClientWidth} * kClientHeight, 0);
+};
+
+void CopyRect(std::vector<uint32_t>& to, const uint32_t* from, const Rect32& r) {
+    const int left = std::max(r.left, 0), right = std::min(r.right, kClientWidth);
+    const int top = std::max(r.top, 0), bottom = std::min(r.bottom, kClientHeight);
+    if (right <= left) return;
+    for (int y = top; y < bottom; ++y) {
+        const size_t at = static_cast<size_t>(y) * kClientWidth + static_cast<size_t>(left);
+        std::copy(from + at, from + at + (right - left), to.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+}
+
+HeadlessScreen* ScreenOf(Window& w) { return static_cast<HeadlessScreen*>(w.native); }
+
 class HeadlessWindow final : public WindowBackend {
 public:
-    bool Create(Window&, const WindowDesc&) override { return true; }
-    void Destroy(Window&) override {}
+    bool Create(Window& w, const WindowDesc&) override {
+        w.native = new HeadlessScreen;
+        return true;
+    }
+    void Destroy(Window& w) override {
+        delete ScreenOf(w);
+        w.native = nullptr;
+    }
     void Show(Window&) override {}
     void Raise(Window&) override {}
-    void Upload(Window&, int, int) override {}
-    void Present(Window&) override {}
+    void Upload(Window& w, const Rect32& rect) override {
+        if (HeadlessScreen* s = ScreenOf(w)) CopyRect(s->texture, w.contents.data(), rect);
+    }
+    void Present(Window& w, const Rect32* rects, int count, bool whole) override {
+        HeadlessScreen* s = ScreenOf(w);
+        if (!s) return;
+        if (whole) {
+            s->screen = s->texture;
+            return;
+        }
+        for (int i = 0; i < count; ++i) CopyRect(s->screen, s->texture.data(), rects[i]);
+    }
     bool NextEvent(Message& out) override {
         while (!gInjected.empty()) {
             InputEvent e = gInjected.front();
@@ -252,6 +288,13 @@ void InjectTextEditing(const std::string& utf8, int caretChars) {
 }
 
 void SetHeadlessIdleHook(std::function<bool()> hook) { gIdleHook = std::move(hook); }
+
+const uint32_t* HeadlessScreenPixels() {
+    Window* w = MainWindow();
+    if (!w || !dynamic_cast<HeadlessWindow*>(&CurrentBackend().window)) return nullptr;
+    HeadlessScreen* s = ScreenOf(*w);
+    return s ? s->screen.data() : nullptr;
+}
 
 void HeadlessCursorPosition(int& x, int& y) {
     x = gCursorX;

@@ -14,8 +14,8 @@ public:
     void Destroy(Window& w) override;
     void Show(Window& w) override;
     void Raise(Window& w) override;
-    void Upload(Window& w, int top, int bottom) override;
-    void Present(Window& w) override;
+    void Upload(Window& w, const Rect32& rect) override;
+    void Present(Window& w, const Rect32* rects, int count, bool whole) override;
     bool NextEvent(Message& out) override;
     void ScreenSize(int& width, int& height) override;
     void FrameMetrics(int& left, int& top, int& right, int& bottom) override;

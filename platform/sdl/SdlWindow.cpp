@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
@@ -268,17 +269,55 @@ void SdlWindow::Raise(Window& w) {
     }
 }
 
-void SdlWindow::Upload(Window& w, int top, int bottom) {
+void SdlWindow::Upload(Window& w, const Rect32& rect) {
     Native* n = NativeOf(w);
-    if (!n || bottom <= top) return;
-    SDL_Rect rows{0, top, kClientWidth, bottom - top};
-    SDL_UpdateTexture(n->texture, &rows, w.contents.data() + static_cast<size_t>(top) * kClientWidth,
+    if (!n || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    SDL_UpdateTexture(n->texture, &r,
+                      w.contents.data() + static_cast<size_t>(rect.top) * kClientWidth + static_cast<size_t>(rect.left),
                       kClientWidth * 4);
 }
 
-void SdlWindow::Present(Window& w) {
+namespace {
+
+// True when the renderer draws into the window's framebuffer one to one:
+// SDL's software renderer on a window of exactly the frame's size. Then a
+// rectangle copied from the texture lands on the same pixels of the window,
+// and updating those rectangles of the window shows it all.
+bool FramebufferOneToOne(Native* n) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(n->renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(n->renderer, &width, &height) != 0) return false;
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(n->renderer, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(n->renderer, &viewport);
+    return width == kClientWidth && height == kClientHeight && sx == 1.0f && sy == 1.0f && viewport.x == 0 &&
+           viewport.y == 0 && viewport.w == kClientWidth && viewport.h == kClientHeight;
+}
+
+}  // namespace
+
+void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
     Native* n = NativeOf(w);
     if (!n) return;
+    // With the software renderer on a window of the frame's size, only the
+    // changed rectangles are copied into the window's framebuffer and shown;
+    // the rest of the window still shows the same contents.
+    if (!whole && !w.fullScreen && count > 0 && FramebufferOneToOne(n)) {
+        std::vector<SDL_Rect> shown;
+        shown.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const Rect32& r = rects[i];
+            SDL_Rect s{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            if (s.w <= 0 || s.h <= 0) continue;
+            SDL_RenderCopy(n->renderer, n->texture, &s, &s);
+            shown.push_back(s);
+        }
+        SDL_RenderFlush(n->renderer);
+        if (SDL_UpdateWindowSurfaceRects(n->window, shown.data(), static_cast<int>(shown.size())) == 0) return;
+    }
     // In full screen the frame is letterboxed: the bars are cleared. In a
     // window the texture covers every pixel.
     if (w.fullScreen) {

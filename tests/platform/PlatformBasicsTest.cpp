@@ -79,7 +79,7 @@ protected:
         platform::PresentCounts after = platform::GetPresentCounts(window);
         EXPECT_EQ(after.paints, before.paints + 1);
         return {after.paints - before.paints, after.presents - before.presents,
-                after.rowsUploaded - before.rowsUploaded};
+                after.rowsUploaded - before.rowsUploaded, after.pixelsUploaded - before.pixelsUploaded};
     }
     platform::Window* window = nullptr;
 };
@@ -128,6 +128,66 @@ TEST_F(PaintPath, OnlyChangedRowsAreUploadedAndAnUnchangedPaintPresentsNothing) 
     c = Paint(nullptr);
     EXPECT_EQ(c.presents, 1u);
     EXPECT_EQ(c.rowsUploaded, 600u);
+}
+
+// A distinct colour for every pixel, from its position.
+uint32_t Pattern(int x, int y) { return 0x400000u | uint32_t(y) << 10 | uint32_t(x); }
+
+TEST_F(PaintPath, APresentShowsExactlyTheRectanglesThatChanged) {
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) gPicture[size_t(y) * 800 + size_t(x)] = Pattern(x, y);
+    platform::ShowWindow(window);
+    platform::UpdateWindow(window);
+    const uint32_t* screen = platform::HeadlessScreenPixels();
+    ASSERT_NE(screen, nullptr);
+    std::vector<uint32_t> expected = gPicture;
+    EXPECT_EQ(std::vector<uint32_t>(screen, screen + 800 * 600), expected);
+
+    // A mark's 60 x 60 square at (658, 540) in new colours: that square, and
+    // no more, goes up and is shown.
+    for (int y = 540; y < 600; ++y)
+        for (int x = 658; x < 718; ++x) gPicture[size_t(y) * 800 + size_t(x)] = 0x800000u | uint32_t(x * 600 + y);
+    // A pixel written into the contents behind the paint's back (not marked;
+    // the picture has it too, so the paint finds nothing to copy there) is
+    // not shown by a present of other rectangles.
+    platform::WindowContents(window)[100 * 800 + 100] = 0x123456;
+    gPicture[100 * 800 + 100] = 0x123456;
+    platform::PresentCounts c = Paint(nullptr);
+    EXPECT_EQ(c.presents, 1u);
+    EXPECT_EQ(c.rowsUploaded, 60u);
+    EXPECT_EQ(c.pixelsUploaded, 3600u);
+    for (int y = 540; y < 600; ++y)
+        for (int x = 658; x < 718; ++x) expected[size_t(y) * 800 + size_t(x)] = 0x800000u | uint32_t(x * 600 + y);
+    EXPECT_EQ(std::vector<uint32_t>(screen, screen + 800 * 600), expected);
+
+    // A frame that changes nothing presents nothing and the screen stays.
+    c = Paint(nullptr);
+    EXPECT_EQ(c.presents, 0u);
+    EXPECT_EQ(c.pixelsUploaded, 0u);
+    EXPECT_EQ(std::vector<uint32_t>(screen, screen + 800 * 600), expected);
+
+    // Two pixels of one row, columns 5 and 700, and one of row 23 at column
+    // 300, three rows on: one rectangle over rows 20-23 and columns 5-700.
+    gPicture[20 * 800 + 5] = 0x0000FFu;
+    gPicture[20 * 800 + 700] = 0x00FF00u;
+    gPicture[23 * 800 + 300] = 0xFF0000u;
+    c = Paint(nullptr);
+    EXPECT_EQ(c.presents, 1u);
+    EXPECT_EQ(c.rowsUploaded, 4u);
+    EXPECT_EQ(c.pixelsUploaded, 4u * 696u);
+    expected[20 * 800 + 5] = 0x0000FFu;
+    expected[20 * 800 + 700] = 0x00FF00u;
+    expected[23 * 800 + 300] = 0xFF0000u;
+    EXPECT_EQ(std::vector<uint32_t>(screen, screen + 800 * 600), expected);
+
+    // Full screen shows the whole frame again, the unmarked pixel with it.
+    platform::SetFullScreen(window, true);
+    c = Paint(nullptr);
+    EXPECT_EQ(c.presents, 1u);
+    EXPECT_EQ(c.pixelsUploaded, 800u * 600u);
+    expected[100 * 800 + 100] = 0x123456;
+    EXPECT_EQ(std::vector<uint32_t>(screen, screen + 800 * 600), expected);
+    platform::SetFullScreen(window, false);
 }
 
 }  // namespace
