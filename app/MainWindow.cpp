@@ -50,20 +50,46 @@ void CopyUnshifted(platform::Window* hwnd, const BackSurfaceView& back, const Re
                        r.contentsChanges == platform::ContentsChangeCount(hwnd);
     const int rows = surface ? std::min(surface->Height(), platform::kClientHeight) : 0;
     std::bitset<platform::kClientHeight> same;
-    if (known) {
+    // Rows known to hold the back surface's row but written since: only the
+    // columns of the surface's damage since can differ (when its record
+    // reaches back that far), and only those are compared and copied.
+    std::bitset<platform::kClientHeight> narrow;
+    Rect32 damage{};
+    if (known && surface->WrittenSince(r.copiedAt, damage)) {
+        // Only the rows of the damage can have been written.
+        same = r.same;
+        for (int y = std::max(damage.top, 0); y < std::min(damage.bottom, rows); ++y) {
+            if (same[size_t(y)] && surface->RowStamp(y) > r.copiedAt) {
+                same[size_t(y)] = false;
+                narrow[size_t(y)] = true;
+            }
+        }
+        for (int y = rows; y < platform::kClientHeight; ++y) same[size_t(y)] = false;
+    } else if (known) {
         for (int y = 0; y < rows; ++y) same[size_t(y)] = r.same[size_t(y)] && surface->RowStamp(y) <= r.copiedAt;
     }
     const int left = update.left, top = update.top, right = update.right, bottom = update.bottom;
     const int64_t first = std::max(top, 0);
     const int64_t last = std::min<int64_t>(int64_t(top) + bottom, platform::kClientHeight);
+    // The columns a narrow row's copy covers: the paint's columns (from left,
+    // right wide) cut to the damage.
+    const int64_t narrowLeft = std::max<int64_t>(left, damage.left);
+    const int64_t narrowRight = std::min<int64_t>(int64_t(left) + right, damage.right);
     for (int64_t y = first; y < last;) {
         if (same[size_t(y)]) {
-            ++y;
+            // Past a run of known rows at once.
+            y = int64_t((~same)._Find_next(size_t(y)));
             continue;
         }
+        const bool isNarrow = narrow[size_t(y)];
         int64_t end = y + 1;
-        while (end < last && !same[size_t(end)]) ++end;
-        CopyBlock(hwnd, back, left, int(y), left, int(y), right, int(end - y));
+        while (end < last && !same[size_t(end)] && narrow[size_t(end)] == isNarrow) ++end;
+        if (!isNarrow) {
+            CopyBlock(hwnd, back, left, int(y), left, int(y), right, int(end - y));
+        } else if (narrowRight > narrowLeft) {
+            CopyBlock(hwnd, back, int(narrowLeft), int(y), int(narrowLeft), int(y), int(narrowRight - narrowLeft),
+                      int(end - y));
+        }
         y = end;
     }
     // A row of the update rectangle now holds the back surface's row across

@@ -37,7 +37,10 @@ struct Pixels {
         pitch = image->Pitch();
     }
     uint8_t* At(int64_t x, int64_t y) const { return base + y * pitch + x * 4; }
-    void MarkRows(int64_t top, int64_t bottom) const { image->GetSurface()->MarkWritten(int(top), int(bottom)); }
+    // The w x h block at (x, y), already cut to the image.
+    void MarkBlock(int64_t x, int64_t y, int64_t w, int64_t h) const {
+        image->GetSurface()->MarkWrittenArea(int(x), int(y), int(x + w), int(y + h));
+    }
     explicit operator bool() const { return base != nullptr; }
 };
 
@@ -92,8 +95,8 @@ bool ForEachPixel(Image* dst, Image* src, Block b, F f) {
     Pixels d(dst, Marks::ByCaller), s(src, Marks::ByCaller);
     if (!d || !s) return false;
     if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
-    d.MarkRows(b.dy, b.dy + b.h);
-    if constexpr (WritesSource<F>) s.MarkRows(b.sy, b.sy + b.h);
+    d.MarkBlock(b.dx, b.dy, b.w, b.h);
+    if constexpr (WritesSource<F>) s.MarkBlock(b.sx, b.sy, b.w, b.h);
     for (int64_t j = 0; j < b.h; ++j) {
         uint8_t* dp = d.At(b.dx, b.dy + j);
         uint8_t* sp = s.At(b.sx, b.sy + j);
@@ -108,7 +111,7 @@ bool ForEachRow(Image* dst, Image* src, Block b, BlendRow kind, uint32_t level) 
     Pixels d(dst, Marks::ByCaller), s(src, Marks::ByCaller);
     if (!d || !s) return false;
     if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
-    d.MarkRows(b.dy, b.dy + b.h);
+    d.MarkBlock(b.dx, b.dy, b.w, b.h);
     // A block blended onto itself goes a pixel at a time, so that a pixel
     // written before it is read is read as written.
     const bool self = dst == src;
@@ -200,7 +203,7 @@ bool ForEachStretched(Image* dst, int dx, int dy, int dstW, int dstH, Image* src
     if (!d || !s) return false;
     Stretch st;
     if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
-    d.MarkRows(st.dy, st.dy + int64_t(st.rows.size()));
+    d.MarkBlock(st.dx, st.dy, int64_t(st.columns.size()), int64_t(st.rows.size()));
     for (size_t j = 0; j < st.rows.size(); ++j) {
         if (st.rows[j] < 0) continue;
         uint8_t* dp = d.At(st.dx, st.dy + static_cast<int64_t>(j));
@@ -308,7 +311,7 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     if (!d || !s) return false;
     Stretch st;
     if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
-    d.MarkRows(st.dy, st.dy + int64_t(st.rows.size()));
+    d.MarkBlock(st.dx, st.dy, int64_t(st.columns.size()), int64_t(st.rows.size()));
     // Each row's source pixels are gathered first, once for destination rows
     // that read the same source row; a column outside the source takes a
     // pixel of alpha 0, which the blend skips. Column numbers lie inside

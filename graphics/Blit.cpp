@@ -35,7 +35,7 @@ void ForEachPixel(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w,
     const int64_t i0 = std::max<int64_t>({0, -int64_t(dy), -int64_t(sy)});
     const int64_t i1 = std::min<int64_t>({h, int64_t(d->Height()) - dy, int64_t(s->Height()) - sy});
     if (j0 >= j1 || i0 >= i1) return;
-    dst->GetSurface()->MarkWritten(int(dy + i0), int(dy + i1));
+    dst->GetSurface()->MarkWrittenArea(int(dx + j0), int(dy + i0), int(dx + j1), int(dy + i1));
     for (int64_t i = i0; i < i1; ++i) {
         uint32_t* out = d->Row(int(dy + i)) + dx;
         const uint32_t* in = s->Row(int(sy + i)) + sx;

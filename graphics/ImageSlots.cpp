@@ -74,9 +74,32 @@ void CopyScreen(Image* dst, Image* src) {
         return;
     }
     // After the last copy from the same source every row of dst equalled the
-    // source's; a row that neither picture wrote since still does.
+    // source's; a row that neither picture wrote since still does, and so
+    // does every pixel outside what either picture's damage record holds.
     const bool known = d->copiedFrom == s;
     const uint64_t since = d->copiedAt;
+    Rect32 dstArea, srcArea;
+    if (known && d->WrittenSince(since, dstArea) && s->WrittenSince(since, srcArea)) {
+        Rect32 area = dstArea;
+        if (srcArea.right > srcArea.left && srcArea.bottom > srcArea.top) {
+            if (area.right <= area.left || area.bottom <= area.top) {
+                area = srcArea;
+            } else {
+                area.left = std::min(area.left, srcArea.left);
+                area.top = std::min(area.top, srcArea.top);
+                area.right = std::max(area.right, srcArea.right);
+                area.bottom = std::max(area.bottom, srcArea.bottom);
+            }
+        }
+        area.left = std::max(area.left, 0);
+        area.top = std::max(area.top, 0);
+        area.right = std::min(area.right, kClientWidth);
+        area.bottom = std::min(area.bottom, kClientHeight);
+        if (area.right > area.left && area.bottom > area.top)
+            Blit(dst, area.left, area.top, src, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        d->copiedAt = Surface::WriteClock();
+        return;
+    }
     auto equal = [&](int y) { return known && d->RowStamp(y) <= since && s->RowStamp(y) <= since; };
     for (int y = 0; y < kClientHeight;) {
         if (equal(y)) {

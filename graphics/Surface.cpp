@@ -69,20 +69,74 @@ void Surface::Release() {
     rowStamps_.shrink_to_fit();
     copiedFrom = nullptr;
     NoteSettingChanged();
+    // Whatever the surface holds next is new as a whole to every reader.
+    damageCount_ = 0;
+    damageNewest_ = -1;
+    damageFloor_ = lastWrite_;
     pixels = nullptr;
     bounds = Rect32{};
     pitch = 0;
 }
 
-void Surface::MarkWritten(int top, int bottom) {
+void Surface::MarkWritten(int top, int bottom) { MarkWrittenArea(0, top, bounds.right, bottom); }
+
+void Surface::MarkWrittenArea(int left, int top, int right, int bottom) {
     const uint64_t stamp = NextStamp();
     top = std::max(top, 0);
     bottom = std::min(bottom, int(rowStamps_.size()));
+    NoteDamage(stamp, Rect32{std::max(left, 0), top, std::min(right, bounds.right), bottom});
     if (top == 0 && bottom == int(rowStamps_.size())) {
         wholeStamp_ = stamp;
         return;
     }
     for (int y = top; y < bottom; ++y) rowStamps_[size_t(y)] = stamp;
+}
+
+namespace {
+bool Contains(const Rect32& outer, const Rect32& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+}  // namespace
+
+void Surface::NoteDamage(uint64_t stamp, const Rect32& area) {
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (damageCount_ > 0) {
+        Damage& newest = damage_[damageNewest_];
+        // Writes under one stamp are told apart by no reader: one holding
+        // the other is kept as the larger.
+        if (newest.stamp == stamp && Contains(newest.area, area)) return;
+        if (newest.stamp == stamp && Contains(area, newest.area)) {
+            newest.area = area;
+            return;
+        }
+    }
+    damageNewest_ = (damageNewest_ + 1) % kDamageEntries;
+    Damage& slot = damage_[damageNewest_];
+    if (damageCount_ == kDamageEntries) damageFloor_ = std::max(damageFloor_, slot.stamp);
+    else ++damageCount_;
+    slot.stamp = stamp;
+    slot.area = area;
+}
+
+bool Surface::WrittenSince(uint64_t since, Rect32& area) const {
+    area = Rect32{};
+    if (since < damageFloor_) return false;
+    bool any = false;
+    for (int i = 0; i < damageCount_; ++i) {
+        const Damage& d = damage_[i];
+        if (d.stamp <= since) continue;
+        if (!any) {
+            area = d.area;
+            any = true;
+            continue;
+        }
+        area.left = std::min(area.left, d.area.left);
+        area.top = std::min(area.top, d.area.top);
+        area.right = std::max(area.right, d.area.right);
+        area.bottom = std::max(area.bottom, d.area.bottom);
+    }
+    return true;
 }
 
 void Surface::GetSize(int* w, int* h) const {
@@ -109,7 +163,7 @@ int Surface::Fill(int colour, const Rect32* rect) {
         std::fill_n(Row(r.top) + r.left, count, value);
         for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, Row(r.top) + r.left, count * 4);
     }
-    MarkWritten(r.top, r.bottom);
+    MarkWrittenArea(r.left, r.top, r.right, r.bottom);
     return 0;
 }
 
@@ -134,7 +188,7 @@ int Surface::SetColourKeyFromPixel(int x, int y) {
 void Surface::SetPixel(int x, int y, uint32_t value) {
     if (uint8_t* p = PixelAddress(x, y)) {
         std::memcpy(p, &value, 4);
-        MarkWritten(y, y + 1);
+        MarkWrittenArea(x, y, x + 1, y + 1);
     }
 }
 
@@ -268,7 +322,7 @@ int Surface::RunKernel(BlitKernel kernel, Image* src, int dx, int dy, uint32_t d
     const int width = blitDst.right - blitDst.left;
     const int height = blitDst.bottom - blitDst.top;
     // Stamped before drawing: nothing below reads the record.
-    MarkWritten(blitDst.top, blitDst.bottom);
+    MarkWrittenArea(blitDst.left, blitDst.top, blitDst.right, blitDst.bottom);
 
     if (oneToOne) {
         // A blit of a surface onto itself reads every source pixel before

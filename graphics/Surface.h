@@ -146,6 +146,16 @@ public:
     }
     // Rows [top, bottom), cut to the surface.
     void MarkWritten(int top, int bottom);
+    // Columns [left, right) of rows [top, bottom), cut to the surface: the
+    // rows' stamps as MarkWritten gives them, and the damage record below
+    // knows the columns too.
+    void MarkWrittenArea(int left, int top, int right, int bottom);
+    // The damage record: the rectangles of the latest writes with their
+    // stamps. WrittenSince sets area to the smallest rectangle holding every
+    // pixel written after the clock value since (empty when none was) and
+    // returns true; false when the record no longer reaches back that far,
+    // and then only the rows' stamps tell.
+    bool WrittenSince(uint64_t since, Rect32& area) const;
     void MarkAllWritten() {
         if (wholeStamp_ == lastWrite_ && StampUnread()) return;
         MarkWritten(0, bounds.bottom);
@@ -191,6 +201,17 @@ private:
     static inline std::atomic<uint64_t> writeClock_{0};
     // The largest value WriteClock() has handed out.
     static inline std::atomic<uint64_t> readClock_{0};
+    void NoteDamage(uint64_t stamp, const Rect32& area);
+    struct Damage {
+        uint64_t stamp = 0;
+        Rect32 area{};
+    };
+    static constexpr int kDamageEntries = 16;
+    Damage damage_[kDamageEntries];
+    int damageCount_ = 0;
+    int damageNewest_ = -1;
+    // No write stamped after this was dropped from the record.
+    uint64_t damageFloor_ = 0;
     std::vector<uint64_t> rowStamps_;
     // A write of every row is one stamp here rather than one per row, so that
     // raw-pointer access (which counts as writing everything) stays cheap.

@@ -81,7 +81,7 @@ int Surface::WarpCopy(Image* src, const WarpMap* map, int x, int y, const Rect32
     if (!s.pixels || !pixels) return 0;
     const Rect32 whole = srcRect ? *srcRect : s.bounds;
     const int64_t srcW = s.bounds.right, srcH = s.bounds.bottom;
-    MarkWritten(blitDst.top, blitDst.bottom);
+    MarkWrittenArea(blitDst.left, blitDst.top, blitDst.right, blitDst.bottom);
     for (int64_t row = blitDst.top; row < blitDst.bottom; ++row) {
         uint32_t* out = Row(static_cast<int>(row));
         const int64_t j = row - y;

@@ -229,8 +229,8 @@ TEST_F(PaintTest, NoBackSurfaceLeavesTheContents) {
 }
 
 // A back surface with its write record: a row the surface did not write
-// since the last paint that copied it whole is not compared again; every
-// other row is.
+// since the last paint that copied it whole is not compared again; of a row
+// written since, only the columns the surface's writes since then cover.
 TEST_F(PaintTest, RowsNotWrittenSinceTheLastWholePaintAreNotComparedAgain) {
     Image back;
     back.Create(nullptr, 800, 600, 32);
@@ -258,11 +258,16 @@ TEST_F(PaintTest, RowsNotWrittenSinceTheLastWholePaintAreNotComparedAgain) {
     EXPECT_TRUE(sameAsBack());
     spoil(7, 100);
     spoil(7, 200);
+    spoil(700, 200);
     back.SetPixel(5, 200, 0x111111);
+    back.SetPixel(9, 260, 0x333333);
     paint(kFull, QuakeView{});
     EXPECT_EQ(read(7, 100), kStale);  // not written, not compared
+    // Columns 5-9 of rows 200-260 were written: compared and copied there.
     EXPECT_EQ(read(7, 200), Gradient(7, 200));
     EXPECT_EQ(read(5, 200), 0x111111u);
+    EXPECT_EQ(read(9, 260), 0x333333u);
+    EXPECT_EQ(read(700, 200), kStale);
 
     // A paint of part of a row does not make the row known: the next whole
     // paint compares it and shows what the first left out.

@@ -172,4 +172,86 @@ TEST(WriteRecord, ACopyRedoesOnlyTheRowsWrittenSinceTheLastCopyFromTheSameSource
     EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
 }
 
+TEST(WriteRecord, TheDamageRecordHoldsTheAreaEachWriterWrote) {
+    auto sprite = Picture(40, 30, 99);
+    struct Case {
+        const char* name;
+        std::function<void(Image*)> write;
+        Rect32 area;
+    };
+    const Case cases[] = {
+        {"fill", [](Image* p) { p->FillRect(10, 100, 50, 3, 0x123456); }, {10, 100, 60, 103}},
+        {"set pixel", [](Image* p) { p->SetPixel(799, 599, 1); }, {799, 599, 800, 600}},
+        {"opaque blit cut by the edge", [&](Image* p) { Blit(p, 780, -10, sprite.get(), 0, 0, 40, 30); },
+         {780, 0, 800, 20}},
+        {"alpha blend", [&](Image* p) { BlitAlpha(p, 700, 10, sprite.get(), 0, 0, 40, 30); }, {700, 10, 740, 40}},
+        {"additive", [&](Image* p) { ops.AddAlpha(p, 658, 540, sprite.get(), 0, 0, 40, 30, 300); },
+         {658, 540, 698, 570}},
+        {"additive stretched",
+         [&](Image* p) { ops.AddAlphaStretched(p, 100, 50, 80, 60, sprite.get(), 0, 0, 40, 30, 300); },
+         {100, 50, 180, 110}},
+        {"two writes", [&](Image* p) { p->SetPixel(3, 4, 1), p->SetPixel(30, 40, 1); }, {3, 4, 31, 41}},
+        {"nothing", [](Image*) {}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = Picture(800, 600, 1);
+        const uint64_t since = Surface::WriteClock();
+        c.write(p.get());
+        Rect32 area{-1, -1, -1, -1};
+        ASSERT_TRUE(p->GetSurface()->WrittenSince(since, area));
+        EXPECT_EQ(area.left, c.area.left);
+        EXPECT_EQ(area.top, c.area.top);
+        EXPECT_EQ(area.right, c.area.right);
+        EXPECT_EQ(area.bottom, c.area.bottom);
+    }
+    // A record that no longer reaches back that far says so.
+    auto p = Picture(800, 600, 1);
+    const uint64_t since = Surface::WriteClock();
+    for (int i = 0; i < 40; ++i) {
+        p->SetPixel(i, 0, 1);
+        Surface::WriteClock();
+    }
+    Rect32 area;
+    EXPECT_FALSE(p->GetSurface()->WrittenSince(since, area));
+    // A surface made anew in another size is new as a whole: the record
+    // does not reach back past it.
+    auto q = Picture(800, 600, 1);
+    const uint64_t before = Surface::WriteClock();
+    q->Create(nullptr, 900, 700, 32);
+    EXPECT_FALSE(q->GetSurface()->WrittenSince(before, area));
+}
+
+TEST(WriteRecord, ACopyRedoesOnlyTheAreaWrittenSinceTheLastCopyFromTheSameSource) {
+    auto src = Picture(800, 600, 1);
+    auto dst = Picture(800, 600, 2);
+    CopyScreen(dst.get(), src.get());
+    // A mark's square drawn on the copy, and a pixel of the same rows changed
+    // behind the record's back: the copy puts the square back and leaves the
+    // unrecorded pixel, which shows that only the written area was copied.
+    auto mark = Picture(60, 60, 50);
+    BlitAlpha(dst.get(), 658, 540, mark.get(), 0, 0, 60, 60);
+    dst->GetSurface()->Row(560)[100] ^= 1;
+    EXPECT_GT(RowsDiffering(dst.get(), src.get()), 0);
+    CopyScreen(dst.get(), src.get());
+    for (int y = 540; y < 600; ++y)
+        for (int x = 658; x < 718; ++x) ASSERT_EQ(dst->GetPixel(x, y), src->GetPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(dst->GetPixel(100, 560), src->GetPixel(100, 560) ^ 1);
+    // Written on both sides in different places: both areas come back.
+    dst->GetSurface()->Row(560)[100] ^= 1;
+    src->FillRect(0, 0, 5, 5, 0x111111);
+    dst->FillRect(790, 590, 10, 10, 0x222222);
+    CopyScreen(dst.get(), src.get());
+    EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+    // Once the record no longer reaches back to the last copy, the rows
+    // written are copied whole.
+    dst->GetSurface()->Row(560)[100] ^= 1;
+    for (int i = 0; i < 40; ++i) {
+        dst->SetPixel(700, 560, uint32_t(i));
+        Surface::WriteClock();
+    }
+    CopyScreen(dst.get(), src.get());
+    EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+}
+
 }  // namespace
