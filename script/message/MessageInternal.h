@@ -49,6 +49,9 @@ void ResetBottomTextLayer(platform::Window* hwnd);
 // parts around the icon slots: the window picture, its frame, the text
 // layer and the notebook button; then the area and day plates, the name
 // plate and the button bar.
+// Whether DrawWindowButtonHover(newHover, oldHover) draws anything now.
+bool WindowButtonHoverDraws(const SceneEngine& e, uint8_t newHover, uint8_t oldHover);
+
 void DrawBottomWindowUnderIcons(const SceneEngine& e, Image* target);
 void DrawBottomWindowOverIcons(const SceneEngine& e, Image* target);
 

@@ -41,16 +41,56 @@ ClickIconState IconState(SceneEngine& e) {
     return {&e.clickIconTime, &e.clickIconFrame, gClickIconLevels, &gClickIconFading};
 }
 
-class BackSurfaceIconDrawer : public ClickIconDrawer {
-public:
-    void AddPart(int part, int level, bool stretched) override {
-        if (stretched) {
-            AddAlphaStretchedCell(Back(), 658, 540, 60, 60, gClickWaitIconImage, part * 60, 0, 60, 60, level);
-        } else {
-            AddAlphaCell(Back(), 658, 540, gClickWaitIconImage, part * 60, 0, 60, 60, level);
-        }
+void AddIconPart(int part, int level, bool stretched) {
+    if (stretched) {
+        AddAlphaStretchedCell(Back(), 658, 540, 60, 60, gClickWaitIconImage, part * 60, 0, 60, 60, level);
+    } else {
+        AddAlphaCell(Back(), 658, 540, gClickWaitIconImage, part * 60, 0, 60, 60, level);
+    }
+}
+
+// The parts one step of the bottom window's icon added, in order: the same
+// calls over the same picture give the same pixels.
+struct IconCalls {
+    struct Call {
+        int part = 0, level = 0;
+        bool stretched = false;
+        bool operator==(const Call&) const = default;
+    };
+    Call calls[kClickIconParts] = {};
+    int count = 0;
+    bool full = false;  // more calls than recorded: never the same as another
+    bool operator==(const IconCalls& o) const {
+        if (full || o.full || count != o.count) return false;
+        for (int i = 0; i < count; ++i)
+            if (!(calls[i] == o.calls[i])) return false;
+        return true;
+    }
+    void Draw() const {
+        for (int i = 0; i < count; ++i) AddIconPart(calls[i].part, calls[i].level, calls[i].stretched);
     }
 };
+
+// Adds the parts onto the back surface as the step asks (unless told only
+// to record them) and records them.
+class BackSurfaceIconDrawer : public ClickIconDrawer {
+public:
+    explicit BackSurfaceIconDrawer(bool draw) : draw_(draw) {}
+    void AddPart(int part, int level, bool stretched) override {
+        if (recorded.count < kClickIconParts) recorded.calls[recorded.count++] = {part, level, stretched};
+        else recorded.full = true;
+        if (draw_) AddIconPart(part, level, stretched);
+    }
+    IconCalls recorded;
+
+private:
+    bool draw_;
+};
+
+// The icon's calls of the last step drawn through DrawClickWaitIcon's
+// bottom-window branch, and whether that step ran in the current pass.
+IconCalls gLastIconCalls;
+bool gIconStepped = false;
 
 void DrawNotebookPulse(SceneEngine& e) {
     if (!e.notebookFlashActive) return;
@@ -200,6 +240,64 @@ void DrawBottomWindowBodyAfresh(SceneEngine& e) {
     DrawBottomWindowOverIcons(e, Back());
 }
 
+// A pass of the bottom window at a click wait whose only drawing over the
+// body is the icon: the body comes from the kept picture, no button is
+// hovered or pressed, the notebook button does not pulse. The back surface
+// after such a pass is the kept body with the icon's parts added, so when
+// the next such pass finds the back surface, the body and the icon's picture
+// unwritten since and its icon step adds the same parts, the back surface
+// already holds that pass's picture and nothing is drawn. When the parts
+// differ, only the body's pixels under the icon are put back (the copy does
+// only what was written since) and the parts are added.
+struct IconOnlyPass {
+    bool valid = false;
+    const Image* back = nullptr;
+    const Image* body = nullptr;
+    const Image* icon = nullptr;
+    uint64_t end = 0;  // the write clock after the pass
+    IconCalls calls;
+};
+IconOnlyPass gIconOnlyPass;
+
+bool WrittenAfter(const Image* image, uint64_t clock) {
+    return image && image->GetSurface()->LastWrite() > clock;
+}
+
+bool IconIsTheOnlyDrawingOverTheKeptBody(const SceneEngine& e, GameMode mode) {
+    if (mode == GameMode::TimedWait || e.modeStep != 3 || e.autoMode != 0 || e.windowHidden) return false;
+    if (e.buttonPressed || e.notebookFlashActive || WindowButtonHoverDraws(e, e.windowButtonHover, 0)) return false;
+    return BodyFromInputsOnly(e) && gBodyCache.valid && SameInputsAsLastCompose(InputsOf(e));
+}
+
+// True when it did the pass.
+bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
+    IconOnlyPass& m = gIconOnlyPass;
+    if (!eligible || !m.valid || m.back != Back() || m.body != gBodyCache.picture.get() ||
+        m.icon != gClickWaitIconImage || WrittenAfter(m.back, m.end) || WrittenAfter(m.body, m.end) ||
+        WrittenAfter(m.icon, m.end))
+        return false;
+    BackSurfaceIconDrawer drawer(false);
+    StepClickWaitIcon(IconState(e), platform::TimeGetTime(), drawer);
+    if (!(drawer.recorded == m.calls)) {
+        CopyScreen(Back(), gBodyCache.picture.get());
+        drawer.recorded.Draw();
+        m.calls = drawer.recorded;
+    }
+    m.end = Surface::WriteClock();
+    return true;
+}
+
+void NoteIconOnlyPass(bool eligible) {
+    IconOnlyPass& m = gIconOnlyPass;
+    m.valid = eligible && gIconStepped;
+    if (!m.valid) return;
+    m.back = Back();
+    m.body = gBodyCache.picture.get();
+    m.icon = gClickWaitIconImage;
+    m.calls = gLastIconCalls;
+    m.end = Surface::WriteClock();
+}
+
 bool AnyCharacterMotion(const SceneEngine& e) {
     for (int i = 0; i < kCharacterMotionCount; ++i)
         if (e.characterMotions.active[i]) return true;
@@ -256,8 +354,10 @@ void SceneEngine::DrawClickWaitIcon(int x, int y) {
         return;
     }
     if (windowHidden) return;
-    BackSurfaceIconDrawer drawer;
+    BackSurfaceIconDrawer drawer(true);
     StepClickWaitIcon(IconState(*this), now, drawer);
+    gLastIconCalls = drawer.recorded;
+    gIconStepped = true;
 }
 
 bool SceneEngine::WindowPassCopiesScene() const {
@@ -304,11 +404,15 @@ bool SceneEngine::DrawMessageWindow() {
             if (buttonPressed) RunWindowButton(windowButtonHover);
             return true;
         }
+        const bool iconOnly = IconIsTheOnlyDrawingOverTheKeptBody(*this, mode);
+        if (DrawIconOnlyPass(*this, iconOnly)) return true;
+        gIconStepped = false;
         DrawBottomWindowBody(*this);
         DrawWindowButtonHover(windowButtonHover, 0);
         if (buttonPressed) RunWindowButton(windowButtonHover);
         if (mode != GameMode::TimedWait) DrawClickWaitIcon(667, 560);
         DrawNotebookPulse(*this);
+        NoteIconOnlyPass(iconOnly);
         return true;
     }
     if (mode == GameMode::TimedWait && AnyCharacterMotion(*this)) {

@@ -172,8 +172,14 @@ uint8_t SceneEngine::HitTestWindowButton() {
     return static_cast<uint8_t>(n);
 }
 
+bool WindowButtonHoverDraws(const SceneEngine& e, uint8_t newHover, uint8_t oldHover) {
+    if (e.buttonPhase != 0) return false;
+    if (FullScreenStyle(e)) return newHover >= 1 && newHover <= kFullScreenButtonCount;
+    return oldHover == 10 || (newHover >= 1 && newHover <= kWindowButtonCount);
+}
+
 void SceneEngine::DrawWindowButtonHover(uint8_t newHover, uint8_t oldHover) {
-    if (buttonPhase != 0) return;
+    if (!WindowButtonHoverDraws(*this, newHover, oldHover)) return;
     if (FullScreenStyle(*this)) {
         if (newHover < 1 || newHover > kFullScreenButtonCount) return;
         const CellRect& c = gFullScreenButtonCells[newHover];
