@@ -41,9 +41,54 @@ ClickIconState IconState(SceneEngine& e) {
     return {&e.clickIconTime, &e.clickIconFrame, gClickIconLevels, &gClickIconFading};
 }
 
+// For each of the icon's 60 x 60 cells, the smallest box (cell coordinates)
+// holding its pixels of nonzero alpha inside the picture, worked out again
+// whenever the picture is another or was written since. The additive blend
+// leaves a pixel under a source pixel of alpha 0 as it is, so blending the
+// box alone gives the cell's pixels.
+struct IconPartBoxes {
+    const Image* picture = nullptr;
+    uint64_t at = 0;  // the write clock when the boxes were worked out
+    Rect32 boxes[kClickIconParts] = {};
+};
+IconPartBoxes gIconPartBoxes;
+
+const Rect32& IconPartBox(int part) {
+    IconPartBoxes& b = gIconPartBoxes;
+    const Image* picture = gClickWaitIconImage;
+    if (b.picture != picture || picture->GetSurface()->LastWrite() > b.at) {
+        b.picture = picture;
+        b.at = Surface::WriteClock();
+        const Surface* s = picture->GetSurface();
+        for (int p = 0; p < kClickIconParts; ++p) {
+            Rect32 box{60, 60, 0, 0};
+            const int x0 = p * 60;
+            const int rows = std::min(60, s->pixels ? s->Height() : 0);
+            const int columns = std::min(60, std::max(0, (s->pixels ? s->Width() : 0) - x0));
+            for (int y = 0; y < rows; ++y) {
+                const uint32_t* row = s->Row(y) + x0;
+                for (int x = 0; x < columns; ++x) {
+                    if ((row[x] >> 24) == 0) continue;
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+            }
+            b.boxes[p] = box;
+        }
+    }
+    return b.boxes[part];
+}
+
 void AddIconPart(int part, int level, bool stretched) {
     if (stretched) {
         AddAlphaStretchedCell(Back(), 658, 540, 60, 60, gClickWaitIconImage, part * 60, 0, 60, 60, level);
+    } else if (gClickWaitIconImage && part >= 0 && part < kClickIconParts) {
+        const Rect32& box = IconPartBox(part);
+        if (box.right > box.left)
+            AddAlphaCell(Back(), 658 + box.left, 540 + box.top, gClickWaitIconImage, part * 60 + box.left, box.top,
+                         box.right - box.left, box.bottom - box.top, level);
     } else {
         AddAlphaCell(Back(), 658, 540, gClickWaitIconImage, part * 60, 0, 60, 60, level);
     }

@@ -200,6 +200,74 @@ TEST_F(WindowDraw, TheBodyKeptFromTheLastFrameIsTheOneComposedAfresh) {
     EXPECT_EQ(back->GetPixel(20, 448) & 0xFFFFFF, 0x102030u);
 }
 
+// The bottom window's click-wait icon over the kept body: part p of the
+// icon sheet is a 20 x 20 square at (5 + 4p, 5 + 4p) of its cell in its own
+// colour at alpha 128, the rest of the sheet alpha 0. Once a part has
+// settled (level 254) a pass adds the same parts again and must leave the
+// back surface unwritten; when another part appears, the parts already
+// there are added once over the body, not over last frame's picture.
+TEST_F(WindowDraw, AClickWaitPassRedrawsTheIconOnlyWhenItsPartsChange) {
+    delete gClickWaitIconImage;
+    gClickWaitIconImage = new Image();
+    gClickWaitIconImage->Create(nullptr, 480, 60, 32);
+    const uint32_t colours[8] = {0xF00000, 0x00F000, 0x0000F0, 0xF0F000, 0x00F0F0, 0xF000F0, 0x808080, 0xF08040};
+    for (int p = 0; p < 8; ++p) {
+        gClickWaitIconImage->FillRect(p * 60 + 5 + 4 * p, 5 + 4 * p, 20, 20, colours[p]);
+        for (int y = 5 + 4 * p; y < 25 + 4 * p; ++y)
+            for (int x = p * 60 + 5 + 4 * p; x < p * 60 + 25 + 4 * p; ++x)
+                gClickWaitIconImage->PixelAddress(x, y)[3] = 128;
+    }
+    manager->mode = GameMode::Message;
+    engine->messageWindowShown = 1;
+    engine->modeStep = 3;
+    engine->autoMode = 0;
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    Image* scene = gImageSlots[kSceneSlot];
+    const uint32_t body = 0x102030;
+    scene->FillRect(0, 0, 800, 600, body);
+    // Each channel of the body plus the part's at level 254, as the additive
+    // blend adds it: ((c x 128) >> 8) x 254 >> 8, saturated.
+    auto added = [](uint32_t under, uint32_t colour) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            uint32_t c = (colour >> shift) & 0xFF;
+            uint32_t t = ((c * 128) >> 8) * 254 >> 8;
+            out |= std::min<uint32_t>(((under >> shift) & 0xFF) + t, 255) << shift;
+        }
+        return out;
+    };
+    // The icon's area (658, 540): part p's square from (663 + 4p, 545 + 4p).
+    auto expectIcon = [&](int parts) {
+        for (int y = 540; y < 600; ++y) {
+            for (int x = 658; x < 718; ++x) {
+                uint32_t want = body;
+                for (int p = 0; p < parts; ++p) {
+                    const int x0 = 663 + 4 * p, y0 = 545 + 4 * p;
+                    if (x >= x0 && x < x0 + 20 && y >= y0 && y < y0 + 20) want = added(want, colours[p]);
+                }
+                ASSERT_EQ(back->GetPixel(x, y) & 0xFFFFFF, want) << parts << " parts at " << x << "," << y;
+            }
+        }
+    };
+    engine->RestartClickWaitIcon();
+    for (int parts = 1; parts <= 3; ++parts) {
+        Advance(81);
+        // The new part starts bright and settles at 254 within five passes.
+        for (int pass = 0; pass < 5; ++pass) engine->DrawMessageWindow();
+        expectIcon(parts);
+        for (int pass = 0; pass < 3; ++pass) {
+            const uint64_t before = Surface::WriteClock();
+            engine->DrawMessageWindow();
+            EXPECT_LE(back->GetSurface()->LastWrite(), before) << parts;
+        }
+        expectIcon(parts);
+    }
+    // The icon's area written from outside: the next pass draws it again.
+    back->FillRect(650, 530, 100, 70, 0xFFFFFF);
+    engine->DrawMessageWindow();
+    expectIcon(3);
+}
+
 }  // namespace
 
 namespace {
