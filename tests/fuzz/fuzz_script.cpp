@@ -4,17 +4,49 @@
 // stay inside the script.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "frame/SceneManager.h"
+#include "graphics/ImageSlots.h"
+#include "platform/HostPath.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"
 
 namespace {
 
+// An empty game folder of the target's own, removed at exit: every file a
+// script names (a picture, a sound, another script) is looked up in it and
+// not found. A lookup that finds nothing walks up through the archives of
+// the folders above, listing each folder on its way; in a memory file system
+// those are few and rarely change, so their listings are kept instead of
+// read again for every sound a script plays.
+struct EmptyGameFolder {
+    std::filesystem::path path;
+    EmptyGameFolder() {
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "sorvane-fuzz-script-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        if (made == nullptr) std::abort();
+        path = made;
+    }
+    ~EmptyGameFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 SceneEngine* Engine() {
+    static EmptyGameFolder folder;
     static SceneEngine* engine = [] {
         platform::SetHeadless(true);
+        platform::SetGameFolder(folder.path);
+        ResourceFolders::Init();
         gSceneManager = new SceneManager(nullptr, nullptr);
         gSceneEngine = new SceneEngine(nullptr);
         return gSceneEngine;
@@ -49,5 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int frame = 0; frame < 3; ++frame) engine->StepScript();
         if (platform::RecordedMessageBoxes().size() != boxes || engine->scriptIp != ip) std::abort();
     }
+    // The image slots go back to how the engine was made (all empty), so
+    // that a picture one input made (up to 64 MB) is not drawn and copied
+    // again by every input after it, and each input's pictures are freed
+    // within its own run.
+    for (int slot = 0; slot < kImageSlotCount; ++slot) DeleteImageSlot(slot);
     return 0;
 }
