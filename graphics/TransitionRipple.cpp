@@ -108,7 +108,13 @@ SORVANE_AVX2 void QuarterRowAvx2(const int32_t* distRow, const int* amplitude, i
     for (int a0 = 0; a0 < kQuarterEntries; a0 += 8, adx = _mm256_add_epi32(adx, step)) {
         const __m256i rad = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distRow + a0));
         const __m256i dist = _mm256_add_epi32(_mm256_srai_epi32(rad, 16), one);
-        const __m256i amp = _mm256_i32gather_epi32(amplitude, dist, 4);
+        // The distance grows by at most one a column, so the lanes' entries
+        // lie within the eight from the first lane's: one load and a
+        // permutation pick them.
+        const int first = (distRow[a0] >> 16) + 1;
+        const __m256i amp = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amplitude + first)),
+            _mm256_sub_epi32(dist, _mm256_set1_epi32(first)));
         const __m256 fd = _mm256_cvtepi32_ps(dist);
         const __m256i x = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(adx, amp)), fd));
         const __m256i y = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(vady, amp)), fd));
@@ -254,7 +260,7 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     SourceRows n = SourcePixelsOf(next), c = SourcePixelsOf(current);
     if (!d || !n || !c) return 0;
     // The wave's amplitude at each distance from the centre.
-    int amplitude[kMaxDistance + 1];
+    int amplitude[kMaxDistance + 1 + 8] = {};  // eight entries to spare for the AVX2 rows' windows
     for (int dist = 1; dist <= kMaxDistance; ++dist) {
         const int wave = t.Cos(8 * (int64_t(dist) - 8 * int64_t(p) - 16)) >> 13;
         amplitude[dist] = ((512 - dist) * wave) / 512;
