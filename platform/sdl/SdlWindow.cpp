@@ -331,13 +331,16 @@ void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
 bool SdlWindow::NextEvent(Message& out) {
     if (!gVideo) return false;
     // Pumping asks the display server for its events, a round of system
-    // calls. The loop looks for events more than once a frame (before and
-    // after its paint); a look within a millisecond of the last pump reads
-    // only what SDL's queue already holds, and the next frame's look pumps.
+    // calls that costs more than an idle frame's drawing. The loop looks for
+    // events more than once a frame (before and after its paint), and a
+    // paced frame lasts about 8 ms; a look within 10 ms of the last pump
+    // reads only what SDL's queue already holds, so the display server is
+    // asked every other frame and an event waits at most that long. Events
+    // that came together are all taken in order, one per look.
     static std::chrono::steady_clock::time_point pumpedAt;
     static bool pumped = false;
     const auto now = std::chrono::steady_clock::now();
-    if (!pumped || now - pumpedAt >= std::chrono::milliseconds(1)) {
+    if (!pumped || now - pumpedAt >= std::chrono::milliseconds(10)) {
         SDL_PumpEvents();
         pumped = true;
         pumpedAt = now;
