@@ -1,6 +1,7 @@
 #include "graphics/BlitKernels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/CpuId.h"
@@ -13,10 +14,15 @@ namespace {
 inline uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 inline uint32_t Clamp255(uint32_t v) { return v > 255 ? 255 : v; }
 
-// Opaque copy of one row; memmove so that a row copied onto itself reads
-// each source pixel before it is written.
+// Opaque copy of one row; a row copied onto itself reads each source pixel
+// before it is written.
 void RowOpaque(uint32_t* d, const uint32_t* s, int n, const RowParams&) {
-    std::memmove(d, s, size_t(n) * 4);
+    const size_t bytes = size_t(n) * 4;
+    const auto da = reinterpret_cast<uintptr_t>(d), sa = reinterpret_cast<uintptr_t>(s);
+    if (da + bytes <= sa || sa + bytes <= da)
+        std::memcpy(d, s, bytes);
+    else
+        std::memmove(d, s, bytes);
 }
 
 void RowKeyed(uint32_t* d, const uint32_t* s, int n, const RowParams& p) {

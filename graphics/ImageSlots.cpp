@@ -34,21 +34,65 @@ Image* NewScreenCopy(Image* source) {
     return copy;
 }
 
-Image* TakeScreenPicture(int slot) {
-    Image* image = slot >= 0 && slot < kImageSlotCount ? gImageSlots[slot] : nullptr;
-    // Only a plain picture of the client size, of the kernel column a new
-    // one would get, is made over; anything else is left to the caller.
+namespace {
+
+// True when picture can be made over as a new screen picture: a plain
+// picture of the client size of the kernel column a new one would get.
+bool Reusable(const Image* picture) {
     const KernelColumn column = CpuFeatureLevel() >= 3 ? KernelColumn::Mmx : KernelColumn::Plain;
-    if (!image || image->Width() != kClientWidth || image->Height() != kClientHeight ||
-        image->GetSurface()->GetFlags() != 0 || image->Column() != column)
-        return NewScreenPicture();
+    return picture && picture->Width() == kClientWidth && picture->Height() == kClientHeight &&
+           picture->GetSurface()->GetFlags() == 0 && picture->Column() == column;
+}
+
+// The settings of a new screen picture; the pixels are left as they are.
+void ResetSettings(Image* picture) {
+    picture->sourceBitDepth = 0;
+    picture->state = 1;
+    picture->interlacePhase = 0;
+    picture->SetFillColour(0);
+    picture->SetColourKeyRGB(0, 255, 0);
+}
+
+// True when CopyScreen from source writes every pixel of a screen picture.
+bool CoversScreen(const Image* source) {
+    return source && source->Width() >= kClientWidth && source->Height() >= kClientHeight;
+}
+
+Image* TakeReusable(int slot) {
+    Image* image = slot >= 0 && slot < kImageSlotCount ? gImageSlots[slot] : nullptr;
+    if (!Reusable(image)) return nullptr;
     gImageSlots[slot] = nullptr;
-    image->sourceBitDepth = 0;
-    image->state = 1;
-    image->interlacePhase = 0;
-    image->SetFillColour(0);
+    ResetSettings(image);
+    return image;
+}
+
+}  // namespace
+
+Image* TakeScreenPicture(int slot) {
+    Image* image = TakeReusable(slot);
+    if (!image) return NewScreenPicture();
     image->Create(nullptr, kClientWidth, kClientHeight, 32);
     return image;
+}
+
+Image* TakeScreenPictureToOverwrite(int slot) {
+    Image* image = TakeReusable(slot);
+    return image ? image : NewScreenPicture();
+}
+
+void RemakeScreenCopy(Image*& picture, Image* source) {
+    if (picture == source || !Reusable(picture)) {
+        Image* copy = NewScreenCopy(source);
+        delete picture;
+        picture = copy;
+        return;
+    }
+    ResetSettings(picture);
+    // A source that covers the screen overwrites every pixel: the picture
+    // is not cleared first, and rows still equal to the source's since the
+    // last copy from it are left as they are.
+    if (!CoversScreen(source)) picture->Create(nullptr, kClientWidth, kClientHeight, 32);
+    CopyScreen(picture, source);
 }
 
 void ReplaceWithScreenCopy(int slot, Image* source) {
@@ -56,9 +100,7 @@ void ReplaceWithScreenCopy(int slot, Image* source) {
         ReplaceImageSlot(slot, NewScreenCopy(source));
         return;
     }
-    Image* copy = TakeScreenPicture(slot);
-    CopyScreen(copy, source);
-    ReplaceImageSlot(slot, copy);
+    RemakeScreenCopy(gImageSlots[slot], source);
 }
 
 void CopyScreen(Image* dst, Image* src) {
@@ -101,6 +143,18 @@ void CopyScreen(Image* dst, Image* src) {
         return;
     }
     auto equal = [&](int y) { return known && d->RowStamp(y) <= since && s->RowStamp(y) <= since; };
+    uint32_t value = 0;
+    // A source of one value is copied as a fill with it (-1 would name the
+    // fill colour), which writes nothing where dst holds that value already.
+    if (s->Uniform(&value) && value != 0xFFFFFFFFu) {
+        bool same = true;
+        for (int y = 0; y < kClientHeight && same; ++y) same = equal(y);
+        const Rect32 screen{0, 0, kClientWidth, kClientHeight};
+        if (!same) d->Fill(static_cast<int>(value), &screen);
+        d->copiedFrom = s;
+        d->copiedAt = Surface::WriteClock();
+        return;
+    }
     for (int y = 0; y < kClientHeight;) {
         if (equal(y)) {
             ++y;

@@ -60,9 +60,19 @@ Image* NewScreenCopy(Image* source);
 // the client size; otherwise NewScreenPicture(), and the slot is untouched.
 // Keeps a frequently rebuilt slot from giving back and asking for its pixels.
 Image* TakeScreenPicture(int slot);
+// As TakeScreenPicture, for a caller that writes every pixel before anything
+// reads one: a reused picture keeps its pixels and its write record, so that
+// writes of what it holds already (a fill of the colour it has, a copy of
+// rows it still equals) cost nothing.
+Image* TakeScreenPictureToOverwrite(int slot);
 // Replaces the slot with NewScreenCopy(source); a picture of the client size
 // already there is reused for the copy.
 void ReplaceWithScreenCopy(int slot, Image* source);
+// The same for a picture held outside the slots: picture (owned, may be
+// null) becomes NewScreenCopy(source), reusing a plain picture of the client
+// size. Where source covers the client area, rows the write record shows
+// still equal to it since the last copy are not copied again.
+void RemakeScreenCopy(Image*& picture, Image* source);
 // Copies (0, 0) to the client size of src to (0, 0) of dst. Rows that the
 // write record shows equal since the last copy from the same source are
 // left as they are.

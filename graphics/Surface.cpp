@@ -22,6 +22,8 @@ bool Surface::Create(int width, int height) {
         copiedFrom = nullptr;
         NoteSettingChanged();
         MarkAllWritten();
+        uniform_ = true;
+        uniformValue_ = 0;
         return true;
     }
     Release();
@@ -53,6 +55,8 @@ bool Surface::Create(int width, int height) {
     rows = std::move(table);
     rowStamps_ = std::move(stamps);
     MarkAllWritten();
+    uniform_ = true;
+    uniformValue_ = 0;
     return true;
 }
 
@@ -62,6 +66,7 @@ bool Surface::Resize(int width, int height) {
 }
 
 void Surface::Release() {
+    uniform_ = false;
     heapBlock_.reset();
     rows.clear();
     rows.shrink_to_fit();
@@ -81,6 +86,7 @@ void Surface::Release() {
 void Surface::MarkWritten(int top, int bottom) { MarkWrittenArea(0, top, bounds.right, bottom); }
 
 void Surface::MarkWrittenArea(int left, int top, int right, int bottom) {
+    uniform_ = false;
     const uint64_t stamp = NextStamp();
     top = std::max(top, 0);
     bottom = std::min(bottom, int(rowStamps_.size()));
@@ -155,6 +161,8 @@ int Surface::Fill(int colour, const Rect32* rect) {
     Rect32 r = bounds;
     if (rect) ClipRect(&r, rect);
     if (r.IsEmpty()) return 0;
+    const bool whole = r.left == 0 && r.top == 0 && r.right == bounds.right && r.bottom == bounds.bottom;
+    if (whole && uniform_ && uniformValue_ == value) return 0;
     const size_t count = size_t(r.right - r.left);
     if (value == 0) {
         for (int y = r.top; y < r.bottom; ++y) std::memset(Row(y) + r.left, 0, count * 4);
@@ -164,6 +172,10 @@ int Surface::Fill(int colour, const Rect32* rect) {
         for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, Row(r.top) + r.left, count * 4);
     }
     MarkWrittenArea(r.left, r.top, r.right, r.bottom);
+    if (whole) {
+        uniform_ = true;
+        uniformValue_ = value;
+    }
     return 0;
 }
 

@@ -157,10 +157,17 @@ public:
     // and then only the rows' stamps tell.
     bool WrittenSince(uint64_t since, Rect32& area) const;
     void MarkAllWritten() {
+        uniform_ = false;
         if (wholeStamp_ == lastWrite_ && StampUnread()) return;
         MarkWritten(0, bounds.bottom);
     }
     uint64_t RowStamp(int y) const { return std::max(rowStamps_[size_t(y)], wholeStamp_); }
+    // True, with the value, while every pixel is known to hold one value
+    // (since a fill of the whole surface, or its creation: 0).
+    bool Uniform(uint32_t* value) const {
+        if (uniform_ && pixels) *value = uniformValue_;
+        return uniform_ && pixels;
+    }
     // The last stamp of any write, pixels or colour key.
     uint64_t LastWrite() const { return lastWrite_; }
     // What CopyScreen last made this surface a copy of, and when; it lets a
@@ -216,6 +223,11 @@ private:
     // A write of every row is one stamp here rather than one per row, so that
     // raw-pointer access (which counts as writing everything) stays cheap.
     uint64_t wholeStamp_ = 0;
+    // Every pixel holds uniformValue_: set by a fill of the whole surface,
+    // cleared by any other write. A whole fill with the value the pixels
+    // hold already writes nothing (and leaves the write record as it is).
+    bool uniform_ = false;
+    uint32_t uniformValue_ = 0;
     uint64_t lastWrite_ = 0;
     KernelColumn column_;
     std::unique_ptr<uint8_t[]> heapBlock_;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "graphics/BlendOps.h"
 #include "graphics/Blit.h"
@@ -40,43 +41,43 @@ int RowsDiffering(Image* a, Image* b) {
 
 BlendOps ops;
 
-TEST(WriteRecord, EveryWayOfWritingAPictureIsSeenByTheNextCopy) {
-    // Each writer changes a few rows of the picture it is given.
-    struct Writer {
-        const char* name;
-        std::function<void(Image*)> write;
-    };
-    auto sprite = Picture(40, 30, 99);
-    const Writer writers[] = {
+// Each writer changes a few rows of the 800 x 600 picture it is given.
+struct Writer {
+    const char* name;
+    std::function<void(Image*)> write;
+};
+
+std::vector<Writer> Writers(Image* sprite) {
+    return {
         {"fill", [](Image* p) { p->FillRect(10, 100, 50, 3, 0x123456); }},
         {"set pixel", [](Image* p) { p->SetPixel(799, 599, 0x654321); }},
         {"raw pointer", [](Image* p) { p->PixelAddress(5, 333)[1] ^= 0xFF; }},
-        {"opaque blit", [&](Image* p) { Blit(p, 300, 200, sprite.get(), 0, 0, 40, 30); }},
-        {"stretched fade", [&](Image* p) { BlitFade(p, 0, 590, 800, 10, sprite.get(), 0, 0, 0, 40, 30, 100); }},
-        {"alpha blend", [&](Image* p) { BlitAlpha(p, 700, 10, sprite.get(), 0, 0, 40, 30); }},
-        {"negative", [&](Image* p) { BlitNegative(p, 0, 0, sprite.get(), 0, 0, 40, 30); }},
-        {"additive", [&](Image* p) { ops.AddAlpha(p, 100, 450, sprite.get(), 0, 0, 40, 30, 300); }},
+        {"opaque blit", [=](Image* p) { Blit(p, 300, 200, sprite, 0, 0, 40, 30); }},
+        {"stretched fade", [=](Image* p) { BlitFade(p, 0, 590, 800, 10, sprite, 0, 0, 0, 40, 30, 100); }},
+        {"alpha blend", [=](Image* p) { BlitAlpha(p, 700, 10, sprite, 0, 0, 40, 30); }},
+        {"negative", [=](Image* p) { BlitNegative(p, 0, 0, sprite, 0, 0, 40, 30); }},
+        {"additive", [=](Image* p) { ops.AddAlpha(p, 100, 450, sprite, 0, 0, 40, 30, 300); }},
         {"additive stretched",
-         [&](Image* p) { ops.AddAlphaStretched(p, 100, 50, 80, 60, sprite.get(), 0, 0, 40, 30, 300); }},
-        {"blur", [&](Image* p) { ops.BlurVertical(p, 200, 250, sprite.get(), 0, 0, 40, 30, 3); }},
+         [=](Image* p) { ops.AddAlphaStretched(p, 100, 50, 80, 60, sprite, 0, 0, 40, 30, 300); }},
+        {"blur", [=](Image* p) { ops.BlurVertical(p, 200, 250, sprite, 0, 0, 40, 30, 3); }},
         {"quad map",
-         [&](Image* p) {
+         [=](Image* p) {
              const ImagePoint q[4] = {{400, 400}, {460, 410}, {390, 470}, {470, 480}};
-             p->MapRectToQuadOpaque(sprite.get(), nullptr, q, nullptr);
+             p->MapRectToQuadOpaque(sprite, nullptr, q, nullptr);
          }},
         {"warp",
-         [&](Image* p) {
+         [=](Image* p) {
              WarpMap map;
              map.Resize(40, 30);
-             p->WarpCopy(sprite.get(), &map, 600, 520, nullptr, nullptr);
+             p->WarpCopy(sprite, &map, 600, 520, nullptr, nullptr);
          }},
         {"transition",
-         [&](Image* p) {
+         [=](Image* p) {
              auto next = Picture(800, 600, 7);
              RunTransition(4, p, next.get(), p, 0, 0, 0, 0, 800, 600, 128, 0);
          }},
         {"transition by rows",
-         [&](Image* p) {
+         [=](Image* p) {
              auto next = Picture(800, 600, 7);
              RunTransition(74, p, next.get(), p, 0, 0, 0, 0, 800, 600, 128, 0);
          }},
@@ -87,6 +88,11 @@ TEST(WriteRecord, EveryWayOfWritingAPictureIsSeenByTheNextCopy) {
              p->SetPixel(0, 599, uint32_t(++made));
          }},
     };
+}
+
+TEST(WriteRecord, EveryWayOfWritingAPictureIsSeenByTheNextCopy) {
+    auto sprite = Picture(40, 30, 99);
+    const std::vector<Writer> writers = Writers(sprite.get());
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         auto src = Picture(800, 600, 1);
@@ -252,6 +258,106 @@ TEST(WriteRecord, ACopyRedoesOnlyTheAreaWrittenSinceTheLastCopyFromTheSameSource
     }
     CopyScreen(dst.get(), src.get());
     EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+}
+
+TEST(WriteRecord, AFillOfTheColourAWholePictureHoldsIsSkippedOnlyUntilAnythingElseWrites) {
+    auto sprite = Picture(40, 30, 99);
+    constexpr uint32_t kColour = 0x00336699;
+    auto filled = [](Image* p) {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (p->GetPixel(x, y) != kColour) return false;
+        return true;
+    };
+    // Filling again with the colour it holds writes nothing.
+    auto p = Picture(800, 600, 1);
+    p->FillRect(0, 0, 800, 600, int(kColour));
+    uint64_t since = Surface::WriteClock();
+    p->FillRect(0, 0, 800, 600, int(kColour));
+    EXPECT_LE(p->GetSurface()->LastWrite(), since);
+    // A new picture is black, so a black fill of it writes nothing either.
+    Image fresh;
+    fresh.Create(nullptr, 800, 600, 32);
+    since = Surface::WriteClock();
+    fresh.FillRect(0, 0, 800, 600, 0);
+    EXPECT_LE(fresh.GetSurface()->LastWrite(), since);
+    // After any other write the fill writes again, and every pixel gets the
+    // colour.
+    for (const Writer& w : Writers(sprite.get())) {
+        SCOPED_TRACE(w.name);
+        p = Picture(800, 600, 1);
+        p->FillRect(0, 0, 800, 600, int(kColour));
+        w.write(p.get());
+        ASSERT_FALSE(filled(p.get()));
+        p->FillRect(0, 0, 800, 600, int(kColour));
+        EXPECT_TRUE(filled(p.get()));
+    }
+    // A fill of part of the picture, or of another colour, is no whole fill
+    // of the colour it holds.
+    p->FillRect(0, 0, 800, 1, 0x010203);
+    p->FillRect(0, 0, 800, 600, int(kColour));
+    EXPECT_TRUE(filled(p.get()));
+    p->FillRect(0, 0, 800, 600, 0x010203);
+    EXPECT_EQ(p->GetPixel(400, 300), 0x010203u);
+}
+
+TEST(WriteRecord, AScreenCopyRemadeInAReusedPictureIsTheCopyANewPictureWouldHold) {
+    auto src = Picture(800, 600, 1);
+    auto other = Picture(800, 600, 5);
+    auto small = Picture(300, 200, 3);
+    auto plain = Picture(800, 600, 6);
+    plain->FillRect(0, 0, 800, 600, 0x11223344);
+    auto white = Picture(800, 600, 7);
+    white->SetFillColour(0xFFFFFFFF);
+    white->FillRect(0, 0, 800, 600, -1);
+    // The picture to reuse has other settings and other pixels.
+    Image* picture = Picture(800, 600, 2).release();
+    picture->SetColourKey(0x123456);
+    picture->SetFillColour(0xABCDEF);
+    picture->sourceBitDepth = 8;
+    picture->state = 3;
+    Image* const reused = picture;
+    struct Step {
+        const char* name;
+        Image* source;
+        std::function<void()> before;
+    };
+    const Step steps[] = {
+        {"a copy", src.get(), [] {}},
+        {"the same source again", src.get(), [] {}},
+        {"after the source changed", src.get(), [&] { src->FillRect(0, 300, 800, 2, 0x0000FF); }},
+        {"after the picture changed", src.get(), [&] { picture->SetPixel(10, 10, 0x777777); }},
+        {"another source", other.get(), [] {}},
+        {"a source of one colour", plain.get(), [] {}},
+        {"the same after the picture changed", plain.get(), [&] { picture->SetPixel(3, 500, 0x777777); }},
+        {"the source of another colour", plain.get(), [&] { plain->FillRect(0, 0, 800, 600, 0x00445566); }},
+        {"the source changed in part", plain.get(), [&] { plain->FillRect(0, 0, 800, 1, 0x00010203); }},
+        {"a source of all ones", white.get(), [] {}},
+        {"a source smaller than the screen", small.get(), [] {}},
+        {"no source", nullptr, [] {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        RemakeScreenCopy(picture, step.source);
+        ASSERT_EQ(picture, reused);
+        std::unique_ptr<Image> expected(NewScreenCopy(step.source));
+        // A source that covers the screen is compared with itself, any
+        // other with the new copy (black where the source does not reach).
+        Image* reference = step.source && step.source->Width() >= 800 ? step.source : expected.get();
+        EXPECT_EQ(RowsDiffering(picture, reference), 0);
+        EXPECT_EQ(picture->ColourKey(), expected->ColourKey());
+        EXPECT_EQ(picture->FillColour(), expected->FillColour());
+        EXPECT_EQ(picture->sourceBitDepth, expected->sourceBitDepth);
+        EXPECT_EQ(picture->State(), expected->State());
+    }
+    // A picture that is not of the screen's size is replaced.
+    Image* odd = Picture(100, 100, 4).release();
+    RemakeScreenCopy(odd, src.get());
+    EXPECT_EQ(odd->Width(), 800);
+    EXPECT_EQ(RowsDiffering(odd, src.get()), 0);
+    delete odd;
+    delete picture;
 }
 
 }  // namespace
