@@ -76,15 +76,27 @@ struct FolderView {
     std::vector<std::string> virtLow;  // the same in the virtual domain, lower case
 };
 
-FolderView GameFolderView() {
-    FolderView view;
-    for (const fs::path& part : GameFolder().relative_path()) {
+std::shared_ptr<const FolderView> MakeFolderView(const fs::path& folder) {
+    auto view = std::make_shared<FolderView>();
+    for (const fs::path& part : folder.relative_path()) {
         std::string s = part.string();
         if (s.empty()) continue;
-        view.host.push_back(s);
-        view.virtLow.push_back(LowerSjis(HostNameToVirtual(s)));
+        view->host.push_back(s);
+        view->virtLow.push_back(LowerSjis(HostNameToVirtual(s)));
     }
     return view;
+}
+
+// The view of the game folder set last (made when it is set), or null
+// while the current directory serves as the game folder.
+std::shared_ptr<const FolderView> gGameFolderView;
+
+std::shared_ptr<const FolderView> GameFolderView() {
+    {
+        std::lock_guard<std::mutex> lock(gFolderMutex);
+        if (gGameFolderSet && gGameFolderView) return gGameFolderView;
+    }
+    return MakeFolderView(GameFolder());
 }
 
 // A folder's entries by their lower-cased virtual names, the first one in
@@ -152,7 +164,8 @@ std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& v
 std::optional<fs::path> Translate(std::string_view virtualPath, bool allowMissingLast) {
     std::vector<std::string> parts;
     if (!SplitVirtual(virtualPath, &parts)) return std::nullopt;
-    FolderView view = GameFolderView();
+    const std::shared_ptr<const FolderView> viewOf = GameFolderView();
+    const FolderView& view = *viewOf;
     size_t shared = 0;
     while (shared < parts.size() && shared < view.host.size() &&
            LowerSjis(parts[shared]) == view.virtLow[shared])
@@ -189,15 +202,17 @@ void SetGameFolder(const fs::path& hostFolder) {
         std::lock_guard<std::mutex> lock(gFolderMutex);
         gGameFolderSet = false;
         gGameFolder.clear();
+        gGameFolderView.reset();
         return;
     }
     std::error_code ec;
     fs::path absolute = fs::absolute(hostFolder, ec);
-    std::lock_guard<std::mutex> lock(gFolderMutex);
-    gGameFolder = (ec ? hostFolder : absolute).lexically_normal();
-    std::string s = gGameFolder.string();
+    std::string s = (ec ? hostFolder : absolute).lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
+    std::shared_ptr<const FolderView> view = MakeFolderView(s);
+    std::lock_guard<std::mutex> lock(gFolderMutex);
     gGameFolder = s;
+    gGameFolderView = std::move(view);
     gGameFolderSet = true;
 }
 
@@ -217,7 +232,8 @@ std::string VirtualCurrentDirectory() {
 bool IsInsideGameFolder(std::string_view virtualPath) {
     std::vector<std::string> parts;
     if (!SplitVirtual(virtualPath, &parts)) return false;
-    FolderView view = GameFolderView();
+    const std::shared_ptr<const FolderView> viewOf = GameFolderView();
+    const FolderView& view = *viewOf;
     if (parts.size() < view.virtLow.size()) return false;
     for (size_t i = 0; i < view.virtLow.size(); ++i)
         if (LowerSjis(parts[i]) != view.virtLow[i]) return false;

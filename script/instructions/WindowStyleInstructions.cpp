@@ -111,8 +111,7 @@ uint8_t* SceneEngine::SetWindowStyle(uint8_t* ip) {
 
 uint8_t* SceneEngine::RefreshWindow(uint8_t* ip) {
     ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[kNextPictureSlot]);
-    delete gWindowCopyImage;
-    gWindowCopyImage = NewScreenCopy(gImageSlots[kNextPictureSlot]);
+    RemakeScreenCopy(gWindowCopyImage, gImageSlots[kNextPictureSlot]);
     // The full-screen pictures cover the screen from its top; the bottom
     // window's pictures belong where the window pass draws them.
     const int y = windowStyle == 1 ? 0 : 480;

@@ -3,6 +3,7 @@
 
 #include "script/save/SaveRecord.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -31,28 +32,23 @@ Image* ThumbnailSource(const SceneEngine& e, GameMode returnMode) {
 
 void WriteThumbnail(uint8_t* out, Image* source) {
     if (!source || !source->ReadPixels()) return;
+    const Surface& s = *source->GetSurface();
     const int w = source->Width(), h = source->Height();
-    for (int j = 0; j < save::kThumbnailHeight; ++j) {
-        for (int i = 0; i < save::kThumbnailWidth; ++i) {
-            const int x = i * save::kThumbnailStep, y = j * save::kThumbnailStep;
-            if (x >= w || y >= h) continue;  // a smaller source leaves black
-            std::memcpy(out + (size_t(j) * save::kThumbnailWidth + i) * 4, source->ReadPixelAddress(x, y), 4);
-        }
+    // A smaller source leaves the columns and rows it does not reach black.
+    const int columns = std::min(save::kThumbnailWidth, (w + save::kThumbnailStep - 1) / save::kThumbnailStep);
+    const int rows = std::min(save::kThumbnailHeight, (h + save::kThumbnailStep - 1) / save::kThumbnailStep);
+    for (int j = 0; j < rows; ++j) {
+        const uint32_t* row = s.Row(j * save::kThumbnailStep);
+        uint8_t* to = out + size_t(j) * save::kThumbnailWidth * 4;
+#pragma GCC unroll 10
+        for (int i = 0; i < columns; ++i) std::memcpy(to + size_t(i) * 4, row + size_t(i) * save::kThumbnailStep, 4);
     }
 }
 
 void PutComplemented(uint8_t* out, const char (*rows)[kBacklogRowBytes]) {
-    // The rows lie back to back: complement them eight bytes at a time.
-    const auto* in = reinterpret_cast<const uint8_t*>(rows);
-    constexpr size_t total = size_t(kBacklogRows) * kBacklogRowBytes;
-    size_t i = 0;
-    for (; i + 8 <= total; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, in + i, 8);
-        v = ~v;
-        std::memcpy(out + i, &v, 8);
-    }
-    for (; i < total; ++i) out[i] = static_cast<uint8_t>(~in[i]);
+    // The rows lie back to back.
+    static_assert(size_t(kBacklogRows) * kBacklogRowBytes % 4096 == 0);
+    save::CopyComplemented(out, reinterpret_cast<const uint8_t*>(rows), size_t(kBacklogRows) * kBacklogRowBytes);
 }
 
 }  // namespace

@@ -43,6 +43,19 @@ void GetBytes(const uint8_t* b, Field f, T& array) {
     std::memcpy(&array, b + f.offset, sizeof(T) < f.size ? sizeof(T) : f.size);
 }
 
+// out = the complement of in, n bytes (a multiple of 4096; the two may not
+// overlap), 256 bytes at a time as one vector value, so that the loop runs
+// once per block rather than once per word.
+inline void CopyComplemented(uint8_t* out, const uint8_t* in, size_t n) {
+    typedef uint64_t Block __attribute__((vector_size(256)));
+    for (size_t at = 0; at < n; at += sizeof(Block)) {
+        Block v;
+        std::memcpy(&v, in + at, sizeof v);
+        v = ~v;
+        std::memcpy(out + at, &v, sizeof v);
+    }
+}
+
 // The person block: name, photo, the unwritten table, job, relation,
 // profile, list (45 bytes each), count, new marks (45 bytes).
 inline void PutPeopleBlock(uint8_t* out, const SceneEngine& e) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ struct Working {
     std::string scriptName;       // reduced to its file name
     int32_t backlogCount = 0;
 };
+
+// The record into the working copy, as one block copy.
+void CopyRecord(Working& w, const SaveRecord& record) {
+    w.bytes.resize(kRecordSize);
+    std::memcpy(w.bytes.data(), record.bytes, kRecordSize);
+}
 
 void Terminate(uint8_t* b, Field f, uint32_t rowBytes) {
     for (uint32_t at = f.offset + rowBytes - 1; at < f.offset + f.size; at += rowBytes) b[at] = 0;
@@ -155,7 +162,7 @@ bool ReadWorkingScript(Working& w, std::string* error) {
 
 bool PrepareWorking(Working& w, std::string* error) {
     if (!gSceneEngine || !gSceneManager) return Refuse(error, "no game is running");
-    w.bytes.assign(gSaveImage.bytes, gSaveImage.bytes + kRecordSize);
+    CopyRecord(w, gSaveImage);
     return CheckWorking(w, error) && ReadWorkingScript(w, error);
 }
 
@@ -163,7 +170,7 @@ bool PrepareWorking(Working& w, std::string* error) {
 
 // A screen picture of one colour; slot's picture is reused when it has the size.
 Image* FilledScreen(uint32_t colour, int slot = -1) {
-    Image* image = TakeScreenPicture(slot);
+    Image* image = TakeScreenPictureToOverwrite(slot);
     image->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(colour));
     return image;
 }
@@ -176,6 +183,13 @@ Image* LoadBmp(platform::Window* hwnd, const std::string& name) {
         return nullptr;
     }
     return image;
+}
+
+// A screen picture kept from one restore to the next for the tint's colour
+// and the filter's work picture, so that neither is made again each time.
+Image* RestoreScratch() {
+    static const std::unique_ptr<Image> scratch(NewScreenPicture());
+    return scratch.get();
 }
 
 Image* Layer() { return gImageSlots[kNextPictureSlot]; }
@@ -191,16 +205,19 @@ void WholeFaded(Image* dst, int x, int y, Image* src, int level) {
 int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
 
 // Layers 1 to 9 from their saved names; layer 1 always exists afterwards.
+// Each layer rebuilt makes the clean background and the layer copy copies of
+// a layer; only the last layer's copies are kept, and no later layer changes
+// the layers they copy, so they are made once, after the loop.
 void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour) {
     SceneManager& m = *gSceneManager;
+    int cleanSource = kNextPictureSlot, copySource = kNextPictureSlot;
     for (int i = 1; i < kLayerCount; ++i) {
         const uint8_t* saved = b + kLayerNames.offset + i * kNameBytes;
         if (saved[0] == 0) {
             // Nothing was shown on this layer when the game was saved.
             if (i == kNextPictureSlot) {
                 ReplaceImageSlot(i, FilledScreen(0, i));
-                ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
-                ReplaceWithScreenCopy(kLayerCopySlot, Layer());
+                cleanSource = copySource = kNextPictureSlot;
             } else {
                 DeleteImageSlot(i);
             }
@@ -208,8 +225,7 @@ void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour
         }
         if (saved[0] == kColourLayerMark && saved[1] == 0) {
             ReplaceImageSlot(i, FilledScreen(fillColour, i));
-            ReplaceWithScreenCopy(kCleanBackgroundSlot, gImageSlots[i]);
-            ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[i]);
+            cleanSource = copySource = i;
             continue;
         }
         const std::string file = PathFileName(NameAt(b, kLayerNames.offset + i * kNameBytes, kNameBytes));
@@ -217,11 +233,13 @@ void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour
         sjis::CopyBounded(m.layerNames[i], kNameBytes, file.c_str(), 0, static_cast<int>(file.size()));
         Image* picture = LoadBmp(hwnd, file);
         // Layer 1 never stays empty: a missing picture leaves it black.
-        if (!picture && i == kNextPictureSlot) picture = FilledScreen(0);
+        if (!picture && i == kNextPictureSlot) picture = FilledScreen(0, i);
         ReplaceImageSlot(i, picture);
-        ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
-        ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[i]);
+        cleanSource = kNextPictureSlot;
+        copySource = i;
     }
+    ReplaceWithScreenCopy(kCleanBackgroundSlot, gImageSlots[cleanSource]);
+    ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[copySource]);
 }
 
 void ApplyLayerFilters(const uint8_t* b) {
@@ -232,21 +250,26 @@ void ApplyLayerFilters(const uint8_t* b) {
     // as the tint instruction did.
     const uint32_t tint = GetU32(b, kLayerTintColour);
     if (tint != 0 && (tint >> 24) != 0) {
-        Image* colour = FilledScreen(tint & 0xFFFFFF);
+        Image* colour = RestoreScratch();
+        colour->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(tint & 0xFFFFFF));
         BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth, kClientHeight,
                  static_cast<int>(tint >> 24));
-        delete colour;
     }
     const int filter = GetU8(b, kLayerFilter);
     if (filter == 1 || filter == 2) {
-        Image* work = NewScreenPicture();
-        if (filter == 1)
-            BlitNegative(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
-        else
-            BlitFilterStub(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
-        ReplaceImageSlot(kRestoreFilterSlot, work);
-        CopyScreen(Layer(), work);
+        // The filter's work picture passes through its slot, which is left
+        // empty afterwards.
         DeleteImageSlot(kRestoreFilterSlot);
+        Image* work = RestoreScratch();
+        // What the negative does not reach lies outside layer 1 and is not
+        // copied back; the stub draws nothing, so its work picture is black.
+        if (filter == 1) {
+            BlitNegative(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
+        } else {
+            work->FillRect(0, 0, kClientWidth, kClientHeight, 0);
+            BlitFilterStub(work, 0, 0, Layer(), 0, 0, kClientWidth, kClientHeight);
+        }
+        CopyScreen(Layer(), work);
     }
 }
 
@@ -407,8 +430,7 @@ const char* BacklogRow(int row) { return gSceneManager->backlogText[row]; }
 void RedrawPage(SceneEngine& e, const uint8_t* b, bool pageWait) {
     const int16_t savedPenX = e.penX, savedPenY = e.penY;
     ReplaceWithScreenCopy(kSceneSlot, Layer());
-    delete gWindowCopyImage;
-    gWindowCopyImage = NewScreenCopy(Layer());
+    RemakeScreenCopy(gWindowCopyImage, Layer());
     // The page is laid over the scene at the window opacity, as the style
     // instruction and the page typer show it, whether or not it waits at a
     // page mark.
@@ -563,18 +585,9 @@ void RestoreBacklog(SceneManager& m, const uint8_t* b, int32_t count) {
     m.backlogCount = count;
     const Field fields[] = {kBacklogText, kBacklogSpeaker, kBacklogVoice};
     char (*arrays[])[kBacklogRowBytes] = {m.backlogText, m.backlogSpeaker, m.backlogVoice};
-    static_assert(sizeof m.backlogText == kBacklogText.size && kBacklogText.size % 8 == 0);
-    for (int a = 0; a < 3; ++a) {
-        // Complemented eight bytes at a time.
-        const uint8_t* in = b + fields[a].offset;
-        uint8_t* out = reinterpret_cast<uint8_t*>(arrays[a]);
-        for (size_t i = 0; i < fields[a].size; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, in + i, 8);
-            word = ~word;
-            std::memcpy(out + i, &word, 8);
-        }
-    }
+    static_assert(sizeof m.backlogText == kBacklogText.size && kBacklogText.size % 4096 == 0);
+    for (int a = 0; a < 3; ++a)
+        CopyComplemented(reinterpret_cast<uint8_t*>(arrays[a]), b + fields[a].offset, fields[a].size);
 }
 
 void ApplyWorking(platform::Window* hwnd, Working& w) {
@@ -638,7 +651,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
 
 bool CheckSaveRecord(const SaveRecord& record, std::string& error) {
     Working w;
-    w.bytes.assign(record.bytes, record.bytes + kRecordSize);
+    CopyRecord(w, record);
     return CheckWorking(w, &error);
 }
 

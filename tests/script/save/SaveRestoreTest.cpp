@@ -213,6 +213,32 @@ TEST_F(SaveRestore, LayersFromTheirNames) {
         EXPECT_EQ(gImageSlots[3], nullptr);
     }
 
+    // 65 copies layer 1 after a named layer and the colour layer itself
+    // after a colour layer; 66 copies the last layer rebuilt, which is
+    // black when its picture cannot be read. An empty layer copies nothing.
+    struct LayerCase {
+        const char* what;
+        std::vector<std::pair<int, const char*>> names;
+        uint32_t clean, copy;
+    };
+    const LayerCase layerCases[] = {
+        {"colour, then missing", {{3, "\x01"}, {5, "missing.bmp"}}, kBackground, 0},
+        {"named, then colour", {{3, "bg03.bmp"}, {6, "\x01"}}, 0x336699, 0x336699},
+        {"colour, then empty", {{3, "\x01"}, {4, ""}}, 0x336699, 0x336699},
+        {"colour, then named", {{2, "\x01"}, {8, "bg03.bmp"}}, kBackground, 0x102030},
+    };
+    for (const LayerCase& c : layerCases) {
+        gSaveImage = base;
+        Put32(0x89b0, 0x00336699);
+        for (const auto& [layer, name] : c.names) PutName(0x7535 + layer * 128, name);
+        ASSERT_TRUE(RestoreFromSave(nullptr)) << c.what;
+        EXPECT_EQ(Pixel(65, 5, 5), c.clean) << c.what;
+        EXPECT_EQ(Pixel(65, 799, 599), c.clean) << c.what;
+        EXPECT_EQ(Pixel(66, 5, 5), c.copy) << c.what;
+        EXPECT_EQ(Pixel(66, 799, 599), c.copy) << c.what;
+        EXPECT_EQ(Pixel(1, 5, 5), kBackground) << c.what;
+    }
+
     // A tint is blended at the level in its top byte, not filled.
     gSaveImage = base;
     Put32(0x89b4, 0x80000000);  // black at level 128
@@ -224,6 +250,36 @@ TEST_F(SaveRestore, LayersFromTheirNames) {
     Rec()[0x9042] = 1;
     ASSERT_TRUE(RestoreFromSave(nullptr));
     EXPECT_EQ(Pixel(1, 5, 5), 0x373737u);
+
+    // Tints and filters one after another, each from the saved layer alone:
+    // a white tint at level 128, the stub filter (black), the negative of a
+    // layer smaller than the screen (the rest of the filter's work picture
+    // stays off the layer), and the tint again.
+    struct FilterCase {
+        const char* what;
+        const char* layer;
+        uint32_t tint;
+        uint8_t filter;
+        uint32_t at55, far;  // layer 1 at (5, 5) and at (799, 599), or (99, 99) for the small layer
+    };
+    const FilterCase filterCases[] = {
+        {"white tint", "bg01.bmp", 0x80FFFFFF, 0, 0xE2E2E2, 0xE2E2E2},  // 99 + (255 x 128 >> 8) = 226
+        {"stub filter", "bg01.bmp", 0, 2, 0, 0},
+        {"negative of a small layer", "sp01.bmp", 0, 1, 0x00FFFF, 0x00FFFF},
+        {"stub filter of a small layer", "sp01.bmp", 0x80FFFFFF, 2, 0, 0},
+        {"white tint again", "bg01.bmp", 0x80FFFFFF, 0, 0xE2E2E2, 0xE2E2E2},
+    };
+    for (const FilterCase& c : filterCases) {
+        gSaveImage = base;
+        PutName(0x7535 + 128, c.layer);
+        Put32(0x89b4, c.tint);
+        Rec()[0x9042] = c.filter;
+        ASSERT_TRUE(RestoreFromSave(nullptr)) << c.what;
+        const int w = gImageSlots[1]->Width();
+        EXPECT_EQ(Pixel(1, 5, 5), c.at55) << c.what;
+        EXPECT_EQ(Pixel(1, w - 1, w == 800 ? 599 : w - 1), c.far) << c.what;
+        EXPECT_EQ(gImageSlots[kRestoreFilterSlot], nullptr) << c.what;
+    }
 }
 
 TEST_F(SaveRestore, SpritesAtOpacityZeroLeaveTheLayerAsItWas) {
