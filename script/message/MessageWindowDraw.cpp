@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 int16_t gClickIconLevels[kClickIconParts] = {};
 uint8_t gClickIconFading = 0;
@@ -46,10 +47,16 @@ ClickIconState IconState(SceneEngine& e) {
 // whenever the picture is another or was written since. The additive blend
 // leaves a pixel under a source pixel of alpha 0 as it is, so blending the
 // box alone gives the cell's pixels.
+//
+// With them, each cell's values (c x alpha) >> 8 of its colour channels where
+// alpha is not 0: the blend adds ((c x alpha) >> 8) x level >> 8 to a
+// channel, so two levels that give the same for every such value add the
+// same to every pixel.
 struct IconPartBoxes {
     const Image* picture = nullptr;
     uint64_t at = 0;  // the write clock when the boxes were worked out
     Rect32 boxes[kClickIconParts] = {};
+    std::vector<uint8_t> values[kClickIconParts];
 };
 IconPartBoxes gIconPartBoxes;
 
@@ -62,13 +69,16 @@ const Rect32& IconPartBox(int part) {
         const Surface* s = picture->GetSurface();
         for (int p = 0; p < kClickIconParts; ++p) {
             Rect32 box{60, 60, 0, 0};
+            bool seen[256] = {};
             const int x0 = p * 60;
             const int rows = std::min(60, s->pixels ? s->Height() : 0);
             const int columns = std::min(60, std::max(0, (s->pixels ? s->Width() : 0) - x0));
             for (int y = 0; y < rows; ++y) {
                 const uint32_t* row = s->Row(y) + x0;
                 for (int x = 0; x < columns; ++x) {
-                    if ((row[x] >> 24) == 0) continue;
+                    const uint32_t a = row[x] >> 24;
+                    if (a == 0) continue;
+                    for (int shift = 0; shift < 24; shift += 8) seen[(((row[x] >> shift) & 0xFF) * a) >> 8] = true;
                     box.left = std::min(box.left, x);
                     box.top = std::min(box.top, y);
                     box.right = std::max(box.right, x + 1);
@@ -76,9 +86,24 @@ const Rect32& IconPartBox(int part) {
                 }
             }
             b.boxes[p] = box;
+            b.values[p].clear();
+            for (int v = 0; v < 256; ++v)
+                if (seen[v]) b.values[p].push_back(uint8_t(v));
         }
     }
     return b.boxes[part];
+}
+
+// True when adding the part at either level gives the same pixels.
+bool SameIconPartLevels(int part, int a, int b) {
+    if (a == b) return true;
+    const uint32_t la = static_cast<uint16_t>(a), lb = static_cast<uint16_t>(b);
+    // A level of 0 adds nothing and leaves the alpha bytes too.
+    if (la == 0 || lb == 0 || !gClickWaitIconImage || part < 0 || part >= kClickIconParts) return false;
+    IconPartBox(part);
+    for (uint8_t v : gIconPartBoxes.values[part])
+        if (((v * la) >> 8) != ((v * lb) >> 8)) return false;
+    return true;
 }
 
 void AddIconPart(int part, int level, bool stretched) {
@@ -105,10 +130,14 @@ struct IconCalls {
     Call calls[kClickIconParts] = {};
     int count = 0;
     bool full = false;  // more calls than recorded: never the same as another
-    bool operator==(const IconCalls& o) const {
+    // The same parts in the same order, each at a level that adds the same.
+    bool SamePixels(const IconCalls& o) const {
         if (full || o.full || count != o.count) return false;
-        for (int i = 0; i < count; ++i)
-            if (!(calls[i] == o.calls[i])) return false;
+        for (int i = 0; i < count; ++i) {
+            const Call &a = calls[i], &b = o.calls[i];
+            if (a.part != b.part || a.stretched != b.stretched || !SameIconPartLevels(a.part, a.level, b.level))
+                return false;
+        }
         return true;
     }
     void Draw() const {
@@ -323,7 +352,7 @@ bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
         return false;
     BackSurfaceIconDrawer drawer(false);
     StepClickWaitIcon(IconState(e), platform::TimeGetTime(), drawer);
-    if (!(drawer.recorded == m.calls)) {
+    if (!drawer.recorded.SamePixels(m.calls)) {
         CopyScreen(Back(), gBodyCache.picture.get());
         drawer.recorded.Draw();
         m.calls = drawer.recorded;
