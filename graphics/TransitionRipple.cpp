@@ -54,6 +54,19 @@ inline int DivideByDistance(int n, int d) {
     return n < 0 ? -int(q) : int(q);
 }
 
+// One pixel of BlendRow's sum from the gathered sample s: each colour byte
+// (s p >> 8) + (c (256 - p) >> 8) + bias limited to 0 ... 255, dst's alpha kept.
+inline void BlendPixel(uint8_t* dpx, uint32_t s, const uint8_t* cpx, int bias, int p) {
+    uint32_t out;
+    std::memcpy(&out, dpx, 4);
+    out &= 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+        const int v = int((((s >> (8 * k)) & 0xFF) * uint32_t(p)) >> 8) + ((cpx[k] * (256 - p)) >> 8) + bias;
+        out |= uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * k);
+    }
+    std::memcpy(dpx, &out, 4);
+}
+
 // Row r of the frame: the channels of the gathered sample s and of current c
 // as (s p >> 8) + (c (256 - p) >> 8) + bias, limited to 0 ... 255, with dst's
 // alpha kept.
@@ -80,17 +93,7 @@ void BlendRow(uint8_t* dp, const uint32_t* sampled, const uint8_t* cp, const int
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * col), out);
     }
 #endif
-    for (; col < width; ++col) {
-        uint32_t s = sampled[col], out;
-        std::memcpy(&out, dp + 4 * col, 4);
-        out &= 0xFF000000u;
-        for (int k = 0; k < 3; ++k) {
-            const int v = int((((s >> (8 * k)) & 0xFF) * uint32_t(p)) >> 8) + ((cp[4 * col + k] * (256 - p)) >> 8) +
-                          bias[col];
-            out |= uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * k);
-        }
-        std::memcpy(dp + 4 * col, &out, 4);
-    }
+    for (; col < width; ++col) BlendPixel(dp + 4 * col, sampled[col], cp + 4 * col, bias[col], p);
 }
 
 #if defined(SORVANE_RIPPLE_AVX2)
@@ -209,18 +212,7 @@ SORVANE_AVX2 void BlendRowAvx2(uint8_t* dp, const uint32_t* next, const int32_t*
         const __m256i out = _mm256_or_si256(_mm256_andnot_si256(alpha, v), _mm256_and_si256(alpha, d));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * col), out);
     }
-    for (; col < width; ++col) {
-        const uint32_t s = next[offset[col]];
-        uint32_t out;
-        std::memcpy(&out, dp + 4 * col, 4);
-        out &= 0xFF000000u;
-        for (int k = 0; k < 3; ++k) {
-            const int v = int((((s >> (8 * k)) & 0xFF) * uint32_t(p)) >> 8) + ((cp[4 * col + k] * (256 - p)) >> 8) +
-                          bias[col];
-            out |= uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * k);
-        }
-        std::memcpy(dp + 4 * col, &out, 4);
-    }
+    for (; col < width; ++col) BlendPixel(dp + 4 * col, next[offset[col]], cp + 4 * col, bias[col], p);
 }
 
 // The frame's rows through the AVX2 forms, in pairs sharing a quarter row.
