@@ -43,6 +43,32 @@ void PutBe32(Bytes& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
+// Appends fields to `out` most significant bit first; Finish pads the last
+// byte with zeros.
+struct BitWriter {
+    Bytes& out;
+    uint64_t acc = 0;
+    int bits = 0;
+    void Put(uint32_t value, int count) {
+        acc = (acc << count) | value;
+        bits += count;
+        while (bits >= 8) {
+            out.push_back(static_cast<uint8_t>(acc >> (bits - 8)));
+            bits -= 8;
+        }
+    }
+    // Elias gamma: as many zeros as v has bits after its top one, then v.
+    void Gamma(uint32_t v) {
+        const int width = 31 - __builtin_clz(v);
+        Put(0, width);
+        Put(v, width + 1);
+    }
+    void Finish() {
+        if (bits > 0) out.push_back(static_cast<uint8_t>(acc << (8 - bits)));
+        bits = 0;
+    }
+};
+
 // Data whose recency coding uses every rank and literal: runs, a few values
 // cycling, more than 15 values cycling (each one pushed out before it
 // returns), and noise.
@@ -127,17 +153,9 @@ TEST(RecencyDifferential, LiteralsTheListHoldsAndRanksItDoesNotHold) {
     for (const Case& c : cases) {
         Bytes in;
         PutBe32(in, c.n);
-        uint64_t acc = 0;
-        int bits = 0;
-        for (auto [value, count] : c.fields) {
-            acc = (acc << count) | value;
-            bits += count;
-            while (bits >= 8) {
-                in.push_back(static_cast<uint8_t>(acc >> (bits - 8)));
-                bits -= 8;
-            }
-        }
-        if (bits > 0) in.push_back(static_cast<uint8_t>(acc << (8 - bits)));
+        BitWriter w{in};
+        for (auto [value, count] : c.fields) w.Put(value, count);
+        w.Finish();
         // The same padded to the length where the fast loop runs.
         ExpectRecencyAsReference(in, c.what);
         Bytes padded = in;
@@ -151,22 +169,13 @@ TEST(RecencyDifferential, LiteralsTheListHoldsAndRanksItDoesNotHold) {
         Bytes in;
         std::vector<uint32_t> fields;
         uint32_t n = 0;
-        uint64_t acc = 0;
-        int bits = 0;
-        auto put = [&](uint32_t value, int count) {
-            acc = (acc << count) | value;
-            bits += count;
-            while (bits >= 8) {
-                in.push_back(static_cast<uint8_t>(acc >> (bits - 8)));
-                bits -= 8;
-            }
-        };
+        BitWriter w{in};
         PutBe32(in, 0);
         for (int i = 0; i < 300; ++i, ++n) {
-            put(0, 1);
-            put(rng() % 24, 8);
+            w.Put(0, 1);
+            w.Put(rng() % 24, 8);
         }
-        if (bits > 0) in.push_back(static_cast<uint8_t>(acc << (8 - bits)));
+        w.Finish();
         for (int i = 0; i < 4; ++i) in[i] = static_cast<uint8_t>(n >> (24 - 8 * i));
         ExpectRecencyAsReference(in, "repeated literals");
     }
@@ -181,21 +190,7 @@ TEST(RecencyDifferential, OneOddItemAfterTheListIsFullDecodesAsTheReference) {
     for (int odd = 0; odd < 4; ++odd) {
         for (uint32_t at = 20; at < 50; ++at) {
             Bytes in;
-            uint64_t acc = 0;
-            int bits = 0;
-            auto put = [&](uint32_t value, int count) {
-                acc = (acc << count) | value;
-                bits += count;
-                while (bits >= 8) {
-                    in.push_back(static_cast<uint8_t>(acc >> (bits - 8)));
-                    bits -= 8;
-                }
-            };
-            auto gamma = [&](uint32_t v) {
-                int width = 31 - __builtin_clz(v);
-                put(0, width);
-                put(v, width + 1);
-            };
+            BitWriter w{in};
             const uint32_t n = 400;
             PutBe32(in, n);
             RecencyList list;
@@ -205,29 +200,29 @@ TEST(RecencyDifferential, OneOddItemAfterTheListIsFullDecodesAsTheReference) {
                 const uint8_t v = static_cast<uint8_t>(0x41 + i % (i < at ? 20 : 15));
                 if (i == at) {
                     if (odd == 3) {
-                        put(1, 1);
-                        gamma(16);
+                        w.Put(1, 1);
+                        w.Gamma(16);
                         continue;
                     }
                     // Ranks 1, 8 and 14 of the list as it is (a literal equal to
                     // rank 15 gives what pushing it would).
                     const uint8_t held = list.ValueAt(odd == 0 ? 1 : odd == 1 ? 8 : 14);
-                    put(0, 1);
-                    put(held, 8);
+                    w.Put(0, 1);
+                    w.Put(held, 8);
                     list.UpdateRecency(held);
                     continue;
                 }
                 const int rank = list.RankOf(v);
                 if (rank != 0) {
-                    put(1, 1);
-                    gamma(static_cast<uint32_t>(rank));
+                    w.Put(1, 1);
+                    w.Gamma(static_cast<uint32_t>(rank));
                 } else {
-                    put(0, 1);
-                    put(v, 8);
+                    w.Put(0, 1);
+                    w.Put(v, 8);
                 }
                 list.UpdateRecency(v);
             }
-            if (bits > 0) in.push_back(static_cast<uint8_t>(acc << (8 - bits)));
+            w.Finish();
             in.resize(in.size() + 8, 0);
             std::optional<Bytes> expected = Decode(RecencyDecodePortable, in);
             ASSERT_EQ(expected.has_value(), odd != 3) << odd << " at " << at;
