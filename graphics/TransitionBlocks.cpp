@@ -233,6 +233,37 @@ void ForEachBlockRowAhead(const TransitionTable& t, const transition::PixelRows&
 }
 
 #if defined(SORVANE_BLOCKS_AVX2)
+// Blocks k ... k + 7 of a row: their columns c = c0 + 4 k ..., dx = c -
+// halfW, and R = distRow[|dx|] >> 16 (none where it is 0, fR as a float),
+// as the spiral and the flying blocks both need them.
+struct BlockLanes {
+    __m256i c, dx, R, none;
+    __m256 fR;
+};
+
+[[gnu::always_inline]] SORVANE_AVX2 inline BlockLanes LoadBlockLanes(const int32_t* distRow, int c0, int k,
+                                                                    int halfW) {
+    const __m256i lanes = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i lastColumn = _mm256_set1_epi32(TransitionTable::kDistanceColumns - 1);
+    BlockLanes l;
+    l.c = _mm256_add_epi32(_mm256_set1_epi32(c0 + 4 * k), lanes);
+    l.dx = _mm256_sub_epi32(l.c, _mm256_set1_epi32(halfW));
+    // Lanes past the last block may lie beyond the row: they read its end.
+    const __m256i adx = _mm256_min_epi32(_mm256_abs_epi32(l.dx), lastColumn);
+    l.R = _mm256_srai_epi32(_mm256_i32gather_epi32(distRow, adx, 4), 16);
+    l.none = _mm256_cmpeq_epi32(l.R, _mm256_setzero_si256());
+    l.fR = _mm256_cvtepi32_ps(l.R);
+    return l;
+}
+
+// The targets of blocks k ... k + 7, each coordinate limited to -2^24 ... 2^24.
+[[gnu::always_inline]] SORVANE_AVX2 inline void StoreBlockTargets(__m256i tx, __m256i ty, int k, int32_t* px,
+                                                                 int32_t* py) {
+    const __m256i lo = _mm256_set1_epi32(-(1 << 24)), hi = _mm256_set1_epi32(1 << 24);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + k), _mm256_max_epi32(lo, _mm256_min_epi32(hi, tx)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(py + k), _mm256_max_epi32(lo, _mm256_min_epi32(hi, ty)));
+}
+
 // The spiral's targets of one row of blocks (row r, offset dy from the
 // centre), eight blocks at a time: block k at column c = c0 + 4 k, dx = c -
 // halfW, R = distRow[|dx|] >> 16, u = ((cosU dx) >> 8) / R and v = ((cosV dy)
@@ -242,33 +273,21 @@ void ForEachBlockRowAhead(const TransitionTable& t, const transition::PixelRows&
 // |dx| < 600, |u| and |v| <= 256 (R >= |dx|, |dy|) and g <= 2^21.
 SORVANE_AVX2 void SpiralRowTargetsAvx2(const int32_t* distRow, int count, int c0, int halfW, int dy, int r, int x,
                                        int y, int cosU, int nV, int g, int32_t* px, int32_t* py) {
-    const __m256i lanes = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i vcosU = _mm256_set1_epi32(cosU), vg = _mm256_set1_epi32(g);
-    const __m256i vdy = _mm256_set1_epi32(dy), z = _mm256_setzero_si256();
-    const __m256i lastColumn = _mm256_set1_epi32(TransitionTable::kDistanceColumns - 1);
+    const __m256i vdy = _mm256_set1_epi32(dy);
     const __m256 fnV = _mm256_set1_ps(float(nV));
     const __m256i rowY = _mm256_set1_epi32(r + y);
-    const __m256i lo = _mm256_set1_epi32(-(1 << 24)), hi = _mm256_set1_epi32(1 << 24);
     for (int k = 0; k < count; k += 8) {
-        const __m256i c = _mm256_add_epi32(_mm256_set1_epi32(c0 + 4 * k), lanes);
-        const __m256i dx = _mm256_sub_epi32(c, _mm256_set1_epi32(halfW));
-        // Lanes past the last block may lie beyond the row: they read its end.
-        const __m256i adx = _mm256_min_epi32(_mm256_abs_epi32(dx), lastColumn);
-        const __m256i R = _mm256_srai_epi32(_mm256_i32gather_epi32(distRow, adx, 4), 16);
-        const __m256i none = _mm256_cmpeq_epi32(R, z);
-        const __m256 fR = _mm256_cvtepi32_ps(R);
-        const __m256i nU = _mm256_srai_epi32(_mm256_mullo_epi32(vcosU, dx), 8);
-        __m256i u = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(nU), fR));
-        __m256i v = _mm256_cvttps_epi32(_mm256_div_ps(fnV, fR));
-        u = _mm256_blendv_epi8(u, dx, none);
-        v = _mm256_blendv_epi8(v, vdy, none);
-        __m256i tx = _mm256_add_epi32(_mm256_add_epi32(c, _mm256_set1_epi32(x)),
-                                      _mm256_srai_epi32(_mm256_mullo_epi32(u, vg), 8));
-        __m256i ty = _mm256_add_epi32(rowY, _mm256_srai_epi32(_mm256_mullo_epi32(v, vg), 8));
-        tx = _mm256_max_epi32(lo, _mm256_min_epi32(hi, tx));
-        ty = _mm256_max_epi32(lo, _mm256_min_epi32(hi, ty));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + k), tx);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(py + k), ty);
+        const BlockLanes l = LoadBlockLanes(distRow, c0, k, halfW);
+        const __m256i nU = _mm256_srai_epi32(_mm256_mullo_epi32(vcosU, l.dx), 8);
+        __m256i u = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(nU), l.fR));
+        __m256i v = _mm256_cvttps_epi32(_mm256_div_ps(fnV, l.fR));
+        u = _mm256_blendv_epi8(u, l.dx, l.none);
+        v = _mm256_blendv_epi8(v, vdy, l.none);
+        const __m256i tx = _mm256_add_epi32(_mm256_add_epi32(l.c, _mm256_set1_epi32(x)),
+                                            _mm256_srai_epi32(_mm256_mullo_epi32(u, vg), 8));
+        const __m256i ty = _mm256_add_epi32(rowY, _mm256_srai_epi32(_mm256_mullo_epi32(v, vg), 8));
+        StoreBlockTargets(tx, ty, k, px, py);
     }
 }
 
@@ -281,31 +300,21 @@ SORVANE_AVX2 void SpiralRowTargetsAvx2(const int32_t* distRow, int count, int c0
 // 2^15.
 SORVANE_AVX2 void FlyRowTargetsAvx2(const int32_t* distRow, const int32_t* random, int count, int c0, int halfW,
                                     int dy, int r, int x, int y, int m, int32_t* px, int32_t* py) {
-    const __m256i lanes = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-    const __m256i vm = _mm256_set1_epi32(m), z = _mm256_setzero_si256(), k255 = _mm256_set1_epi32(255);
-    const __m256i lastColumn = _mm256_set1_epi32(TransitionTable::kDistanceColumns - 1);
+    const __m256i vm = _mm256_set1_epi32(m), k255 = _mm256_set1_epi32(255);
     const __m256 fdy = _mm256_set1_ps(float(dy * 256));
     const __m256i rowY = _mm256_set1_epi32(r + y), r10 = _mm256_set1_epi32(10 * r), r16 = _mm256_set1_epi32(16 * r);
-    const __m256i lo = _mm256_set1_epi32(-(1 << 24)), hi = _mm256_set1_epi32(1 << 24);
     for (int k = 0; k < count; k += 8) {
-        const __m256i c = _mm256_add_epi32(_mm256_set1_epi32(c0 + 4 * k), lanes);
-        const __m256i dx = _mm256_sub_epi32(c, _mm256_set1_epi32(halfW));
-        const __m256i adx = _mm256_min_epi32(_mm256_abs_epi32(dx), lastColumn);
-        const __m256i R = _mm256_srai_epi32(_mm256_i32gather_epi32(distRow, adx, 4), 16);
-        const __m256i none = _mm256_cmpeq_epi32(R, z);
-        const __m256 fR = _mm256_cvtepi32_ps(R);
+        const BlockLanes l = LoadBlockLanes(distRow, c0, k, halfW);
         const __m256i ux = _mm256_andnot_si256(
-            none, _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(dx, 8)), fR)));
-        const __m256i uy = _mm256_andnot_si256(none, _mm256_cvttps_epi32(_mm256_div_ps(fdy, fR)));
-        const __m256i rx = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r10, c), k255), 4);
-        const __m256i ry = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r16, c), k255), 4);
-        __m256i tx = _mm256_add_epi32(_mm256_add_epi32(c, _mm256_set1_epi32(x)),
-                                      _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(rx, ux), vm), 16));
-        __m256i ty = _mm256_add_epi32(rowY, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(ry, uy), vm), 16));
-        tx = _mm256_max_epi32(lo, _mm256_min_epi32(hi, tx));
-        ty = _mm256_max_epi32(lo, _mm256_min_epi32(hi, ty));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + k), tx);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(py + k), ty);
+            l.none, _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(l.dx, 8)), l.fR)));
+        const __m256i uy = _mm256_andnot_si256(l.none, _mm256_cvttps_epi32(_mm256_div_ps(fdy, l.fR)));
+        const __m256i rx = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r10, l.c), k255), 4);
+        const __m256i ry = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r16, l.c), k255), 4);
+        const __m256i tx = _mm256_add_epi32(_mm256_add_epi32(l.c, _mm256_set1_epi32(x)),
+                                            _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(rx, ux), vm), 16));
+        const __m256i ty =
+            _mm256_add_epi32(rowY, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(ry, uy), vm), 16));
+        StoreBlockTargets(tx, ty, k, px, py);
     }
 }
 #endif
