@@ -203,66 +203,56 @@ void BM_Pixman_AddLight(benchmark::State& state) {
 }
 BENCHMARK(BM_Pixman_AddLight)->Unit(benchmark::kMicrosecond);
 
-// Arg: the SIMD path (0 the scalar reference, 1 SSE2, 2 AVX2).
-void BM_AlphaOverFullScreen(benchmark::State& state) {
-    const double reference = PixmanOverSeconds();
+// Times blend(ops, dst, src) on the SIMD path of the benchmark's argument (0
+// the scalar reference, 1 SSE2, 2 AVX2) and reports it against the reference
+// seconds under `ratio`; the best path is restored after.
+template <typename Blend>
+void RunBlendOnPath(benchmark::State& state, double reference, const char* ratio, Image* dst, Image* src,
+                    Blend blend) {
     SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
-    auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
     BlendOps ops;
     for (auto _ : state) {
-        ops.AlphaOver(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 255);
+        blend(ops, dst, src);
         benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
     }
     SetBlitSimdPath(BestBlitSimdPath());
-    benchratio::ReportRatio(state, "x_pixman_over", reference);
+    benchratio::ReportRatio(state, ratio, reference);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+
+void BM_AlphaOverFullScreen(benchmark::State& state) {
+    const double reference = PixmanOverSeconds();
+    auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
+    RunBlendOnPath(state, reference, "x_pixman_over", dst.get(), src.get(),
+                   [](BlendOps& ops, Image* d, Image* s) { ops.AlphaOver(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
 BENCHMARK(BM_AlphaOverFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The light picture added at level 255, as the screens add their lights.
 void BM_AddAlphaLightFullScreen(benchmark::State& state) {
     const double reference = PixmanAddLightSeconds();
-    SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
     auto dst = MakePicture(800, 600, 3), src = MakeLightPicture(800, 600);
-    BlendOps ops;
-    for (auto _ : state) {
-        ops.AddAlpha(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 255);
-        benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
-    }
-    SetBlitSimdPath(BestBlitSimdPath());
-    benchratio::ReportRatio(state, "x_pixman_add", reference);
-    state.SetItemsProcessed(state.iterations() * 800 * 600);
+    RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
+                   [](BlendOps& ops, Image* d, Image* s) { ops.AddAlpha(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
 BENCHMARK(BM_AddAlphaLightFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The noise source: every pixel blended, none skipped.
 void BM_AddAlphaFullScreen(benchmark::State& state) {
     const double reference = PixmanAddSeconds();
-    SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
     auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
-    BlendOps ops;
-    for (auto _ : state) {
-        ops.AddAlpha(dst.get(), 0, 0, src.get(), 0, 0, 800, 600, 255);
-        benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
-    }
-    SetBlitSimdPath(BestBlitSimdPath());
-    benchratio::ReportRatio(state, "x_pixman_add", reference);
-    state.SetItemsProcessed(state.iterations() * 800 * 600);
+    RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
+                   [](BlendOps& ops, Image* d, Image* s) { ops.AddAlpha(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
 BENCHMARK(BM_AddAlphaFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_AddAlphaStretchedFullScreen(benchmark::State& state) {
     const double reference = PixmanAddSeconds();
-    SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
     auto dst = MakePicture(800, 600, 5), src = MakePicture(400, 300, 6);
-    BlendOps ops;
-    for (auto _ : state) {
-        ops.AddAlphaStretched(dst.get(), 0, 0, 800, 600, src.get(), 0, 0, 400, 300, 128);
-        benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
-    }
-    SetBlitSimdPath(BestBlitSimdPath());
-    benchratio::ReportRatio(state, "x_pixman_add", reference);
-    state.SetItemsProcessed(state.iterations() * 800 * 600);
+    RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
+                   [](BlendOps& ops, Image* d, Image* s) {
+                       ops.AddAlphaStretched(d, 0, 0, 800, 600, s, 0, 0, 400, 300, 128);
+                   });
 }
 BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
