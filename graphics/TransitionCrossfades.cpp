@@ -109,10 +109,11 @@ int64_t InterlaceBlendStart(uint8_t* dp, const uint8_t* np, int64_t count, int p
     return i;
 }
 
-// The negative interlace's ((255 - n) p >> 8) + (c (256 - p) >> 8) per colour
-// byte (at most 255), four pixels at a time; alpha stays. Returns the pixels
-// done.
-int64_t NegativeInterlaceStart(uint8_t* dp, const uint8_t* np, const uint8_t* cp, int64_t count, int p) {
+// (n p >> 8) + (o (256 - p) >> 8) per colour byte (at most 255 for p 0 ...
+// 256), four pixels at a time, with n next's byte or, for kInvertNext, 255
+// minus it; alpha stays. Returns the pixels done.
+template <bool kInvertNext>
+inline int64_t CrossfadeStart(uint8_t* dp, const uint8_t* np, const uint8_t* op, int64_t count, int p) {
     int64_t i = 0;
 #if defined(__SSE2__)
     const __m128i z = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
@@ -120,8 +121,9 @@ int64_t NegativeInterlaceStart(uint8_t* dp, const uint8_t* np, const uint8_t* cp
     const __m128i pn = _mm_set1_epi16(int16_t(p)), pc = _mm_set1_epi16(int16_t(256 - p));
     for (; i + 4 <= count; i += 4) {
         const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
-        const __m128i vn = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i)), ones);
-        const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
+        __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
+        if constexpr (kInvertNext) vn = _mm_xor_si128(vn, ones);
+        const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(op + 4 * i));
         const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vn, z), pn), 8),
                                          _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vc, z), pc), 8));
         const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vn, z), pn), 8),
@@ -133,7 +135,7 @@ int64_t NegativeInterlaceStart(uint8_t* dp, const uint8_t* np, const uint8_t* cp
 #else
     (void)dp;
     (void)np;
-    (void)cp;
+    (void)op;
     (void)count;
     (void)p;
 #endif
@@ -167,7 +169,7 @@ int TransitionNegativeInterlace(Image* dst, Image* next, Image* current, int x, 
     BlendInterlacedRows(dst, next, current, x, y, sx, sy, w, h,
                         [&](uint8_t, uint8_t n, uint8_t c) { return ToByte(tn[255 - n] + tc[c]); },
                         [p](uint8_t* dp, const uint8_t* np, const uint8_t* cp, int64_t count) -> int64_t {
-                            return cp != nullptr ? NegativeInterlaceStart(dp, np, cp, count, p) : 0;
+                            return cp != nullptr ? CrossfadeStart<true>(dp, np, cp, count, p) : 0;
                         });
     FlipPhase(next);
     return 0;
@@ -199,25 +201,7 @@ int TransitionTableCrossfade(Image* dst, Image* next, Image* current, int x, int
         const uint8_t* np = n.At(sx + cols.lo, sy + j);
         const uint8_t* op = current != nullptr ? c.At(x + cols.lo, y + j) : dp;
         const int64_t count = cols.hi - cols.lo;
-        int64_t i = 0;
-#if defined(__SSE2__)
-        // (n p >> 8) + (o (256 - p) >> 8), its low byte; dst keeps its alpha.
-        const __m128i z = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
-        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-        const __m128i pn = _mm_set1_epi16(int16_t(p)), po = _mm_set1_epi16(int16_t(256 - p));
-        for (; i + 4 <= count; i += 4) {
-            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
-            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
-            const __m128i vo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(op + 4 * i));
-            const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vn, z), pn), 8),
-                                             _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vo, z), po), 8));
-            const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vn, z), pn), 8),
-                                             _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vo, z), po), 8));
-            const __m128i v = _mm_packus_epi16(_mm_and_si128(lo, low), _mm_and_si128(hi, low));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
-                             _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
-        }
-#endif
+        int64_t i = CrossfadeStart<false>(dp, np, op, count, p);
         for (; i < count; ++i) {
             for (int k = 0; k < 3; ++k) dp[4 * i + k] = ToByte(tn[np[4 * i + k]] + tc[op[4 * i + k]]);
         }
