@@ -77,13 +77,6 @@ void DrawFirstPieces() {
     Piece(37, 40, 210, 210, 490, 190, 210, 210, 255);
 }
 
-// The pictures a menu frame draws into and from.
-void MenuPictures(Image* out[6]) {
-    const int slots[] = {kBackgroundSlot, kAccentSlot, kPanelSlot, kHighlightSlot, kButtonSlot};
-    out[0] = Back();
-    for (int i = 0; i < 5; ++i) out[i + 1] = SlotImage(slots[i]);
-}
-
 void DeleteSePlayer(int slot) {
     SePlayer* player = gSePlayers[slot];
     if (!player) return;
@@ -419,8 +412,14 @@ bool TitleScreen::RunMenu(platform::Window* hwnd) {
     // surface still holds the last menu frame, drawn from the same pictures
     // with the same item hovered and the same accent, the accent's box is
     // drawn again with every layer over it, and nothing at all when the
-    // opacity stayed too.
-    if (menuDrawnAt_ != 0 && hoverItem == menuHover_ && accentIndex == menuAccentIndex_ && MenuPicturesUnchanged()) {
+    // opacity stayed too. The pictures a menu frame draws into and from:
+    Image* const back = Back();
+    Image* const background = SlotImage(kBackgroundSlot);
+    Image* const accent = SlotImage(kAccentSlot);
+    Image* const panel = SlotImage(kPanelSlot);
+    Image* const highlight = SlotImage(kHighlightSlot);
+    Image* const buttons = SlotImage(kButtonSlot);
+    if (menuDrawn_.Unchanged({back, background, accent, panel, highlight, buttons}, {hoverItem, accentIndex})) {
         if (accentAlpha != menuAccentAlpha_) {
             const Box& box = accentBoxes[accentIndex & 7];
             const Rect32 area{box.x, box.y, box.x + box.w, box.y + box.h};
@@ -429,14 +428,11 @@ bool TitleScreen::RunMenu(platform::Window* hwnd) {
     } else {
         DrawMenu(nullptr);
     }
-    menuDrawnAt_ = Surface::WriteClock();
-    MenuPictures(menuPictures_);
-    menuHover_ = hoverItem;
-    menuAccentIndex_ = accentIndex;
+    menuDrawn_.Note({back, background, accent, panel, highlight, buttons}, {hoverItem, accentIndex});
     menuAccentAlpha_ = accentAlpha;
 
     if (hoverItem != 0 && gInputState && gInputState->click) {
-        menuDrawnAt_ = 0;
+        menuDrawn_.Forget();
         screen::PlayInterfaceSound("se\\sys_010.ogg");
         screen::FillSlot(kBeforeSlot, 0x000000, hwnd);
         DrawAccent(SlotImage(kBackgroundSlot));
@@ -464,18 +460,6 @@ void TitleScreen::DrawMenu(const Rect32* clip) {
                              kButtonH, 255, clip);
     }
     DrawButtonsAtRest(hoverItem, clip);
-}
-
-// True when the pictures the last menu frame drew from and into are the same
-// ones, none of them written since.
-bool TitleScreen::MenuPicturesUnchanged() const {
-    Image* now[kMenuPictures];
-    MenuPictures(now);
-    for (int i = 0; i < kMenuPictures; ++i) {
-        if (now[i] != menuPictures_[i]) return false;
-        if (now[i] && now[i]->GetSurface()->LastWrite() > menuDrawnAt_) return false;
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------

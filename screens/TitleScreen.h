@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "graphics/DrawnPictures.h"
 #include "platform/Rect.h"
 
 namespace platform {
@@ -92,7 +93,6 @@ private:
     void DrawButton(int item, int x, int opacity, const Rect32* clip = nullptr);
     void DrawButtonsAtRest(int except, const Rect32* clip = nullptr);
     void DrawMenu(const Rect32* clip);
-    bool MenuPicturesUnchanged() const;
     void DrawCascade();
     void StartCascade();
     uint8_t ButtonOpacity(int item, int opacity) const;
@@ -101,12 +101,8 @@ private:
 
     // What the menu's last frame drew into the back surface, so that a frame
     // in which only the accent's opacity moved redraws the accent's box
-    // alone: the write clock after it (0: no menu frame stands there), the
-    // pictures it drew from, the hovered item and the accent.
-    static constexpr int kMenuPictures = 6;
-    uint64_t menuDrawnAt_ = 0;
-    class Image* menuPictures_[kMenuPictures] = {};
-    uint8_t menuHover_ = 0;
-    uint8_t menuAccentIndex_ = 0;
+    // alone: the pictures it drew from and into, the hovered item and the
+    // accent, and the accent's opacity.
+    DrawnPictures menuDrawn_;
     uint16_t menuAccentAlpha_ = 0;
 };
