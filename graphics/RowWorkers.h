@@ -1,0 +1,52 @@
+#pragma once
+// Splits the rows of one drawing step over a small pool of worker threads.
+//
+// ForEachRowBand(begin, end, costPerRow, f) calls f(first, last) on bands of
+// rows that together cover [begin, end) exactly once, and returns when every
+// band has run. The calling thread takes bands too. A band must write only
+// the output of its own rows and read nothing another band writes; then the
+// result is the same as one serial call, whatever the split. Work that is
+// not per row (a picture's write record, per-frame tables, counters) belongs
+// to the caller, before or after the bands.
+//
+// The pool holds min(4, usable processors - 1) threads and starts them on
+// the first step large enough to share (costPerRow x rows of at least
+// kMinSharedCost). The steps run serially, as one call f(begin, end), when
+// there are no workers, when the step is small, when called from inside a
+// band, or while another thread's step holds the pool. The threads are
+// stopped and joined at exit.
+
+#include <cstdint>
+#include <type_traits>
+
+namespace rowworkers {
+
+// Below this much work (about a pixel a unit) a step runs serially: waking
+// the workers would cost more than it saves.
+inline constexpr int64_t kMinSharedCost = 64 * 1024;
+
+using BandFunction = void (*)(void* context, int64_t first, int64_t end);
+
+void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band, void* context);
+
+template <typename F>
+void ForEachRowBand(int64_t begin, int64_t end, int64_t costPerRow, F&& f) {
+    using Fn = std::remove_reference_t<F>;
+    RunBands(
+        begin, end, costPerRow, [](void* c, int64_t first, int64_t last) { (*static_cast<Fn*>(c))(first, last); },
+        const_cast<void*>(static_cast<const void*>(&f)));
+}
+
+// The number of worker threads the pool has or would start (0: every step
+// runs serially). Does not start them.
+int WorkerCount();
+
+// True on a worker thread and on the calling thread while it runs a band.
+bool InBand();
+
+// Test hook: every step is cut into exactly `bands` bands (fewer when it has
+// fewer rows), whatever its size, and they run on the pool or, without
+// workers, one after the other on the caller. 0 restores the normal split.
+void ForceBandsForTesting(int bands);
+
+}  // namespace rowworkers
