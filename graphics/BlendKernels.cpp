@@ -263,7 +263,8 @@ enum class AddLevel {
 // high byte of each word: for the even bytes (blue, red) masked in place the
 // high word of x (a << 8) is (x a) >> 8, in the low byte; for green masked
 // in place (x << 8) the high word is x a itself, whose high byte is
-// (x a) >> 8 already in green's byte. The level then works on each form:
+// (x a) >> 8 already in green's byte, so one byte select puts the two
+// together. The level then works on each form:
 // - Near (255): t - 1 saturated, on the bytes once they are put together;
 // - Small: the high word of t (L << 8) for t in the low byte, and of
 //   (t << 8)(L << 8), which is t L, masked to its high byte, for green.
@@ -283,18 +284,12 @@ struct AddAlphaAvx2 {
             te = _mm256_mulhi_epu16(te, level);
             tg = _mm256_mulhi_epu16(_mm256_and_si256(tg, green), level);
         }
-        __m256i t = _mm256_or_si256(te, _mm256_and_si256(tg, green));
+        // Green from tg (its low byte is not part of the result), the rest
+        // from te, whose alpha byte is 0.
+        __m256i t = Select8(green, tg, te);
         if constexpr (Mode == AddLevel::Near) t = _mm256_subs_epu8(t, _mm256_set1_epi32(0x00010101));
         const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
         return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
-    }
-    // Eight opaque sources: (s 255) >> 8 is s - 1 saturated, and at level
-    // 255 t - 1 saturated again, so t is s less 1 (Whole) or 2 (Near),
-    // saturated; the alpha is 0.
-    SORVANE_AVX2 __m256i Opaque(__m256i d, __m256i s) const {
-        static_assert(Mode == AddLevel::Whole || Mode == AddLevel::Near);
-        const __m256i t = _mm256_subs_epu8(s, _mm256_set1_epi8(Mode == AddLevel::Whole ? 1 : 2));
-        return _mm256_and_si256(_mm256_adds_epu8(d, t), _mm256_set1_epi32(0x00FFFFFF));
     }
 };
 
@@ -378,20 +373,41 @@ SORVANE_AVX2 void RowOpaqueAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t le
     if (i < n) tail(d + 4 * i, s + 4 * i, n - i, level);
 }
 
+// AddAlpha's rows sixteen pixels at a time, two groups of eight: one test
+// of both groups' alphas skips them when all sixteen are clear. The blend
+// takes few enough instructions that the tests and their branches were a
+// large part of a row, so one test serves sixteen pixels, still a fine
+// enough grain to skip the clear parts of a light; opaque groups are not
+// told apart (their test cost more on the other groups than it saved). The
+// last 0-15 pixels go through the groups of eight and their tail.
+template <typename Op>
+SORVANE_AVX2 void AddRowPairsAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level, const Op& op) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i* sp = reinterpret_cast<const __m256i*>(s + 4 * i);
+        const __m256i s0 = _mm256_loadu_si256(sp), s1 = _mm256_loadu_si256(sp + 1);
+        if (_mm256_testz_si256(_mm256_or_si256(s0, s1), alpha)) continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(d + 4 * i);
+        _mm256_storeu_si256(dp, op(_mm256_loadu_si256(dp), s0));
+        _mm256_storeu_si256(dp + 1, op(_mm256_loadu_si256(dp + 1), s1));
+    }
+    if (i < n) RowAvx2<true>(d + 4 * i, s + 4 * i, n - i, level, op, AddAlphaRowSse2);
+}
+
 SORVANE_AVX2 void AlphaOverRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     RowOpaqueAvx2(d, s, n, level, AlphaOverAvx2{}, AlphaOverRowSse2);
 }
 SORVANE_AVX2 void AddAlphaRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     if (level == 256)
-        RowOpaqueAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Whole>{}, AddAlphaRowSse2);
+        AddRowPairsAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Whole>{});
     else if (level == 255)
-        RowOpaqueAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Near>{}, AddAlphaRowSse2);
+        AddRowPairsAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Near>{});
     else if (level < 255)
-        RowAvx2<true>(d, s, n, level, AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))},
-                      AddAlphaRowSse2);
+        AddRowPairsAvx2(d, s, n, level,
+                        AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))});
     else
-        RowAvx2<true>(d, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))},
-                      AddAlphaRowSse2);
+        AddRowPairsAvx2(d, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
 }
 SORVANE_AVX2 void ScreenMaskedRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     RowAvx2<true>(d, s, n, level, ScreenMaskedAvx2{}, ScreenMaskedRowSse2);

@@ -140,6 +140,26 @@ TEST(BlendKernels, RandomWidthsAndOffsets) {
     }
 }
 
+TEST(BlendKernels, AddAlphaSkipsOnlyWhollyClearGroups) {
+    // AddAlpha skips sixteen (then eight) clear sources at once: rows of
+    // every width up to 40 that are clear but for one lit pixel, at each
+    // place in the row (first, last, either half of a group of sixteen, the
+    // groups of eight and the tail after them), must still blend that pixel.
+    // The clear pixels carry colour, so a group blended by mistake shows.
+    for (uint32_t level : {128u, 255u, 256u, 300u}) {
+        for (size_t width = 1; width <= 40; ++width) {
+            for (size_t lit = 0; lit < width; ++lit) {
+                Rows in;
+                in.s.assign(48, 0x00C08040u);
+                in.d.assign(48, 0x5A203040u);
+                in.s[lit] = 0xC000FFFFu - uint32_t(lit);
+                ASSERT_EQ(FirstDifference(BlendRow::AddAlpha, in, level, 0, width), -1)
+                    << "level " << level << " width " << width << " lit " << lit;
+            }
+        }
+    }
+}
+
 TEST(BlendKernels, OperationsGiveTheSameBytesOnEveryPath) {
     // Whole operations, clipping and stretching included, on each path.
     auto picture = [](uint32_t seed, int w, int h) {
