@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,7 +19,32 @@ constexpr int kMaxWorkers = 4;
 // leaves its bands to the others instead of holding up the whole step.
 constexpr int kBandsPerThread = 2;
 
+// A worker that has run a step waits this long for the next one before it
+// sleeps, and the caller waits this long for the last bands in progress
+// before it sleeps: a thread woken from sleep may take far longer than that
+// to run again on a busy machine.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
 thread_local bool tInBand = false;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until ready() or kSpinTime has passed; true when ready.
+template <typename Ready>
+bool SpinUntil(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) return ready();
+    }
+}
 std::atomic<int> gForcedBands{0};
 
 int PlannedWorkers() {
@@ -27,7 +53,8 @@ int PlannedWorkers() {
 }
 
 // One step: bands are claimed through `next`; `users` counts the workers
-// inside it (guarded by the pool's mutex), so the caller knows when no
+// inside it (raised under the pool's mutex while the job is offered, so that
+// none joins after the caller has withdrawn it), so the caller knows when no
 // thread touches it any more.
 struct Job {
     BandFunction band;
@@ -35,7 +62,7 @@ struct Job {
     int64_t begin, rows;
     int bands;
     std::atomic<int> next{0};
-    int users = 0;
+    std::atomic<int> users{0};
 
     void Work() {
         for (;;) {
@@ -57,7 +84,7 @@ public:
     ~Pool() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
+            stop_.store(true, std::memory_order_release);
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
@@ -71,15 +98,21 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job_ = &job;
-            ++generation_;
+            generation_.fetch_add(1, std::memory_order_release);
         }
         wake_.notify_all();
         tInBand = true;
         job.Work();
         tInBand = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = nullptr;  // a worker looking from now on finds nothing to do
+        }
+        // The bands still running on workers are short: wait for them awake.
+        auto idle = [&] { return job.users.load(std::memory_order_acquire) == 0; };
+        if (SpinUntil(idle)) return true;
         std::unique_lock<std::mutex> lock(mutex_);
-        job_ = nullptr;  // a worker waking from now on finds nothing to do
-        finished_.wait(lock, [&] { return job.users == 0; });
+        finished_.wait(lock, idle);
         return true;
     }
 
@@ -93,27 +126,37 @@ private:
     void Serve() {
         tInBand = true;
         uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            Job* job = job_;
-            if (job == nullptr) continue;
-            ++job->users;
-            lock.unlock();
+            auto offered = [&] {
+                return stop_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+            };
+            Job* job = nullptr;
+            {
+                const bool early = SpinUntil(offered);
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (!early) wake_.wait(lock, offered);
+                if (stop_.load(std::memory_order_relaxed)) return;
+                seen = generation_.load(std::memory_order_relaxed);
+                job = job_;
+                if (job == nullptr) continue;
+                job->users.fetch_add(1, std::memory_order_relaxed);
+            }
             job->Work();
-            lock.lock();
-            if (--job->users == 0) finished_.notify_all();
+            // The job may be gone once users drops: only the pool is touched
+            // after it.
+            if (job->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                finished_.notify_all();
+            }
         }
     }
 
     std::mutex runMutex_;  // one job at a time
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
-    Job* job_ = nullptr;
-    uint64_t generation_ = 0;
-    bool stop_ = false;
+    Job* job_ = nullptr;  // guarded by mutex_
+    std::atomic<uint64_t> generation_{0};
+    std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 };
 
@@ -126,6 +169,12 @@ void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band,
         band(context, begin, end);
         return;
     }
+    // One band on the caller; a step inside it is serial too.
+    auto whole = [&] {
+        tInBand = true;
+        band(context, begin, end);
+        tInBand = false;
+    };
     const int forced = gForcedBands.load(std::memory_order_relaxed);
     const int workers = PlannedWorkers();
     int bands;
@@ -133,7 +182,7 @@ void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band,
         bands = int(std::min<int64_t>(forced, rows));
     } else {
         if (workers == 0 || costPerRow <= 0 || rows < 2 || rows * costPerRow < kMinSharedCost) {
-            band(context, begin, end);
+            whole();
             return;
         }
         bands = int(std::min<int64_t>((workers + 1) * kBandsPerThread, rows));
