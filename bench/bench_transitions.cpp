@@ -5,7 +5,12 @@
 //
 // The reference is a copy of the whole frame (BM_FrameCopy: a memcpy of the
 // 800 x 600 pixels between two pictures), also timed at start: every frame
-// benchmark reports x_copy, its CPU time per frame over the copy's.
+// benchmark reports x_copy, its wall time per frame over the copy's, and
+// cpu_x_copy, the CPU time of all the process's threads per frame over the
+// copy's (the frames share their rows out over the row workers, so the
+// caller's own CPU time would tell neither). The frame benchmarks time the
+// wall clock; BM_TransitionFrameSerial runs the frames in one band on the
+// caller, for the ratio to the shared run beside it.
 
 #include "frame/SceneManager.h"
 #include "graphics/Image.h"
@@ -14,6 +19,7 @@
 #include "platform/Platform.h"
 #include "script/SceneEngine.h"
 #include "tools/lib/EngineWorld.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/RuleWipe.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionTable.h"
@@ -21,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -67,24 +74,42 @@ double FrameCopySeconds() {
     return seconds;
 }
 
-// x_copy: the CPU time per iteration over the frame copy's.
-void ReportCopyRatio(benchmark::State& state) {
-    state.counters["x_copy"] = benchmark::Counter(double(state.iterations()) * FrameCopySeconds(),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+double ProcessSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The wall and process CPU time of a benchmark's loop, from construction to
+// ReportCopyRatio.
+struct LoopClock {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = ProcessSeconds();
+};
+
+// x_copy and cpu_x_copy: the wall and CPU time per iteration over the frame
+// copy's.
+void ReportCopyRatio(benchmark::State& state, const LoopClock& start) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start.wall).count();
+    const double cpu = ProcessSeconds() - start.cpu;
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["x_copy"] = wall / frames / FrameCopySeconds();
+    state.counters["cpu_x_copy"] = cpu / frames / FrameCopySeconds();
 }
 
 void BM_FrameCopy(benchmark::State& state) {
     auto a = MakePicture(1), b = MakePicture(2);
+    const LoopClock clock;
     for (auto _ : state) {
         CopyFrame(b.get(), a.get());
         benchmark::ClobberMemory();
     }
-    ReportCopyRatio(state);
+    ReportCopyRatio(state, clock);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_TransitionFrame(benchmark::State& state) {
+void TransitionFrames(benchmark::State& state, int bands) {
     const int index = int(state.range(0));
     auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3);
     auto rule = std::make_unique<Image>();
@@ -93,15 +118,26 @@ void BM_TransitionFrame(benchmark::State& state) {
         for (int x = 0; x < 800; ++x) rule->SetPixel(x, y, uint32_t(x * 255 / 799));
     gRuleImage = rule.get();
     EnsureTransitionTable();
+    rowworkers::ForceBandsForTesting(bands);
+    const LoopClock clock;
     for (auto _ : state) {
         RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
         benchmark::ClobberMemory();
     }
+    ReportCopyRatio(state, clock);
+    rowworkers::ForceBandsForTesting(0);
     gRuleImage = nullptr;
-    ReportCopyRatio(state);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_TransitionFrame)->DenseRange(0, kTransitionCount - 1)->Unit(benchmark::kMicrosecond);
+
+void BM_TransitionFrame(benchmark::State& state) { TransitionFrames(state, 0); }
+BENCHMARK(BM_TransitionFrame)->DenseRange(0, kTransitionCount - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The kinds that share their rows out, each in one band on the caller.
+void BM_TransitionFrameSerial(benchmark::State& state) { TransitionFrames(state, 1); }
+BENCHMARK(BM_TransitionFrameSerial)
+    ->Arg(16)->Arg(17)->Arg(18)->Arg(19)->Arg(20)->Arg(21)->Arg(36)->Arg(71)->Arg(72)->Arg(73)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The common kinds frame after frame, the paint reading the write record in
 // between (so each frame's first write takes a new stamp): 0 crossfade, 4
@@ -114,18 +150,19 @@ void BM_TransitionFrameShown(benchmark::State& state) {
     gRuleImage = rule.get();
     EnsureTransitionTable();
     int progress = 0;
+    const LoopClock clock;
     for (auto _ : state) {
         progress = progress % 254 + 1;
         RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, progress, 0);
         benchmark::DoNotOptimize(Surface::WriteClock());
         benchmark::ClobberMemory();
     }
+    ReportCopyRatio(state, clock);
     gRuleImage = nullptr;
-    ReportCopyRatio(state);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_TransitionFrameShown)->Arg(0)->Arg(4)->Arg(5)->Arg(21)->Arg(24)->Arg(40)->Arg(74)
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every pixel of the frame written on its own, through SetPixel (0) or a
 // writable PixelAddress (1), with one read of the record per frame.
@@ -165,10 +202,11 @@ void BM_ScreenEffectFrame(benchmark::State& state) {
     std::memcpy(gImageSlots[kSceneSlot]->PixelAddress(0, 0), scene->PixelAddress(0, 0), size_t(800) * 600 * 4);
     gSceneEngine->modeStep = 0;
     gSceneEngine->RunScreenEffect(kind, 1000000);
-    uint32_t clock = 1000;
+    uint32_t now = 1000;
+    const LoopClock clock;
     for (auto _ : state) {
-        clock += 16;
-        platform::SetClock(clock);
+        now += 16;
+        platform::SetClock(now);
         gSceneEngine->RunScreenEffect(kind, 1000000);
         if (gSceneEngine->modeStep != 1) {  // kinds that finish at once start again
             gSceneEngine->modeStep = 0;
@@ -176,11 +214,11 @@ void BM_ScreenEffectFrame(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
+    ReportCopyRatio(state, clock);
     gSceneEngine->modeStep = 2;
     gSceneEngine->RunScreenEffect(kind, 1000000);
-    ReportCopyRatio(state);
 }
-BENCHMARK(BM_ScreenEffectFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenEffectFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_BuildTransitionTable(benchmark::State& state) {
     auto table = std::make_unique<TransitionTable>();

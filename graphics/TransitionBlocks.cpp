@@ -6,11 +6,13 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
 
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -131,38 +133,50 @@ inline void FadePixels(uint8_t* d, const uint8_t* s, int n, int level) {
     }
 }
 
+// The rows [lo, hi) of a block drawn with the clipping b, as source and
+// destination row offsets 0 ... b.rows - 1 of the block.
+inline transition::Span BandRowsOf(const BlockSpan& b, int64_t lo, int64_t hi) {
+    return transition::Span{std::max<int64_t>(0, lo - b.dt), std::min<int64_t>(b.rows, hi - b.dt)};
+}
+
 // The small blocks of one frame drawn straight into dst's rows, in the
-// order and with the clipping of one blit per block. A picture drawn onto
-// itself goes through the blits, which read before they write.
+// order and with the clipping of one blit per block; a block's rows outside
+// [lo, hi) of dst are left out (a band of the frame's rows). A picture drawn
+// onto itself goes through the blits, which read before they write, and
+// then the band is the whole picture.
 class BlockPainter {
 public:
     BlockPainter(Image* dst, Image* src)
         : dst_(dst), src_(src), d_(transition::PixelsOf(dst)), s_(transition::SourcePixelsOf(src)),
           self_(dst == src) {}
+    static constexpr int64_t kAll = int64_t(1) << 40;
     // Blit(dst, dx, dy, src, sx, sy, bw, bh).
-    void Copy(int dx, int dy, int sx, int sy, int bw, int bh) {
+    void Copy(int dx, int dy, int sx, int sy, int bw, int bh, int64_t lo = -kAll, int64_t hi = kAll) {
         if (self_) {
             Blit(dst_, dx, dy, src_, sx, sy, bw, bh);
             return;
         }
         BlockSpan b;
         if (!d_ || !s_ || !ClipLikeBlit(dx, dy, sx, sy, bw, bh, d_.width, d_.height, s_.width, s_.height, b)) return;
+        const transition::Span band = BandRowsOf(b, lo, hi);
         if (b.cols == 4) {
-            for (int64_t i = 0; i < b.rows; ++i) std::memcpy(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), 16);
+            for (int64_t i = band.lo; i < band.hi; ++i) std::memcpy(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), 16);
         } else {
-            for (int64_t i = 0; i < b.rows; ++i)
+            for (int64_t i = band.lo; i < band.hi; ++i)
                 std::memcpy(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), size_t(b.cols) * 4);
         }
     }
     // BlitFade(dst, dx, dy, bw, bh, src, 0, sx, sy, bw, bh, level), level 1-255.
-    void Fade(int dx, int dy, int sx, int sy, int bw, int bh, int level) {
+    void Fade(int dx, int dy, int sx, int sy, int bw, int bh, int level, int64_t lo = -kAll, int64_t hi = kAll) {
         if (self_) {
             BlitFade(dst_, dx, dy, bw, bh, src_, 0, sx, sy, bw, bh, level);
             return;
         }
         BlockSpan b;
         if (!d_ || !s_ || !ClipLikeBlit(dx, dy, sx, sy, bw, bh, d_.width, d_.height, s_.width, s_.height, b)) return;
-        for (int64_t i = 0; i < b.rows; ++i) FadePixels(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), int(b.cols), level);
+        const transition::Span band = BandRowsOf(b, lo, hi);
+        for (int64_t i = band.lo; i < band.hi; ++i)
+            FadePixels(d_.At(b.dl, b.dt + i), s_.At(b.sl, b.st + i), int(b.cols), level);
     }
 
 private:
@@ -175,61 +189,114 @@ private:
 
 // The blocks of colStep x rowStep pixels row by row as ForEachBlockByDistance
 // visits them, in the same order (later blocks cover earlier ones), for a
-// source that is not dst: the targets of a row of blocks are worked out
-// first (target(r, c, dx, dy, R, px, py), or rowTargets(r, dy, distRow,
-// count, px, py) for the whole row when it returns true), and the lines they
-// land on are fetched into the cache while the row before is drawn, since
-// the targets scatter over the picture. draw(px, py, c, r, bw, bh) draws one
-// block. BlockRange keeps every block's offset inside the distance table, so
-// block k of a row is at column cols.lo + k colStep.
+// source that is not dst. The targets of every block are worked out first,
+// a row of blocks at a time (target(r, c, dx, dy, R, px, py), or
+// rowTargets(r, dy, distRow, count, px, py) for the whole row when it
+// returns true). Then the frame's rows are shared out in bands: each band
+// goes through all the blocks in order and draws the rows of each that land
+// inside it (draw(px, py, c, r, bw, bh, lo, hi) for the band [lo, hi)), so
+// every pixel sees the blocks that cover it in the order of one pass. The
+// lines the next row of blocks lands on are fetched into the cache while a
+// row is drawn, since the targets scatter over the picture. BlockRange keeps
+// every block's offset inside the distance table, so block k of a row is at
+// column cols.lo + k colStep.
+// Bit j set when above < v[j] < below, for j = 0 ... 7.
+inline unsigned BetweenMask8(const int32_t* v, int32_t above, int32_t below) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi32(above), b = _mm_set1_epi32(below);
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4));
+    const __m128i m0 = _mm_and_si128(_mm_cmpgt_epi32(x0, a), _mm_cmplt_epi32(x0, b));
+    const __m128i m1 = _mm_and_si128(_mm_cmpgt_epi32(x1, a), _mm_cmplt_epi32(x1, b));
+    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(m0))) | unsigned(_mm_movemask_ps(_mm_castsi128_ps(m1))) << 4;
+#else
+    unsigned mask = 0;
+    for (int j = 0; j < 8; ++j) mask |= unsigned(v[j] > above && v[j] < below) << j;
+    return mask;
+#endif
+}
+
 template <typename Target, typename RowTargets, typename Draw>
-void ForEachBlockRowAhead(const TransitionTable& t, const transition::PixelRows& d, int w, int h, int rowStep,
-                          int colStep, Target target, RowTargets rowTargets, Draw draw) {
+void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d, const transition::SourceRows& s,
+                       int w, int h, int rowStep, int colStep, Target target, RowTargets rowTargets, Draw draw) {
     const transition::Span rows = BlockRange(h, rowStep, TransitionTable::kDistanceRows);
     const transition::Span cols = BlockRange(w, colStep, TransitionTable::kDistanceColumns);
     if (rows.Empty() || cols.Empty()) return;
     const int count = int((cols.hi - cols.lo + colStep - 1) / colStep);
-    // Room for the row functions' lanes past the last block.
-    const size_t room = size_t(count) + 8;
-    std::vector<int32_t> pxNow(room), pyNow(room), pxAhead(room), pyAhead(room);
-    auto placeRow = [&](int64_t r, std::vector<int32_t>& px, std::vector<int32_t>& py) {
+    const int64_t blockRows = (rows.hi - rows.lo + rowStep - 1) / rowStep;
+    // Each row of targets is padded to a multiple of eight entries and eight
+    // more: room for the row functions' lanes and for the bands' tests of
+    // eight blocks at a time (the entries past the last block are 0 or what
+    // the lanes left, and never drawn).
+    const size_t stride = size_t(count + 7) / 8 * 8 + 8;
+    std::unique_ptr<int32_t[]> pxAll(new int32_t[size_t(blockRows) * stride]);
+    std::unique_ptr<int32_t[]> pyAll(new int32_t[size_t(blockRows) * stride]);
+    auto placeRow = [&](int64_t r, int32_t* px, int32_t* py) {
+        std::fill(px + count, px + stride, 0);
+        std::fill(py + count, py + stride, 0);
         const int64_t dy = r - (h >> 1);
         const int64_t ady = dy < 0 ? -dy : dy;
         const int32_t* distRow = t.distance[ady];
-        if (rowTargets(r, dy, distRow, count, px.data(), py.data())) return;
+        if (rowTargets(r, dy, distRow, count, px, py)) return;
         for (int k = 0; k < count; ++k) {
             const int64_t c = cols.lo + int64_t(k) * colStep;
             const int64_t dx = c - (w >> 1);
             const int64_t adx = dx < 0 ? -dx : dx;
             int bx, by;
             target(r, c, dx, dy, int64_t{distRow[adx] >> 16}, bx, by);
-            px[size_t(k)] = bx;
-            py[size_t(k)] = by;
+            px[k] = bx;
+            py[k] = by;
         }
     };
-    auto prefetchRow = [&](const std::vector<int32_t>& px, const std::vector<int32_t>& py) {
-        for (int k = 0; k < count; ++k) {
-            const int32_t bx = px[size_t(k)], by = py[size_t(k)];
-            if (bx < 0 || by < 0 || bx >= d.width) continue;
-            for (int i = 0; i < rowStep && by + i < d.height; ++i) __builtin_prefetch(d.At(bx, by + i), 1);
+    rowworkers::ForEachRowBand(0, blockRows, int64_t(count) * 8, [&](int64_t lo, int64_t hi) {
+        for (int64_t i = lo; i < hi; ++i)
+            placeRow(rows.lo + i * rowStep, pxAll.get() + size_t(i) * stride, pyAll.get() + size_t(i) * stride);
+    });
+    const int64_t area = (rows.hi - rows.lo) * (cols.hi - cols.lo);
+    const unsigned lastGroup = count % 8 == 0 ? 0xFFu : (1u << (count % 8)) - 1;
+    // The blocks of one row of targets whose rows [py, py + bh) reach into
+    // [lo, hi), eight at a time: visit(k).
+    auto forEachInBand = [&](const int32_t* py, int bh, int64_t lo, int64_t hi, auto visit) {
+        const int32_t above = int32_t(lo) - bh, below = int32_t(hi);
+        for (int k0 = 0; k0 < count; k0 += 8) {
+            unsigned mask = BetweenMask8(py + k0, above, below);
+            if (k0 + 8 > count) mask &= lastGroup;
+            while (mask != 0) {
+                visit(k0 + __builtin_ctz(mask));
+                mask &= mask - 1;
+            }
         }
     };
-    placeRow(rows.lo, pxNow, pyNow);
-    for (int64_t r = rows.lo; r < rows.hi; r += rowStep) {
-        const bool more = r + rowStep < rows.hi;
-        if (more) {
-            placeRow(r + rowStep, pxAhead, pyAhead);
-            prefetchRow(pxAhead, pyAhead);
+    rowworkers::ForEachRowBand(0, d.height, area / std::max(d.height, 1), [&](int64_t lo, int64_t hi) {
+        // The band's blocks of a row are a sparse share of the source row
+        // too: its lines are fetched ahead like those they land on.
+        auto prefetchRow = [&](int64_t b) {
+            const int32_t* px = pxAll.get() + size_t(b) * stride;
+            const int32_t* py = pyAll.get() + size_t(b) * stride;
+            const int64_t r = rows.lo + b * rowStep;
+            forEachInBand(py, rowStep, lo, hi, [&](int k) {
+                const int64_t c = cols.lo + int64_t(k) * colStep;
+                if (c < s.width)
+                    for (int64_t i = r; i < r + rowStep && i < s.height; ++i) __builtin_prefetch(s.At(c, i));
+                const int64_t bx = px[k], by = py[k];
+                if (bx < 0 || bx >= d.width) return;
+                for (int64_t i = std::max<int64_t>(by, lo); i < by + rowStep && i < hi; ++i)
+                    __builtin_prefetch(d.At(bx, i), 1);
+            });
+        };
+        prefetchRow(0);
+        for (int64_t b = 0; b < blockRows; ++b) {
+            const int32_t* px = pxAll.get() + size_t(b) * stride;
+            const int32_t* py = pyAll.get() + size_t(b) * stride;
+            if (b + 1 < blockRows) prefetchRow(b + 1);
+            const int64_t r = rows.lo + b * rowStep;
+            const int bh = int(std::min<int64_t>(rowStep, h - r));
+            forEachInBand(py, bh, lo, hi, [&](int k) {
+                const int64_t c = cols.lo + int64_t(k) * colStep;
+                draw(int(px[k]), int(py[k]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)), bh, lo, hi);
+            });
         }
-        const int bh = int(std::min<int64_t>(rowStep, h - r));
-        for (int k = 0; k < count; ++k) {
-            const int64_t c = cols.lo + int64_t(k) * colStep;
-            draw(int(pxNow[size_t(k)]), int(pyNow[size_t(k)]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)),
-                 bh);
-        }
-        std::swap(pxNow, pxAhead);
-        std::swap(pyNow, pyAhead);
-    }
+    });
 }
 
 #if defined(SORVANE_BLOCKS_AVX2)
@@ -350,10 +417,11 @@ void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, int x, int y
 #if defined(SORVANE_BLOCKS_AVX2)
     int32_t random[TransitionTable::kRandomCount];
     for (int i = 0; i < TransitionTable::kRandomCount; ++i) random[i] = t.random[i];
+    const bool avx2 = CurrentBlitSimdPath() == BlitSimdPath::Avx2;
 #endif
     auto rowTargets = [&](int64_t r, int64_t dy, const int32_t* distRow, int count, int32_t* px, int32_t* py) {
 #if defined(SORVANE_BLOCKS_AVX2)
-        if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && w < (1 << 20) && h < (1 << 20) && m < (1 << 15)) {
+        if (avx2 && w < (1 << 20) && h < (1 << 20) && m < (1 << 15)) {
             const int c0 = int(BlockRange(w, 4, TransitionTable::kDistanceColumns).lo);
             FlyRowTargetsAvx2(distRow, random, count, c0, w >> 1, int(dy), int(r), x, y, int(m), px, py);
             return true;
@@ -363,12 +431,13 @@ void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, int x, int y
 #endif
         return false;
     };
-    ForEachBlockRowAhead(t, d, w, h, 4, 4, target, rowTargets, [&](int px, int py, int c, int r, int bw, int bh) {
-        if (level < 256)
-            painter.Fade(px, py, c, r, bw, bh, level);
-        else
-            painter.Copy(px, py, c, r, bw, bh);
-    });
+    DrawBlocksInBands(t, d, transition::SourcePixelsOf(moving), w, h, 4, 4, target, rowTargets,
+                      [&](int px, int py, int c, int r, int bw, int bh, int64_t lo, int64_t hi) {
+                          if (level < 256)
+                              painter.Fade(px, py, c, r, bw, bh, level, lo, hi);
+                          else
+                              painter.Copy(px, py, c, r, bw, bh, lo, hi);
+                      });
 }
 
 }  // namespace
@@ -426,10 +495,13 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
         });
         return 0;
     }
+#if defined(SORVANE_BLOCKS_AVX2)
+    const bool avx2 = CurrentBlitSimdPath() == BlitSimdPath::Avx2;
+#endif
     auto rowTargets = [&](int64_t r, int64_t dy, const int32_t* distRow, int count, int32_t* px, int32_t* py) {
 #if defined(SORVANE_BLOCKS_AVX2)
         // The lanes' arithmetic stays within 32 bits for sizes below 2^20.
-        if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && w < (1 << 20) && h < (1 << 20)) {
+        if (avx2 && w < (1 << 20) && h < (1 << 20)) {
             const int c0 = int(BlockRange(w, 4, TransitionTable::kDistanceColumns).lo);
             SpiralRowTargetsAvx2(distRow, count, c0, w >> 1, int(dy), int(r), x, y, int(cosU),
                                  int((cosV * dy * 256) >> 16), int(g), px, py);
@@ -440,17 +512,19 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
 #endif
         return false;
     };
-    ForEachBlockRowAhead(t, d, w, h, 2, 4, target, rowTargets, [&](int px, int py, int c, int r, int bw, int bh) {
+    DrawBlocksInBands(t, d, s, w, h, 2, 4, target, rowTargets,
+                      [&](int px, int py, int c, int r, int bw, int bh, int64_t lo, int64_t hi) {
         // A whole block inside both pictures is two 16-byte rows.
         if (bw == 4 && bh == 2 && px >= 0 && py >= 0 && int64_t(px) + 4 <= d.width && int64_t(py) + 2 <= d.height &&
             c + 4 <= s.width && r + 2 <= s.height) {
-            std::memcpy(d.At(px, py), s.At(c, r), 16);
-            std::memcpy(d.At(px, py + 1), s.At(c, r + 1), 16);
+            if (py >= lo) std::memcpy(d.At(px, py), s.At(c, r), 16);
+            if (py + 1 < hi) std::memcpy(d.At(px, py + 1), s.At(c, r + 1), 16);
             return;
         }
         BlockSpan span;
         if (!ClipLikeBlit(px, py, c, r, bw, bh, d.width, d.height, s.width, s.height, span)) return;
-        for (int64_t i = 0; i < span.rows; ++i)
+        const transition::Span band = BandRowsOf(span, lo, hi);
+        for (int64_t i = band.lo; i < band.hi; ++i)
             std::memcpy(d.At(span.dl, span.dt + i), s.At(span.sl, span.st + i), size_t(span.cols) * 4);
     });
     return 0;

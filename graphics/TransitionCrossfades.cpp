@@ -2,6 +2,7 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 
@@ -219,52 +220,55 @@ int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, in
     cols.Within(x, d.width).Within(x, n.width).Within(x, c.width);
     rows.Within(y, d.height).Within(y, n.height).Within(y, c.height);
     if (cols.Empty()) return 0;
-    for (int64_t j = rows.lo; j < rows.hi; ++j) {
-        uint8_t* dp = d.At(x + cols.lo, y + j);
-        const uint8_t* np = n.At(x + cols.lo, y + j);
-        const uint8_t* cp = c.At(x + cols.lo, y + j);
-        const int64_t count = cols.hi - cols.lo;
-        int64_t i = 0;
+    // Each row reads only its own pixels: the rows are shared out in bands.
+    const int64_t count = cols.hi - cols.lo;
+    rowworkers::ForEachRowBand(rows.lo, rows.hi, count, [&](int64_t lo, int64_t hi) {
+        for (int64_t j = lo; j < hi; ++j) {
+            uint8_t* dp = d.At(x + cols.lo, y + j);
+            const uint8_t* np = n.At(x + cols.lo, y + j);
+            const uint8_t* cp = c.At(x + cols.lo, y + j);
+            int64_t i = 0;
 #if defined(__SSE2__)
-        const __m128i z = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
-        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-        const __m128i third = _mm_set1_epi16(int16_t(21846));  // s / 3 = (s 21846) >> 16 for s < 32768
-        const __m128i twiceR = _mm_set1_epi16(int16_t(2 * r));
-        for (; i + 4 <= count; i += 4) {
-            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
-            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
-            const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
-            __m128i half[2];
-            for (int k = 0; k < 2; ++k) {
-                const __m128i n16 = k == 0 ? _mm_unpacklo_epi8(vn, z) : _mm_unpackhi_epi8(vn, z);
-                const __m128i c16 = k == 0 ? _mm_unpacklo_epi8(vc, z) : _mm_unpackhi_epi8(vc, z);
-                // blue + green + red in each colour word of the pixel.
-                const __m128i rot1 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(n16, 0xC9), 0xC9);
-                const __m128i rot2 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(n16, 0xD2), 0xD2);
-                const __m128i g = _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(n16, rot1), rot2), third);
-                // from + ((to - from) r) >> 8, the product's high word as in the rule wipe.
-                const __m128i from = p < 128 ? c16 : g, to = p < 128 ? g : n16;
-                const __m128i step = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(to, from), 7), twiceR);
-                half[k] = _mm_and_si128(_mm_add_epi16(from, step), low);
+            const __m128i z = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+            const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+            const __m128i third = _mm_set1_epi16(int16_t(21846));  // s / 3 = (s 21846) >> 16 for s < 32768
+            const __m128i twiceR = _mm_set1_epi16(int16_t(2 * r));
+            for (; i + 4 <= count; i += 4) {
+                const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+                const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
+                const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
+                __m128i half[2];
+                for (int k = 0; k < 2; ++k) {
+                    const __m128i n16 = k == 0 ? _mm_unpacklo_epi8(vn, z) : _mm_unpackhi_epi8(vn, z);
+                    const __m128i c16 = k == 0 ? _mm_unpacklo_epi8(vc, z) : _mm_unpackhi_epi8(vc, z);
+                    // blue + green + red in each colour word of the pixel.
+                    const __m128i rot1 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(n16, 0xC9), 0xC9);
+                    const __m128i rot2 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(n16, 0xD2), 0xD2);
+                    const __m128i g = _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(n16, rot1), rot2), third);
+                    // from + ((to - from) r) >> 8, the product's high word as in the rule wipe.
+                    const __m128i from = p < 128 ? c16 : g, to = p < 128 ? g : n16;
+                    const __m128i step = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(to, from), 7), twiceR);
+                    half[k] = _mm_and_si128(_mm_add_epi16(from, step), low);
+                }
+                const __m128i v = _mm_packus_epi16(half[0], half[1]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
+                                 _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
             }
-            const __m128i v = _mm_packus_epi16(half[0], half[1]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
-                             _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
-        }
 #endif
-        for (; i < count; ++i) {
-            const uint8_t* npx = np + 4 * i;
-            const uint8_t* cpx = cp + 4 * i;
-            const int g = (int(npx[0]) + npx[1] + npx[2]) / 3;
-            uint32_t out;
-            std::memcpy(&out, dp + 4 * i, 4);
-            out &= 0xFF000000u;
-            for (int k = 0; k < 3; ++k) {
-                const int v = p < 128 ? cpx[k] + (((g - cpx[k]) * int(r)) >> 8) : g + (((npx[k] - g) * int(r)) >> 8);
-                out |= uint32_t(v & 0xFF) << (8 * k);
+            for (; i < count; ++i) {
+                const uint8_t* npx = np + 4 * i;
+                const uint8_t* cpx = cp + 4 * i;
+                const int g = (int(npx[0]) + npx[1] + npx[2]) / 3;
+                uint32_t out;
+                std::memcpy(&out, dp + 4 * i, 4);
+                out &= 0xFF000000u;
+                for (int k = 0; k < 3; ++k) {
+                    const int v = p < 128 ? cpx[k] + (((g - cpx[k]) * int(r)) >> 8) : g + (((npx[k] - g) * int(r)) >> 8);
+                    out |= uint32_t(v & 0xFF) << (8 * k);
+                }
+                std::memcpy(dp + 4 * i, &out, 4);
             }
-            std::memcpy(dp + 4 * i, &out, 4);
         }
-    }
+    });
     return 0;
 }

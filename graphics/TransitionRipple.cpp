@@ -11,6 +11,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
@@ -215,15 +216,16 @@ SORVANE_AVX2 void BlendRowAvx2(uint8_t* dp, const uint32_t* next, const int32_t*
     for (; col < width; ++col) BlendPixel(dp + 4 * col, next[offset[col]], cp + 4 * col, bias[col], p);
 }
 
-// The frame's rows through the AVX2 forms, in pairs sharing a quarter row.
+// The frame's rows through the AVX2 forms, in pairs sharing a quarter row;
+// the pairs ady = lo ... hi - 1.
 void RippleAvx2(const TransitionTable& t, const int* amplitude, const PixelRows& d, const SourceRows& n,
-                const SourceRows& c, int width, int height, int maxX, int maxY, int p) {
+                const SourceRows& c, int width, int height, int maxX, int maxY, int p, int64_t lo, int64_t hi) {
     constexpr int kHalfH = kClientHeight / 2;
     alignas(32) int32_t ox[kQuarterEntries], oy[kQuarterEntries];
     alignas(32) int32_t offset[kClientWidth], bias[kClientWidth];
     const uint32_t* next32 = reinterpret_cast<const uint32_t*>(n.At(0, 0));
     const int pitch = int(n.pitch / 4);
-    for (int ady = 0; ady <= kHalfH; ++ady) {
+    for (int ady = int(lo); ady < hi; ++ady) {
         const int rTop = kHalfH - ady, rBottom = kHalfH + ady;
         const bool top = rTop < height, bottom = ady != 0 && rBottom < height;
         if (!top && !bottom) continue;
@@ -262,11 +264,17 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     const int maxX = std::min(792, n.width - 1), maxY = std::min(592, n.height - 1);
     const int width = std::min({kClientWidth, d.width, c.width});
     const int height = std::min({kClientHeight, d.height, c.height});
+    // Each row writes only itself and reads next and current, so the rows
+    // are shared out in bands, unless dst is next: then a row may read rows
+    // already drawn, and they are drawn in one pass.
+    const int64_t bandCost = d.base == n.base ? 0 : 2 * int64_t(width);
 #if defined(SORVANE_RIPPLE_AVX2)
     // Indices in pixels fit 32-bit lanes for any picture the frame samples.
     if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && n.pitch % 4 == 0 &&
         int64_t(maxY + 1) * (n.pitch / 4) < (int64_t(1) << 31)) {
-        RippleAvx2(t, amplitude, d, n, c, width, height, maxX, maxY, p);
+        rowworkers::ForEachRowBand(0, kClientHeight / 2 + 1, bandCost, [&](int64_t lo, int64_t hi) {
+            RippleAvx2(t, amplitude, d, n, c, width, height, maxX, maxY, p, lo, hi);
+        });
         return 0;
     }
 #endif
@@ -274,47 +282,52 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     // |dx| <= 400 and |dy| <= 300; the other quarters mirror it (the
     // quotients are truncated toward zero, so -dx gives -ox).
     constexpr int kHalfW = kClientWidth / 2, kHalfH = kClientHeight / 2;
-    static thread_local int8_t quarter[kHalfH + 1][kHalfW + 1][2];
-    for (int ady = 0; ady <= kHalfH; ++ady) {
-        const int32_t* distRow = t.distance[ady];
-        for (int adx = 0; adx <= kHalfW; ++adx) {
-            // floor(sqrt(dx^2 + dy^2)) + 1, from the 16.16 distance table.
-            const int dist = (distRow[adx] >> 16) + 1;
-            const int amp = amplitude[dist];
-            quarter[ady][adx][0] = int8_t(DivideByDistance(adx * amp, dist));
-            quarter[ady][adx][1] = int8_t(DivideByDistance(ady * amp, dist));
+    static thread_local int8_t quarterTable[kHalfH + 1][kHalfW + 1][2];
+    int8_t(*quarter)[kHalfW + 1][2] = quarterTable;  // this thread's table, for the bands
+    rowworkers::ForEachRowBand(0, kHalfH + 1, bandCost / 2, [&](int64_t lo, int64_t hi) {
+        for (int64_t ady = lo; ady < hi; ++ady) {
+            const int32_t* distRow = t.distance[ady];
+            for (int adx = 0; adx <= kHalfW; ++adx) {
+                // floor(sqrt(dx^2 + dy^2)) + 1, from the 16.16 distance table.
+                const int dist = (distRow[adx] >> 16) + 1;
+                const int amp = amplitude[dist];
+                quarter[ady][adx][0] = int8_t(DivideByDistance(adx * amp, dist));
+                quarter[ady][adx][1] = int8_t(DivideByDistance(int(ady) * amp, dist));
+            }
         }
-    }
-    uint32_t sampled[kClientWidth + 4];
-    int32_t offset[kClientWidth + 4];
-    alignas(16) int16_t bias[kClientWidth + 4];
+    });
     const uint8_t* nextBase = n.At(0, 0);
     const int32_t nextPitch = int32_t(n.pitch / 4);  // in pixels
-    for (int r = 0; r < height; ++r) {
-        const int dy = r - kHalfH;
-        const int8_t(*q)[2] = quarter[dy < 0 ? -dy : dy];
-        const int ySign = dy < 0 ? -1 : 1;
-        // The sample positions first, then the samples: the loads of the
-        // gather then overlap.
-        auto place = [&](int col, int ox, int oy) {
-            int sx = col + ox, sy = r + oy;
-            sx = sx < 0 ? 0 : (sx > maxX ? maxX : sx);
-            sy = sy < 0 ? 0 : (sy > maxY ? maxY : sy);
-            offset[col] = sy * nextPitch + sx;
-            bias[col] = int16_t(2 * oy);
-        };
-        const int leftEnd = std::min(width, kHalfW);
-        for (int col = 0; col < leftEnd; ++col) {
-            const int8_t* o = q[kHalfW - col];
-            place(col, -o[0], ySign * o[1]);
+    rowworkers::ForEachRowBand(0, height, bandCost / 2, [&](int64_t lo, int64_t hi) {
+        uint32_t sampled[kClientWidth + 4];
+        int32_t offset[kClientWidth + 4];
+        alignas(16) int16_t bias[kClientWidth + 4];
+        for (int r = int(lo); r < hi; ++r) {
+            const int dy = r - kHalfH;
+            const int8_t(*q)[2] = quarter[dy < 0 ? -dy : dy];
+            const int ySign = dy < 0 ? -1 : 1;
+            // The sample positions first, then the samples: the loads of the
+            // gather then overlap.
+            auto place = [&](int col, int ox, int oy) {
+                int sx = col + ox, sy = r + oy;
+                sx = sx < 0 ? 0 : (sx > maxX ? maxX : sx);
+                sy = sy < 0 ? 0 : (sy > maxY ? maxY : sy);
+                offset[col] = sy * nextPitch + sx;
+                bias[col] = int16_t(2 * oy);
+            };
+            const int leftEnd = std::min(width, kHalfW);
+            for (int col = 0; col < leftEnd; ++col) {
+                const int8_t* o = q[kHalfW - col];
+                place(col, -o[0], ySign * o[1]);
+            }
+            for (int col = kHalfW; col < width; ++col) {
+                const int8_t* o = q[col - kHalfW];
+                place(col, o[0], ySign * o[1]);
+            }
+            const uint32_t* next32 = reinterpret_cast<const uint32_t*>(nextBase);
+            for (int col = 0; col < width; ++col) sampled[col] = next32[offset[col]];
+            BlendRow(d.At(0, r), sampled, c.At(0, r), bias, width, p);
         }
-        for (int col = kHalfW; col < width; ++col) {
-            const int8_t* o = q[col - kHalfW];
-            place(col, o[0], ySign * o[1]);
-        }
-        const uint32_t* next32 = reinterpret_cast<const uint32_t*>(nextBase);
-        for (int col = 0; col < width; ++col) sampled[col] = next32[offset[col]];
-        BlendRow(d.At(0, r), sampled, c.At(0, r), bias, width, p);
-    }
+    });
     return 0;
 }

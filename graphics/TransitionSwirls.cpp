@@ -4,6 +4,7 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
@@ -250,7 +251,8 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint3
 // of a strip of row pairs (cy - ady, cy + ady) first, then the gather and mix
 // of the strip's rows, each fetching the next row's samples into the cache
 // while it mixes its own (the samples are scattered over the picture, so the
-// processor's own prefetching cannot foresee them).
+// processor's own prefetching cannot foresee them). The frame's tables are
+// made once; the row pairs are shared out in bands over the row workers.
 void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s, int x, int y, const Span& cols,
                const Span& rows, int64_t cx, int64_t cy, int64_t D0, int64_t K, int64_t q, SwirlMix mix, int64_t p,
                int64_t maxAdx, int64_t maxAdy, const SourceRows* base) {
@@ -289,37 +291,11 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
     const int64_t first = cols.lo - cx + M;  // the buffer entry of column cols.lo
     // M <= 600: the lanes read the distance row itself.
     static_assert(TransitionTable::kDistanceColumns % 8 == 0);
-    // Two row pairs in flight: the indices of the next pair are worked out
-    // before the rows of this one are mixed, so that each row can fetch the
-    // samples of the row after it.
-    struct RowPair {
-        std::vector<int32_t> off[2], mask[2];  // above and below the centre
-        bool has[2] = {false, false};
-    };
-    RowPair pairs[2];
-    for (RowPair& pair : pairs)
-        for (int half = 0; half < 2; ++half) {
-            pair.off[half].resize(rowEntries);
-            pair.mask[half].resize(rowEntries);
-        }
     auto rowsOf = [&](int64_t ady, bool& top, bool& bottom) {
         const int64_t iTop = cy - ady, iBottom = cy + ady;
         top = iTop >= rows.lo && iTop < rows.hi;
         bottom = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
         return top || bottom;
-    };
-    auto nextPair = [&](int64_t ady) {
-        bool top, bottom;
-        while (ady <= maxAdy && !rowsOf(ady, top, bottom)) ++ady;
-        return ady;
-    };
-    auto prepare = [&](RowPair& pair, int64_t ady) {
-        rowsOf(ady, pair.has[0], pair.has[1]);
-        const int64_t v = q != 0 ? (ady * 256) / q : ady;
-        // The spreads grow with adx and ady: the row's largest is at M - 1.
-        const auto place = u[size_t(M - 1)] < 32768 && v < 32768 ? PlaceRowPairAvx2<true> : PlaceRowPairAvx2<false>;
-        place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, pair.has[0], pair.has[1],
-              pair.off[0].data(), pair.mask[0].data(), pair.off[1].data(), pair.mask[1].data());
     };
     auto rowPixels = [&](int64_t ady, int half) {
         const int64_t i = half == 0 ? cy - ady : cy + ady;
@@ -330,36 +306,72 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
         const int64_t i = half == 0 ? cy - ady : cy + ady;
         return reinterpret_cast<const uint32_t*>(base->At(x + cols.lo, y + i));
     };
-    int64_t ady = nextPair(0);
-    if (ady > maxAdy) return;
-    int at = 0;
-    prepare(pairs[at], ady);
-    while (ady <= maxAdy) {
-        const int64_t following = nextPair(ady + 1);
-        if (following <= maxAdy) prepare(pairs[at ^ 1], following);
-        const RowPair& pair = pairs[at];
-        for (int half = 0; half < 2; ++half) {
-            if (!pair.has[half]) continue;
-            // The row mixed after this one: the other half of this pair, or
-            // the first row of the next pair.
-            const int32_t* ahead = nullptr;
-            const uint32_t *aheadUnder = nullptr, *aheadOut = nullptr;
-            if (half == 0 && pair.has[1]) {
-                ahead = pair.off[1].data() + first;
-                aheadUnder = underPixels(ady, 1);
-                aheadOut = rowPixels(ady, 1);
-            } else if (following <= maxAdy) {
-                const int h2 = pairs[at ^ 1].has[0] ? 0 : 1;
-                ahead = pairs[at ^ 1].off[h2].data() + first;
-                aheadUnder = underPixels(following, h2);
-                aheadOut = rowPixels(following, h2);
+    // The row pairs ady = lo ... hi - 1; each writes only its own two rows.
+    auto band = [&](int64_t lo, int64_t hi) {
+        const int64_t last = hi - 1;
+        auto nextPair = [&](int64_t ady) {
+            bool top, bottom;
+            while (ady <= last && !rowsOf(ady, top, bottom)) ++ady;
+            return ady;
+        };
+        // Two row pairs in flight: the indices of the next pair are worked
+        // out before the rows of this one are mixed, so that each row can
+        // fetch the samples of the row after it.
+        struct RowPair {
+            std::vector<int32_t> off[2], mask[2];  // above and below the centre
+            bool has[2] = {false, false};
+        };
+        RowPair pairs[2];
+        for (RowPair& pair : pairs)
+            for (int half = 0; half < 2; ++half) {
+                pair.off[half].resize(rowEntries);
+                pair.mask[half].resize(rowEntries);
             }
-            GatherMixRowAvx2(rowPixels(ady, half), underPixels(ady, half), f.source, pair.off[half].data() + first,
-                             pair.mask[half].data() + first, n, mix, int(p), ahead, aheadUnder, aheadOut);
+        auto prepare = [&](RowPair& pair, int64_t ady) {
+            rowsOf(ady, pair.has[0], pair.has[1]);
+            const int64_t v = q != 0 ? (ady * 256) / q : ady;
+            // The spreads grow with adx and ady: the row's largest is at M - 1.
+            const auto place =
+                u[size_t(M - 1)] < 32768 && v < 32768 ? PlaceRowPairAvx2<true> : PlaceRowPairAvx2<false>;
+            place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, pair.has[0], pair.has[1],
+                  pair.off[0].data(), pair.mask[0].data(), pair.off[1].data(), pair.mask[1].data());
+        };
+        int64_t ady = nextPair(lo);
+        if (ady > last) return;
+        int at = 0;
+        prepare(pairs[at], ady);
+        while (ady <= last) {
+            const int64_t following = nextPair(ady + 1);
+            if (following <= last) prepare(pairs[at ^ 1], following);
+            const RowPair& pair = pairs[at];
+            for (int half = 0; half < 2; ++half) {
+                if (!pair.has[half]) continue;
+                // The row mixed after this one: the other half of this pair,
+                // or the first row of the next pair.
+                const int32_t* ahead = nullptr;
+                const uint32_t *aheadUnder = nullptr, *aheadOut = nullptr;
+                if (half == 0 && pair.has[1]) {
+                    ahead = pair.off[1].data() + first;
+                    aheadUnder = underPixels(ady, 1);
+                    aheadOut = rowPixels(ady, 1);
+                } else if (following <= last) {
+                    const int h2 = pairs[at ^ 1].has[0] ? 0 : 1;
+                    ahead = pairs[at ^ 1].off[h2].data() + first;
+                    aheadUnder = underPixels(following, h2);
+                    aheadOut = rowPixels(following, h2);
+                }
+                GatherMixRowAvx2(rowPixels(ady, half), underPixels(ady, half), f.source,
+                                 pair.off[half].data() + first, pair.mask[half].data() + first, n, mix, int(p), ahead,
+                                 aheadUnder, aheadOut);
+            }
+            ady = following;
+            at ^= 1;
         }
-        ady = following;
-        at ^= 1;
-    }
+    };
+    // The pairs from the first one with a row inside the rectangle.
+    int64_t start = 0;
+    for (bool top, bottom; start <= maxAdy && !rowsOf(start, top, bottom);) ++start;
+    rowworkers::ForEachRowBand(start, maxAdy + 1, 2 * int64_t(n), band);
 }
 #endif
 
@@ -464,52 +476,56 @@ void Swirl(const TransitionTable& t, Image* dst, Image* moving, int x, int y, in
     // Per row the byte offset of each sample and its mask (all ones when the
     // sample lies inside the picture; outside, offset 0 and mask 0), so that
     // the gather runs without branches.
-    std::vector<int64_t> offTop(n), offBottom(n);
-    std::vector<uint32_t> maskTop(n), maskBottom(n), sampled(n);
     std::vector<int64_t> spread(size_t(maxAdx) + 1);  // u at +adx
     for (int64_t adx = 0; adx <= maxAdx; ++adx) spread[adx] = q != 0 ? (adx * 256) / q : adx;
     const uint64_t width = uint64_t(s.width), height = uint64_t(s.height);
-    auto place = [&](int64_t* off, uint32_t* mask, int64_t j, int64_t X, int64_t Y) {
-        const bool inside = uint64_t(X) < width && uint64_t(Y) < height;
-        off[j - cols.lo] = inside ? Y * s.pitch + X * 4 : 0;
-        mask[j - cols.lo] = inside ? 0xFFFFFFFFu : 0;
-    };
-    auto finishRow = [&](const int64_t* off, const uint32_t* mask, int64_t i) {
-        const uint8_t* base = s.base;
-        uint32_t* out = sampled.data();
-        for (size_t k = 0; k < n; ++k) std::memcpy(out + k, base + off[k], 4);
-        MixRow(reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i)), out, mask, int(n), mix, int(p));
-    };
-    for (int64_t ady = 0; ady <= maxAdy; ++ady) {
-        const int64_t iTop = cy - ady, iBottom = cy + ady;
-        const bool top = iTop >= rows.lo && iTop < rows.hi;
-        const bool bottom = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
-        if (!top && !bottom) continue;
-        const int64_t v = q != 0 ? (ady * 256) / q : ady;  // v at +ady; -v at -ady
-        const int32_t* distRow = t.distance[ady];
-        for (int64_t adx = 0; adx <= maxAdx; ++adx) {
-            const int64_t jLeft = cx - adx, jRight = cx + adx;
-            const bool left = jLeft >= cols.lo && jLeft < cols.hi;
-            const bool right = adx != 0 && jRight >= cols.lo && jRight < cols.hi;
-            if (!left && !right) continue;
-            const int64_t a = (((D0 - distRow[adx]) >> 16) * K) >> 7;
-            const int64_t C = cosine[uint64_t(-a) & 511], Sn = cosine[uint64_t(-a - 128) & 511];
-            const int64_t u = spread[adx];
-            const int64_t Cu = C * u, Sv = Sn * v, Su = Sn * u, Cv = C * v;
-            const int64_t cuP = Cu >> 16, cuN = (-Cu) >> 16, svP = Sv >> 16, svN = (-Sv) >> 16;
-            const int64_t suP = Su >> 16, suN = (-Su) >> 16, cvP = Cv >> 16, cvN = (-Cv) >> 16;
-            if (bottom) {
-                if (right) place(offBottom.data(), maskBottom.data(), jRight, baseX + cuP - svP, baseY + suP + cvP);
-                if (left) place(offBottom.data(), maskBottom.data(), jLeft, baseX + cuN - svP, baseY + suN + cvP);
+    // The row pairs ady = lo ... hi - 1, each band with rows of its own.
+    auto band = [&](int64_t lo, int64_t hi) {
+        std::vector<int64_t> offTop(n), offBottom(n);
+        std::vector<uint32_t> maskTop(n), maskBottom(n), sampled(n);
+        auto place = [&](int64_t* off, uint32_t* mask, int64_t j, int64_t X, int64_t Y) {
+            const bool inside = uint64_t(X) < width && uint64_t(Y) < height;
+            off[j - cols.lo] = inside ? Y * s.pitch + X * 4 : 0;
+            mask[j - cols.lo] = inside ? 0xFFFFFFFFu : 0;
+        };
+        auto finishRow = [&](const int64_t* off, const uint32_t* mask, int64_t i) {
+            const uint8_t* source = s.base;
+            uint32_t* out = sampled.data();
+            for (size_t k = 0; k < n; ++k) std::memcpy(out + k, source + off[k], 4);
+            MixRow(reinterpret_cast<uint32_t*>(d.At(x + cols.lo, y + i)), out, mask, int(n), mix, int(p));
+        };
+        for (int64_t ady = lo; ady < hi; ++ady) {
+            const int64_t iTop = cy - ady, iBottom = cy + ady;
+            const bool top = iTop >= rows.lo && iTop < rows.hi;
+            const bool bottom = ady != 0 && iBottom >= rows.lo && iBottom < rows.hi;
+            if (!top && !bottom) continue;
+            const int64_t v = q != 0 ? (ady * 256) / q : ady;  // v at +ady; -v at -ady
+            const int32_t* distRow = t.distance[ady];
+            for (int64_t adx = 0; adx <= maxAdx; ++adx) {
+                const int64_t jLeft = cx - adx, jRight = cx + adx;
+                const bool left = jLeft >= cols.lo && jLeft < cols.hi;
+                const bool right = adx != 0 && jRight >= cols.lo && jRight < cols.hi;
+                if (!left && !right) continue;
+                const int64_t a = (((D0 - distRow[adx]) >> 16) * K) >> 7;
+                const int64_t C = cosine[uint64_t(-a) & 511], Sn = cosine[uint64_t(-a - 128) & 511];
+                const int64_t u = spread[adx];
+                const int64_t Cu = C * u, Sv = Sn * v, Su = Sn * u, Cv = C * v;
+                const int64_t cuP = Cu >> 16, cuN = (-Cu) >> 16, svP = Sv >> 16, svN = (-Sv) >> 16;
+                const int64_t suP = Su >> 16, suN = (-Su) >> 16, cvP = Cv >> 16, cvN = (-Cv) >> 16;
+                if (bottom) {
+                    if (right) place(offBottom.data(), maskBottom.data(), jRight, baseX + cuP - svP, baseY + suP + cvP);
+                    if (left) place(offBottom.data(), maskBottom.data(), jLeft, baseX + cuN - svP, baseY + suN + cvP);
+                }
+                if (top) {
+                    if (right) place(offTop.data(), maskTop.data(), jRight, baseX + cuP - svN, baseY + suP + cvN);
+                    if (left) place(offTop.data(), maskTop.data(), jLeft, baseX + cuN - svN, baseY + suN + cvN);
+                }
             }
-            if (top) {
-                if (right) place(offTop.data(), maskTop.data(), jRight, baseX + cuP - svN, baseY + suP + cvN);
-                if (left) place(offTop.data(), maskTop.data(), jLeft, baseX + cuN - svN, baseY + suN + cvN);
-            }
+            if (top) finishRow(offTop.data(), maskTop.data(), iTop);
+            if (bottom) finishRow(offBottom.data(), maskBottom.data(), iBottom);
         }
-        if (top) finishRow(offTop.data(), maskTop.data(), iTop);
-        if (bottom) finishRow(offBottom.data(), maskBottom.data(), iBottom);
-    }
+    };
+    rowworkers::ForEachRowBand(0, maxAdy + 1, 2 * int64_t(n), band);
 }
 
 int SwirlAway(Image* dst, Image* next, Image* current, int x, int y, int w, int h, int p, int flag, bool zoom) {

@@ -5,6 +5,7 @@
 
 #include "graphics/BlitKernels.h"
 #include "graphics/Image.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/RuleWipe.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionTable.h"
@@ -172,6 +173,33 @@ TEST_P(TransitionDifferential, EqualsTheReferenceOverTheWholeProgress) {
         ExpectSameFrame(index, kCases[4], p, FlagsOf(index).back() & (p >> 1), (p & 1) == 0);
         if (HasFailure()) return;
     }
+}
+
+// The rows of a frame shared out over the row workers in any number of
+// bands give the frame of one serial pass, on the SIMD and the scalar path.
+TEST_P(TransitionDifferential, EqualsTheReferenceInEveryBandSplit) {
+    const int index = GetParam();
+    EnsureTransitionTable();
+    const BlitSimdPath best = CurrentBlitSimdPath();
+    for (BlitSimdPath path : {best, BlitSimdPath::Scalar}) {
+        SetBlitSimdPath(path);
+        for (int bands : {1, 2, 3, 7}) {
+            rowworkers::ForceBandsForTesting(bands);
+            for (const Case* c : {&kCases[0], &kCases[1], &kCases[2]}) {
+                SCOPED_TRACE(testing::Message() << "path " << int(path) << ", " << bands << " bands, rectangle "
+                                                << c->x << "," << c->y << " " << c->w << "x" << c->h);
+                for (int p : {1, 100, 201}) {
+                    for (int flag : FlagsOf(index)) ExpectSameFrame(index, *c, p, flag, (p & 1) == 0);
+                }
+                if (HasFailure()) break;
+            }
+            if (HasFailure()) break;
+        }
+        if (HasFailure()) break;
+        if (best == BlitSimdPath::Scalar) break;
+    }
+    rowworkers::ForceBandsForTesting(0);
+    SetBlitSimdPath(best);
 }
 
 // A swirl whose moving picture is dst itself samples pixels it has already
