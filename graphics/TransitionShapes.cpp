@@ -5,10 +5,12 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/Transition.h"
 #include "graphics/TransitionInternal.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -132,12 +134,70 @@ int TransitionZoomOut(Image* dst, Image* next, Image* current, int x, int y, int
 
 namespace {
 
+// One row of a stretching opaque blit, BlitStretch(dst, dx, dy, dw, 1, src,
+// sx, sy, w, 1), drawn straight into the pixels: the same clipping to dst,
+// nothing when the source row reaches outside src, and the same column
+// stepping. dy must be a row of dst, and src must not be dst.
+void StretchRowInto(const transition::PixelRows& d, const transition::SourceRows& s, int64_t dx, int64_t dy,
+                    int64_t dw, int64_t sx, int64_t sy, int64_t w) {
+    if (w <= 0 || dw <= 0) return;
+    int64_t sl = sx, dl = dx, dr = dx + dw;
+    if (dw == w) {
+        // One to one: both sides cut to dst.
+        int64_t sr = sx + w;
+        if (dx < 0) {
+            sl -= dx;
+            dl = 0;
+        }
+        if (dr > d.width) {
+            sr -= dr - d.width;
+            dr = d.width;
+        }
+        if (sl >= sr || sl < 0 || sy < 0 || sr > s.width || sy >= s.height) return;
+        std::memcpy(d.At(dl, dy), s.At(sl, sy), size_t(dr - dl) * 4);
+        return;
+    }
+    // Stretched: the first column left of dst moves the source start on by
+    // the columns it skips.
+    int64_t xe = -dw;
+    if (dx < 0) {
+        xe = -dw + w * -dx;
+        if (xe > 0) {
+            const int64_t k = xe / dw + 1;
+            sl += k;
+            xe -= dw * k;
+        }
+        dl = 0;
+    }
+    if (dr > d.width) dr = d.width;
+    if (sl >= sx + w || dl >= dr) return;
+    if (sl < 0 || sy < 0 || sx + w > s.width || sy >= s.height) return;
+    const int64_t step = w / dw, remainder = w % dw;
+    const uint32_t* from = reinterpret_cast<const uint32_t*>(s.At(0, sy));
+    uint32_t* out = reinterpret_cast<uint32_t*>(d.At(dl, dy));
+    int64_t pos = sl, err = xe - 1;
+    for (int64_t j = 0; j < dr - dl; ++j) {
+        // The columns rise: the first outside the source ends the row.
+        if (pos >= s.width) break;
+        out[j] = from[pos];
+        pos += step;
+        err += remainder;
+        if (err >= 0) {
+            pos += 1;
+            err -= dw;
+        }
+    }
+}
+
 // Row k of the wedges 71 and 72: next's row srcRow, its whole width, squeezed
-// to the span at (x + max(0, cx - K + k), dstRow).
+// to the span at (x + max(0, cx - K + k), dstRow). Each row is one stretch
+// of a row of next into a row of dst, so the rows are shared out in bands;
+// a wedge of a picture onto itself goes through the blits, row by row.
 void WedgeRows(Image* dst, Image* next, int x, int y, int sx, int sy, int w, int h, int p, bool fromBottom) {
     const int64_t cx = w / 2;
     const int64_t K = ((cx + h) * int64_t(p)) / 256;
     transition::PixelRows d = transition::PixelsOf(dst);
+    transition::SourceRows n = transition::SourcePixelsOf(next);
     // Only rows that land inside dst can show anything.
     transition::Span rows{0, h};
     if (fromBottom) {
@@ -147,15 +207,30 @@ void WedgeRows(Image* dst, Image* next, int x, int y, int sx, int sy, int w, int
     } else {
         rows.Within(y, d.height);
     }
-    for (int64_t k = rows.lo; k < rows.hi; ++k) {
-        const int64_t span = 2 * K - 2 * k;
-        if (span <= 0) continue;
-        const int64_t left = x + std::max<int64_t>(0, cx - K + k);
-        const int64_t dstRow = fromBottom ? int64_t(y) + h - 1 - k : int64_t(y) + k;
-        const int64_t srcRow = fromBottom ? int64_t(sy) + h - 1 - k : int64_t(sy) + k;
-        if (left >= (int64_t(1) << 24)) continue;
-        BlitStretch(dst, int(left), int(dstRow), int(std::min<int64_t>(span, w)), 1, next, sx, int(srcRow), w, 1);
+    // Rows past K - 1 have no span.
+    rows.hi = std::min(rows.hi, K);
+    if (!d || rows.Empty()) return;
+    const bool self = dst == next || !n;
+    auto band = [&](int64_t lo, int64_t hi) {
+        for (int64_t k = lo; k < hi; ++k) {
+            const int64_t span = 2 * K - 2 * k;
+            if (span <= 0) continue;
+            const int64_t left = x + std::max<int64_t>(0, cx - K + k);
+            const int64_t dstRow = fromBottom ? int64_t(y) + h - 1 - k : int64_t(y) + k;
+            const int64_t srcRow = fromBottom ? int64_t(sy) + h - 1 - k : int64_t(sy) + k;
+            if (left >= (int64_t(1) << 24)) continue;
+            const int64_t width = std::min<int64_t>(span, w);
+            if (self)
+                BlitStretch(dst, int(left), int(dstRow), int(width), 1, next, sx, int(srcRow), w, 1);
+            else
+                StretchRowInto(d, n, left, dstRow, width, sx, srcRow, w);
+        }
+    };
+    if (self) {
+        band(rows.lo, rows.hi);
+        return;
     }
+    rowworkers::ForEachRowBand(rows.lo, rows.hi, std::min<int64_t>(w, d.width), band);
 }
 
 }  // namespace

@@ -289,6 +289,37 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
 }
 }  // namespace reference::TransitionBlocks
 
+namespace reference::TransitionShapes {
+
+// Row k of the wedges: next's row, its whole width, stretched by one blit to
+// the span at (x + max(0, cx - K + k), its row).
+void WedgeRows(Image* dst, Image* next, int x, int y, int sx, int sy, int w, int h, int p, bool fromBottom) {
+    const int64_t cx = w / 2;
+    const int64_t K = ((cx + h) * int64_t(p)) / 256;
+    for (int64_t k = 0; k < h; ++k) {
+        const int64_t span = 2 * K - 2 * k;
+        if (span <= 0) continue;
+        const int64_t left = x + std::max<int64_t>(0, cx - K + k);
+        const int64_t dstRow = fromBottom ? int64_t(y) + h - 1 - k : int64_t(y) + k;
+        const int64_t srcRow = fromBottom ? int64_t(sy) + h - 1 - k : int64_t(sy) + k;
+        if (left >= (int64_t(1) << 24)) continue;
+        BlitStretch(dst, int(left), int(dstRow), int(std::min<int64_t>(span, w)), 1, next, sx, int(srcRow), w, 1);
+    }
+}
+
+int TransitionWedgeFromTop(Image* dst, Image* next, Image*, int x, int y, int sx, int sy, int w, int h, int p, int) {
+    WedgeRows(dst, next, x, y, sx, sy, w, h, p, false);
+    return 0;
+}
+
+int TransitionWedgeFromBottom(Image* dst, Image* next, Image*, int x, int y, int sx, int sy, int w, int h, int p,
+                              int) {
+    WedgeRows(dst, next, x, y, sx, sy, w, h, p, true);
+    return 0;
+}
+
+}  // namespace reference::TransitionShapes
+
 namespace reference::RuleWipe {
 using transition::PixelRows;
 using transition::PixelsOf;
@@ -865,6 +896,8 @@ TransitionEffect Effect(int index) {
         case 20: return TransitionBlocks::TransitionBlocksScatter;
         case 21: return TransitionBlocks::TransitionBlocksSpiralIn;
         case 36: return TransitionRipple::TransitionWaterRipple;
+        case 71: return TransitionShapes::TransitionWedgeFromTop;
+        case 72: return TransitionShapes::TransitionWedgeFromBottom;
         case 22: return TransitionShifts::TransitionRowWave;
         case 23: return TransitionShifts::TransitionRowWaveInverted;
         case 24: return TransitionShifts::TransitionWaveFadeIn;
