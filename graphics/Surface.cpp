@@ -18,12 +18,19 @@ bool Surface::Create(int width, int height) {
     if (pixels && heapBlock_ && width == bounds.right && height == bounds.bottom) {
         // The same size again: the pixels are cleared in place, as a new
         // block would be, instead of being given back and asked for anew.
-        std::memset(heapBlock_.get(), 0, size_t(width) * size_t(height) * 4 + 7);
+        // When they were all 0 at the last whole fill, only what was written
+        // since is cleared.
+        if (uniformBaseKnown_ && uniformBaseValue_ == 0) {
+            Rect32 r;
+            ClipRect(&r, &sinceUniformBase_);
+            for (int y = r.top; y < r.bottom; ++y) std::memset(Row(y) + r.left, 0, size_t(r.right - r.left) * 4);
+        } else {
+            std::memset(heapBlock_.get(), 0, size_t(width) * size_t(height) * 4 + 7);
+        }
         copiedFrom = nullptr;
         NoteSettingChanged();
         MarkAllWritten();
-        uniform_ = true;
-        uniformValue_ = 0;
+        SetUniform(0);
         return true;
     }
     Release();
@@ -55,8 +62,7 @@ bool Surface::Create(int width, int height) {
     rows = std::move(table);
     rowStamps_ = std::move(stamps);
     MarkAllWritten();
-    uniform_ = true;
-    uniformValue_ = 0;
+    SetUniform(0);
     return true;
 }
 
@@ -67,6 +73,7 @@ bool Surface::Resize(int width, int height) {
 
 void Surface::Release() {
     uniform_ = false;
+    uniformBaseKnown_ = false;
     heapBlock_.reset();
     rows.clear();
     rows.shrink_to_fit();
@@ -90,7 +97,19 @@ void Surface::MarkWrittenArea(int left, int top, int right, int bottom) {
     const uint64_t stamp = NextStamp();
     top = std::max(top, 0);
     bottom = std::min(bottom, int(rowStamps_.size()));
-    NoteDamage(stamp, Rect32{std::max(left, 0), top, std::min(right, bounds.right), bottom});
+    const Rect32 area{std::max(left, 0), top, std::min(right, bounds.right), bottom};
+    NoteDamage(stamp, area);
+    if (uniformBaseKnown_ && area.right > area.left && area.bottom > area.top) {
+        Rect32& since = sinceUniformBase_;
+        if (since.right <= since.left || since.bottom <= since.top) {
+            since = area;
+        } else {
+            since.left = std::min(since.left, area.left);
+            since.top = std::min(since.top, area.top);
+            since.right = std::max(since.right, area.right);
+            since.bottom = std::max(since.bottom, area.bottom);
+        }
+    }
     if (top == 0 && bottom == int(rowStamps_.size())) {
         wholeStamp_ = stamp;
         return;
@@ -163,6 +182,15 @@ int Surface::Fill(int colour, const Rect32* rect) {
     if (r.IsEmpty()) return 0;
     const bool whole = r.left == 0 && r.top == 0 && r.right == bounds.right && r.bottom == bounds.bottom;
     if (whole && uniform_ && uniformValue_ == value) return 0;
+    if (whole && uniformBaseKnown_ && uniformBaseValue_ == value) {
+        // Only what was written since the surface last held this value
+        // whole can differ from it.
+        ClipRect(&r, &sinceUniformBase_);
+        if (r.IsEmpty()) {
+            SetUniform(value);
+            return 0;
+        }
+    }
     const size_t count = size_t(r.right - r.left);
     if (value == 0) {
         for (int y = r.top; y < r.bottom; ++y) std::memset(Row(y) + r.left, 0, count * 4);
@@ -172,10 +200,7 @@ int Surface::Fill(int colour, const Rect32* rect) {
         for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + r.left, Row(r.top) + r.left, count * 4);
     }
     MarkWrittenArea(r.left, r.top, r.right, r.bottom);
-    if (whole) {
-        uniform_ = true;
-        uniformValue_ = value;
-    }
+    if (whole) SetUniform(value);
     return 0;
 }
 

@@ -158,6 +158,7 @@ public:
     bool WrittenSince(uint64_t since, Rect32& area) const;
     void MarkAllWritten() {
         uniform_ = false;
+        if (uniformBaseKnown_) sinceUniformBase_ = bounds;
         if (wholeStamp_ == lastWrite_ && StampUnread()) return;
         MarkWritten(0, bounds.bottom);
     }
@@ -228,6 +229,20 @@ private:
     // hold already writes nothing (and leaves the write record as it is).
     bool uniform_ = false;
     uint32_t uniformValue_ = 0;
+    // The surface was wholly uniformBaseValue_ when it was last filled whole
+    // (or made), and sinceUniformBase_ holds every pixel any write touched
+    // since. A whole fill with that value again rewrites only that area: the
+    // pixels outside it still hold the value.
+    bool uniformBaseKnown_ = false;
+    uint32_t uniformBaseValue_ = 0;
+    Rect32 sinceUniformBase_{};
+    void SetUniform(uint32_t value) {
+        uniform_ = true;
+        uniformValue_ = value;
+        uniformBaseKnown_ = true;
+        uniformBaseValue_ = value;
+        sinceUniformBase_ = Rect32{};
+    }
     uint64_t lastWrite_ = 0;
     KernelColumn column_;
     std::unique_ptr<uint8_t[]> heapBlock_;

@@ -49,38 +49,64 @@ std::string VirtualNameToHost(const std::string& cp932) {
 }
 
 // Splits "c:\a\b" into {"a", "b"} (Shift-JIS aware, both separators); false
-// when the path is not in the drive form of the game's drive.
-bool SplitVirtual(std::string_view path, std::vector<std::string>* components) {
+// when the path is not in the drive form of the game's drive. The components
+// are views into path.
+bool SplitVirtual(std::string_view path, std::vector<std::string_view>* components) {
     if (path.size() < 2 || path[1] != ':' || (path[0] != 'c' && path[0] != 'C')) return false;
     if (path.size() > 2 && path[2] != '\\' && path[2] != '/') return false;
     components->clear();
-    std::string current;
+    size_t start = 2;
     for (size_t i = 2; i < path.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(path[i]);
+        const unsigned char c = static_cast<unsigned char>(path[i]);
         if (IsLead(c) && i + 1 < path.size()) {
-            current.push_back(path[i]);
-            current.push_back(path[++i]);
+            ++i;  // a trail byte is never a separator
         } else if (c == '\\' || c == '/') {
-            if (!current.empty()) components->push_back(std::move(current));
-            current.clear();
-        } else {
-            current.push_back(path[i]);
+            if (i > start) components->push_back(path.substr(start, i - start));
+            start = i + 1;
         }
     }
-    if (!current.empty()) components->push_back(std::move(current));
+    if (path.size() > start) components->push_back(path.substr(start));
     return true;
+}
+
+// LowerSjis(part) == low, without making the lowered copy.
+bool EqualsLowered(std::string_view part, std::string_view low) {
+    if (part.size() != low.size()) return false;
+    for (size_t i = 0; i < part.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(part[i]);
+        if (IsLead(c)) {
+            if (part[i] != low[i]) return false;
+            if (++i < part.size() && part[i] != low[i]) return false;
+            continue;
+        }
+        const char lowered = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
+        if (lowered != low[i]) return false;
+    }
+    return true;
+}
+
+bool IsDotOrDotDot(std::string_view part) { return part == "." || part == ".."; }
+
+// The components of the path being looked at on this thread: reused, so that
+// a lookup asks for no block of its own.
+std::vector<std::string_view>& PartsBuffer() {
+    thread_local std::vector<std::string_view> parts;
+    return parts;
 }
 
 struct FolderView {
     std::vector<std::string> host;     // host components of the game folder, as they are
     std::vector<std::string> virtLow;  // the same in the virtual domain, lower case
+    std::vector<fs::path> prefix;      // prefix[k]: "/" and the first k host components
 };
 
 std::shared_ptr<const FolderView> MakeFolderView(const fs::path& folder) {
     auto view = std::make_shared<FolderView>();
+    view->prefix.emplace_back("/");
     for (const fs::path& part : folder.relative_path()) {
         std::string s = part.string();
         if (s.empty()) continue;
+        view->prefix.push_back(view->prefix.back() / s);
         view->host.push_back(s);
         view->virtLow.push_back(LowerSjis(HostNameToVirtual(s)));
     }
@@ -162,26 +188,23 @@ std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& v
 // the shared part with the game folder without regard to case. With
 // allowMissingLast the last component may not exist yet.
 std::optional<fs::path> Translate(std::string_view virtualPath, bool allowMissingLast) {
-    std::vector<std::string> parts;
+    std::vector<std::string_view>& parts = PartsBuffer();
     if (!SplitVirtual(virtualPath, &parts)) return std::nullopt;
     const std::shared_ptr<const FolderView> viewOf = GameFolderView();
     const FolderView& view = *viewOf;
     size_t shared = 0;
-    while (shared < parts.size() && shared < view.host.size() &&
-           LowerSjis(parts[shared]) == view.virtLow[shared])
+    while (shared < parts.size() && shared < view.host.size() && EqualsLowered(parts[shared], view.virtLow[shared]))
         ++shared;
-    fs::path host = "/";
-    for (size_t i = 0; i < shared; ++i) host /= view.host[i];
+    fs::path host = view.prefix[shared];
     for (size_t i = shared; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        if (part == "." || part == "..") return std::nullopt;
-        std::string low = LowerSjis(part);
-        std::optional<fs::path> next = MatchComponent(host, low);
+        const std::string_view part = parts[i];
+        if (IsDotOrDotDot(part)) return std::nullopt;
+        std::optional<fs::path> next = MatchComponent(host, LowerSjis(part));
         if (!next) {
-            if (allowMissingLast && i + 1 == parts.size()) return host / VirtualNameToHost(part);
+            if (allowMissingLast && i + 1 == parts.size()) return host / VirtualNameToHost(std::string(part));
             return std::nullopt;
         }
-        host = *next;
+        host = std::move(*next);
     }
     return host;
 }
@@ -230,15 +253,15 @@ std::string VirtualCurrentDirectory() {
 }
 
 bool IsInsideGameFolder(std::string_view virtualPath) {
-    std::vector<std::string> parts;
+    std::vector<std::string_view>& parts = PartsBuffer();
     if (!SplitVirtual(virtualPath, &parts)) return false;
     const std::shared_ptr<const FolderView> viewOf = GameFolderView();
     const FolderView& view = *viewOf;
     if (parts.size() < view.virtLow.size()) return false;
     for (size_t i = 0; i < view.virtLow.size(); ++i)
-        if (LowerSjis(parts[i]) != view.virtLow[i]) return false;
+        if (!EqualsLowered(parts[i], view.virtLow[i])) return false;
     for (size_t i = view.virtLow.size(); i < parts.size(); ++i)
-        if (parts[i] == "." || parts[i] == "..") return false;
+        if (IsDotOrDotDot(parts[i])) return false;
     return true;
 }
 

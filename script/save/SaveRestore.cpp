@@ -48,8 +48,19 @@ constexpr int kMaxAreaIndex = 99;       // ten columns of ten cells in the area 
 constexpr int kMaxDay = 127;            // the day instruction stores 0 to 127
 constexpr int kMaxIconState = 2;
 
+// The buffer of the last working copy, kept for the next one: a record is
+// large, and a block of its size is asked for and given back to the system
+// each time otherwise.
+std::vector<uint8_t> gSpareWorkingBytes;
+
 // A working copy of the record with every name and text terminated.
 struct Working {
+    Working() { bytes.swap(gSpareWorkingBytes); }
+    ~Working() {
+        if (gSpareWorkingBytes.capacity() < bytes.capacity()) bytes.swap(gSpareWorkingBytes);
+    }
+    Working(const Working&) = delete;
+    Working& operator=(const Working&) = delete;
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> script;  // the stored bytes of the script it names
     std::string scriptName;       // reduced to its file name
@@ -58,8 +69,7 @@ struct Working {
 
 // The record into the working copy, as one block copy.
 void CopyRecord(Working& w, const SaveRecord& record) {
-    w.bytes.resize(kRecordSize);
-    std::memcpy(w.bytes.data(), record.bytes, kRecordSize);
+    w.bytes.assign(record.bytes, record.bytes + kRecordSize);
 }
 
 void Terminate(uint8_t* b, Field f, uint32_t rowBytes) {

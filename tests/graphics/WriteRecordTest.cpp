@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/BlendOps.h"
@@ -299,6 +300,69 @@ TEST(WriteRecord, AFillOfTheColourAWholePictureHoldsIsSkippedOnlyUntilAnythingEl
     EXPECT_TRUE(filled(p.get()));
     p->FillRect(0, 0, 800, 600, 0x010203);
     EXPECT_EQ(p->GetPixel(400, 300), 0x010203u);
+}
+
+// A whole fill with the colour the picture last held whole, and a remake at
+// the same size (which clears to 0), rewrite only what was written since;
+// whatever wrote, every pixel comes back, and rows nothing wrote keep their
+// stamps.
+TEST(WriteRecord, ARefillOrClearAfterOtherWritesGivesEveryPixelItsValueAgain) {
+    auto sprite = Picture(40, 30, 99);
+    auto holds = [](Image* p, uint32_t value) {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (p->GetPixel(x, y) != value) return false;
+        return true;
+    };
+    struct Refill {
+        const char* name;
+        uint32_t value;
+        std::function<void(Image*)> start, again;
+    };
+    const Refill refills[] = {
+        {"fill", 0x00336699u, [](Image* p) { p->FillRect(0, 0, 800, 600, 0x336699); },
+         [](Image* p) { p->FillRect(0, 0, 800, 600, 0x336699); }},
+        {"fill colour", 0xFF00FF00u,
+         [](Image* p) {
+             p->SetFillColour(0xFF00FF00u);
+             p->FillRect(0, 0, 800, 600, -1);
+         },
+         [](Image* p) { p->FillRect(0, 0, 800, 600, -1); }},
+        {"remake", 0u, [](Image* p) { p->Create(nullptr, 800, 600, 32); },
+         [](Image* p) { p->Create(nullptr, 800, 600, 32); }},
+        {"black fill after a remake", 0u, [](Image* p) { p->Create(nullptr, 800, 600, 32); },
+         [](Image* p) { p->FillRect(0, 0, 800, 600, 0); }},
+    };
+    for (const Refill& r : refills) {
+        for (const Writer& w : Writers(sprite.get())) {
+            SCOPED_TRACE(std::string(r.name) + " after " + w.name);
+            auto p = Picture(800, 600, 1);
+            r.start(p.get());
+            ASSERT_TRUE(holds(p.get(), r.value));
+            w.write(p.get());
+            // Twice: the second writes after a part of the picture was
+            // refilled, which must not count as the picture's value.
+            w.write(p.get());
+            r.again(p.get());
+            EXPECT_TRUE(holds(p.get(), r.value));
+        }
+    }
+    // Two writes apart: both areas are refilled; the rows above them are not
+    // written by the refill.
+    auto p = Picture(800, 600, 1);
+    p->FillRect(0, 0, 800, 600, 0x336699);
+    Blit(p.get(), 300, 10, sprite.get(), 0, 0, 40, 30);
+    p->SetPixel(799, 599, 0x654321);
+    const uint64_t since = Surface::WriteClock();
+    p->FillRect(0, 0, 800, 600, 0x336699);
+    EXPECT_TRUE(holds(p.get(), 0x336699));
+    EXPECT_LE(p->GetSurface()->RowStamp(0), since);
+    EXPECT_GT(p->GetSurface()->RowStamp(10), since);
+    EXPECT_GT(p->GetSurface()->RowStamp(599), since);
+    // A fill of another colour, then the first colour again: everything.
+    p->FillRect(0, 0, 800, 600, 0x010203);
+    p->FillRect(0, 0, 800, 600, 0x336699);
+    EXPECT_TRUE(holds(p.get(), 0x336699));
 }
 
 TEST(WriteRecord, AScreenCopyRemadeInAReusedPictureIsTheCopyANewPictureWouldHold) {
