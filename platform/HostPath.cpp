@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/HostFile.h"
@@ -130,6 +131,7 @@ std::shared_ptr<const FolderView> GameFolderView() {
 struct FolderListing {
     FileStamp stamp;
     std::unordered_map<std::string, fs::path> byName;
+    std::unordered_set<std::string> hostNames;  // every entry's name as it is
 };
 
 // Listings kept at once.
@@ -164,6 +166,7 @@ std::shared_ptr<const FolderListing> ListingOf(const fs::path& dir) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         listing->byName.emplace(LowerSjis(HostNameToVirtual(name)), it->path());
+        listing->hostNames.insert(std::move(name));
     }
     if (!ec && Settled(stamp)) {
         std::lock_guard<std::mutex> lock(gListingMutex);
@@ -173,9 +176,45 @@ std::shared_ptr<const FolderListing> ListingOf(const fs::path& dir) {
     return listing;
 }
 
+// The kept listing of dir while dir is unchanged since it was listed; null,
+// without looking at the folder, when no listing of it is kept.
+std::shared_ptr<const FolderListing> KeptListingOf(const fs::path& dir) {
+    const std::string& key = dir.native();
+    auto find = [&]() -> size_t {
+        for (size_t i = 0; i < gListings.size(); ++i)
+            if (gListings[i].first == key) return i;
+        return gListings.size();
+    };
+    {
+        std::lock_guard<std::mutex> lock(gListingMutex);
+        if (find() == gListings.size()) return nullptr;
+    }
+    FileStamp stamp;
+    if (!StampOf(dir, &stamp)) return nullptr;
+    std::lock_guard<std::mutex> lock(gListingMutex);
+    const size_t i = find();
+    if (i == gListings.size() || !(gListings[i].second->stamp == stamp)) return nullptr;
+    std::rotate(gListings.begin() + static_cast<ptrdiff_t>(i), gListings.begin() + static_cast<ptrdiff_t>(i) + 1,
+                gListings.end());
+    return gListings.back().second;
+}
+
 std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& virtualLow) {
+    std::string name = VirtualNameToHost(virtualLow);
+    // A folder listed before and unchanged since answers from its listing,
+    // as the folder itself would: the name as it is when an entry has it,
+    // else the first entry equal without regard to case. (A name holding a
+    // zero byte is left to the system, which reads it only up to that byte.)
+    if (name.find('\0') == std::string::npos) {
+        if (std::shared_ptr<const FolderListing> kept = KeptListingOf(dir)) {
+            if (kept->hostNames.count(name)) return dir / name;
+            auto it = kept->byName.find(virtualLow);
+            if (it == kept->byName.end()) return std::nullopt;
+            return it->second;
+        }
+    }
     std::error_code ec;
-    fs::path direct = dir / VirtualNameToHost(virtualLow);
+    fs::path direct = dir / name;
     if (fs::exists(fs::symlink_status(direct, ec))) return direct;
     std::shared_ptr<const FolderListing> listing = ListingOf(dir);
     if (!listing) return std::nullopt;

@@ -359,6 +359,27 @@ TEST_F(Lookup, AKeptArchiveIndexFollowsTheArchiveAndFindsTheFirstOfEqualNames) {
     ASSERT_EQ(f.Open("e.bmp"), 0);
 }
 
+// Once a folder's listing is kept, names in it are answered from the listing
+// exactly as from the folder: the name as asked (lowered) when an entry has
+// it, though another entry differs from it only in case; else the entry
+// equal without regard to case; else nothing.
+TEST_F(Lookup, AKeptFolderListingAnswersAsTheFolderWould) {
+    game.Write("pics/Pic.bmp", "upper");
+    game.Write("pics/pic.bmp", "lower");
+    game.Write("pics/Only.BMP", "only");
+    LetSettle();
+    MemoryFile f;
+    const std::string game = platform::VirtualCurrentDirectory();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(f.Open(game + "\\pics\\none.bmp"), kMemoryFileNotFound);
+        ASSERT_EQ(f.Open(game + "\\pics\\PIC.BMP"), 0);
+        EXPECT_EQ(Contents(f), "lower");
+        ASSERT_EQ(f.Open(game + "\\PICS\\only.bmp"), 0);
+        EXPECT_EQ(Contents(f), "only");
+    }
+}
+
 TEST_F(Lookup, ALooseFileMadeWhileRunningIsFoundInAKeptFolderListing) {
     game.Write("bmp.dat", MakeArchive({{"a.bmp", "packed"}, {"n.bmp", "packed n"}}));
     game.Write("Save/Old.sav", "old");
