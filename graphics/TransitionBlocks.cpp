@@ -195,7 +195,8 @@ private:
 // returns true). Then the frame's rows are shared out in bands: each band
 // goes through all the blocks in order and draws the rows of each that land
 // inside it (draw(px, py, c, r, bw, bh, lo, hi) for the band [lo, hi)), so
-// every pixel sees the blocks that cover it in the order of one pass. The
+// every pixel sees the blocks that cover it in the order of one pass; each
+// band starts with under(lo, hi), what lies under the blocks. The
 // lines the next row of blocks lands on are fetched into the cache while a
 // row is drawn, since the targets scatter over the picture. BlockRange keeps
 // every block's offset inside the distance table, so block k of a row is at
@@ -216,12 +217,16 @@ inline unsigned BetweenMask8(const int32_t* v, int32_t above, int32_t below) {
 #endif
 }
 
-template <typename Target, typename RowTargets, typename Draw>
+template <typename Target, typename RowTargets, typename Draw, typename Under>
 void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d, const transition::SourceRows& s,
-                       int w, int h, int rowStep, int colStep, Target target, RowTargets rowTargets, Draw draw) {
+                       int w, int h, int rowStep, int colStep, Target target, RowTargets rowTargets, Draw draw,
+                       Under under) {
     const transition::Span rows = BlockRange(h, rowStep, TransitionTable::kDistanceRows);
     const transition::Span cols = BlockRange(w, colStep, TransitionTable::kDistanceColumns);
-    if (rows.Empty() || cols.Empty()) return;
+    if (rows.Empty() || cols.Empty()) {
+        rowworkers::ForEachRowBand(0, d.height, d.width, under);
+        return;
+    }
     const int count = int((cols.hi - cols.lo + colStep - 1) / colStep);
     const int64_t blockRows = (rows.hi - rows.lo + rowStep - 1) / rowStep;
     // Each row of targets is padded to a multiple of eight entries and eight
@@ -267,7 +272,8 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
             }
         }
     };
-    rowworkers::ForEachRowBand(0, d.height, area / std::max(d.height, 1), [&](int64_t lo, int64_t hi) {
+    rowworkers::ForEachRowBand(0, d.height, area / std::max(d.height, 1) + d.width, [&](int64_t lo, int64_t hi) {
+        under(lo, hi);
         // The band's blocks of a row are a sparse share of the source row
         // too: its lines are fetched ahead like those they land on.
         auto prefetchRow = [&](int64_t b) {
@@ -284,11 +290,14 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
                     __builtin_prefetch(d.At(bx, i), 1);
             });
         };
-        prefetchRow(0);
+        // A band draws about its share of each row of blocks, so it fetches
+        // as many rows ahead as it takes to cover one whole row's work.
+        const int64_t ahead = std::clamp<int64_t>(d.height / std::max<int64_t>(hi - lo, 1), 1, 8);
+        for (int64_t b = 0; b < ahead && b < blockRows; ++b) prefetchRow(b);
         for (int64_t b = 0; b < blockRows; ++b) {
             const int32_t* px = pxAll.get() + size_t(b) * stride;
             const int32_t* py = pyAll.get() + size_t(b) * stride;
-            if (b + 1 < blockRows) prefetchRow(b + 1);
+            if (b + ahead < blockRows) prefetchRow(b + ahead);
             const int64_t r = rows.lo + b * rowStep;
             const int bh = int(std::min<int64_t>(rowStep, h - r));
             forEachInBand(py, bh, lo, hi, [&](int k) {
@@ -387,10 +396,17 @@ SORVANE_AVX2 void FlyRowTargetsAvx2(const int32_t* distRow, const int32_t* rando
 #endif
 
 // Blocks of 4 x 4 pixels of `moving`, each faded at `level` and displaced by
-// a random share of distance m along its direction from the centre.
-void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, int x, int y, int w, int h, int64_t m,
-               int level) {
+// a random share of distance m along its direction from the centre, over a
+// copy of base's w x h block at (0, 0) (as Blit(dst, 0, 0, base, 0, 0, w,
+// h) draws it). When the blocks are drawn in bands, each band copies base's
+// rows of its own first.
+void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, Image* base, int x, int y, int w, int h,
+               int64_t m, int level) {
     level &= 0xFFFF;
+    const transition::SourceRows b = transition::SourcePixelsOf(base);
+    const bool banded = level != 0 && dst != moving && dst != base && b && transition::SourcePixelsOf(dst) &&
+                        transition::SourcePixelsOf(moving);
+    if (!banded) Blit(dst, 0, 0, base, 0, 0, w, h);
     if (level == 0) return;
     auto target = [&](int64_t r, int64_t c, int64_t dx, int64_t dy, int64_t R, int& px, int& py) {
         const int64_t ux = R != 0 ? kDivider.Divide(dx * 256, R) : 0;
@@ -431,13 +447,23 @@ void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, int x, int y
 #endif
         return false;
     };
-    DrawBlocksInBands(t, d, transition::SourcePixelsOf(moving), w, h, 4, 4, target, rowTargets,
-                      [&](int px, int py, int c, int r, int bw, int bh, int64_t lo, int64_t hi) {
-                          if (level < 256)
-                              painter.Fade(px, py, c, r, bw, bh, level, lo, hi);
-                          else
-                              painter.Copy(px, py, c, r, bw, bh, lo, hi);
-                      });
+    // The copy of base: cut to dst, and nothing when the cut block reaches
+    // outside base.
+    const int64_t baseCols = std::min<int64_t>(w, d.width), baseRows = std::min<int64_t>(h, d.height);
+    const bool baseDrawn = baseCols > 0 && baseRows > 0 && baseCols <= b.width && baseRows <= b.height;
+    DrawBlocksInBands(
+        t, d, transition::SourcePixelsOf(moving), w, h, 4, 4, target, rowTargets,
+        [&](int px, int py, int c, int r, int bw, int bh, int64_t lo, int64_t hi) {
+            if (level < 256)
+                painter.Fade(px, py, c, r, bw, bh, level, lo, hi);
+            else
+                painter.Copy(px, py, c, r, bw, bh, lo, hi);
+        },
+        [&](int64_t lo, int64_t hi) {
+            if (!baseDrawn) return;
+            for (int64_t r = lo; r < std::min(hi, baseRows); ++r)
+                std::memcpy(d.At(0, r), b.At(0, r), size_t(baseCols) * 4);
+        });
 }
 
 }  // namespace
@@ -447,9 +473,8 @@ int TransitionBlocksScatter(Image* dst, Image* next, Image* current, int x, int 
     if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
-    Blit(dst, 0, 0, next, 0, 0, w, h);
     const int64_t wh = int64_t(w) + h;
-    FlyBlocks(*table, dst, current, x, y, w, h, wh - (((256 - p) * wh) >> 8), 255 - p);
+    FlyBlocks(*table, dst, current, next, x, y, w, h, wh - (((256 - p) * wh) >> 8), 255 - p);
     return 0;
 }
 
@@ -458,9 +483,8 @@ int TransitionBlocksGather(Image* dst, Image* next, Image* current, int x, int y
     if (transition::StepEndsAtOnce(dst, next, x, y, w, h, p)) return 0;
     const TransitionTable* table = EnsureTransitionTable();
     if (table == nullptr) return 0;
-    Blit(dst, 0, 0, current, 0, 0, w, h);
     const int64_t wh = int64_t(w) + h;
-    FlyBlocks(*table, dst, next, x, y, w, h, wh - ((wh * p) >> 8), p);
+    FlyBlocks(*table, dst, next, current, x, y, w, h, wh - ((wh * p) >> 8), p);
     return 0;
 }
 
@@ -526,6 +550,6 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
         const transition::Span band = BandRowsOf(span, lo, hi);
         for (int64_t i = band.lo; i < band.hi; ++i)
             std::memcpy(d.At(span.dl, span.dt + i), s.At(span.sl, span.st + i), size_t(span.cols) * 4);
-    });
+    }, [](int64_t, int64_t) {});
     return 0;
 }
