@@ -10,6 +10,11 @@
 // the end the ratios of the CPU times of each blend and its pixman reference
 // are printed (run with --benchmark_repetitions=3 or more).
 //
+// The blends share large blocks' rows among the row workers, so they and
+// the pixman references are timed by the process's CPU time (every thread's
+// work); the wall time is the "Time" column. Pinned to one processor (as in
+// taskset -c 5) there are no workers and both times are one thread's.
+//
 // Two sources for AddAlpha: a light picture as the screens add them (soft
 // round lights of falling alpha, the rest of the screen clear), and noise
 // whose every pixel has an alpha of its own, the worst case, where no group
@@ -179,7 +184,7 @@ void BM_Pixman_Over(benchmark::State& state) {
     benchratio::ReportRatio(state, "x_pixman_over", PixmanOverSeconds());
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_Pixman_Over)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pixman_Over)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Pixman_Add(benchmark::State& state) {
     PixmanPictures p;
@@ -190,7 +195,7 @@ void BM_Pixman_Add(benchmark::State& state) {
     benchratio::ReportRatio(state, "x_pixman_add", PixmanAddSeconds());
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_Pixman_Add)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pixman_Add)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Pixman_AddLight(benchmark::State& state) {
     PixmanPictures p(Source::Light);
@@ -201,7 +206,7 @@ void BM_Pixman_AddLight(benchmark::State& state) {
     benchratio::ReportRatio(state, "x_pixman_add", PixmanAddLightSeconds());
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_Pixman_AddLight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pixman_AddLight)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Times blend(ops, dst, src) on the SIMD path of the benchmark's argument (0
 // the scalar reference, 1 SSE2, 2 AVX2) and reports it against the reference
@@ -226,7 +231,7 @@ void BM_AlphaOverFullScreen(benchmark::State& state) {
     RunBlendOnPath(state, reference, "x_pixman_over", dst.get(), src.get(),
                    [](BlendOps& ops, Image* d, Image* s) { ops.AlphaOver(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
-BENCHMARK(BM_AlphaOverFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AlphaOverFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The light picture added at level 255, as the screens add their lights.
 void BM_AddAlphaLightFullScreen(benchmark::State& state) {
@@ -235,7 +240,7 @@ void BM_AddAlphaLightFullScreen(benchmark::State& state) {
     RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
                    [](BlendOps& ops, Image* d, Image* s) { ops.AddAlpha(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
-BENCHMARK(BM_AddAlphaLightFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddAlphaLightFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The noise source: every pixel blended, none skipped.
 void BM_AddAlphaFullScreen(benchmark::State& state) {
@@ -244,7 +249,7 @@ void BM_AddAlphaFullScreen(benchmark::State& state) {
     RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
                    [](BlendOps& ops, Image* d, Image* s) { ops.AddAlpha(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
-BENCHMARK(BM_AddAlphaFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddAlphaFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_AddAlphaStretchedFullScreen(benchmark::State& state) {
     const double reference = PixmanAddSeconds();
@@ -254,7 +259,7 @@ void BM_AddAlphaStretchedFullScreen(benchmark::State& state) {
                        ops.AddAlphaStretched(d, 0, 0, 800, 600, s, 0, 0, 400, 300, 128);
                    });
 }
-BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The other blends of a frame, on the best path.
 void BM_ScreenMaskedFullScreen(benchmark::State& state) {
@@ -266,7 +271,7 @@ void BM_ScreenMaskedFullScreen(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_ScreenMaskedFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenMaskedFullScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_MultiplyFullScreen(benchmark::State& state) {
     auto dst = MakePicture(800, 600, 9), src = MakePicture(800, 600, 10);
@@ -277,7 +282,7 @@ void BM_MultiplyFullScreen(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
-BENCHMARK(BM_MultiplyFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiplyFullScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "graphics/Blit.h"
 #include "graphics/BlitKernels.h"
 #include "graphics/Image.h"
+#include "graphics/RowWorkers.h"
 #include "platform/Window.h"
 
 BlendOps* gBlendOps = nullptr;
@@ -107,24 +108,29 @@ bool ForEachPixel(Image* dst, Image* src, Block b, F f) {
 
 // Runs a row kernel over the rows of a block clipped to both images; only
 // the destination's rows are marked (the kernels read the source only).
+// Rows of two images are independent (each writes its own destination row
+// and reads only the source), so a large block's rows are shared out in
+// bands among the row workers.
 bool ForEachRow(Image* dst, Image* src, Block b, BlendRow kind, uint32_t level) {
     Pixels d(dst, Marks::ByCaller), s(src, Marks::ByCaller);
     if (!d || !s) return false;
     if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
     d.MarkBlock(b.dx, b.dy, b.w, b.h);
-    // A block blended onto itself goes a pixel at a time, so that a pixel
-    // written before it is read is read as written.
-    const bool self = dst == src;
-    const BlendRowFn row = SelectBlendRow(kind, self ? BlitSimdPath::Scalar : CurrentBlitSimdPath());
-    for (int64_t j = 0; j < b.h; ++j) {
-        uint8_t* dp = d.At(b.dx, b.dy + j);
-        const uint8_t* sp = s.At(b.sx, b.sy + j);
-        if (self) {
+    // A block blended onto itself goes a pixel at a time and in order, so
+    // that a pixel written before it is read is read as written.
+    if (dst == src) {
+        const BlendRowFn row = SelectBlendRow(kind, BlitSimdPath::Scalar);
+        for (int64_t j = 0; j < b.h; ++j) {
+            uint8_t* dp = d.At(b.dx, b.dy + j);
+            const uint8_t* sp = s.At(b.sx, b.sy + j);
             for (int64_t i = 0; i < b.w; ++i) row(dp + 4 * i, sp + 4 * i, 1, level);
-        } else {
-            row(dp, sp, int(b.w), level);
         }
+        return true;
     }
+    const BlendRowFn row = SelectBlendRow(kind, CurrentBlitSimdPath());
+    rowworkers::ForEachRowBand(0, b.h, b.w, [&](int64_t first, int64_t last) {
+        for (int64_t j = first; j < last; ++j) row(d.At(b.dx, b.dy + j), s.At(b.sx, b.sy + j), int(b.w), level);
+    });
     return true;
 }
 
@@ -315,30 +321,40 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     // Each row's source pixels are gathered first, once for destination rows
     // that read the same source row; a column outside the source takes a
     // pixel of alpha 0, which the blend skips. Column numbers lie inside
-    // the source image, so they fit 32 bits.
+    // the source image, so they fit 32 bits. The destination rows are
+    // shared out in bands among the row workers, each band gathering into a
+    // line of its own.
     const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, CurrentBlitSimdPath());
     const size_t count = st.columns.size();
-    std::vector<uint32_t> line(count);
     std::vector<uint32_t> columns(count);
     bool allInside = true;
     for (size_t i = 0; i < count; ++i) {
         columns[i] = static_cast<uint32_t>(st.columns[i]);
         allInside &= st.columns[i] >= 0;
     }
-    int64_t gathered = -1;
-    for (size_t j = 0; j < st.rows.size(); ++j) {
-        if (st.rows[j] < 0) continue;
-        if (st.rows[j] != gathered) {
-            const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.At(0, st.rows[j]));
-            if (allInside) {
-                for (size_t i = 0; i < count; ++i) line[i] = sr[columns[i]];
-            } else {
-                for (size_t i = 0; i < count; ++i) line[i] = st.columns[i] < 0 ? 0 : sr[columns[i]];
+    const int64_t rows = static_cast<int64_t>(st.rows.size());
+    const int64_t* sourceRows = st.rows.data();
+    const int64_t* sourceColumns = st.columns.data();
+    const uint32_t* inside = columns.data();
+    rowworkers::ForEachRowBand(0, rows, int64_t(count), [&](int64_t first, int64_t last) {
+        std::vector<uint32_t> line(count);
+        uint32_t* out = line.data();
+        int64_t gathered = -1;
+        for (int64_t j = first; j < last; ++j) {
+            const int64_t sy = sourceRows[j];
+            if (sy < 0) continue;
+            if (sy != gathered) {
+                const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.At(0, sy));
+                if (allInside) {
+                    for (size_t i = 0; i < count; ++i) out[i] = sr[inside[i]];
+                } else {
+                    for (size_t i = 0; i < count; ++i) out[i] = sourceColumns[i] < 0 ? 0 : sr[inside[i]];
+                }
+                gathered = sy;
             }
-            gathered = st.rows[j];
+            row(d.At(st.dx, st.dy + j), reinterpret_cast<const uint8_t*>(out), int(count), L);
         }
-        row(d.At(st.dx, st.dy + static_cast<int64_t>(j)), reinterpret_cast<const uint8_t*>(line.data()), int(count), L);
-    }
+    });
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "graphics/BlendKernels.h"
 #include "graphics/BlendOps.h"
 #include "graphics/Image.h"
+#include "graphics/RowWorkers.h"
 
 namespace {
 
@@ -194,6 +195,10 @@ TEST(BlendKernels, OperationsGiveTheSameBytesOnEveryPath) {
     const BlitSimdPath saved = CurrentBlitSimdPath();
     const std::vector<uint32_t> ref = run(BlitSimdPath::Scalar);
     for (BlitSimdPath path : SimdPaths()) EXPECT_TRUE(run(path) == ref) << "path " << int(path);
+    // The rows cut into bands of uneven sizes give the same bytes as well.
+    rowworkers::ForceBandsForTesting(7);
+    for (BlitSimdPath path : SimdPaths()) EXPECT_TRUE(run(path) == ref) << "path " << int(path) << " in bands";
+    rowworkers::ForceBandsForTesting(0);
     SetBlitSimdPath(saved);
 }
 
@@ -263,19 +268,25 @@ TEST(BlendKernels, AddAlphaStretchedReadsTheSourcePixelsTheStretchSteppingNames)
                 }
                 expected[size_t(y) * 800 + size_t(x)] = d;
             }
-        for (BlitSimdPath path : {BlitSimdPath::Scalar, BlitSimdPath::Sse2, BlitSimdPath::Avx2}) {
+        // Each path, serially and in seven bands (they start on rows that
+        // read the same source row as the row before them).
+        for (int run = 0; run < 6; ++run) {
+            const BlitSimdPath path = static_cast<BlitSimdPath>(run % 3);
+            const int bands = run < 3 ? 0 : 7;
             if (path > BestBlitSimdPath()) continue;
             SetBlitSimdPath(path);
+            rowworkers::ForceBandsForTesting(bands);
             auto dst = std::make_unique<Image>();
             dst->Create(nullptr, 800, 600, 32);
             std::memcpy(dst->PixelAddress(0, 0), base->PixelAddress(0, 0), size_t(800) * 600 * 4);
             ops.AddAlphaStretched(dst.get(), c.dx, c.dy, c.dstW, c.dstH, src.get(), c.sx, c.sy, c.srcW, c.srcH,
                                   c.level);
+            rowworkers::ForceBandsForTesting(0);
             for (int y = 0; y < 600; ++y)
                 for (int x = 0; x < 800; ++x)
                     ASSERT_EQ(dst->GetPixel(x, y), expected[size_t(y) * 800 + size_t(x)])
                         << "case " << c.dx << "," << c.dy << " " << c.dstW << "x" << c.dstH << " path " << int(path)
-                        << " at " << x << "," << y;
+                        << " bands " << bands << " at " << x << "," << y;
         }
     }
     SetBlitSimdPath(saved);
