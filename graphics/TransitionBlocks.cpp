@@ -11,8 +11,9 @@
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -234,8 +235,13 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
     // eight blocks at a time (the entries past the last block are 0 or what
     // the lanes left, and never drawn).
     const size_t stride = size_t(count + 7) / 8 * 8 + 8;
-    std::unique_ptr<int32_t[]> pxAll(new int32_t[size_t(blockRows) * stride]);
-    std::unique_ptr<int32_t[]> pyAll(new int32_t[size_t(blockRows) * stride]);
+    // The targets' store is kept from frame to frame (by the drawing
+    // thread): a new one each frame would be new pages, faulted in by the
+    // bands, which the process's threads take one at a time.
+    static thread_local std::vector<int32_t> store;
+    store.resize(std::max(store.size(), 2 * size_t(blockRows) * stride));
+    int32_t* const pxData = store.data();
+    int32_t* const pyData = pxData + size_t(blockRows) * stride;
     auto placeRow = [&](int64_t r, int32_t* px, int32_t* py) {
         std::fill(px + count, px + stride, 0);
         std::fill(py + count, py + stride, 0);
@@ -255,7 +261,7 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
     };
     rowworkers::ForEachRowBand(0, blockRows, int64_t(count) * 8, [&](int64_t lo, int64_t hi) {
         for (int64_t i = lo; i < hi; ++i)
-            placeRow(rows.lo + i * rowStep, pxAll.get() + size_t(i) * stride, pyAll.get() + size_t(i) * stride);
+            placeRow(rows.lo + i * rowStep, pxData + size_t(i) * stride, pyData + size_t(i) * stride);
     });
     const int64_t area = (rows.hi - rows.lo) * (cols.hi - cols.lo);
     const unsigned lastGroup = count % 8 == 0 ? 0xFFu : (1u << (count % 8)) - 1;
@@ -277,8 +283,8 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
         // The band's blocks of a row are a sparse share of the source row
         // too: its lines are fetched ahead like those they land on.
         auto prefetchRow = [&](int64_t b) {
-            const int32_t* px = pxAll.get() + size_t(b) * stride;
-            const int32_t* py = pyAll.get() + size_t(b) * stride;
+            const int32_t* px = pxData + size_t(b) * stride;
+            const int32_t* py = pyData + size_t(b) * stride;
             const int64_t r = rows.lo + b * rowStep;
             forEachInBand(py, rowStep, lo, hi, [&](int k) {
                 const int64_t c = cols.lo + int64_t(k) * colStep;
@@ -295,8 +301,8 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
         const int64_t ahead = std::clamp<int64_t>(d.height / std::max<int64_t>(hi - lo, 1), 1, 8);
         for (int64_t b = 0; b < ahead && b < blockRows; ++b) prefetchRow(b);
         for (int64_t b = 0; b < blockRows; ++b) {
-            const int32_t* px = pxAll.get() + size_t(b) * stride;
-            const int32_t* py = pyAll.get() + size_t(b) * stride;
+            const int32_t* px = pxData + size_t(b) * stride;
+            const int32_t* py = pyData + size_t(b) * stride;
             if (b + ahead < blockRows) prefetchRow(b + ahead);
             const int64_t r = rows.lo + b * rowStep;
             const int bh = int(std::min<int64_t>(rowStep, h - r));
