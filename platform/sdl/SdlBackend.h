@@ -37,6 +37,9 @@ public:
     void StartTextInput(Window& w, const Rect32& area) override;
     void StopTextInput(Window& w) override;
     bool WaitEvent(uint32_t timeoutMs) override;
+
+private:
+    bool queued_ = true;  // SDL's queue may hold events (see NextEvent)
 };
 
 class SdlClock final : public ClockBackend {

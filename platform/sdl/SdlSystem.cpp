@@ -5,6 +5,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "platform/sdl/DisplayWatch.h"
 
 #include <SDL.h>
 
@@ -25,7 +26,7 @@ uint32_t MonotonicMs() {
 
 uint32_t SdlClock::Now() { return MonotonicMs(); }
 
-void SdlClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SdlClock::Sleep(uint32_t ms) { SleepWatchingDisplay(ms); }
 
 ThreadTimers::~ThreadTimers() {
     {
@@ -93,6 +94,8 @@ int SdlMessageBox::Show(const std::string& textCp932, const std::string& caption
     data.numbuttons = buttonCount;
     data.buttons = buttons;
     int pressed = -1;
+    // The box runs its own event loop on the display connection.
+    DisplayPumpPolicy().NoteSent();
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         // No way to show a box (no display): print it instead and take OK.
         SDL_Log("%s: %s", caption.c_str(), text.c_str());

@@ -5,15 +5,17 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include "platform/MessageBox.h"
+#include "platform/sdl/DisplayWatch.h"
 #include "platform/RendererChoice.h"
 #include "platform/TextCodec.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <string_view>
+#include <poll.h>
 #include <vector>
 
 namespace platform::sdl {
@@ -28,6 +30,22 @@ struct Native {
 bool gVideo = false;
 
 Native* NativeOf(Window& w) { return static_cast<Native*>(w.native); }
+
+// Every call below that may talk to the display server notes it: the next
+// event look pumps whatever the replies brought along.
+void Sent() { DisplayPumpPolicy().NoteSent(); }
+
+// The socket of the window's display connection, where the video driver has
+// one to watch (X11); -1 otherwise.
+int DisplaySocketOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
 
 int KeyFromSdl(const SDL_Keysym& sym) {
     switch (sym.scancode) {
@@ -250,19 +268,24 @@ bool SdlWindow::Create(Window& w, const WindowDesc& desc) {
     SDL_StopTextInput();
     SetMessageBoxParent(n->window);
     w.native = n;
+    SetDisplayWatchThread();
+    DisplayPumpPolicy().SetDisplayFd(DisplaySocketOf(n->window));
     return true;
 }
 
 void SdlWindow::Destroy(Window& w) {
     if (w.native) Free(NativeOf(w));
     w.native = nullptr;
+    DisplayPumpPolicy().SetDisplayFd(-1);
 }
 
 void SdlWindow::Show(Window& w) {
+    Sent();
     if (Native* n = NativeOf(w)) SDL_ShowWindow(n->window);
 }
 
 void SdlWindow::Raise(Window& w) {
+    Sent();
     if (Native* n = NativeOf(w)) {
         SDL_RestoreWindow(n->window);
         SDL_RaiseWindow(n->window);
@@ -270,6 +293,7 @@ void SdlWindow::Raise(Window& w) {
 }
 
 void SdlWindow::Upload(Window& w, const Rect32& rect) {
+    Sent();
     Native* n = NativeOf(w);
     if (!n || rect.right <= rect.left || rect.bottom <= rect.top) return;
     SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -300,6 +324,7 @@ bool FramebufferOneToOne(Native* n) {
 }  // namespace
 
 void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
+    Sent();
     Native* n = NativeOf(w);
     if (!n) return;
     // With the software renderer on a window of the frame's size, only the
@@ -331,25 +356,29 @@ void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
 bool SdlWindow::NextEvent(Message& out) {
     if (!gVideo) return false;
     // Pumping asks the display server for its events, a round of system
-    // calls that costs more than an idle frame's drawing. The loop looks for
-    // events more than once a frame (before and after its paint), and a
-    // paced frame lasts about 8 ms; a look within 10 ms of the last pump
-    // reads only what SDL's queue already holds, so the display server is
-    // asked every other frame and an event waits at most that long. Events
-    // that came together are all taken in order, one per look.
-    static std::chrono::steady_clock::time_point pumpedAt;
-    static bool pumped = false;
-    const auto now = std::chrono::steady_clock::now();
-    if (!pumped || now - pumpedAt >= std::chrono::milliseconds(10)) {
+    // calls and locks that costs more than an idle frame's drawing; the
+    // policy (DisplayWatch.h) pumps only when something may have come.
+    // Events that came together are all taken in order, one per look.
+    PumpPolicy& policy = DisplayPumpPolicy();
+    const uint32_t now = DisplayWatchNowMs();
+    const int fd = policy.DisplayFd();
+    if (policy.ShouldPump(now, [fd] {
+            pollfd p{fd, POLLIN, 0};
+            return poll(&p, 1, 0) != 0;
+        })) {
         SDL_PumpEvents();
-        pumped = true;
-        pumpedAt = now;
+        policy.NotePumped(now);
+        queued_ = true;
     }
+    // SDL's queue fills only through a pump (other threads of SDL add to it
+    // rarely, and a pump follows within the policy's safety time).
+    if (!queued_) return false;
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (Translate(ev, out)) return true;
         if (IsDestroyRequested()) return false;
     }
+    queued_ = false;
     return false;
 }
 
@@ -365,16 +394,19 @@ void SdlWindow::ScreenSize(int& width, int& height) {
 }
 
 void SdlWindow::FrameMetrics(int& left, int& top, int& right, int& bottom) {
+    Sent();
     left = top = right = bottom = 0;
     Window* w = MainWindow();
     if (w && w->native) SDL_GetWindowBordersSize(NativeOf(*w)->window, &top, &left, &bottom, &right);
 }
 
 void SdlWindow::SetFullScreen(Window& w, bool fullScreen) {
+    Sent();
     if (Native* n = NativeOf(w)) SDL_SetWindowFullscreen(n->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SdlWindow::SetPosition(Window& w, int x, int y) {
+    Sent();
     Native* n = NativeOf(w);
     if (!n || w.fullScreen) return;
     int l, t, r, b;
@@ -383,11 +415,13 @@ void SdlWindow::SetPosition(Window& w, int x, int y) {
 }
 
 void SdlWindow::SetTitle(Window& w) {
+    Sent();
     Native* n = NativeOf(w);
     if (n && n->window) SDL_SetWindowTitle(n->window, Cp932ToUtf8(w.title).c_str());
 }
 
 void SdlWindow::SetCursor(Window& w, int x, int y) {
+    Sent();
     Native* n = NativeOf(w);
     if (!n) return;
     int wx = x, wy = y;
@@ -397,6 +431,7 @@ void SdlWindow::SetCursor(Window& w, int x, int y) {
 
 // A colour cursor from the picture's ARGB pixels; SDL copies them.
 void* SdlWindow::CreateCursorShape(const CursorPicture& picture) {
+    Sent();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint32_t*>(picture.pixels.data()), picture.width, picture.height, 32, picture.width * 4,
@@ -408,6 +443,7 @@ void* SdlWindow::CreateCursorShape(const CursorPicture& picture) {
 }
 
 void SdlWindow::ShowCursorShape(void* shape) {
+    Sent();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     // The default cursor is the system's arrow.
     SDL_Cursor* cursor = shape ? static_cast<SDL_Cursor*>(shape) : SDL_GetDefaultCursor();
@@ -415,10 +451,12 @@ void SdlWindow::ShowCursorShape(void* shape) {
 }
 
 void SdlWindow::FreeCursorShape(void* shape) {
+    Sent();
     if (shape) SDL_FreeCursor(static_cast<SDL_Cursor*>(shape));
 }
 
 void SdlWindow::StartTextInput(Window& w, const Rect32& area) {
+    Sent();
     Native* n = NativeOf(w);
     if (!n) return;
     int left = area.left, top = area.top, right = area.right, bottom = area.bottom;
@@ -430,9 +468,13 @@ void SdlWindow::StartTextInput(Window& w, const Rect32& area) {
     SDL_StartTextInput();
 }
 
-void SdlWindow::StopTextInput(Window&) { SDL_StopTextInput(); }
+void SdlWindow::StopTextInput(Window&) {
+    Sent();
+    SDL_StopTextInput();
+}
 
 bool SdlWindow::WaitEvent(uint32_t timeoutMs) {
+    Sent();
     if (gVideo) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
     return true;
 }
@@ -440,6 +482,7 @@ bool SdlWindow::WaitEvent(uint32_t timeoutMs) {
 // SDL keeps reporting the pointer to the window that captured it, also
 // beyond its edges, until the capture is given back.
 void SdlWindow::Capture(Window& w, bool on) {
+    Sent();
     if (NativeOf(w)) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
