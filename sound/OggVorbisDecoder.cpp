@@ -3,6 +3,7 @@
 #include "resource/PackArchive.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 void ResetStream(PackStream& stream) {
@@ -121,39 +122,106 @@ bool OggVorbisDecoder::OpenStream() {
 }
 
 void OggVorbisDecoder::Close() {
+    DropReplay();
     if (IsOpen()) vorbisFile.Clear();
     if (stream.handle) PackStreamClose(&stream);
 }
 
 bool OggVorbisDecoder::IsOpen() { return stream.handle != nullptr; }
 
-bool OggVorbisDecoder::Read(void* buffer, uint32_t bytes, uint32_t* bytesRead) {
-    if (!IsOpen()) return false;
+// Decodes up to bytes bytes from vorbisfile; sets atEnd when it ends.
+bool OggVorbisDecoder::ReadDecoded(char* out, uint32_t bytes, uint32_t* got) {
     uint32_t wanted = bytes;
-    char* out = static_cast<char*>(buffer);
     while (wanted > 0) {
         int ask = static_cast<int>(std::min<uint32_t>(wanted, 0x7FFFFFFF));
-        long got = vorbisFile.Read(out, ask);
-        if (got <= 0) {
+        long n = vorbisFile.Read(out, ask);
+        if (n <= 0) {
             atEnd = true;
             break;
         }
-        out += got;
-        wanted -= static_cast<uint32_t>(got);
+        out += n;
+        wanted -= static_cast<uint32_t>(n);
     }
-    if (bytesRead) *bytesRead = bytes - wanted;
+    *got = bytes - wanted;
+    return true;
+}
+
+void OggVorbisDecoder::DropReplay() {
+    replay_.valid = false;
+    std::vector<uint8_t>().swap(replay_.pcm);
+    replay_.position = 0;
+}
+
+bool OggVorbisDecoder::Read(void* buffer, uint32_t bytes, uint32_t* bytesRead) {
+    if (!IsOpen()) return false;
+    char* out = static_cast<char*>(buffer);
+    Replay& r = replay_;
+    uint32_t done = 0;
+    if (!r.valid) {
+        ReadDecoded(out, bytes, &done);
+        if (bytesRead) *bytesRead = done;
+        return true;
+    }
+    // vorbisfile delivers whole frames and refuses a read shorter than one,
+    // which ends the loop of ReadDecoded: the kept samples are handed out
+    // the same way.
+    const uint32_t align = std::max<uint32_t>(format.blockAlign, 1);
+    const uint32_t whole = bytes - bytes % align;
+    if (r.position < r.pcm.size()) {
+        const size_t n = std::min<size_t>(whole, r.pcm.size() - r.position);
+        std::memcpy(out, r.pcm.data() + r.position, n);
+        r.position += n;
+        done = static_cast<uint32_t>(n);
+    }
+    if (done < whole) {
+        if (r.endsThere) {
+            // The kept pass ended here with vorbisfile refusing to go on (its
+            // end, or a hole); it stands just past that point, as it would
+            // after decoding the pass again.
+            atEnd = true;
+            DropReplay();
+            if (bytesRead) *bytesRead = done;
+            return true;
+        }
+        uint32_t got = 0;
+        ReadDecoded(out + done, whole - done, &got);
+        if (r.pcm.size() + got > replayCapacity) {
+            DropReplay();
+        } else {
+            r.pcm.insert(r.pcm.end(), out + done, out + done + got);
+            r.position = r.pcm.size();
+            r.endsThere = got < whole - done;
+        }
+        done += got;
+    }
+    if (done == whole && bytes != whole) atEnd = true;
+    if (bytesRead) *bytesRead = done;
     return true;
 }
 
 bool OggVorbisDecoder::Seek(uint32_t frame) {
     if (!IsOpen()) return false;
+    if (replay_.valid && replay_.frame == frame && !replay_.pcm.empty()) {
+        replay_.position = 0;
+        atEnd = false;
+        return true;
+    }
+    DropReplay();
     if (vorbisFile.PcmSeek(static_cast<int64_t>(frame)) != 0) return false;
     atEnd = false;
+    if (loopCount != 0 && replayCapacity > 0) {
+        replay_.valid = true;
+        replay_.frame = frame;
+        replay_.endsThere = false;
+    }
     return true;
 }
 
 uint32_t OggVorbisDecoder::Tell() {
     if (!IsOpen()) return 0;
+    // While replaying, vorbisfile stands past the kept samples.
+    if (replay_.valid && replay_.position < replay_.pcm.size() && format.blockAlign)
+        return replay_.frame + static_cast<uint32_t>(replay_.position / format.blockAlign);
     return static_cast<uint32_t>(vorbisFile.PcmTell());
 }
 
@@ -169,4 +237,10 @@ bool OggVorbisDecoder::SetLoopCount(int32_t count) {
 
 double OggVorbisDecoder::TotalTime() { return IsOpen() ? vorbisFile.TimeTotal() : 0.0; }
 
-double OggVorbisDecoder::CurrentTime() { return IsOpen() ? vorbisFile.TimeTell() : 0.0; }
+double OggVorbisDecoder::CurrentTime() {
+    if (!IsOpen()) return 0.0;
+    // vorbisfile's time of a position is the frame over the rate.
+    if (replay_.valid && replay_.position < replay_.pcm.size() && format.samplesPerSec)
+        return static_cast<double>(Tell()) / format.samplesPerSec;
+    return vorbisFile.TimeTell();
+}

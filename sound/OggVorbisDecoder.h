@@ -7,8 +7,10 @@
 #include "platform/AudioVorbis.h"
 #include "sound/AudioDecoder.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class PackMemberHandle;
 
@@ -67,4 +69,27 @@ public:
     int32_t totalSamples = 0;
     int32_t loopCount = 0;
     bool atEnd = false;
+
+    // A looping sound seeks back to the same place at the end of every pass
+    // and would decode the same samples again. So the samples decoded since
+    // the last seek that was not answered from here are kept (while a loop
+    // count is set, up to replayCapacity bytes), and a seek to that same
+    // frame replays them instead: vorbisfile's decoding restarts at a seek,
+    // so a second decode from there gives the same samples. vorbisfile stays
+    // where its decoding stopped, just past the kept samples, so a read
+    // beyond them goes on decoding (and keeps what it decodes).
+    static constexpr size_t kReplayCapacity = 16u << 20;
+    size_t replayCapacity = kReplayCapacity;
+
+private:
+    struct Replay {
+        bool valid = false;       // pcm holds what vorbisfile delivered from frame on
+        uint32_t frame = 0;
+        std::vector<uint8_t> pcm;
+        size_t position = 0;      // bytes of pcm read since the seek
+        bool endsThere = false;   // vorbisfile refused to go on just past pcm
+    };
+    Replay replay_;
+    bool ReadDecoded(char* out, uint32_t bytes, uint32_t* got);
+    void DropReplay();
 };

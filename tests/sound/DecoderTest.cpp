@@ -9,6 +9,8 @@
 #include "tools/lib/FileIo.h"
 #include "tools/lib/OggWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using soundtest::MakeArchive;
@@ -183,4 +185,83 @@ TEST_F(DecoderTest, StreamCallbacksStayInsideTheMembersRange) {
     EXPECT_EQ(s.handle, nullptr);
     EXPECT_EQ(s.start, 0u);
     EXPECT_EQ(s.size, 0u);
+}
+
+// A looping decoder answers a seek back to where its last decoding started
+// from the samples it kept. Every read, end flag, position and time must be
+// what a decoder that decodes everything anew gives, through whole passes,
+// passes cut short by a seek, reads past the kept samples, seeks elsewhere
+// and a pass longer than the kept room.
+TEST_F(DecoderTest, ReplayedPassesGiveWhatDecodingAnewGives) {
+    // A rising sweep: no two stretches of it are alike.
+    std::vector<int16_t> sweep(2 * 30000);
+    for (size_t i = 0; i < 30000; ++i) {
+        const double t = static_cast<double>(i);
+        sweep[2 * i] = static_cast<int16_t>(9000 * std::sin(t * t * 2e-6));
+        sweep[2 * i + 1] = static_cast<int16_t>(7000 * std::sin(t * 0.03 + t * t * 1e-6));
+    }
+    game.Write("voice/sweep.ogg", tooling::EncodeOggVorbis(sweep, 2, 44100));
+    const std::string path = folder + "sweep.ogg";
+    struct Step {
+        int64_t seek;     // -1: no seek
+        uint32_t bytes;   // read this many, in chunks of
+        uint32_t chunk;
+    };
+    const Step steps[] = {
+        {0, 120000, 6000},      // the whole sound, its end not read
+        {0, 200000, 7777},      // replayed whole, then the end; odd chunks
+        {5000, 40000, 4096},    // a loop from frame 5000, cut short
+        {5000, 20000, 1000},    // inside what was kept
+        {0, 8000, 4000},        // elsewhere while a pass is kept
+        {0, 8000, 2000},
+        {5000, 90000, 6000},
+        {5000, 30000, 6000},
+        {5000, 90000, 6000},    // past the kept samples: decoding goes on
+        {5000, 200000, 50000},  // the longer pass replayed, then the end
+        {-1, 30000, 2999},
+        {0, 1000, 1000},
+    };
+    for (size_t capacity : {OggVorbisDecoder::kReplayCapacity, size_t{50000}}) {
+        SCOPED_TRACE(capacity);
+        OggVorbisDecoder fresh, replaying;
+        fresh.replayCapacity = 0;
+        replaying.replayCapacity = capacity;
+        for (OggVorbisDecoder* d : {&fresh, &replaying}) {
+            ASSERT_TRUE(d->SetLoopCount(-1));
+            ASSERT_TRUE(d->Open(path));
+        }
+        int n = 0;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(n++);
+            if (s.seek >= 0) {
+                ASSERT_TRUE(fresh.Seek(static_cast<uint32_t>(s.seek)));
+                ASSERT_TRUE(replaying.Seek(static_cast<uint32_t>(s.seek)));
+            }
+            for (uint32_t done = 0; done < s.bytes; done += s.chunk) {
+                std::vector<uint8_t> a(s.chunk, 0xAA), b(s.chunk, 0x55);
+                uint32_t gotA = 0, gotB = 0;
+                ASSERT_TRUE(fresh.Read(a.data(), s.chunk, &gotA));
+                ASSERT_TRUE(replaying.Read(b.data(), s.chunk, &gotB));
+                ASSERT_EQ(gotA, gotB);
+                ASSERT_TRUE(std::equal(a.begin(), a.begin() + gotA, b.begin()));
+                ASSERT_EQ(fresh.AtEnd(), replaying.AtEnd());
+                ASSERT_EQ(fresh.Tell(), replaying.Tell());
+                ASSERT_EQ(fresh.CurrentTime(), replaying.CurrentTime());
+            }
+        }
+    }
+    // The second whole pass comes from the kept samples: vorbisfile is left
+    // at the end of the first.
+    OggVorbisDecoder d;
+    ASSERT_TRUE(d.SetLoopCount(-1));
+    ASSERT_TRUE(d.Open(path));
+    std::vector<uint8_t> all(200000);
+    uint32_t got = 0;
+    ASSERT_TRUE(d.Seek(0));
+    ASSERT_TRUE(d.Read(all.data(), static_cast<uint32_t>(all.size()), &got));
+    EXPECT_EQ(got, 120000u);
+    ASSERT_TRUE(d.Seek(0));
+    ASSERT_TRUE(d.Read(all.data(), 4000, &got));
+    EXPECT_EQ(d.vorbisFile.PcmTell(), 30000);
+    EXPECT_EQ(d.Tell(), 1000u);
 }
