@@ -252,6 +252,28 @@ void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour
     ReplaceWithScreenCopy(kLayerCopySlot, gImageSlots[copySource]);
 }
 
+// The tint over a layer whose screen area holds one value (a colour layer)
+// gives one value too: the blend is worked out on one pixel of that value,
+// by the same kernel, and filled over the screen area. False, with nothing
+// drawn, when the layer is not of one value.
+bool TintLayerOfOneValue(Image* colour, int level) {
+    Image* layer = Layer();
+    uint32_t under = 0;
+    if (!layer || layer->Width() < kClientWidth || layer->Height() < kClientHeight ||
+        !layer->GetSurface()->Uniform(&under))
+        return false;
+    Image probe;
+    probe.Create(nullptr, 1, 1, 32);
+    if (probe.Column() != layer->Column() || probe.Width() != 1) return false;
+    probe.SetPixel(0, 0, under);
+    BlitFade(&probe, 0, 0, 1, 1, colour, 0, 0, 0, 1, 1, level);
+    const uint32_t blended = probe.GetPixel(0, 0);
+    // A fill with all ones would take the fill colour instead.
+    if (blended == 0xFFFFFFFFu) return false;
+    layer->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(blended));
+    return true;
+}
+
 void ApplyLayerFilters(const uint8_t* b) {
     // The shade of the rebuild instruction, blended as that instruction did.
     if (GetU32(b, kLayerGradient) != 0 && gLayerShadeImage)
@@ -262,8 +284,9 @@ void ApplyLayerFilters(const uint8_t* b) {
     if (tint != 0 && (tint >> 24) != 0) {
         Image* colour = RestoreScratch();
         colour->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(tint & 0xFFFFFF));
-        BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth, kClientHeight,
-                 static_cast<int>(tint >> 24));
+        if (!TintLayerOfOneValue(colour, static_cast<int>(tint >> 24)))
+            BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth, kClientHeight,
+                     static_cast<int>(tint >> 24));
     }
     const int filter = GetU8(b, kLayerFilter);
     if (filter == 1 || filter == 2) {

@@ -245,6 +245,31 @@ TEST_F(SaveRestore, LayersFromTheirNames) {
     ASSERT_TRUE(RestoreFromSave(nullptr));
     EXPECT_EQ(Pixel(1, 5, 5), 0x636363u);  // 127 x 200 >> 8 = 99
 
+    // Over a colour layer, and over the black a missing layer leaves, the
+    // tint gives every pixel the same blend: (c x 127 >> 8) + (t x 128 >> 8).
+    // Twice each, the second time over the layer the first one left.
+    struct OneValueCase {
+        const char* what;
+        const char* layer;
+        uint32_t fill, tint, want;
+    };
+    const OneValueCase oneValueCases[] = {
+        {"white over a colour layer", "\x01", 0x00336699, 0x80FFFFFF, 0x98B1CA},
+        {"black over a colour layer", "\x01", 0x00336699, 0x80000000, 0x19324B},
+        {"white over a missing layer", "missing.bmp", 0, 0x80FFFFFF, 0x7F7F7F},
+    };
+    for (const OneValueCase& c : oneValueCases) {
+        for (int round = 0; round < 2; ++round) {
+            gSaveImage = base;
+            PutName(0x7535 + 128, c.layer);
+            Put32(0x89b0, c.fill);
+            Put32(0x89b4, c.tint);
+            ASSERT_TRUE(RestoreFromSave(nullptr)) << c.what;
+            for (const auto& [x, y] : {std::pair{0, 0}, {5, 5}, {400, 300}, {799, 599}})
+                EXPECT_EQ(Pixel(1, x, y), c.want) << c.what << " at " << x << "," << y << " round " << round;
+        }
+    }
+
     // The negative filter.
     gSaveImage = base;
     Rec()[0x9042] = 1;
