@@ -136,7 +136,7 @@ BENCHMARK(BM_TransitionFrame)->DenseRange(0, kTransitionCount - 1)->Unit(benchma
 // The kinds that share their rows out, each in one band on the caller.
 void BM_TransitionFrameSerial(benchmark::State& state) { TransitionFrames(state, 1); }
 BENCHMARK(BM_TransitionFrameSerial)
-    ->Arg(16)->Arg(17)->Arg(18)->Arg(19)->Arg(20)->Arg(21)->Arg(36)->Arg(71)->Arg(72)->Arg(73)
+    ->Arg(16)->Arg(17)->Arg(18)->Arg(19)->Arg(20)->Arg(21)->Arg(36)->Arg(40)->Arg(68)->Arg(71)->Arg(72)->Arg(73)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The common kinds frame after frame, the paint reading the write record in

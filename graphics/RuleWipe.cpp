@@ -5,6 +5,7 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
+#include "graphics/RowWorkers.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/TransitionInternal.h"
 
@@ -184,57 +185,61 @@ int TransitionRuleWipe(Image* dst, Image* next, Image* current, int x, int y, in
     // k))), and P beyond 0 ... 320 gives the same weights as its limit.
     const int bias = 4 * (int(transition::Clamp64(P, 0, 320)) - 256);
     const bool avx2 = CurrentBlitSimdPath() == BlitSimdPath::Avx2;
-    for (int64_t j = a.rows.lo; j < a.rows.hi; ++j) {
-        uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
-        const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
-        const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
-        const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
-        const int n = int(a.cols.hi - a.cols.lo);
-        int i = 0;
+    // Each pixel reads only its own place in every picture: the rows are
+    // shared out in bands.
+    rowworkers::ForEachRowBand(a.rows.lo, a.rows.hi, a.cols.hi - a.cols.lo, [&](int64_t lo, int64_t hi) {
+        for (int64_t j = lo; j < hi; ++j) {
+            uint8_t* dp = a.d.At(x + a.cols.lo, y + j);
+            const uint8_t* np = a.n.At(x + a.cols.lo, y + j);
+            const uint8_t* cp = a.c.At(x + a.cols.lo, y + j);
+            const uint8_t* rp = a.rule.At(x + a.cols.lo, y + j);
+            const int n = int(a.cols.hi - a.cols.lo);
+            int i = 0;
 #if defined(SORVANE_RULE_AVX2)
-        if (avx2) i = RuleWipeRowAvx2(dp, np, cp, rp, n, bias);
+            if (avx2) i = RuleWipeRowAvx2(dp, np, cp, rp, n, bias);
 #endif
 #if defined(__SSE2__)
-        const __m128i z = _mm_setzero_si128();
-        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-        const __m128i vbias = _mm_set1_epi16(int16_t(bias));
-        const __m128i top = _mm_set1_epi16(255);
-        for (; i + 4 <= n; i += 4) {
-            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
-            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
-            const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
-            const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rp + 4 * i));
-            __m128i half[2];
-            for (int k = 0; k < 2; ++k) {
-                const __m128i r16 = k == 0 ? _mm_unpacklo_epi8(vr, z) : _mm_unpackhi_epi8(vr, z);
-                // The rule's blue byte, in every word of its pixel.
-                const __m128i rule = _mm_shufflehi_epi16(_mm_shufflelo_epi16(r16, 0x00), 0x00);
-                __m128i m = _mm_add_epi16(_mm_slli_epi16(rule, 2), vbias);
-                m = _mm_min_epi16(_mm_max_epi16(m, z), top);
-                const __m128i c16 = k == 0 ? _mm_unpacklo_epi8(vc, z) : _mm_unpackhi_epi8(vc, z);
-                const __m128i n16 = k == 0 ? _mm_unpacklo_epi8(vn, z) : _mm_unpackhi_epi8(vn, z);
-                // ((n - c) m) >> 8 as the high word of (n - c) 128 times 2 m.
-                const __m128i step = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(n16, c16), 7), _mm_add_epi16(m, m));
-                half[k] = _mm_add_epi16(c16, step);
+            const __m128i z = _mm_setzero_si128();
+            const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+            const __m128i vbias = _mm_set1_epi16(int16_t(bias));
+            const __m128i top = _mm_set1_epi16(255);
+            for (; i + 4 <= n; i += 4) {
+                const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4 * i));
+                const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(np + 4 * i));
+                const __m128i vc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp + 4 * i));
+                const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rp + 4 * i));
+                __m128i half[2];
+                for (int k = 0; k < 2; ++k) {
+                    const __m128i r16 = k == 0 ? _mm_unpacklo_epi8(vr, z) : _mm_unpackhi_epi8(vr, z);
+                    // The rule's blue byte, in every word of its pixel.
+                    const __m128i rule = _mm_shufflehi_epi16(_mm_shufflelo_epi16(r16, 0x00), 0x00);
+                    __m128i m = _mm_add_epi16(_mm_slli_epi16(rule, 2), vbias);
+                    m = _mm_min_epi16(_mm_max_epi16(m, z), top);
+                    const __m128i c16 = k == 0 ? _mm_unpacklo_epi8(vc, z) : _mm_unpackhi_epi8(vc, z);
+                    const __m128i n16 = k == 0 ? _mm_unpacklo_epi8(vn, z) : _mm_unpackhi_epi8(vn, z);
+                    // ((n - c) m) >> 8 as the high word of (n - c) 128 times 2 m.
+                    const __m128i step = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(n16, c16), 7), _mm_add_epi16(m, m));
+                    half[k] = _mm_add_epi16(c16, step);
+                }
+                const __m128i v = _mm_packus_epi16(half[0], half[1]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
+                                 _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
             }
-            const __m128i v = _mm_packus_epi16(half[0], half[1]);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4 * i),
-                             _mm_or_si128(_mm_and_si128(vd, alpha), _mm_andnot_si128(alpha, v)));
-        }
 #endif
-        for (; i < n; ++i) {
-            // Whole pixels are read and written at once; dst keeps its alpha.
-            uint32_t d, nx, c;
-            std::memcpy(&d, dp + 4 * i, 4);
-            std::memcpy(&nx, np + 4 * i, 4);
-            std::memcpy(&c, cp + 4 * i, 4);
-            const int m = std::min(255, std::max(0, 4 * rp[4 * i] + bias));
-            const uint32_t out = (d & 0xFF000000u) | Mix(int(c & 0xFF), int(nx & 0xFF), m) |
-                                 uint32_t(Mix(int((c >> 8) & 0xFF), int((nx >> 8) & 0xFF), m)) << 8 |
-                                 uint32_t(Mix(int((c >> 16) & 0xFF), int((nx >> 16) & 0xFF), m)) << 16;
-            std::memcpy(dp + 4 * i, &out, 4);
+            for (; i < n; ++i) {
+                // Whole pixels are read and written at once; dst keeps its alpha.
+                uint32_t d, nx, c;
+                std::memcpy(&d, dp + 4 * i, 4);
+                std::memcpy(&nx, np + 4 * i, 4);
+                std::memcpy(&c, cp + 4 * i, 4);
+                const int m = std::min(255, std::max(0, 4 * rp[4 * i] + bias));
+                const uint32_t out = (d & 0xFF000000u) | Mix(int(c & 0xFF), int(nx & 0xFF), m) |
+                                     uint32_t(Mix(int((c >> 8) & 0xFF), int((nx >> 8) & 0xFF), m)) << 8 |
+                                     uint32_t(Mix(int((c >> 16) & 0xFF), int((nx >> 16) & 0xFF), m)) << 16;
+                std::memcpy(dp + 4 * i, &out, 4);
+            }
         }
-    }
+    });
     return 0;
 }
 

@@ -197,16 +197,21 @@ int TransitionTableCrossfade(Image* dst, Image* next, Image* current, int x, int
         rows.Within(y, c.height);
     }
     if (cols.Empty()) return 0;
-    for (int64_t j = rows.lo; j < rows.hi; ++j) {
-        uint8_t* dp = d.At(x + cols.lo, y + j);
-        const uint8_t* np = n.At(sx + cols.lo, sy + j);
-        const uint8_t* op = current != nullptr ? c.At(x + cols.lo, y + j) : dp;
-        const int64_t count = cols.hi - cols.lo;
-        int64_t i = CrossfadeStart<false>(dp, np, op, count, p);
-        for (; i < count; ++i) {
-            for (int k = 0; k < 3; ++k) dp[4 * i + k] = ToByte(tn[np[4 * i + k]] + tc[op[4 * i + k]]);
+    const int64_t count = cols.hi - cols.lo;
+    // Each row reads next at (sx, sy) and the rest at its own place: the rows
+    // are shared out in bands unless next is dst, whose rows may then be read
+    // after another row has written them.
+    rowworkers::ForEachRowBand(rows.lo, rows.hi, d.base == n.base ? 0 : count, [&](int64_t lo, int64_t hi) {
+        for (int64_t j = lo; j < hi; ++j) {
+            uint8_t* dp = d.At(x + cols.lo, y + j);
+            const uint8_t* np = n.At(sx + cols.lo, sy + j);
+            const uint8_t* op = current != nullptr ? c.At(x + cols.lo, y + j) : dp;
+            int64_t i = CrossfadeStart<false>(dp, np, op, count, p);
+            for (; i < count; ++i) {
+                for (int k = 0; k < 3; ++k) dp[4 * i + k] = ToByte(tn[np[4 * i + k]] + tc[op[4 * i + k]]);
+            }
         }
-    }
+    });
     return 0;
 }
 
