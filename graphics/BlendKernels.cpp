@@ -55,6 +55,10 @@ void MultiplyScalar(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     }
 }
 
+void GatherRowScalar(uint32_t* out, const uint32_t* row, int64_t, const uint32_t* columns, size_t count) {
+    for (size_t i = 0; i < count; ++i) out[i] = row[columns[i]];
+}
+
 }  // namespace
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -418,7 +422,33 @@ SORVANE_AVX2 void MultiplyRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t 
             MultiplyRowSse2);
 }
 
+// Eight columns within eight pixels of the first: one load of the eight
+// source pixels from the first column and a permutation by the columns'
+// offsets from it, as long as the load stays inside the row. Other groups
+// go pixel by pixel.
+SORVANE_AVX2 void GatherRowAvx2(uint32_t* out, const uint32_t* row, int64_t rowWidth, const uint32_t* columns,
+                                size_t count) {
+    const __m256i beyondEight = _mm256_set1_epi32(~7);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint32_t first = columns[i];
+        const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                                                 _mm256_set1_epi32(int(first)));
+        if (int64_t(first) + 8 <= rowWidth && _mm256_testz_si256(offsets, beyondEight)) {
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(pixels, offsets));
+        } else {
+            GatherRowScalar(out + i, row, rowWidth, columns + i, 8);
+        }
+    }
+    GatherRowScalar(out + i, row, rowWidth, columns + i, count - i);
+}
+
 }  // namespace
+
+GatherRowFn SelectGatherRow(BlitSimdPath path) {
+    return path == BlitSimdPath::Avx2 ? GatherRowAvx2 : GatherRowScalar;
+}
 
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path) {
     const bool avx2 = path == BlitSimdPath::Avx2, sse2 = path == BlitSimdPath::Sse2;
@@ -433,6 +463,8 @@ BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path) {
 }
 
 #else
+
+GatherRowFn SelectGatherRow(BlitSimdPath) { return GatherRowScalar; }
 
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath) {
     switch (kind) {

@@ -5,6 +5,7 @@
 // blue, green, red, alpha); the path is chosen like the blits' path
 // (CurrentBlitSimdPath), so a test can run each one.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/BlitKernels.h"
@@ -26,3 +27,11 @@ using BlendRowFn = void (*)(uint8_t* d, const uint8_t* s, int n, uint32_t level)
 
 // The row kernel of a blend on a path; Scalar is the reference.
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path);
+
+// Gathers out[i] = row[columns[i]] for the count pixels of a stretched row;
+// every column is below rowWidth, the row's width in pixels. Scalar is the
+// reference; the AVX2 one moves eight pixels at once where they come from
+// eight neighbouring source pixels (widening and slight narrowing).
+using GatherRowFn = void (*)(uint32_t* out, const uint32_t* row, int64_t rowWidth, const uint32_t* columns,
+                             size_t count);
+GatherRowFn SelectGatherRow(BlitSimdPath path);

@@ -325,6 +325,7 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     // shared out in bands among the row workers, each band gathering into a
     // line of its own.
     const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, CurrentBlitSimdPath());
+    const GatherRowFn gather = SelectGatherRow(CurrentBlitSimdPath());
     const size_t count = st.columns.size();
     std::vector<uint32_t> columns(count);
     bool allInside = true;
@@ -346,7 +347,7 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
             if (sy != gathered) {
                 const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.At(0, sy));
                 if (allInside) {
-                    for (size_t i = 0; i < count; ++i) out[i] = sr[inside[i]];
+                    gather(out, sr, s.width, inside, count);
                 } else {
                     for (size_t i = 0; i < count; ++i) out[i] = sourceColumns[i] < 0 ? 0 : sr[inside[i]];
                 }

@@ -161,6 +161,51 @@ TEST(BlendKernels, AddAlphaSkipsOnlyWhollyClearGroups) {
     }
 }
 
+TEST(BlendKernels, GatherRowTakesTheNamedColumns) {
+    // Each source pixel codes its column; every output must be the pixel of
+    // its column. Groups of eight whose columns lie within eight pixels of
+    // the first are moved together, others (wider steps, falling columns,
+    // a load that would pass the row's end) one at a time.
+    struct Case {
+        const char* name;
+        int64_t width;
+        std::vector<uint32_t> columns;
+    };
+    auto stepped = [](size_t count, uint32_t start, uint32_t num, uint32_t den) {
+        std::vector<uint32_t> c(count);
+        for (size_t i = 0; i < count; ++i) c[i] = start + uint32_t(i * num / den);
+        return c;
+    };
+    std::vector<Case> cases = {
+        {"twice as wide", 400, stepped(800, 0, 1, 2)},
+        {"as wide, to the last column", 400, stepped(400, 0, 1, 1)},
+        {"a little narrower", 400, stepped(300, 0, 4, 3)},
+        {"half as wide", 400, stepped(200, 0, 2, 1)},
+        {"five times, ending one short of the end", 37, stepped(181, 0, 1, 5)},
+        {"last eight columns of a row of nine", 9, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"one column repeated", 3, std::vector<uint32_t>(21, 2)},
+        {"falling", 64, stepped(64, 0, 1, 1)},
+        {"within eight, out of order", 64, {9, 3, 5, 4, 10, 3, 8, 7, 9, 9, 1}},
+    };
+    std::reverse(cases[7].columns.begin(), cases[7].columns.end());
+    for (const Case& c : cases) {
+        std::vector<uint32_t> row(size_t(c.width));
+        for (size_t x = 0; x < row.size(); ++x) row[x] = 0xA5000000u | uint32_t(x) * 0x010203u;
+        std::vector<uint32_t> want(c.columns.size());
+        for (size_t i = 0; i < want.size(); ++i) want[i] = 0xA5000000u | c.columns[i] * 0x010203u;
+        for (BlitSimdPath path : {BlitSimdPath::Scalar, BlitSimdPath::Sse2, BlitSimdPath::Avx2}) {
+            if (path > BestBlitSimdPath()) continue;
+            // The row in a buffer that ends with it, so a load past its end
+            // shows under the address sanitizer.
+            std::unique_ptr<uint32_t[]> exact(new uint32_t[row.size()]);
+            std::copy(row.begin(), row.end(), exact.get());
+            std::vector<uint32_t> got(c.columns.size(), 0);
+            SelectGatherRow(path)(got.data(), exact.get(), c.width, c.columns.data(), got.size());
+            EXPECT_EQ(got, want) << c.name << " path " << int(path);
+        }
+    }
+}
+
 TEST(BlendKernels, OperationsGiveTheSameBytesOnEveryPath) {
     // Whole operations, clipping and stretching included, on each path.
     auto picture = [](uint32_t seed, int w, int h) {
