@@ -11,9 +11,10 @@
 // are printed (run with --benchmark_repetitions=3 or more).
 //
 // The blends share large blocks' rows among the row workers, so they and
-// the pixman references are timed by the process's CPU time (every thread's
-// work); the wall time is the "Time" column. Pinned to one processor (as in
-// taskset -c 5) there are no workers and both times are one thread's.
+// the pixman references are timed by the process's CPU time (every thread's,
+// the workers' short awake waits between steps included, so it overstates
+// the work); the wall time is the "Time" column. Pinned to one processor
+// (as in taskset -c 5) there are no workers and both times are one thread's.
 //
 // Two sources for AddAlpha: a light picture as the screens add them (soft
 // round lights of falling alpha, the rest of the screen clear), and noise
