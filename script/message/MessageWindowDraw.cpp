@@ -16,6 +16,7 @@
 #include "script/SceneEngine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -343,6 +344,87 @@ bool IconIsTheOnlyDrawingOverTheKeptBody(const SceneEngine& e, GameMode mode) {
     return BodyFromInputsOnly(e) && gBodyCache.valid && SameInputsAsLastCompose(InputsOf(e));
 }
 
+// The icon's fade adds all eight parts at one level, a new level nearly every
+// frame, and the same levels come back every cycle. Over the same body and
+// the same icon picture a level always gives the same pixels, so the area the
+// parts cover is kept per level after it was drawn once, and put back from
+// here the next time that level comes. The kept areas are dropped as soon as
+// the body or the icon picture was written.
+struct FadeAreas {
+    const Image* body = nullptr;
+    const Image* icon = nullptr;
+    uint64_t since = 0;  // the write clock when the first area was kept
+    Rect32 area{};       // on the back surface: the union of the parts' boxes
+    std::vector<uint32_t> pixels[256];
+    int kept = 0;
+};
+FadeAreas gFadeAreas;
+
+// The level of a step that adds the eight parts in order at one level, each
+// over its box; -1 for any other step.
+int FadeLevel(const IconCalls& calls) {
+    if (calls.full || calls.count != kClickIconParts) return -1;
+    const int level = calls.calls[0].level;
+    if (level <= 0 || level > 255) return -1;
+    for (int i = 0; i < calls.count; ++i)
+        if (calls.calls[i].part != i || calls.calls[i].stretched || calls.calls[i].level != level) return -1;
+    return level;
+}
+
+// The kept areas of the current body and icon picture, made anew when either
+// is another or was written since; false when no area can be kept.
+FadeAreas* CurrentFadeAreas() {
+    FadeAreas& f = gFadeAreas;
+    const Image* body = gBodyCache.picture.get();
+    const Image* icon = gClickWaitIconImage;
+    if (!body || !icon) return nullptr;
+    if (f.body != body || f.icon != icon || f.kept == 0 || WrittenAfter(body, f.since) || WrittenAfter(icon, f.since)) {
+        for (std::vector<uint32_t>& p : f.pixels) std::vector<uint32_t>().swap(p);
+        f.kept = 0;
+        f.body = body;
+        f.icon = icon;
+        Rect32 u{kClientWidth, kClientHeight, 0, 0};
+        for (int part = 0; part < kClickIconParts; ++part) {
+            const Rect32& b = IconPartBox(part);
+            if (b.right <= b.left) continue;
+            u.left = std::min(u.left, 658 + b.left);
+            u.top = std::min(u.top, 540 + b.top);
+            u.right = std::max(u.right, 658 + b.right);
+            u.bottom = std::max(u.bottom, 540 + b.bottom);
+        }
+        f.area = u;
+        f.since = Surface::WriteClock();
+    }
+    const Image* back = Back();
+    if (f.area.right <= f.area.left || f.area.bottom <= f.area.top || f.area.left < 0 || f.area.top < 0 ||
+        f.area.right > back->Width() || f.area.bottom > back->Height())
+        return nullptr;
+    return &f;
+}
+
+// Puts the kept area of the level onto the back surface; false when it is
+// not kept.
+bool PutFadeArea(FadeAreas& f, int level) {
+    const std::vector<uint32_t>& kept = f.pixels[level];
+    if (kept.empty()) return false;
+    Surface* back = Back()->GetSurface();
+    const int w = f.area.right - f.area.left;
+    for (int y = f.area.top; y < f.area.bottom; ++y)
+        std::memcpy(back->Row(y) + f.area.left, kept.data() + size_t(y - f.area.top) * size_t(w), size_t(w) * 4);
+    back->MarkWrittenArea(f.area.left, f.area.top, f.area.right, f.area.bottom);
+    return true;
+}
+
+void KeepFadeArea(FadeAreas& f, int level) {
+    std::vector<uint32_t>& kept = f.pixels[level];
+    const Surface* back = Back()->GetSurface();
+    const int w = f.area.right - f.area.left;
+    kept.resize(size_t(w) * size_t(f.area.bottom - f.area.top));
+    for (int y = f.area.top; y < f.area.bottom; ++y)
+        std::memcpy(kept.data() + size_t(y - f.area.top) * size_t(w), back->Row(y) + f.area.left, size_t(w) * 4);
+    ++f.kept;
+}
+
 // True when it did the pass.
 bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
     IconOnlyPass& m = gIconOnlyPass;
@@ -354,7 +436,12 @@ bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
     StepClickWaitIcon(IconState(e), platform::TimeGetTime(), drawer);
     if (!drawer.recorded.SamePixels(m.calls)) {
         CopyScreen(Back(), gBodyCache.picture.get());
-        drawer.recorded.Draw();
+        const int level = FadeLevel(drawer.recorded);
+        FadeAreas* areas = level > 0 ? CurrentFadeAreas() : nullptr;
+        if (!areas || !PutFadeArea(*areas, level)) {
+            drawer.recorded.Draw();
+            if (areas) KeepFadeArea(*areas, level);
+        }
         m.calls = drawer.recorded;
     }
     m.end = Surface::WriteClock();

@@ -268,6 +268,76 @@ TEST_F(WindowDraw, AClickWaitPassRedrawsTheIconOnlyWhenItsPartsChange) {
     expectIcon(3);
 }
 
+// The icon's fade adds all eight parts at one level that falls over a
+// second, and a cycle later the same level comes again: it must give the
+// pixels the blend gives, whether the area is drawn or put back from an
+// earlier cycle, and over a body that changed since, that body's pixels.
+TEST_F(WindowDraw, TheIconsFadeGivesTheBlendsPixelsAtALevelSeenBefore) {
+    delete gClickWaitIconImage;
+    gClickWaitIconImage = new Image();
+    gClickWaitIconImage->Create(nullptr, 480, 60, 32);
+    const uint32_t colours[8] = {0xF00000, 0x00F000, 0x0000F0, 0xF0F000, 0x00F0F0, 0xF000F0, 0x808080, 0xF08040};
+    for (int p = 0; p < 8; ++p) {
+        gClickWaitIconImage->FillRect(p * 60 + 5 + 4 * p, 5 + 4 * p, 20, 20, colours[p]);
+        for (int y = 5 + 4 * p; y < 25 + 4 * p; ++y)
+            for (int x = p * 60 + 5 + 4 * p; x < p * 60 + 25 + 4 * p; ++x)
+                gClickWaitIconImage->PixelAddress(x, y)[3] = 128;
+    }
+    manager->mode = GameMode::Message;
+    engine->messageWindowShown = 1;
+    engine->modeStep = 3;
+    engine->autoMode = 0;
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    Image* scene = gImageSlots[kSceneSlot];
+    // Part p's square at (663 + 4p, 545 + 4p) added at the level: each
+    // channel plus ((c x 128) >> 8) x level >> 8, saturated.
+    auto expectIcon = [&](uint32_t body, int level) {
+        for (int y = 540; y < 600; ++y) {
+            for (int x = 658; x < 718; ++x) {
+                uint32_t want = body;
+                for (int p = 0; p < 8; ++p) {
+                    const int x0 = 663 + 4 * p, y0 = 545 + 4 * p;
+                    if (x < x0 || x >= x0 + 20 || y < y0 || y >= y0 + 20) continue;
+                    uint32_t out = 0;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const uint32_t t = ((((colours[p] >> shift) & 0xFF) * 128) >> 8) * uint32_t(level) >> 8;
+                        out |= std::min<uint32_t>(((want >> shift) & 0xFF) + t, 255) << shift;
+                    }
+                    want = out;
+                }
+                ASSERT_EQ(back->GetPixel(x, y) & 0xFFFFFF, want) << "level " << level << " at " << x << "," << y;
+            }
+        }
+    };
+    // One cycle: the eight parts appear and settle, then the fade runs.
+    auto toTheFade = [&] {
+        for (int part = 0; part < 8; ++part) {
+            Advance(81);
+            for (int pass = 0; pass < 5; ++pass) engine->DrawMessageWindow();
+        }
+    };
+    auto fadeAt = [&](uint32_t elapsed) {
+        Advance(elapsed);
+        engine->DrawMessageWindow();
+    };
+    // 300 ms into the fade: 255 - 300 x 255 / 1000 = 179; then 500 ms: 128.
+    const uint32_t bodies[2] = {0x102030, 0x605040};
+    scene->FillRect(0, 0, 800, 600, bodies[0]);
+    engine->RestartClickWaitIcon();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const uint32_t body = bodies[cycle == 2 ? 1 : 0];
+        if (cycle == 2) scene->FillRect(0, 0, 800, 600, body);
+        toTheFade();
+        fadeAt(300);
+        expectIcon(body, 179);
+        fadeAt(200);
+        expectIcon(body, 128);
+        fadeAt(600);  // over: the next cycle starts with no part
+        engine->DrawMessageWindow();
+    }
+}
+
 }  // namespace
 
 namespace {
