@@ -201,6 +201,13 @@ void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band,
     tInBand = false;
 }
 
+bool SplitsStep(int64_t rows, int64_t costPerRow) {
+    if (rows < 1 || tInBand) return false;
+    const int forced = gForcedBands.load(std::memory_order_relaxed);
+    if (forced > 0) return forced > 1 && rows > 1;
+    return PlannedWorkers() > 0 && costPerRow > 0 && rows >= 2 && rows * costPerRow >= kMinSharedCost;
+}
+
 int WorkerCount() { return PlannedWorkers(); }
 
 bool InBand() { return tInBand; }

@@ -40,6 +40,12 @@ void ForEachRowBand(int64_t begin, int64_t end, int64_t costPerRow, F&& f) {
         const_cast<void*>(static_cast<const void*>(&f)));
 }
 
+// True when a step of `rows` rows at costPerRow would be cut into bands
+// (shared with the workers, or split by the test hook into two or more),
+// false when it would run as one serial call. Lets a caller pick a one-pass
+// form of its own for the serial case.
+bool SplitsStep(int64_t rows, int64_t costPerRow);
+
 // The number of worker threads the pool has or would start (0: every step
 // runs serially). Does not start them.
 int WorkerCount();

@@ -230,18 +230,13 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
     }
     const int count = int((cols.hi - cols.lo + colStep - 1) / colStep);
     const int64_t blockRows = (rows.hi - rows.lo + rowStep - 1) / rowStep;
+    const int64_t area = (rows.hi - rows.lo) * (cols.hi - cols.lo);
+    const int64_t bandCost = area / std::max(d.height, 1) + d.width;
     // Each row of targets is padded to a multiple of eight entries and eight
     // more: room for the row functions' lanes and for the bands' tests of
     // eight blocks at a time (the entries past the last block are 0 or what
     // the lanes left, and never drawn).
     const size_t stride = size_t(count + 7) / 8 * 8 + 8;
-    // The targets' store is kept from frame to frame (by the drawing
-    // thread): a new one each frame would be new pages, faulted in by the
-    // bands, which the process's threads take one at a time.
-    static thread_local std::vector<int32_t> store;
-    store.resize(std::max(store.size(), 2 * size_t(blockRows) * stride));
-    int32_t* const pxData = store.data();
-    int32_t* const pyData = pxData + size_t(blockRows) * stride;
     auto placeRow = [&](int64_t r, int32_t* px, int32_t* py) {
         std::fill(px + count, px + stride, 0);
         std::fill(py + count, py + stride, 0);
@@ -259,11 +254,47 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
             py[k] = by;
         }
     };
+    if (!rowworkers::SplitsStep(d.height, bandCost)) {
+        // One pass over the rows of blocks, as they come: the targets of the
+        // next row are worked out, and the lines they land on fetched, while
+        // a row is drawn.
+        under(0, d.height);
+        std::vector<int32_t> now(2 * stride), next(2 * stride);
+        auto prefetchRow = [&](const int32_t* px, const int32_t* py) {
+            for (int k = 0; k < count; ++k) {
+                const int32_t bx = px[k], by = py[k];
+                if (bx < 0 || by < 0 || bx >= d.width) continue;
+                for (int i = 0; i < rowStep && by + i < d.height; ++i) __builtin_prefetch(d.At(bx, by + i), 1);
+            }
+        };
+        placeRow(rows.lo, now.data(), now.data() + stride);
+        for (int64_t r = rows.lo; r < rows.hi; r += rowStep) {
+            if (r + rowStep < rows.hi) {
+                placeRow(r + rowStep, next.data(), next.data() + stride);
+                prefetchRow(next.data(), next.data() + stride);
+            }
+            const int bh = int(std::min<int64_t>(rowStep, h - r));
+            const int32_t *px = now.data(), *py = now.data() + stride;
+            for (int k = 0; k < count; ++k) {
+                const int64_t c = cols.lo + int64_t(k) * colStep;
+                draw(int(px[k]), int(py[k]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)), bh, 0,
+                     d.height);
+            }
+            std::swap(now, next);
+        }
+        return;
+    }
+    // The targets' store is kept from frame to frame (by the drawing
+    // thread): a new one each frame would be new pages, faulted in by the
+    // bands, which the process's threads take one at a time.
+    static thread_local std::vector<int32_t> store;
+    store.resize(std::max(store.size(), 2 * size_t(blockRows) * stride));
+    int32_t* const pxData = store.data();
+    int32_t* const pyData = pxData + size_t(blockRows) * stride;
     rowworkers::ForEachRowBand(0, blockRows, int64_t(count) * 8, [&](int64_t lo, int64_t hi) {
         for (int64_t i = lo; i < hi; ++i)
             placeRow(rows.lo + i * rowStep, pxData + size_t(i) * stride, pyData + size_t(i) * stride);
     });
-    const int64_t area = (rows.hi - rows.lo) * (cols.hi - cols.lo);
     const unsigned lastGroup = count % 8 == 0 ? 0xFFu : (1u << (count % 8)) - 1;
     // The blocks of one row of targets whose rows [py, py + bh) reach into
     // [lo, hi), eight at a time: visit(k).
@@ -278,7 +309,7 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
             }
         }
     };
-    rowworkers::ForEachRowBand(0, d.height, area / std::max(d.height, 1) + d.width, [&](int64_t lo, int64_t hi) {
+    rowworkers::ForEachRowBand(0, d.height, bandCost, [&](int64_t lo, int64_t hi) {
         under(lo, hi);
         // The band's blocks of a row are a sparse share of the source row
         // too: its lines are fetched ahead like those they land on.

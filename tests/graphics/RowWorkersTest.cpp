@@ -82,6 +82,33 @@ TEST(RowWorkers, OneBandIsOneSerialCall) {
     EXPECT_EQ(coverage.bands[0], std::make_pair(int64_t{3}, int64_t{700}));
 }
 
+// SplitsStep tells beforehand whether a step would be cut.
+TEST(RowWorkers, SplitsStepAgreesWithTheCut) {
+    struct Case {
+        int forced;
+        int64_t rows, costPerRow;
+    };
+    const Case cases[] = {{0, 600, 800}, {0, 10, 100}, {0, 1, 1 << 20}, {1, 600, 800}, {2, 600, 1}, {7, 1, 800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forced << " forced, " << c.rows << " rows at " << c.costPerRow);
+        ForcedBands forced(c.forced);
+        const bool splits = rowworkers::SplitsStep(c.rows, c.costPerRow);
+        Coverage coverage(0, c.rows);
+        coverage.Run(c.costPerRow);
+        coverage.ExpectTiled();
+        // Without workers an unforced step is never cut.
+        if (splits) {
+            EXPECT_TRUE(c.forced > 1 || rowworkers::WorkerCount() > 0);
+        } else {
+            EXPECT_EQ(coverage.bands.size(), 1u);
+        }
+        if (c.forced > 1) {
+            EXPECT_EQ(splits, c.rows > 1);
+            EXPECT_EQ(coverage.bands.size(), size_t(std::min<int64_t>(c.forced, c.rows)));
+        }
+    }
+}
+
 TEST(RowWorkers, SmallOrEmptyStepsAreOneCallOnTheCaller) {
     const std::thread::id caller = std::this_thread::get_id();
     int calls = 0;
