@@ -12,8 +12,8 @@
 //
 // The blends share large blocks' rows among the row workers, so they and
 // the pixman references are timed by the process's CPU time (every thread's,
-// the workers' short awake waits between steps included, so it overstates
-// the work); the wall time is the "Time" column. Pinned to one processor
+// the caller's short awake wait for the last bands included); the wall time
+// is the "Time" column. Pinned to one processor
 // (as in taskset -c 5) there are no workers and both times are one thread's.
 //
 // Two sources for AddAlpha: a light picture as the screens add them (soft

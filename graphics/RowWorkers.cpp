@@ -19,10 +19,9 @@ constexpr int kMaxWorkers = 4;
 // leaves its bands to the others instead of holding up the whole step.
 constexpr int kBandsPerThread = 2;
 
-// A worker that has run a step waits this long for the next one before it
-// sleeps, and the caller waits this long for the last bands in progress
-// before it sleeps: a thread woken from sleep may take far longer than that
-// to run again on a busy machine.
+// The caller waits this long for the last bands in progress before it
+// sleeps: a thread woken from sleep may take far longer than that to run
+// again on a busy machine.
 constexpr auto kSpinTime = std::chrono::microseconds(200);
 
 thread_local bool tInBand = false;
@@ -132,9 +131,8 @@ private:
             };
             Job* job = nullptr;
             {
-                const bool early = SpinUntil(offered);
                 std::unique_lock<std::mutex> lock(mutex_);
-                if (!early) wake_.wait(lock, offered);
+                wake_.wait(lock, offered);
                 if (stop_.load(std::memory_order_relaxed)) return;
                 seen = generation_.load(std::memory_order_relaxed);
                 job = job_;

@@ -13,11 +13,13 @@
 // the first step large enough to share (costPerRow x rows of at least
 // kMinSharedCost). The steps run serially, as one call f(begin, end), when
 // there are no workers, when the step is small, when called from inside a
-// band, or while another thread's step holds the pool. After a step, the
-// workers and the caller wait awake for a fraction of a millisecond (for the
-// next step, for the last bands) before they sleep, since a thread woken
-// from sleep may take much longer than a band to run again on a busy
-// machine. The threads are stopped and joined at exit.
+// band, or while another thread's step holds the pool. A worker sleeps as
+// soon as it finds no band left: steps come once or twice a paced frame,
+// milliseconds apart, so waiting awake for the next one would only burn a
+// core. The caller waits awake for a fraction of a millisecond for the last
+// bands in progress before it sleeps, since a thread woken from sleep may
+// take much longer than a band to run again on a busy machine. The threads
+// are stopped and joined at exit.
 
 #include <cstdint>
 #include <type_traits>
