@@ -120,6 +120,18 @@ void CopyScreen(Image* dst, Image* src) {
     // does every pixel outside what either picture's damage record holds.
     const bool known = d->copiedFrom == s;
     const uint64_t since = d->copiedAt;
+    // A source of one value is copied as a fill with it (-1 would name the
+    // fill colour): the same pixels, without reading the source, and a fill
+    // of the whole screen writes only what differs from a value dst held
+    // whole before.
+    uint32_t value = 0;
+    const bool uniform = s->Uniform(&value) && value != 0xFFFFFFFFu;
+    auto copy = [&](const Rect32& area) {
+        if (uniform)
+            d->Fill(static_cast<int>(value), &area);
+        else
+            Blit(dst, area.left, area.top, src, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    };
     Rect32 dstArea, srcArea;
     if (known && d->WrittenSince(since, dstArea) && s->WrittenSince(since, srcArea)) {
         Rect32 area = dstArea;
@@ -137,20 +149,15 @@ void CopyScreen(Image* dst, Image* src) {
         area.top = std::max(area.top, 0);
         area.right = std::min(area.right, kClientWidth);
         area.bottom = std::min(area.bottom, kClientHeight);
-        if (area.right > area.left && area.bottom > area.top)
-            Blit(dst, area.left, area.top, src, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        if (area.right > area.left && area.bottom > area.top) copy(area);
         d->copiedAt = Surface::WriteClock();
         return;
     }
     auto equal = [&](int y) { return known && d->RowStamp(y) <= since && s->RowStamp(y) <= since; };
-    uint32_t value = 0;
-    // A source of one value is copied as a fill with it (-1 would name the
-    // fill colour), which writes nothing where dst holds that value already.
-    if (s->Uniform(&value) && value != 0xFFFFFFFFu) {
+    if (uniform) {
         bool same = true;
         for (int y = 0; y < kClientHeight && same; ++y) same = equal(y);
-        const Rect32 screen{0, 0, kClientWidth, kClientHeight};
-        if (!same) d->Fill(static_cast<int>(value), &screen);
+        if (!same) copy(Rect32{0, 0, kClientWidth, kClientHeight});
         d->copiedFrom = s;
         d->copiedAt = Surface::WriteClock();
         return;
@@ -162,7 +169,7 @@ void CopyScreen(Image* dst, Image* src) {
         }
         int end = y + 1;
         while (end < kClientHeight && !equal(end)) ++end;
-        Blit(dst, 0, y, src, 0, y, kClientWidth, end - y);
+        copy(Rect32{0, y, kClientWidth, end});
         y = end;
     }
     d->copiedFrom = s;

@@ -261,6 +261,32 @@ TEST(WriteRecord, ACopyRedoesOnlyTheAreaWrittenSinceTheLastCopyFromTheSameSource
     EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
 }
 
+// A source of one colour is copied as a fill of the same area: after a mark
+// drawn on the copy, only the mark's area gets the colour again (a pixel
+// changed behind the record's back keeps its value); a source filled anew
+// with another colour reaches every pixel.
+TEST(WriteRecord, ACopyFromAPictureOfOneColourFillsOnlyTheAreaWrittenSince) {
+    auto src = std::make_unique<Image>();
+    src->Create(nullptr, 800, 600, 32);
+    src->FillRect(0, 0, 800, 600, 0x00336699);
+    auto dst = Picture(800, 600, 2);
+    CopyScreen(dst.get(), src.get());
+    EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+    auto mark = Picture(60, 60, 50);
+    BlitAlpha(dst.get(), 658, 540, mark.get(), 0, 0, 60, 60);
+    dst->GetSurface()->Row(300)[100] ^= 1;
+    CopyScreen(dst.get(), src.get());
+    for (int y = 540; y < 600; ++y)
+        for (int x = 658; x < 718; ++x) ASSERT_EQ(dst->GetPixel(x, y), 0x00336699u) << x << "," << y;
+    EXPECT_EQ(dst->GetPixel(100, 300), 0x00336699u ^ 1);
+    dst->GetSurface()->Row(300)[100] ^= 1;
+    src->FillRect(0, 0, 800, 600, 0x00445566);
+    CopyScreen(dst.get(), src.get());
+    EXPECT_EQ(dst->GetPixel(0, 0), 0x00445566u);
+    EXPECT_EQ(dst->GetPixel(799, 599), 0x00445566u);
+    EXPECT_EQ(RowsDiffering(dst.get(), src.get()), 0);
+}
+
 TEST(WriteRecord, AFillOfTheColourAWholePictureHoldsIsSkippedOnlyUntilAnythingElseWrites) {
     auto sprite = Picture(40, 30, 99);
     constexpr uint32_t kColour = 0x00336699;
