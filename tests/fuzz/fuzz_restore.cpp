@@ -80,6 +80,8 @@ SaveRecord* BaseRecord() {
         platform::SetGameFolder(game);
         ResourceFolders::Init();
         CreateEngineWorld();
+        // The world starts at the title intro; the script runs in its own mode.
+        gSceneManager->mode = GameMode::RunScript;
         gSceneEngine->LoadScript("f.s");
         for (int i = 0; i < 8 && gSceneManager->mode == GameMode::RunScript; ++i) gSceneEngine->StepScript();
         std::strcpy(gSceneManager->backlogText[0], "page");
