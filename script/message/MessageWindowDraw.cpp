@@ -435,9 +435,13 @@ bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
     BackSurfaceIconDrawer drawer(false);
     StepClickWaitIcon(IconState(e), platform::TimeGetTime(), drawer);
     if (!drawer.recorded.SamePixels(m.calls)) {
-        CopyScreen(Back(), gBodyCache.picture.get());
         const int level = FadeLevel(drawer.recorded);
         FadeAreas* areas = level > 0 ? CurrentFadeAreas() : nullptr;
+        // After a fade step the back surface differs from the body only
+        // inside the parts' boxes, all within the kept area, which a kept
+        // level covers whole: the body need not be put back first.
+        const bool covered = areas && !areas->pixels[level].empty() && FadeLevel(m.calls) > 0;
+        if (!covered) CopyScreen(Back(), gBodyCache.picture.get());
         if (!areas || !PutFadeArea(*areas, level)) {
             drawer.recorded.Draw();
             if (areas) KeepFadeArea(*areas, level);
