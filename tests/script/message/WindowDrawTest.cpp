@@ -107,6 +107,29 @@ TEST(NotebookPulse, LastsFourHundredMsAndPeaksAt254) {
     EXPECT_EQ(NotebookPulseLevel(0xFFFFFFF0u), -1);  // no wrap for a very old start
 }
 
+// The click-wait icon sheet of the two icon tests: part p is a 20 x 20
+// square at (5 + 4p, 5 + 4p) of its 60 x 60 cell in kPartColours[p] at
+// alpha 128, the rest of the sheet alpha 0; the engine is left in the
+// bottom window's click wait.
+constexpr uint32_t kPartColours[8] = {0xF00000, 0x00F000, 0x0000F0, 0xF0F000,
+                                      0x00F0F0, 0xF000F0, 0x808080, 0xF08040};
+
+void ShowClickWaitWithPartSquares(SceneManager& manager, SceneEngine& engine) {
+    delete gClickWaitIconImage;
+    gClickWaitIconImage = new Image();
+    gClickWaitIconImage->Create(nullptr, 480, 60, 32);
+    for (int p = 0; p < 8; ++p) {
+        gClickWaitIconImage->FillRect(p * 60 + 5 + 4 * p, 5 + 4 * p, 20, 20, kPartColours[p]);
+        for (int y = 5 + 4 * p; y < 25 + 4 * p; ++y)
+            for (int x = p * 60 + 5 + 4 * p; x < p * 60 + 25 + 4 * p; ++x)
+                gClickWaitIconImage->PixelAddress(x, y)[3] = 128;
+    }
+    manager.mode = GameMode::Message;
+    engine.messageWindowShown = 1;
+    engine.modeStep = 3;
+    engine.autoMode = 0;
+}
+
 using WindowDraw = MessageFixture;
 
 uint32_t PixelAt(Image* img, int x, int y) { return *reinterpret_cast<const uint32_t*>(img->ReadPixelAddress(x, y)); }
@@ -207,20 +230,8 @@ TEST_F(WindowDraw, TheBodyKeptFromTheLastFrameIsTheOneComposedAfresh) {
 // back surface unwritten; when another part appears, the parts already
 // there are added once over the body, not over last frame's picture.
 TEST_F(WindowDraw, AClickWaitPassRedrawsTheIconOnlyWhenItsPartsChange) {
-    delete gClickWaitIconImage;
-    gClickWaitIconImage = new Image();
-    gClickWaitIconImage->Create(nullptr, 480, 60, 32);
-    const uint32_t colours[8] = {0xF00000, 0x00F000, 0x0000F0, 0xF0F000, 0x00F0F0, 0xF000F0, 0x808080, 0xF08040};
-    for (int p = 0; p < 8; ++p) {
-        gClickWaitIconImage->FillRect(p * 60 + 5 + 4 * p, 5 + 4 * p, 20, 20, colours[p]);
-        for (int y = 5 + 4 * p; y < 25 + 4 * p; ++y)
-            for (int x = p * 60 + 5 + 4 * p; x < p * 60 + 25 + 4 * p; ++x)
-                gClickWaitIconImage->PixelAddress(x, y)[3] = 128;
-    }
-    manager->mode = GameMode::Message;
-    engine->messageWindowShown = 1;
-    engine->modeStep = 3;
-    engine->autoMode = 0;
+    ShowClickWaitWithPartSquares(*manager, *engine);
+    const uint32_t* colours = kPartColours;
     Image* back = gImageSlots[kBackSurfaceSlot];
     Image* scene = gImageSlots[kSceneSlot];
     const uint32_t body = 0x102030;
@@ -273,20 +284,8 @@ TEST_F(WindowDraw, AClickWaitPassRedrawsTheIconOnlyWhenItsPartsChange) {
 // pixels the blend gives, whether the area is drawn or put back from an
 // earlier cycle, and over a body that changed since, that body's pixels.
 TEST_F(WindowDraw, TheIconsFadeGivesTheBlendsPixelsAtALevelSeenBefore) {
-    delete gClickWaitIconImage;
-    gClickWaitIconImage = new Image();
-    gClickWaitIconImage->Create(nullptr, 480, 60, 32);
-    const uint32_t colours[8] = {0xF00000, 0x00F000, 0x0000F0, 0xF0F000, 0x00F0F0, 0xF000F0, 0x808080, 0xF08040};
-    for (int p = 0; p < 8; ++p) {
-        gClickWaitIconImage->FillRect(p * 60 + 5 + 4 * p, 5 + 4 * p, 20, 20, colours[p]);
-        for (int y = 5 + 4 * p; y < 25 + 4 * p; ++y)
-            for (int x = p * 60 + 5 + 4 * p; x < p * 60 + 25 + 4 * p; ++x)
-                gClickWaitIconImage->PixelAddress(x, y)[3] = 128;
-    }
-    manager->mode = GameMode::Message;
-    engine->messageWindowShown = 1;
-    engine->modeStep = 3;
-    engine->autoMode = 0;
+    ShowClickWaitWithPartSquares(*manager, *engine);
+    const uint32_t* colours = kPartColours;
     Image* back = gImageSlots[kBackSurfaceSlot];
     Image* scene = gImageSlots[kSceneSlot];
     // Part p's square at (663 + 4p, 545 + 4p) added at the level: each
