@@ -27,15 +27,10 @@
 #include "graphics/ImageSlots.h"
 #include "platform/HostPath.h"
 #include "platform/Platform.h"
-#include "resource/ResourceFolders.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SaveRecordIo.h"
 #include "script/SceneEngine.h"
-#include "script/ScriptFile.h"
-#include "tools/lib/BmpWriter.h"
 #include "tools/lib/EngineWorld.h"
-#include "tools/lib/FileIo.h"
-#include "tools/lib/ScriptAssembler.h"
 
 namespace {
 
@@ -51,25 +46,8 @@ struct Game {
         if (!mkdtemp(pattern.data())) std::abort();
         folder = pattern;
         platform::SetHeadless(true);
-        fs::create_directories(folder / "script");
-        fs::create_directories(folder / "system");
-        fs::create_directories(folder / "bmp");
-        uint32_t colour = 0x80102030;
-        for (const char* name : {"window.bmp", "window_w.bmp", "window_p.bmp", "click_wait01.bmp", "click_wait02.bmp",
-                                 "click_wait03.bmp"}) {
-            std::vector<uint32_t> pixels(64 * 16, colour += 0x00203040);
-            tooling::WriteWholeFile(folder / "system" / name, tooling::EncodeBmp32(pixels.data(), 64, 16, 64));
-        }
-        tooling::AssembleResult r = tooling::AssembleScript(
-            "FillLayer 1, 0x336699\nSetPersonName 3, 1\nShowMessage \"a<b<c>#s01 d\"\nEndScript\n");
-        tooling::WriteWholeFile(folder / "script" / "f.s", ScriptFile::Complemented(r.bytes));
-        platform::SetGameFolder(folder);
-        ResourceFolders::Init();
-        CreateEngineWorld();
-        // The world starts at the title intro; the script runs in its own mode.
-        gSceneManager->mode = GameMode::RunScript;
-        gSceneEngine->LoadScript("f.s");
-        for (int i = 0; i < 8 && gSceneManager->mode == GameMode::RunScript; ++i) gSceneEngine->StepScript();
+        CreateMessageWorld(folder, {"window.bmp", "window_w.bmp", "window_p.bmp", "click_wait01.bmp",
+                                    "click_wait02.bmp", "click_wait03.bmp"});
         gSceneManager->returnMode = GameMode::Message;
         BuildSaveImage();
         base = gSaveImage;

@@ -21,14 +21,9 @@
 #include "platform/HostPath.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "resource/ResourceFolders.h"
 #include "script/save/SaveRecord.h"
 #include "script/SceneEngine.h"
-#include "script/ScriptFile.h"
-#include "tools/lib/BmpWriter.h"
 #include "tools/lib/EngineWorld.h"
-#include "tools/lib/FileIo.h"
-#include "tools/lib/ScriptAssembler.h"
 
 namespace {
 
@@ -60,30 +55,11 @@ SaveRecord* BaseRecord() {
     static SaveRecord* base = [] {
         platform::SetHeadless(true);
         const std::filesystem::path& game = folder.path;
-        std::filesystem::create_directories(game / "script");
-        // The window styles' system pictures, small and of a colour each
-        // (alpha half-way, so that blends show), so that a restore draws its
-        // window with them; an empty picture folder, in which the lookup of
-        // a layer or sprite picture the record names ends.
-        std::filesystem::create_directories(game / "system");
-        std::filesystem::create_directories(game / "bmp");
-        uint32_t colour = 0x80102030;
-        for (const char* name : {"window.bmp", "window_w.bmp", "window_p.bmp", "click_wait01.bmp", "click_wait02.bmp",
-                                 "click_wait03.bmp", "window2.bmp", "window2_w.bmp", "window2_p.bmp", "window3.bmp",
-                                 "window_p3.bmp"}) {
-            std::vector<uint32_t> pixels(64 * 16, colour += 0x00203040);
-            tooling::WriteWholeFile(game / "system" / name, tooling::EncodeBmp32(pixels.data(), 64, 16, 64));
-        }
-        tooling::AssembleResult r = tooling::AssembleScript(
-            "FillLayer 1, 0x336699\nSetPersonName 3, 1\nShowMessage \"a<b<c>#s01 d\"\nEndScript\n");
-        tooling::WriteWholeFile(game / "script" / "f.s", ScriptFile::Complemented(r.bytes));
-        platform::SetGameFolder(game);
-        ResourceFolders::Init();
-        CreateEngineWorld();
-        // The world starts at the title intro; the script runs in its own mode.
-        gSceneManager->mode = GameMode::RunScript;
-        gSceneEngine->LoadScript("f.s");
-        for (int i = 0; i < 8 && gSceneManager->mode == GameMode::RunScript; ++i) gSceneEngine->StepScript();
+        // The window styles' system pictures, so that a restore draws its
+        // window with them.
+        CreateMessageWorld(game, {"window.bmp", "window_w.bmp", "window_p.bmp", "click_wait01.bmp",
+                                  "click_wait02.bmp", "click_wait03.bmp", "window2.bmp", "window2_w.bmp",
+                                  "window2_p.bmp", "window3.bmp", "window_p3.bmp"});
         std::strcpy(gSceneManager->backlogText[0], "page");
         gSceneManager->backlogCount = 1;
         gSceneEngine->lineCount = 1;
