@@ -135,16 +135,7 @@ void CopyScreen(Image* dst, Image* src) {
     Rect32 dstArea, srcArea;
     if (known && d->WrittenSince(since, dstArea) && s->WrittenSince(since, srcArea)) {
         Rect32 area = dstArea;
-        if (srcArea.right > srcArea.left && srcArea.bottom > srcArea.top) {
-            if (area.right <= area.left || area.bottom <= area.top) {
-                area = srcArea;
-            } else {
-                area.left = std::min(area.left, srcArea.left);
-                area.top = std::min(area.top, srcArea.top);
-                area.right = std::max(area.right, srcArea.right);
-                area.bottom = std::max(area.bottom, srcArea.bottom);
-            }
-        }
+        area.Include(srcArea);
         area.left = std::max(area.left, 0);
         area.top = std::max(area.top, 0);
         area.right = std::min(area.right, kClientWidth);

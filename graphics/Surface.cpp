@@ -99,17 +99,7 @@ void Surface::MarkWrittenArea(int left, int top, int right, int bottom) {
     bottom = std::min(bottom, int(rowStamps_.size()));
     const Rect32 area{std::max(left, 0), top, std::min(right, bounds.right), bottom};
     NoteDamage(stamp, area);
-    if (uniformBaseKnown_ && area.right > area.left && area.bottom > area.top) {
-        Rect32& since = sinceUniformBase_;
-        if (since.right <= since.left || since.bottom <= since.top) {
-            since = area;
-        } else {
-            since.left = std::min(since.left, area.left);
-            since.top = std::min(since.top, area.top);
-            since.right = std::max(since.right, area.right);
-            since.bottom = std::max(since.bottom, area.bottom);
-        }
-    }
+    if (uniformBaseKnown_) sinceUniformBase_.Include(area);
     if (top == 0 && bottom == int(rowStamps_.size())) {
         wholeStamp_ = stamp;
         return;
@@ -147,20 +137,9 @@ void Surface::NoteDamage(uint64_t stamp, const Rect32& area) {
 bool Surface::WrittenSince(uint64_t since, Rect32& area) const {
     area = Rect32{};
     if (since < damageFloor_) return false;
-    bool any = false;
-    for (int i = 0; i < damageCount_; ++i) {
-        const Damage& d = damage_[i];
-        if (d.stamp <= since) continue;
-        if (!any) {
-            area = d.area;
-            any = true;
-            continue;
-        }
-        area.left = std::min(area.left, d.area.left);
-        area.top = std::min(area.top, d.area.top);
-        area.right = std::max(area.right, d.area.right);
-        area.bottom = std::max(area.bottom, d.area.bottom);
-    }
+    // Every recorded area is nonempty (NoteDamage drops empty ones).
+    for (int i = 0; i < damageCount_; ++i)
+        if (damage_[i].stamp > since) area.Include(damage_[i].area);
     return true;
 }
 

@@ -56,10 +56,7 @@ void UnionUpdate(Window* w, Rect32 r) {
         w->hasUpdate = true;
         return;
     }
-    w->update.left = std::min(w->update.left, r.left);
-    w->update.top = std::min(w->update.top, r.top);
-    w->update.right = std::max(w->update.right, r.right);
-    w->update.bottom = std::max(w->update.bottom, r.bottom);
+    w->update.Include(r);
 }
 
 // Columns [left, right) of row y changed.
