@@ -383,14 +383,10 @@ FadeAreas* CurrentFadeAreas() {
         f.kept = 0;
         f.body = body;
         f.icon = icon;
-        Rect32 u{kClientWidth, kClientHeight, 0, 0};
+        Rect32 u{};
         for (int part = 0; part < kClickIconParts; ++part) {
             const Rect32& b = IconPartBox(part);
-            if (b.right <= b.left) continue;
-            u.left = std::min(u.left, 658 + b.left);
-            u.top = std::min(u.top, 540 + b.top);
-            u.right = std::max(u.right, 658 + b.right);
-            u.bottom = std::max(u.bottom, 540 + b.bottom);
+            u.Include(Rect32{658 + b.left, 540 + b.top, 658 + b.right, 540 + b.bottom});
         }
         f.area = u;
         f.since = Surface::WriteClock();
