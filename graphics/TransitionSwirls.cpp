@@ -198,32 +198,30 @@ SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, cons
 
 // The gather of one row's samples and their mix over the row bp (dst's own
 // row, or the row of the picture copied under the swirl) into dst; masked-off
-// entries take bp's pixel. The samples at `ahead` (the next row's indices,
-// or null) are prefetched on the way, and so are the next row's own pixels
-// (aheadUnder, aheadOut): each row starts on new pages, where the processor's
-// stream prefetching starts over.
+// entries take bp's pixel. Eight entries whose samples all lie outside the
+// moving picture load no samples. The mix is a template argument so that
+// the loop holds none of its choices.
+template <SwirlMix mix>
 SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint32_t* source, const int32_t* off,
-                                   const int32_t* mask, int n, SwirlMix mix, int p, const int32_t* ahead,
-                                   const uint32_t* aheadUnder, const uint32_t* aheadOut) {
+                                   const int32_t* mask, int n, int p) {
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i z = _mm256_setzero_si256();
     const int wd = mix == SwirlMix::FadeOver ? p : 256 - p, ws = 256 - wd;
     const __m256i vwd = _mm256_set1_epi16(int16_t(wd)), vws = _mm256_set1_epi16(int16_t(ws));
     int j = 0;
     for (; j + 8 <= n; j += 8) {
-        // Plain loads: on some processors they beat the gather instruction.
-        alignas(32) uint32_t gathered[8];
-        if (ahead != nullptr) {
-            for (int k = 0; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[j + k]), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(aheadUnder + j), _MM_HINT_T0);
-            if (aheadOut != aheadUnder) _mm_prefetch(reinterpret_cast<const char*>(aheadOut + j), _MM_HINT_T0);
-        }
-        for (int k = 0; k < 8; ++k) gathered[k] = source[off[j + k]];
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bp + j));
         const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + j));
+        if (_mm256_testz_si256(m, m)) {
+            if (bp != dp) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + j), d);
+            continue;
+        }
+        // Plain loads: on some processors they beat the gather instruction.
+        alignas(32) uint32_t gathered[8];
+        for (int k = 0; k < 8; ++k) gathered[k] = source[off[j + k]];
         const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
         __m256i colour;
-        if (mix == SwirlMix::Replace) {
+        if constexpr (mix == SwirlMix::Replace) {
             colour = s;
         } else {
             // d wd + s ws stays below 2^16 (the weights add up to 256).
@@ -248,11 +246,9 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint3
 
 #if defined(SORVANE_SWIRL_AVX2)
 // Swirl's quadrant loop through the AVX2 rows: the sample indices and masks
-// of a strip of row pairs (cy - ady, cy + ady) first, then the gather and mix
-// of the strip's rows, each fetching the next row's samples into the cache
-// while it mixes its own (the samples are scattered over the picture, so the
-// processor's own prefetching cannot foresee them). The frame's tables are
-// made once; the row pairs are shared out in bands over the row workers.
+// of a row pair (cy - ady, cy + ady) first, then the gather and mix of its
+// two rows. The frame's tables are made once; the row pairs are shared out
+// in bands over the row workers.
 void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s, int x, int y, const Span& cols,
                const Span& rows, int64_t cx, int64_t cy, int64_t D0, int64_t K, int64_t q, SwirlMix mix, int64_t p,
                int64_t maxAdx, int64_t maxAdy, const SourceRows* base) {
@@ -306,66 +302,33 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
         const int64_t i = half == 0 ? cy - ady : cy + ady;
         return reinterpret_cast<const uint32_t*>(base->At(x + cols.lo, y + i));
     };
+    auto gatherMix = mix == SwirlMix::Replace  ? GatherMixRowAvx2<SwirlMix::Replace>
+                     : mix == SwirlMix::FadeOver ? GatherMixRowAvx2<SwirlMix::FadeOver>
+                                                 : GatherMixRowAvx2<SwirlMix::FadeIn>;
     // The row pairs ady = lo ... hi - 1; each writes only its own two rows.
+    // The samples of neighbouring rows lie close together in the moving
+    // picture, so a pair finds most of its samples' lines in the cache where
+    // the pair before left them, and the rows themselves stream in order.
     auto band = [&](int64_t lo, int64_t hi) {
-        const int64_t last = hi - 1;
-        auto nextPair = [&](int64_t ady) {
-            bool top, bottom;
-            while (ady <= last && !rowsOf(ady, top, bottom)) ++ady;
-            return ady;
-        };
-        // Two row pairs in flight: the indices of the next pair are worked
-        // out before the rows of this one are mixed, so that each row can
-        // fetch the samples of the row after it.
-        struct RowPair {
-            std::vector<int32_t> off[2], mask[2];  // above and below the centre
-            bool has[2] = {false, false};
-        };
-        RowPair pairs[2];
-        for (RowPair& pair : pairs)
-            for (int half = 0; half < 2; ++half) {
-                pair.off[half].resize(rowEntries);
-                pair.mask[half].resize(rowEntries);
-            }
-        auto prepare = [&](RowPair& pair, int64_t ady) {
-            rowsOf(ady, pair.has[0], pair.has[1]);
+        std::vector<int32_t> off[2], mask[2];  // above and below the centre
+        for (int half = 0; half < 2; ++half) {
+            off[half].resize(rowEntries);
+            mask[half].resize(rowEntries);
+        }
+        for (int64_t ady = lo; ady < hi; ++ady) {
+            bool has[2];
+            if (!rowsOf(ady, has[0], has[1])) continue;
             const int64_t v = q != 0 ? (ady * 256) / q : ady;
             // The spreads grow with adx and ady: the row's largest is at M - 1.
             const auto place =
                 u[size_t(M - 1)] < 32768 && v < 32768 ? PlaceRowPairAvx2<true> : PlaceRowPairAvx2<false>;
-            place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, pair.has[0], pair.has[1],
-                  pair.off[0].data(), pair.mask[0].data(), pair.off[1].data(), pair.mask[1].data());
-        };
-        int64_t ady = nextPair(lo);
-        if (ady > last) return;
-        int at = 0;
-        prepare(pairs[at], ady);
-        while (ady <= last) {
-            const int64_t following = nextPair(ady + 1);
-            if (following <= last) prepare(pairs[at ^ 1], following);
-            const RowPair& pair = pairs[at];
+            place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, has[0], has[1], off[0].data(),
+                  mask[0].data(), off[1].data(), mask[1].data());
             for (int half = 0; half < 2; ++half) {
-                if (!pair.has[half]) continue;
-                // The row mixed after this one: the other half of this pair,
-                // or the first row of the next pair.
-                const int32_t* ahead = nullptr;
-                const uint32_t *aheadUnder = nullptr, *aheadOut = nullptr;
-                if (half == 0 && pair.has[1]) {
-                    ahead = pair.off[1].data() + first;
-                    aheadUnder = underPixels(ady, 1);
-                    aheadOut = rowPixels(ady, 1);
-                } else if (following <= last) {
-                    const int h2 = pairs[at ^ 1].has[0] ? 0 : 1;
-                    ahead = pairs[at ^ 1].off[h2].data() + first;
-                    aheadUnder = underPixels(following, h2);
-                    aheadOut = rowPixels(following, h2);
-                }
-                GatherMixRowAvx2(rowPixels(ady, half), underPixels(ady, half), f.source,
-                                 pair.off[half].data() + first, pair.mask[half].data() + first, n, mix, int(p), ahead,
-                                 aheadUnder, aheadOut);
+                if (!has[half]) continue;
+                gatherMix(rowPixels(ady, half), underPixels(ady, half), f.source, off[half].data() + first,
+                          mask[half].data() + first, n, int(p));
             }
-            ady = following;
-            at ^= 1;
         }
     };
     // The pairs from the first one with a row inside the rectangle.
