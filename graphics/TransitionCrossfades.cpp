@@ -11,6 +11,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SORVANE_GREY_AVX2 1
+#endif
+
+#include "graphics/BlitKernels.h"
 
 using transition::PixelRows;
 using transition::PixelsOf;
@@ -215,6 +221,56 @@ int TransitionTableCrossfade(Image* dst, Image* next, Image* current, int x, int
     return 0;
 }
 
+namespace {
+
+#if defined(SORVANE_GREY_AVX2)
+// The first count / 8 * 8 pixels of a row of the fade through grey, eight at
+// a time: each colour byte goes from current's to the grey of next (g, the
+// mean of next's three colour bytes) in the first half of the progress
+// (fromCurrent), and from g to next's in the second, by ((to - from) r) >> 8
+// taken as the high word of ((to - from) << 7) (2 r); dst keeps its alpha.
+// current is not read in the second half. Returns the pixels done.
+template <bool fromCurrent>
+__attribute__((target("avx2"))) int64_t GreyRowAvx2(uint8_t* dp, const uint8_t* np, const uint8_t* cp,
+                                                    int64_t count, int64_t r) {
+    const __m256i z = _mm256_setzero_si256(), low = _mm256_set1_epi16(0xFF);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i third = _mm256_set1_epi16(int16_t(21846));  // s / 3 = (s 21846) >> 16 for s < 32768
+    const __m256i twiceR = _mm256_set1_epi16(int16_t(2 * r));
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 4 * i));
+        const __m256i vn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(np + 4 * i));
+        __m256i vc = z;
+        if constexpr (fromCurrent) vc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp + 4 * i));
+        __m256i half[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m256i n16 = k == 0 ? _mm256_unpacklo_epi8(vn, z) : _mm256_unpackhi_epi8(vn, z);
+            // blue + green + red in each colour word of the pixel.
+            const __m256i rot1 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(n16, 0xC9), 0xC9);
+            const __m256i rot2 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(n16, 0xD2), 0xD2);
+            const __m256i g = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(n16, rot1), rot2), third);
+            __m256i from, to;
+            if constexpr (fromCurrent) {
+                from = k == 0 ? _mm256_unpacklo_epi8(vc, z) : _mm256_unpackhi_epi8(vc, z);
+                to = g;
+            } else {
+                from = g;
+                to = n16;
+            }
+            const __m256i step = _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(to, from), 7), twiceR);
+            half[k] = _mm256_and_si256(_mm256_add_epi16(from, step), low);
+        }
+        const __m256i v = _mm256_packus_epi16(half[0], half[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * i),
+                            _mm256_or_si256(_mm256_and_si256(vd, alpha), _mm256_andnot_si256(alpha, v)));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, int y, int, int, int w, int h, int p,
                               int) {
     PixelRows d = PixelsOf(dst);
@@ -227,12 +283,18 @@ int TransitionFadeThroughGrey(Image* dst, Image* next, Image* current, int x, in
     if (cols.Empty()) return 0;
     // Each row reads only its own pixels: the rows are shared out in bands.
     const int64_t count = cols.hi - cols.lo;
+#if defined(SORVANE_GREY_AVX2)
+    const bool avx2 = CurrentBlitSimdPath() == BlitSimdPath::Avx2;
+#endif
     rowworkers::ForEachRowBand(rows.lo, rows.hi, count, [&](int64_t lo, int64_t hi) {
         for (int64_t j = lo; j < hi; ++j) {
             uint8_t* dp = d.At(x + cols.lo, y + j);
             const uint8_t* np = n.At(x + cols.lo, y + j);
             const uint8_t* cp = c.At(x + cols.lo, y + j);
             int64_t i = 0;
+#if defined(SORVANE_GREY_AVX2)
+            if (avx2) i = p < 128 ? GreyRowAvx2<true>(dp, np, cp, count, r) : GreyRowAvx2<false>(dp, np, cp, count, r);
+#endif
 #if defined(__SSE2__)
             const __m128i z = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
             const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
