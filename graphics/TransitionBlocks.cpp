@@ -254,6 +254,7 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
             py[k] = by;
         }
     };
+    const unsigned lastGroup = count % 8 == 0 ? 0xFFu : (1u << (count % 8)) - 1;
     if (!rowworkers::SplitsStep(d.height, bandCost)) {
         // One pass over the rows of blocks, as they come: the targets of the
         // next row are worked out, and the lines they land on fetched, while
@@ -275,10 +276,18 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
             }
             const int bh = int(std::min<int64_t>(rowStep, h - r));
             const int32_t *px = now.data(), *py = now.data() + stride;
-            for (int k = 0; k < count; ++k) {
-                const int64_t c = cols.lo + int64_t(k) * colStep;
-                draw(int(px[k]), int(py[k]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)), bh, 0,
-                     d.height);
+            // Eight blocks at a time, the ones that land wholly outside dst
+            // left out before any of them is clipped.
+            for (int k0 = 0; k0 < count; k0 += 8) {
+                unsigned mask = BetweenMask8(px + k0, -colStep, d.width) & BetweenMask8(py + k0, -rowStep, d.height);
+                if (k0 + 8 > count) mask &= lastGroup;
+                while (mask != 0) {
+                    const int k = k0 + __builtin_ctz(mask);
+                    mask &= mask - 1;
+                    const int64_t c = cols.lo + int64_t(k) * colStep;
+                    draw(int(px[k]), int(py[k]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)), bh, 0,
+                         d.height);
+                }
             }
             std::swap(now, next);
         }
@@ -295,7 +304,6 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
         for (int64_t i = lo; i < hi; ++i)
             placeRow(rows.lo + i * rowStep, pxData + size_t(i) * stride, pyData + size_t(i) * stride);
     });
-    const unsigned lastGroup = count % 8 == 0 ? 0xFFu : (1u << (count % 8)) - 1;
     // The blocks of one row of targets whose rows [py, py + bh) reach into
     // [lo, hi), eight at a time: visit(k).
     auto forEachInBand = [&](const int32_t* py, int bh, int64_t lo, int64_t hi, auto visit) {
@@ -488,9 +496,23 @@ void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, Image* base,
     // outside base.
     const int64_t baseCols = std::min<int64_t>(w, d.width), baseRows = std::min<int64_t>(h, d.height);
     const bool baseDrawn = baseCols > 0 && baseRows > 0 && baseCols <= b.width && baseRows <= b.height;
+    const transition::SourceRows s = transition::SourcePixelsOf(moving);
     DrawBlocksInBands(
-        t, d, transition::SourcePixelsOf(moving), w, h, 4, 4, target, rowTargets,
+        t, d, s, w, h, 4, 4, target, rowTargets,
         [&](int px, int py, int c, int r, int bw, int bh, int64_t lo, int64_t hi) {
+            // A whole block inside both pictures: its four 16-byte rows
+            // within the band, without the blit's clipping.
+            if (bw == 4 && bh == 4 && px >= 0 && py >= 0 && int64_t(px) + 4 <= d.width &&
+                int64_t(py) + 4 <= d.height && int64_t(c) + 4 <= s.width && int64_t(r) + 4 <= s.height) {
+                const int64_t first = std::max<int64_t>(0, lo - py), last = std::min<int64_t>(4, hi - py);
+                for (int64_t i = first; i < last; ++i) {
+                    if (level < 256)
+                        FadePixels(d.At(px, py + i), s.At(c, r + i), 4, level);
+                    else
+                        std::memcpy(d.At(px, py + i), s.At(c, r + i), 16);
+                }
+                return;
+            }
             if (level < 256)
                 painter.Fade(px, py, c, r, bw, bh, level, lo, hi);
             else
