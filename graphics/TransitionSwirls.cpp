@@ -97,17 +97,19 @@ void MixRow(uint32_t* dp, const uint32_t* sampled, const uint32_t* mask, int n, 
 // floor(c u / 2^16) = (c uh + (c ul >> 8)) >> 8, and the negation's floor is
 // one below minus that unless c u is a multiple of 2^16, which its low word
 // (the wrapped 32-bit product) tells.
-// When |u| < 2^15 the product itself fits a lane (`small`).
+// When |u| < 2^15 the product itself fits a lane (`small`), and so does its
+// negation.
 template <bool small>
-SORVANE_AVX2 inline void ShiftedProducts(__m256i c, __m256i uh, __m256i ul, __m256i u, __m256i& pos, __m256i& neg) {
+[[gnu::always_inline]] SORVANE_AVX2 inline void ShiftedProducts(__m256i c, __m256i uh, __m256i ul, __m256i u, __m256i& pos, __m256i& neg) {
     const __m256i product = _mm256_mullo_epi32(c, u);  // exact when small, else its low word only
     if (small) {
         pos = _mm256_srai_epi32(product, 16);
-    } else {
-        const __m256i a = _mm256_mullo_epi32(c, uh);
-        const __m256i b = _mm256_srai_epi32(_mm256_mullo_epi32(c, ul), 8);
-        pos = _mm256_srai_epi32(_mm256_add_epi32(a, b), 8);
+        neg = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), product), 16);
+        return;
     }
+    const __m256i a = _mm256_mullo_epi32(c, uh);
+    const __m256i b = _mm256_srai_epi32(_mm256_mullo_epi32(c, ul), 8);
+    pos = _mm256_srai_epi32(_mm256_add_epi32(a, b), 8);
     const __m256i low = _mm256_and_si256(product, _mm256_set1_epi32(0xFFFF));
     const __m256i exact = _mm256_cmpeq_epi32(low, _mm256_setzero_si256());
     neg = _mm256_sub_epi32(_mm256_xor_si256(pos, _mm256_set1_epi32(-1)), exact);
@@ -217,8 +219,15 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint3
             continue;
         }
         // Plain loads: on some processors they beat the gather instruction.
+        // The indices are read two at a time (they are never negative), as
+        // the loads are what the loop waits on.
         alignas(32) uint32_t gathered[8];
-        for (int k = 0; k < 8; ++k) gathered[k] = source[off[j + k]];
+        for (int k = 0; k < 8; k += 2) {
+            uint64_t pair;
+            std::memcpy(&pair, off + j + k, 8);
+            gathered[k] = source[uint32_t(pair)];
+            gathered[k + 1] = source[uint32_t(pair >> 32)];
+        }
         const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
         __m256i colour;
         if constexpr (mix == SwirlMix::Replace) {
