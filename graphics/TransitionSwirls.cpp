@@ -128,23 +128,21 @@ struct SwirlLanes {
     int32_t tLow;
 };
 
-// The sample index (in pixels) and mask of one set of eight lanes, stored
-// in column order (reversed for the left side, whose columns fall as adx
-// grows).
-SORVANE_AVX2 inline void PlaceLanes(const SwirlLanes& f, __m256i X, __m256i Y, int32_t* off, int32_t* mask,
-                                    bool reverse) {
+// The index of a sample that lies outside the moving picture: the top bit
+// set and 0 below it (the indices of samples inside stay below 2^31).
+constexpr uint32_t kOutside = 0x80000000u;
+
+// The sample indices (in pixels) of one set of eight lanes, kOutside where
+// the sample lies outside the moving picture, stored in column order
+// (reversed for the left side, whose columns fall as adx grows).
+SORVANE_AVX2 inline void PlaceLanes(const SwirlLanes& f, __m256i X, __m256i Y, int32_t* off, bool reverse) {
     const __m256i wm1 = _mm256_set1_epi32(f.width - 1), hm1 = _mm256_set1_epi32(f.height - 1);
     const __m256i inside = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(X, wm1), X),
                                             _mm256_cmpeq_epi32(_mm256_min_epu32(Y, hm1), Y));
-    __m256i index = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(Y, _mm256_set1_epi32(f.pitch)), X), inside);
-    __m256i m = inside;
-    if (reverse) {
-        const __m256i back = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-        index = _mm256_permutevar8x32_epi32(index, back);
-        m = _mm256_permutevar8x32_epi32(m, back);
-    }
+    __m256i index = _mm256_blendv_epi8(_mm256_set1_epi32(int32_t(kOutside)),
+                                       _mm256_add_epi32(_mm256_mullo_epi32(Y, _mm256_set1_epi32(f.pitch)), X), inside);
+    if (reverse) index = _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(off), index);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask), m);
 }
 
 // The samples of one pair of rows (cy - ady above, cy + ady below), for
@@ -155,7 +153,7 @@ SORVANE_AVX2 inline void PlaceLanes(const SwirlLanes& f, __m256i X, __m256i Y, i
 template <bool small>
 SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, const int32_t* uh, const int32_t* ul,
                                    const int32_t* u, int M, int64_t v, bool top, bool bottom, int32_t* offTop,
-                                   int32_t* maskTop, int32_t* offBottom, int32_t* maskBottom) {
+                                   int32_t* offBottom) {
     const __m256i D0 = _mm256_set1_epi32(f.D0);
     const __m256i bX = _mm256_set1_epi32(f.baseX), bY = _mm256_set1_epi32(f.baseY);
     const int32_t v32 = int32_t(v);
@@ -184,28 +182,24 @@ SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, cons
         const __m256i xR = _mm256_add_epi32(bX, cuP), xL = _mm256_add_epi32(bX, cuN);
         const __m256i yR = _mm256_add_epi32(bY, suP), yL = _mm256_add_epi32(bY, suN);
         if (bottom) {
-            PlaceLanes(f, _mm256_sub_epi32(xR, svP), _mm256_add_epi32(yR, cvP), offBottom + M + a0,
-                       maskBottom + M + a0, false);
-            PlaceLanes(f, _mm256_sub_epi32(xL, svP), _mm256_add_epi32(yL, cvP), offBottom + M - a0 - 7,
-                       maskBottom + M - a0 - 7, true);
+            PlaceLanes(f, _mm256_sub_epi32(xR, svP), _mm256_add_epi32(yR, cvP), offBottom + M + a0, false);
+            PlaceLanes(f, _mm256_sub_epi32(xL, svP), _mm256_add_epi32(yL, cvP), offBottom + M - a0 - 7, true);
         }
         if (top) {
-            PlaceLanes(f, _mm256_sub_epi32(xR, svN), _mm256_add_epi32(yR, cvN), offTop + M + a0, maskTop + M + a0,
-                       false);
-            PlaceLanes(f, _mm256_sub_epi32(xL, svN), _mm256_add_epi32(yL, cvN), offTop + M - a0 - 7,
-                       maskTop + M - a0 - 7, true);
+            PlaceLanes(f, _mm256_sub_epi32(xR, svN), _mm256_add_epi32(yR, cvN), offTop + M + a0, false);
+            PlaceLanes(f, _mm256_sub_epi32(xL, svN), _mm256_add_epi32(yL, cvN), offTop + M - a0 - 7, true);
         }
     }
 }
 
 // The gather of one row's samples and their mix over the row bp (dst's own
-// row, or the row of the picture copied under the swirl) into dst; masked-off
-// entries take bp's pixel. Eight entries whose samples all lie outside the
-// moving picture load no samples. The mix is a template argument so that
-// the loop holds none of its choices.
+// row, or the row of the picture copied under the swirl) into dst; entries
+// whose sample lies outside the moving picture (index kOutside) take bp's
+// pixel, and eight such entries load no samples. The mix is a template
+// argument so that the loop holds none of its choices.
 template <SwirlMix mix>
 SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint32_t* source, const int32_t* off,
-                                   const int32_t* mask, int n, int p) {
+                                   int n, int p) {
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i z = _mm256_setzero_si256();
     const int wd = mix == SwirlMix::FadeOver ? p : 256 - p, ws = 256 - wd;
@@ -213,18 +207,20 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint3
     int j = 0;
     for (; j + 8 <= n; j += 8) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bp + j));
-        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + j));
-        if (_mm256_testz_si256(m, m)) {
+        // All ones in the entries whose sample lies outside.
+        const __m256i outside = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(off + j)), 31);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(outside)) == 0xFF) {
             if (bp != dp) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + j), d);
             continue;
         }
         // Plain loads: on some processors they beat the gather instruction.
-        // The indices are read two at a time (they are never negative), as
-        // the loads are what the loop waits on.
+        // The indices are read two at a time, as the loads are what the loop
+        // waits on; an outside entry reads the picture's first pixel.
         alignas(32) uint32_t gathered[8];
         for (int k = 0; k < 8; k += 2) {
             uint64_t pair;
             std::memcpy(&pair, off + j + k, 8);
+            pair &= 0x7FFFFFFF7FFFFFFFu;
             gathered[k] = source[uint32_t(pair)];
             gathered[k + 1] = source[uint32_t(pair >> 32)];
         }
@@ -245,17 +241,20 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint3
             colour = _mm256_packus_epi16(lo, hi);
         }
         __m256i out = _mm256_or_si256(_mm256_and_si256(d, alpha), _mm256_andnot_si256(alpha, colour));
-        out = _mm256_blendv_epi8(d, out, m);
+        out = _mm256_blendv_epi8(out, d, outside);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + j), out);
     }
-    for (; j < n; ++j) dp[j] = mask[j] != 0 ? MixPixel(bp[j], source[off[j]], mix, p) : bp[j];
+    for (; j < n; ++j) {
+        const uint32_t index = uint32_t(off[j]);
+        dp[j] = index != kOutside ? MixPixel(bp[j], source[index], mix, p) : bp[j];
+    }
 }
 
 #endif  // SORVANE_SWIRL_AVX2
 
 #if defined(SORVANE_SWIRL_AVX2)
-// Swirl's quadrant loop through the AVX2 rows: the sample indices and masks
-// of a row pair (cy - ady, cy + ady) first, then the gather and mix of its
+// Swirl's quadrant loop through the AVX2 rows: the sample indices of a row
+// pair (cy - ady, cy + ady) first, then the gather and mix of its
 // two rows. The frame's tables are made once; the row pairs are shared out
 // in bands over the row workers.
 void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s, int x, int y, const Span& cols,
@@ -319,11 +318,8 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
     // picture, so a pair finds most of its samples' lines in the cache where
     // the pair before left them, and the rows themselves stream in order.
     auto band = [&](int64_t lo, int64_t hi) {
-        std::vector<int32_t> off[2], mask[2];  // above and below the centre
-        for (int half = 0; half < 2; ++half) {
-            off[half].resize(rowEntries);
-            mask[half].resize(rowEntries);
-        }
+        std::vector<int32_t> off[2];  // above and below the centre
+        for (int half = 0; half < 2; ++half) off[half].resize(rowEntries);
         for (int64_t ady = lo; ady < hi; ++ady) {
             bool has[2];
             if (!rowsOf(ady, has[0], has[1])) continue;
@@ -332,11 +328,11 @@ void SwirlAvx2(const TransitionTable& t, const PixelRows& d, const SourceRows& s
             const auto place =
                 u[size_t(M - 1)] < 32768 && v < 32768 ? PlaceRowPairAvx2<true> : PlaceRowPairAvx2<false>;
             place(f, t.distance[ady], uh.data(), ul.data(), u.data(), M, v, has[0], has[1], off[0].data(),
-                  mask[0].data(), off[1].data(), mask[1].data());
+                  off[1].data());
             for (int half = 0; half < 2; ++half) {
                 if (!has[half]) continue;
-                gatherMix(rowPixels(ady, half), underPixels(ady, half), f.source, off[half].data() + first,
-                          mask[half].data() + first, n, int(p));
+                gatherMix(rowPixels(ady, half), underPixels(ady, half), f.source, off[half].data() + first, n,
+                          int(p));
             }
         }
     };
