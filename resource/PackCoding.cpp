@@ -38,6 +38,25 @@ bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size) {
     return true;
 }
 
+namespace {
+
+// As AllocateStageBuffer, for a stage that writes every byte of a buffer it
+// returns: only the NUL after them is set, so that a large buffer is not
+// cleared first only to be overwritten.
+bool AllocateUnclearedStageBuffer(StageBuffer* buffer, uint64_t size) {
+    buffer->bytes.reset();
+    buffer->size = 0;
+    if (size > kMaxResourceSize) return false;
+    auto* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 1));
+    if (p == nullptr) return false;
+    p[size] = 0;
+    buffer->bytes.reset(p);
+    buffer->size = static_cast<uint32_t>(size);
+    return true;
+}
+
+}  // namespace
+
 // ---- Scramble ---------------------------------------------------------------
 
 uint32_t ScrambleInitialKey(uint32_t wordCount) { return 0x3C6EF372u ^ (wordCount * 0x9E3779B1u); }
@@ -376,38 +395,34 @@ struct Ssse3RecencyList {
 // six items with no branch on them and checks the group once at its end; a
 // group that had one of those is decoded again item by item.
 //
-// Per move (the 17 shuffle rows) 32 bytes: the shuffle, then the bytes of
-// the list before the move that must not equal the new front value: every
-// held byte for a literal, none for ranks 1-15, and byte 15 for rank 16 (the
-// moved byte itself, so that rank 16 always shows).
-struct alignas(32) RecencyFullRows {
-    uint8_t bytes[17][32];
+// Both show as a front byte that appears again in the list after the move:
+// a held literal because it is then also where it was, rank 16 because its
+// row copies byte 0 into every byte. In a full list byte 15 is a spare: a
+// literal pushes the oldest value there, a rank move leaves it. Once it
+// holds a value that no rank holds (the list is given one when it becomes
+// full), it keeps holding one, since a literal that pushes a value out was
+// not in the list; so an ordinary move leaves 16 distinct bytes and never
+// sends a group to the slow path.
+struct alignas(16) RecencyFullRows {
+    uint8_t bytes[17][16];
 };
 
 constexpr RecencyFullRows MakeRecencyFullRows() {
     RecencyFullRows t{};
     for (int i = 0; i < 17; ++i)
-        for (int k = 0; k < 16; ++k) {
-            t.bytes[i][k] = kRecencyShuffles.lanes[i][k];
-            const bool mustDiffer = i == 16 ? k < 15 : i == 15 && k == 15;
-            t.bytes[i][16 + k] = mustDiffer ? 0xFF : 0;
-        }
+        for (int k = 0; k < 16; ++k) t.bytes[i][k] = i == 15 ? 0 : kRecencyShuffles.lanes[i][k];
     return t;
 }
 
-alignas(32) constexpr RecencyFullRows kRecencyFullRows = MakeRecencyFullRows();
+alignas(64) constexpr RecencyFullRows kRecencyFullRows = MakeRecencyFullRows();
 
-// Per item (the next 9 bits): the literal (0 for a rank) zero-extended, so
-// that one load puts it in the lowest byte of a register, and the byte
-// offset of its row in kRecencyFullRows. (Its length comes from
-// kRecencyLengths, a shift rather than a load, as in the other loops.)
-struct RecencyFullItem {
-    uint32_t literal;
-    uint16_t row;
-};
-
-struct RecencyFullItemTable {
-    RecencyFullItem entries[512];
+// Per item (the next 9 bits) 32 bytes: the shuffle of its move, then the
+// literal in byte 0 (0 for a rank) and zeros, both ready as operands of the
+// move. An entry sits at twice the first 13 bits with the last 4 cleared,
+// an offset that the pair's length lookup has already shifted out. The
+// length of the item is kept in kRecencyItems.
+struct alignas(64) RecencyFullItemTable {
+    uint8_t entries[512][32];
 };
 
 constexpr RecencyFullItemTable MakeRecencyFullItemTable() {
@@ -415,58 +430,139 @@ constexpr RecencyFullItemTable MakeRecencyFullItemTable() {
     for (uint32_t peek = 0; peek < 512; ++peek) {
         RecencyItem item = DecodeRecencyItem(peek);
         const uint32_t index = item.description >> 8;
-        t.entries[peek] = {item.description & 0xFF, static_cast<uint16_t>(index * 32)};
+        for (int k = 0; k < 16; ++k) t.entries[peek][k] = kRecencyFullRows.bytes[index][k];
+        t.entries[peek][16] = static_cast<uint8_t>(item.description);
     }
     return t;
 }
 
 alignas(64) constexpr RecencyFullItemTable kRecencyFullItems = MakeRecencyFullItemTable();
 
-// Six items of a full list from window (at least 57 bits), each output byte
-// stored as the front of a 16-byte store (the next store overwrites the
-// rest: o needs 21 bytes of room). False when the group had an item out of
-// the ordinary; list and the output are then to be taken back.
-[[gnu::always_inline]] SORVANE_SSSE3 inline bool RecencyFullGroup(uint64_t window, __m128i& list, uint8_t* o,
+// The length of two items together from their first 13 bits (the first
+// item's 9 at most, then the second's first 4), so that the position moves
+// on by one load per two items. An item of rank 16 or more is given a wrong
+// length; its group fails anyway.
+struct RecencyPairLengthTable {
+    uint8_t lengths[8192];
+};
+
+constexpr RecencyPairLengthTable MakeRecencyPairLengthTable() {
+    RecencyPairLengthTable t{};
+    for (uint32_t top = 0; top < 8192; ++top) {
+        const uint32_t first = (kRecencyLengths >> ((top >> 9) * 4)) & 15;
+        const uint32_t second = (kRecencyLengths >> (((top << first) >> 9 & 15) * 4)) & 15;
+        t.lengths[top] = static_cast<uint8_t>(first + second);
+    }
+    return t;
+}
+
+alignas(64) constexpr RecencyPairLengthTable kRecencyPairLengths = MakeRecencyPairLengthTable();
+
+// A full list with a spare byte 15 that no rank holds.
+SORVANE_SSSE3 __m128i WithDistinctSpare(__m128i list) {
+    alignas(16) uint8_t bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), list);
+    // 15 values leave one of 0..15 free.
+    uint8_t spare = 0;
+    while (std::find(bytes, bytes + 15, spare) != bytes + 15) ++spare;
+    bytes[15] = spare;
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// The move of the item whose first 13 bits are top; the list's front is the
+// output byte, stored as the first of a 4-byte store that the next one
+// overwrites.
+[[gnu::always_inline]] SORVANE_SSSE3 inline void RecencyFullItemMove(uint64_t top, __m128i& list, __m128i& repeats,
+                                                                    uint8_t* o) {
+    const uint8_t* e = &kRecencyFullItems.entries[0][0] + 2 * (top & ~uint64_t{15});
+    list = _mm_or_si128(_mm_shuffle_epi8(list, _mm_load_si128(reinterpret_cast<const __m128i*>(e))),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(e + 16)));
+    repeats = _mm_or_si128(repeats, _mm_cmpeq_epi8(list, _mm_shuffle_epi8(list, _mm_setzero_si128())));
+    _mm_storeu_si32(o, list);
+}
+
+// Six items of a full list (with its spare) from the top of window (at
+// least 56 bits: three pairs of at most 18); o needs 9 bytes of room.
+// window moves past them and used counts their bits. False when the group
+// had an item out of the ordinary; list, window and the output are then to
+// be taken back.
+[[gnu::always_inline]] SORVANE_SSSE3 inline bool RecencyFullGroup(uint64_t& window, __m128i& list, uint8_t* o,
                                                                  uint32_t& used) {
-    const uint8_t* const rows = &kRecencyFullRows.bytes[0][0];
-    __m128i bad = _mm_setzero_si128();
+    __m128i repeats = _mm_setzero_si128();
     uint32_t total = 0;
-#pragma GCC unroll 6
-    for (int k = 0; k < 6; ++k) {
-        const RecencyFullItem& e = kRecencyFullItems.entries[window >> 55];
-        const uint32_t length = (kRecencyLengths >> ((window >> 60) * 4)) & 15;
-        window <<= length;
-        total += length;
-        const __m128i before = list;
-        const uint8_t* row = rows + e.row;
-        list = _mm_or_si128(_mm_shuffle_epi8(before, _mm_load_si128(reinterpret_cast<const __m128i*>(row))),
-                            _mm_cvtsi32_si128(static_cast<int>(e.literal)));
-        const __m128i same = _mm_cmpeq_epi8(before, _mm_shuffle_epi8(list, _mm_setzero_si128()));
-        bad = _mm_or_si128(bad, _mm_and_si128(same, _mm_load_si128(reinterpret_cast<const __m128i*>(row + 16))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), list);
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        const uint64_t top = window >> 51;
+        const uint32_t both = kRecencyPairLengths.lengths[top];
+        const uint64_t second = window << (kRecencyItems.entries[window >> 55] & 15);
+        RecencyFullItemMove(top, list, repeats, o + 2 * k);
+        RecencyFullItemMove(second >> 51, list, repeats, o + 2 * k + 1);
+        window <<= both;
+        total += both;
     }
     used = total;
-    return _mm_movemask_epi8(bad) == 0;
+    // Byte 0 always equals itself.
+    return (_mm_movemask_epi8(repeats) & 0xFFFE) == 0;
+}
+
+// Groups of a full list (with its spare) from bit position pos while the
+// input holds 8 bytes for the next refill and the output 10 bytes of room;
+// stops before a group out of the ordinary. Returns the position reached.
+// The input needs 8 bytes from pos / 8 on.
+//
+// The bits come through a 64-bit buffer whose top `avail` bits are the next
+// ones (56 to 63 after a refill). A refill ORs the 8 bytes from the next
+// whole byte in under them and moves on by the whole bytes that fitted, so
+// the address of a load is known a group before its bits are needed and the
+// load stays off the chain from one item to the next. Below the counted bits
+// the buffer holds the stream's own next bits or zeros, so the OR keeps them.
+[[gnu::always_inline]] SORVANE_SSSE3 inline uint64_t RecencyFullRun(const uint8_t* bits, size_t bytes, uint64_t pos,
+                                                                   __m128i& list, uint8_t*& o, uint8_t* const oEnd) {
+    size_t next = static_cast<size_t>(pos >> 3);
+    uint64_t window = LoadBe64(bits + next) << (pos & 7);
+    uint32_t avail = 56 - static_cast<uint32_t>(pos & 7);
+    next += 7;
+    uint8_t* out = o;
+    __m128i values = list;
+    while (next + 8 <= bytes && oEnd - out >= 10) {
+        window |= LoadBe64(bits + next) >> avail;
+        next += (63 - avail) >> 3;
+        avail |= 56;
+        uint64_t moved = window;
+        __m128i after = values;
+        uint32_t used;
+        if (!RecencyFullGroup(moved, after, out, used)) [[unlikely]]
+            break;
+        window = moved;
+        values = after;
+        avail -= used;
+        out += 6;
+    }
+    list = values;
+    o = out;
+    return 8 * static_cast<uint64_t>(next) - avail;
 }
 
 // The decoding loop as RecencyDecodePlain's, with the list in an SSE
-// register; groups of a full list through RecencyFullGroup.
-SORVANE_SSSE3 bool RecencyDecodeSsse3(const uint8_t* bits, size_t bytes, uint8_t* o, uint8_t* const oEnd) {
+// register; a full list through RecencyFullRun. Built once for SSSE3 and
+// once with the three-operand encodings of AVX, which save the register
+// copies that the two-operand forms need.
+[[gnu::always_inline]] SORVANE_SSSE3 inline bool RecencyDecodeSimd(const uint8_t* bits, size_t bytes, uint8_t* o,
+                                                                  uint8_t* const oEnd) {
     const uint64_t totalBits = static_cast<uint64_t>(bytes) * 8;
     uint64_t pos = 0;
     Ssse3RecencyList list;
+    bool spareSet = false;
     while (oEnd - o >= 6 && (pos >> 3) + 8 <= bytes) {
-        uint64_t window = LoadBe64(bits + (pos >> 3)) << (pos & 7);
-        if ((list.held & 0x7FFFu) == 0x7FFFu && oEnd - o >= 22) {
-            __m128i next = list.list;
-            uint32_t used;
-            if (RecencyFullGroup(window, next, o, used)) [[likely]] {
-                list.list = next;
-                pos += used;
-                o += 6;
-                continue;
+        if ((list.held & 0x7FFFu) == 0x7FFFu && oEnd - o >= 10) {
+            if (!spareSet) {
+                list.list = WithDistinctSpare(list.list);
+                spareSet = true;
             }
+            pos = RecencyFullRun(bits, bytes, pos, list.list, o, oEnd);
+            if (oEnd - o < 6 || (pos >> 3) + 8 > bytes) break;
         }
+        uint64_t window = LoadBe64(bits + (pos >> 3)) << (pos & 7);
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             const uint64_t e = kRecencySimdItems.entries[window >> 55];
@@ -486,8 +582,22 @@ SORVANE_SSSE3 bool RecencyDecodeSsse3(const uint8_t* bits, size_t bytes, uint8_t
     return true;
 }
 
+SORVANE_SSSE3 bool RecencyDecodeSsse3(const uint8_t* bits, size_t bytes, uint8_t* o, uint8_t* const oEnd) {
+    return RecencyDecodeSimd(bits, bytes, o, oEnd);
+}
+
+__attribute__((target("avx2,bmi,bmi2"))) bool RecencyDecodeAvx2(const uint8_t* bits, size_t bytes, uint8_t* o,
+                                                                uint8_t* const oEnd) {
+    return RecencyDecodeSimd(bits, bytes, o, oEnd);
+}
+
 bool HasSsse3() {
     static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return has;
+}
+
+bool HasAvx2() {
+    static const bool has = HasSsse3() && __builtin_cpu_supports("avx2");
     return has;
 }
 
@@ -504,11 +614,14 @@ bool RecencyDecodeImpl(const uint8_t* in, uint32_t size, StageBuffer* out, bool 
     // Every byte takes at least two bits (a rank flag and a gamma code).
     if (static_cast<uint64_t>(n) * 2 > static_cast<uint64_t>(size - 4) * 8) return false;
     StageBuffer result;
-    if (!AllocateStageBuffer(&result, n)) return false;
+    // Both decoders write every output byte before they succeed.
+    if (!AllocateUnclearedStageBuffer(&result, n)) return false;
     uint8_t* o = result.bytes.get();
     bool ok;
 #if defined(__x86_64__) || defined(__i386__)
-    if (simd && HasSsse3())
+    if (simd && HasAvx2())
+        ok = RecencyDecodeAvx2(in + 4, size - 4, o, o + n);
+    else if (simd && HasSsse3())
         ok = RecencyDecodeSsse3(in + 4, size - 4, o, o + n);
     else
 #endif

@@ -231,6 +231,63 @@ TEST(RecencyDifferential, OneOddItemAfterTheListIsFullDecodesAsTheReference) {
     }
 }
 
+TEST(RecencyDifferential, OddItemsAtEveryBitOffsetAndOutputCapsDecodeAsTheReference) {
+    // After a full list, runs of ordinary items of every code length (ranks
+    // 1 to 15 and literals it does not hold) with an odd item at a random
+    // place: a held literal at any rank, a gamma code of four zeros, or none.
+    // The random lengths put the odd item, the items that cross a refill of
+    // the bit buffer and the end of the input at every bit offset; the
+    // declared size cuts the output at every count near the end.
+    std::mt19937 rng(13);
+    for (int round = 0; round < 600; ++round) {
+        Bytes in;
+        BitWriter w{in};
+        PutBe32(in, 0);
+        RecencyList list;
+        uint32_t items = 0;
+        auto literal = [&](uint8_t v) {
+            w.Put(0, 1);
+            w.Put(v, 8);
+            list.UpdateRecency(v);
+            ++items;
+        };
+        for (int i = 0; i < 15; ++i) literal(static_cast<uint8_t>(0x30 + i));
+        const uint32_t count = 20 + rng() % 120;
+        const uint32_t oddAt = rng() % count;
+        const int odd = static_cast<int>(rng() % 3);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (i == oddAt && odd == 1) {
+                literal(list.ValueAt(1 + static_cast<int>(rng() % 15)));
+            } else if (i == oddAt && odd == 2) {
+                w.Put(1, 1);
+                w.Gamma(16 + rng() % 16);
+                ++items;
+            } else if (rng() % 3 == 0) {
+                uint8_t v;
+                do v = static_cast<uint8_t>(rng());
+                while (list.RankOf(v) != 0);
+                literal(v);
+            } else {
+                const int rank = 1 + static_cast<int>(rng() % 15);
+                const uint8_t v = list.ValueAt(rank);
+                w.Put(1, 1);
+                w.Gamma(static_cast<uint32_t>(rank));
+                list.UpdateRecency(v);
+                ++items;
+            }
+        }
+        w.Finish();
+        // Padding after the stream, from none to more than a refill reads.
+        in.resize(in.size() + rng() % 12, static_cast<uint8_t>(rng()));
+        const uint32_t sizes[] = {items, items - 1 - static_cast<uint32_t>(rng() % 30),
+                                  items + 1 + static_cast<uint32_t>(rng() % 3)};
+        for (uint32_t n : sizes) {
+            for (int i = 0; i < 4; ++i) in[i] = static_cast<uint8_t>(n >> (24 - 8 * i));
+            ExpectRecencyAsReference(in, "odd item in a full list");
+        }
+    }
+}
+
 TEST(RecencyDifferential, BitReaderAndListMatchTheReference) {
     std::mt19937 rng(3);
     Bytes data(64);
