@@ -132,15 +132,21 @@ struct SwirlLanes {
 // set and 0 below it (the indices of samples inside stay below 2^31).
 constexpr uint32_t kOutside = 0x80000000u;
 
+// The moving picture's bounds and pitch in every lane. They are held in
+// registers for a whole row pair: the stores of the indices could otherwise
+// alias the frame's constants, which would then be read again for each store.
+struct PictureLanes {
+    __m256i lastColumn, lastRow, pitch, outside;
+};
+
 // The sample indices (in pixels) of one set of eight lanes, kOutside where
 // the sample lies outside the moving picture, stored in column order
 // (reversed for the left side, whose columns fall as adx grows).
-SORVANE_AVX2 inline void PlaceLanes(const SwirlLanes& f, __m256i X, __m256i Y, int32_t* off, bool reverse) {
-    const __m256i wm1 = _mm256_set1_epi32(f.width - 1), hm1 = _mm256_set1_epi32(f.height - 1);
-    const __m256i inside = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(X, wm1), X),
-                                            _mm256_cmpeq_epi32(_mm256_min_epu32(Y, hm1), Y));
-    __m256i index = _mm256_blendv_epi8(_mm256_set1_epi32(int32_t(kOutside)),
-                                       _mm256_add_epi32(_mm256_mullo_epi32(Y, _mm256_set1_epi32(f.pitch)), X), inside);
+[[gnu::always_inline]] SORVANE_AVX2 inline void PlaceLanes(const PictureLanes& l, __m256i X, __m256i Y, int32_t* off,
+                                                          bool reverse) {
+    const __m256i inside = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(X, l.lastColumn), X),
+                                            _mm256_cmpeq_epi32(_mm256_min_epu32(Y, l.lastRow), Y));
+    __m256i index = _mm256_blendv_epi8(l.outside, _mm256_add_epi32(_mm256_mullo_epi32(Y, l.pitch), X), inside);
     if (reverse) index = _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(off), index);
 }
@@ -154,7 +160,12 @@ template <bool small>
 SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, const int32_t* uh, const int32_t* ul,
                                    const int32_t* u, int M, int64_t v, bool top, bool bottom, int32_t* offTop,
                                    int32_t* offBottom) {
-    const __m256i D0 = _mm256_set1_epi32(f.D0);
+    const PictureLanes l{_mm256_set1_epi32(f.width - 1), _mm256_set1_epi32(f.height - 1), _mm256_set1_epi32(f.pitch),
+                         _mm256_set1_epi32(int32_t(kOutside))};
+    const int32_t d0 = f.D0, tLow = f.tLow;
+    const int32_t* const turnCos = f.turnCos;
+    const int32_t* const turnSin = f.turnSin;
+    const __m256i D0 = _mm256_set1_epi32(d0);
     const __m256i bX = _mm256_set1_epi32(f.baseX), bY = _mm256_set1_epi32(f.baseY);
     const int32_t v32 = int32_t(v);
     const __m256i vv = _mm256_set1_epi32(v32), vh = _mm256_set1_epi32(v32 >> 8), vl = _mm256_set1_epi32(v32 & 255);
@@ -164,13 +175,13 @@ SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, cons
         // The distance grows with adx by at most one whole pixel a step, so t
         // falls by at most 1 a lane: the eight lanes' t lie within the eight
         // entries from the last lane's t, and a permutation picks them.
-        const int32_t tLast = (f.D0 - rad[a0 + 7]) >> 16;
+        const int32_t tLast = (d0 - rad[a0 + 7]) >> 16;
         const __m256i pick = _mm256_sub_epi32(tv, _mm256_set1_epi32(tLast));
-        const int32_t at = tLast - f.tLow;
+        const int32_t at = tLast - tLow;
         const __m256i C = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.turnCos + at)), pick);
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(turnCos + at)), pick);
         const __m256i S = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.turnSin + at)), pick);
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(turnSin + at)), pick);
         const __m256i vuh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(uh + a0));
         const __m256i vul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ul + a0));
         const __m256i vu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + a0));
@@ -182,12 +193,12 @@ SORVANE_AVX2 void PlaceRowPairAvx2(const SwirlLanes& f, const int32_t* rad, cons
         const __m256i xR = _mm256_add_epi32(bX, cuP), xL = _mm256_add_epi32(bX, cuN);
         const __m256i yR = _mm256_add_epi32(bY, suP), yL = _mm256_add_epi32(bY, suN);
         if (bottom) {
-            PlaceLanes(f, _mm256_sub_epi32(xR, svP), _mm256_add_epi32(yR, cvP), offBottom + M + a0, false);
-            PlaceLanes(f, _mm256_sub_epi32(xL, svP), _mm256_add_epi32(yL, cvP), offBottom + M - a0 - 7, true);
+            PlaceLanes(l, _mm256_sub_epi32(xR, svP), _mm256_add_epi32(yR, cvP), offBottom + M + a0, false);
+            PlaceLanes(l, _mm256_sub_epi32(xL, svP), _mm256_add_epi32(yL, cvP), offBottom + M - a0 - 7, true);
         }
         if (top) {
-            PlaceLanes(f, _mm256_sub_epi32(xR, svN), _mm256_add_epi32(yR, cvN), offTop + M + a0, false);
-            PlaceLanes(f, _mm256_sub_epi32(xL, svN), _mm256_add_epi32(yL, cvN), offTop + M - a0 - 7, true);
+            PlaceLanes(l, _mm256_sub_epi32(xR, svN), _mm256_add_epi32(yR, cvN), offTop + M + a0, false);
+            PlaceLanes(l, _mm256_sub_epi32(xL, svN), _mm256_add_epi32(yL, cvN), offTop + M - a0 - 7, true);
         }
     }
 }
