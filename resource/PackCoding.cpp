@@ -419,8 +419,7 @@ alignas(64) constexpr RecencyFullRows kRecencyFullRows = MakeRecencyFullRows();
 // Per item (the next 9 bits) 32 bytes: the shuffle of its move, then the
 // literal in byte 0 (0 for a rank) and zeros, both ready as operands of the
 // move. An entry sits at twice the first 13 bits with the last 4 cleared,
-// an offset that the pair's length lookup has already shifted out. The
-// length of the item is kept in kRecencyItems.
+// an offset that the pair's length lookup has already shifted out.
 struct alignas(64) RecencyFullItemTable {
     uint8_t entries[512][32];
 };
@@ -458,6 +457,20 @@ constexpr RecencyPairLengthTable MakeRecencyPairLengthTable() {
 
 alignas(64) constexpr RecencyPairLengthTable kRecencyPairLengths = MakeRecencyPairLengthTable();
 
+// The length of an item from its first 9 bits, where the second item of a
+// pair starts.
+struct alignas(64) RecencyItemLengthTable {
+    uint8_t lengths[512];
+};
+
+constexpr RecencyItemLengthTable MakeRecencyItemLengthTable() {
+    RecencyItemLengthTable t{};
+    for (uint32_t peek = 0; peek < 512; ++peek) t.lengths[peek] = static_cast<uint8_t>(DecodeRecencyItem(peek).length);
+    return t;
+}
+
+alignas(64) constexpr RecencyItemLengthTable kRecencyItemLengths = MakeRecencyItemLengthTable();
+
 // A full list with a spare byte 15 that no rank holds.
 SORVANE_SSSE3 __m128i WithDistinctSpare(__m128i list) {
     alignas(16) uint8_t bytes[16];
@@ -494,7 +507,7 @@ SORVANE_SSSE3 __m128i WithDistinctSpare(__m128i list) {
     for (int k = 0; k < 3; ++k) {
         const uint64_t top = window >> 51;
         const uint32_t both = kRecencyPairLengths.lengths[top];
-        const uint64_t second = window << (kRecencyItems.entries[window >> 55] & 15);
+        const uint64_t second = window << kRecencyItemLengths.lengths[window >> 55];
         RecencyFullItemMove(top, list, repeats, o + 2 * k);
         RecencyFullItemMove(second >> 51, list, repeats, o + 2 * k + 1);
         window <<= both;
