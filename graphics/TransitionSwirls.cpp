@@ -251,8 +251,8 @@ SORVANE_AVX2 void GatherMixRowAvx2(uint32_t* dp, const uint32_t* bp, const uint3
                 8);
             colour = _mm256_packus_epi16(lo, hi);
         }
-        __m256i out = _mm256_or_si256(_mm256_and_si256(d, alpha), _mm256_andnot_si256(alpha, colour));
-        out = _mm256_blendv_epi8(out, d, outside);
+        // d's alpha byte, and all of d where the sample lies outside.
+        const __m256i out = _mm256_blendv_epi8(colour, d, _mm256_or_si256(outside, alpha));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + j), out);
     }
     for (; j < n; ++j) {
