@@ -210,8 +210,8 @@ SORVANE_AVX2 void BlendRowAvx2(uint8_t* dp, const uint32_t* next, const int32_t*
                              _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, z), pc), 8));
         const __m256i v = _mm256_packus_epi16(_mm256_add_epi16(lo, _mm256_shuffle_epi8(b, spreadLo)),
                                               _mm256_add_epi16(hi, _mm256_shuffle_epi8(b, spreadHi)));
-        const __m256i out = _mm256_or_si256(_mm256_andnot_si256(alpha, v), _mm256_and_si256(alpha, d));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * col), out);
+        // dst keeps its alpha byte.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * col), _mm256_blendv_epi8(v, d, alpha));
     }
     for (; col < width; ++col) BlendPixel(dp + 4 * col, next[offset[col]], cp + 4 * col, bias[col], p);
 }
