@@ -418,19 +418,35 @@ SORVANE_AVX2 void SpiralRowTargetsAvx2(const int32_t* distRow, int count, int c0
 // divisions, exact below 2^24), and the target (c + x + (rx ux m >> 16), r + y
 // + (ry uy m >> 16)) with rx, ry the table's random bytes (10 r + c) and (16 r
 // + c) mod 256. |rx ux| <= 255 * 256, so the products fit 32 bits for m <
-// 2^15.
-SORVANE_AVX2 void FlyRowTargetsAvx2(const int32_t* distRow, const int32_t* random, int count, int c0, int halfW,
-                                    int dy, int r, int x, int y, int m, int32_t* px, int32_t* py) {
-    const __m256i vm = _mm256_set1_epi32(m), k255 = _mm256_set1_epi32(255);
+// 2^15. c0 is a multiple of 4, so the eight blocks' bytes are entries j, j +
+// 4, ... j + 28 (mod 256) of the table: eight neighbouring entries of the
+// table by phase, one load.
+struct RandomByPhase {
+    // entries[j % 4][n] = random[(4 n + j % 4) % 256], n < 64 + 8.
+    int32_t entries[4][TransitionTable::kRandomCount / 4 + 8];
+    explicit RandomByPhase(const TransitionTable& t) {
+        for (int phase = 0; phase < 4; ++phase)
+            for (int n = 0; n < TransitionTable::kRandomCount / 4 + 8; ++n)
+                entries[phase][n] = t.random[(4 * n + phase) % TransitionTable::kRandomCount];
+    }
+    // Entries j, j + 4, ... j + 28 (mod 256) for 0 <= j < 256.
+    SORVANE_AVX2 __m256i Eight(int j) const {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&entries[j & 3][j >> 2]));
+    }
+};
+
+SORVANE_AVX2 void FlyRowTargetsAvx2(const int32_t* distRow, const RandomByPhase& random, int count, int c0,
+                                    int halfW, int dy, int r, int x, int y, int m, int32_t* px, int32_t* py) {
+    const __m256i vm = _mm256_set1_epi32(m);
     const __m256 fdy = _mm256_set1_ps(float(dy * 256));
-    const __m256i rowY = _mm256_set1_epi32(r + y), r10 = _mm256_set1_epi32(10 * r), r16 = _mm256_set1_epi32(16 * r);
+    const __m256i rowY = _mm256_set1_epi32(r + y);
     for (int k = 0; k < count; k += 8) {
         const BlockLanes l = LoadBlockLanes(distRow, c0, k, halfW);
         const __m256i ux = _mm256_andnot_si256(
             l.none, _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_slli_epi32(l.dx, 8)), l.fR)));
         const __m256i uy = _mm256_andnot_si256(l.none, _mm256_cvttps_epi32(_mm256_div_ps(fdy, l.fR)));
-        const __m256i rx = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r10, l.c), k255), 4);
-        const __m256i ry = _mm256_i32gather_epi32(random, _mm256_and_si256(_mm256_add_epi32(r16, l.c), k255), 4);
+        const __m256i rx = random.Eight((10 * r + c0 + 4 * k) & 255);
+        const __m256i ry = random.Eight((16 * r + c0 + 4 * k) & 255);
         const __m256i tx = _mm256_add_epi32(_mm256_add_epi32(l.c, _mm256_set1_epi32(x)),
                                             _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(rx, ux), vm), 16));
         const __m256i ty =
@@ -476,8 +492,7 @@ void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, Image* base,
         return;
     }
 #if defined(SORVANE_BLOCKS_AVX2)
-    int32_t random[TransitionTable::kRandomCount];
-    for (int i = 0; i < TransitionTable::kRandomCount; ++i) random[i] = t.random[i];
+    const RandomByPhase random(t);
     const bool avx2 = CurrentBlitSimdPath() == BlitSimdPath::Avx2;
 #endif
     auto rowTargets = [&](int64_t r, int64_t dy, const int32_t* distRow, int count, int32_t* px, int32_t* py) {
