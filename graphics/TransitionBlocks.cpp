@@ -369,9 +369,28 @@ struct BlockLanes {
     BlockLanes l;
     l.c = _mm256_add_epi32(_mm256_set1_epi32(c0 + 4 * k), lanes);
     l.dx = _mm256_sub_epi32(l.c, _mm256_set1_epi32(halfW));
-    // Lanes past the last block may lie beyond the row: they read its end.
-    const __m256i adx = _mm256_min_epi32(_mm256_abs_epi32(l.dx), lastColumn);
-    l.R = _mm256_srai_epi32(_mm256_i32gather_epi32(distRow, adx, 4), 16);
+    const int dx0 = c0 + 4 * k - halfW;
+    constexpr int kColumns = TransitionTable::kDistanceColumns;
+    __m256i dist;
+    if (dx0 >= 0 ? dx0 + 32 <= kColumns : (dx0 + 28 <= 0 && 3 - dx0 < kColumns)) {
+        // All eight blocks on one side of the centre: their distances are
+        // every fourth entry of 32 neighbouring ones, from the first (right)
+        // or the last (left). Four loads and a shuffle beat the gather.
+        const int32_t* at = distRow + (dx0 >= 0 ? dx0 : -dx0 - 28);
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8));
+        const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16));
+        const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 24));
+        // Entries 0, 8, 16, 24 in the low half, 4, 12, 20, 28 in the high.
+        const __m256i w = _mm256_unpacklo_epi64(_mm256_unpacklo_epi32(v0, v1), _mm256_unpacklo_epi32(v2, v3));
+        const __m256i order = dx0 >= 0 ? _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7) : _mm256_setr_epi32(7, 3, 6, 2, 5, 1, 4, 0);
+        dist = _mm256_permutevar8x32_epi32(w, order);
+    } else {
+        // Lanes past the last block may lie beyond the row: they read its end.
+        const __m256i adx = _mm256_min_epi32(_mm256_abs_epi32(l.dx), lastColumn);
+        dist = _mm256_i32gather_epi32(distRow, adx, 4);
+    }
+    l.R = _mm256_srai_epi32(dist, 16);
     l.none = _mm256_cmpeq_epi32(l.R, _mm256_setzero_si256());
     l.fR = _mm256_cvtepi32_ps(l.R);
     return l;
