@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/Image.h"
 
 namespace {
@@ -22,10 +26,10 @@ bool SourceRect(int sx, int sy, int w, int h, Rect32& out) {
 inline uint32_t Packed(int level) { return uint32_t(level) * 0x010101u; }
 inline uint32_t Complement(int level) { return 0xFFFFFFu - Packed(level); }
 
-// Walks the part of the w x h block that lies inside both images, calling
-// op(destination pixel, source pixel) for each.
-template <typename Op>
-void ForEachPixel(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, Op op) {
+// Walks the part of the w x h block that lies inside both images, handing
+// rowOp(destination row, source row, pixel count) each row of it.
+template <typename RowOp>
+void ForEachRow(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, RowOp rowOp) {
     if (!dst || !src || w <= 0 || h <= 0) return;
     const Surface* d = dst->GetSurface();
     const Surface* s = src->GetSurface();
@@ -36,11 +40,37 @@ void ForEachPixel(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w,
     const int64_t i1 = std::min<int64_t>({h, int64_t(d->Height()) - dy, int64_t(s->Height()) - sy});
     if (j0 >= j1 || i0 >= i1) return;
     dst->GetSurface()->MarkWrittenArea(int(dx + j0), int(dy + i0), int(dx + j1), int(dy + i1));
-    for (int64_t i = i0; i < i1; ++i) {
-        uint32_t* out = d->Row(int(dy + i)) + dx;
-        const uint32_t* in = s->Row(int(sy + i)) + sx;
-        for (int64_t j = j0; j < j1; ++j) out[j] = op(in[j]);
+    for (int64_t i = i0; i < i1; ++i)
+        rowOp(d->Row(int(dy + i)) + dx + j0, s->Row(int(sy + i)) + sx + j0, static_cast<size_t>(j1 - j0));
+}
+
+// The same, calling op(source pixel) for each pixel and storing its result.
+template <typename Op>
+void ForEachPixel(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, Op op) {
+    ForEachRow(dst, dx, dy, src, sx, sy, w, h, [op](uint32_t* out, const uint32_t* in, size_t n) {
+        for (size_t j = 0; j < n; ++j) out[j] = op(in[j]);
+    });
+}
+
+// One row of the negative: the colour bytes complemented, alpha 0. Eight
+// pixels a step where SSE2 is there (every x86-64 processor), the rest one
+// at a time; both give ~s & 0x00FFFFFF. A destination that starts inside
+// the source row, past its start, reads pixels already written, so it goes
+// one pixel at a time as well.
+void NegativeRow(uint32_t* out, const uint32_t* in, size_t n) {
+    size_t j = 0;
+#if defined(__SSE2__)
+    const uintptr_t o = reinterpret_cast<uintptr_t>(out), i = reinterpret_cast<uintptr_t>(in);
+    const size_t blocks = o > i && o - i < n * sizeof(uint32_t) ? 0 : n / 8 * 8;
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; j < blocks; j += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j) + 1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_andnot_si128(a, colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j) + 1, _mm_andnot_si128(b, colour));
     }
+#endif
+    for (; j < n; ++j) out[j] = ~in[j] & 0x00FFFFFFu;
 }
 
 }  // namespace
@@ -127,7 +157,7 @@ bool CrossFadeImages(Image* dst, int dx, int dy, Image* src, Image* base, int sx
 }
 
 bool BlitNegative(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h) {
-    ForEachPixel(dst, dx, dy, src, sx, sy, w, h, [](uint32_t s) { return ~s & 0x00FFFFFFu; });
+    ForEachRow(dst, dx, dy, src, sx, sy, w, h, NegativeRow);
     return true;
 }
 

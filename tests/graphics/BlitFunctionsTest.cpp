@@ -148,6 +148,37 @@ TEST(BlitFunctions, PixelLoopsClipToBothImages) {
     BlitNegative(dst.get(), 0, 0, src.get(), 0, 0, -4, 3);
 }
 
+// Rows long enough for the eight-pixel steps with a tail, clipped at every
+// edge, and the negative of a picture onto itself: in place, and shifted
+// one pixel either way along the row, where each pixel reads what the one
+// before it has already written when the destination lies ahead.
+TEST(BlitFunctions, NegativeOfLongRowsAndOfAPictureOntoItself) {
+    auto pixel = [](int x, int y) { return uint32_t(x * 0x0B0305u + y * 0x110000u) | uint32_t(x + y) << 24; };
+    auto src = MakeImage(37, 5, pixel);
+    auto dst = MakeImage(37, 5, 0x01010101u);
+    BlitNegative(dst.get(), 2, 1, src.get(), 3, 0, 40, 9);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const bool inside = x >= 2 && x < 36 && y >= 1;
+            const uint32_t want = inside ? (~pixel(x + 1, y - 1) & 0xFFFFFFu) : 0x01010101u;
+            ASSERT_EQ(dst->GetPixel(x, y), want) << x << "," << y;
+        }
+
+    for (int shift : {0, 1, -1}) {
+        SCOPED_TRACE(shift);
+        auto img = MakeImage(29, 2, pixel);
+        const int dx = shift > 0 ? 1 : 0, sx = shift < 0 ? 1 : 0;
+        BlitNegative(img.get(), dx, 0, img.get(), sx, 0, 28, 2);
+        for (int y = 0; y < 2; ++y) {
+            // Pixel by pixel from the left, as a reader of the row sees it.
+            std::vector<uint32_t> row;
+            for (int x = 0; x < 29; ++x) row.push_back(pixel(x, y));
+            for (int j = 0; j < 28; ++j) row[size_t(dx + j)] = ~row[size_t(sx + j)] & 0xFFFFFFu;
+            for (int x = 0; x < 29; ++x) ASSERT_EQ(img->GetPixel(x, y), row[size_t(x)]) << x << "," << y;
+        }
+    }
+}
+
 TEST(BlitFunctions, NullImagesDrawNothing) {
     auto img = MakeImage(4, 4, 0x00123456u);
     const auto before = Pixels(*img);
