@@ -199,7 +199,18 @@ std::shared_ptr<const FolderListing> KeptListingOf(const fs::path& dir) {
     return gListings.back().second;
 }
 
+// The trail of the lookup running on this thread, if it is remembered.
+LookupTrail*& CurrentTrail() {
+    thread_local LookupTrail* trail = nullptr;
+    return trail;
+}
+
+void NoteFolder(const fs::path& dir) {
+    if (LookupTrail* trail = CurrentTrail()) trail->Note(dir);
+}
+
 std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& virtualLow) {
+    NoteFolder(dir);
     std::string name = VirtualNameToHost(virtualLow);
     // A folder listed before and unchanged since answers from its listing,
     // as the folder itself would: the name as it is when an entry has it,
@@ -217,7 +228,10 @@ std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& v
     fs::path direct = dir / name;
     if (fs::exists(fs::symlink_status(direct, ec))) return direct;
     std::shared_ptr<const FolderListing> listing = ListingOf(dir);
-    if (!listing) return std::nullopt;
+    if (!listing) {
+        if (LookupTrail* trail = CurrentTrail()) trail->usable = false;
+        return std::nullopt;
+    }
     auto it = listing->byName.find(virtualLow);
     if (it == listing->byName.end()) return std::nullopt;
     return it->second;
@@ -249,6 +263,47 @@ std::optional<fs::path> Translate(std::string_view virtualPath, bool allowMissin
 }
 
 }  // namespace
+
+void LookupTrail::Note(const fs::path& hostPath) {
+    if (!usable) return;
+    FileStamp stamp;
+    if (!StampOf(hostPath, &stamp)) {
+        usable = false;
+        return;
+    }
+    Note(hostPath, stamp);
+}
+
+void LookupTrail::Note(const fs::path& hostPath, const FileStamp& stamp) {
+    if (!usable) return;
+    if (!Settled(stamp)) {
+        usable = false;
+        return;
+    }
+    for (const auto& [path, kept] : stamps)
+        if (path == hostPath) return;
+    stamps.emplace_back(hostPath, stamp);
+}
+
+void LookupTrail::Add(const LookupTrail& other) {
+    if (!other.usable) usable = false;
+    for (const auto& [path, stamp] : other.stamps) Note(path, stamp);
+}
+
+bool LookupTrail::StillHolds() const {
+    if (!usable) return false;
+    for (const auto& [path, stamp] : stamps) {
+        FileStamp now;
+        if (!StampOf(path, &now) || !(now == stamp)) return false;
+    }
+    return true;
+}
+
+LookupTrailScope::LookupTrailScope(LookupTrail* trail) : outer_(CurrentTrail()) { CurrentTrail() = trail; }
+
+LookupTrailScope::~LookupTrailScope() { CurrentTrail() = outer_; }
+
+LookupTrail* LookupTrailScope::Current() { return CurrentTrail(); }
 
 fs::path GameFolder() {
     {
@@ -304,10 +359,75 @@ bool IsInsideGameFolder(std::string_view virtualPath) {
     return true;
 }
 
+namespace {
+
+// Answers of FindHostFile remembered by virtual path, each with the game
+// folder it was found from and the folders that decided it. An answer is
+// given again while every one of those folders has the stamp it had: a file
+// made, removed or renamed in a folder changes the folder's stamp, so the
+// name is looked up anew. A game asks for the same few names over and over
+// (the window's pictures on every load, the archive of each folder above a
+// name that is not loose), and each lookup otherwise splits, lowers and
+// matches the whole path.
+struct RememberedLookup {
+    std::string gameFolder;
+    LookupTrail trail;
+    std::optional<fs::path> host;
+};
+
+// Names remembered at once; past that one is forgotten for each new one, so
+// that a game asking for ever new names keeps a bounded table.
+constexpr size_t kMaxRememberedLookups = 512;
+std::mutex gLookupMutex;
+std::unordered_map<std::string, std::shared_ptr<const RememberedLookup>> gLookups;
+
+}  // namespace
+
 std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
-    std::optional<fs::path> host = Translate(virtualPath, false);
-    std::error_code ec;
-    if (!host || !fs::exists(*host, ec)) return std::nullopt;
+    LookupTrail* const outer = CurrentTrail();
+    const std::string key(virtualPath);
+    const std::string folder = GameFolder().native();
+    std::shared_ptr<const RememberedLookup> kept;
+    {
+        std::lock_guard<std::mutex> lock(gLookupMutex);
+        auto it = gLookups.find(key);
+        if (it != gLookups.end()) kept = it->second;
+    }
+    if (kept && kept->gameFolder == folder && kept->trail.StillHolds()) {
+        if (outer) outer->Add(kept->trail);
+        return kept->host;
+    }
+    LookupTrail trail;
+    std::optional<fs::path> host;
+    {
+        LookupTrailScope scope(&trail);
+        host = Translate(virtualPath, false);
+    }
+    if (host) {
+        // Found when the path leads to a file or folder. The answer rests on
+        // the path itself too: a link whose target goes, or the game
+        // folder's own path, which no folder's entries decide.
+        FileStamp stamp;
+        if (StampOf(*host, &stamp)) {
+            trail.Note(*host, stamp);
+        } else {
+            host.reset();
+            trail.usable = false;
+        }
+    } else if (trail.stamps.empty()) {
+        // Refused by its form alone; cheap to refuse again.
+        trail.usable = false;
+    }
+    if (outer) outer->Add(trail);
+    if (trail.usable) {
+        auto remembered = std::make_shared<RememberedLookup>();
+        remembered->gameFolder = folder;
+        remembered->trail = std::move(trail);
+        remembered->host = host;
+        std::lock_guard<std::mutex> lock(gLookupMutex);
+        if (gLookups.size() >= kMaxRememberedLookups && !gLookups.count(key)) gLookups.erase(gLookups.begin());
+        gLookups[key] = std::move(remembered);
+    }
     return host;
 }
 

@@ -15,6 +15,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/HostFile.h"
 
 namespace platform {
 
@@ -41,5 +45,38 @@ bool IsHostDirectory(std::string_view virtualPath);
 // folder must exist (matched as above); the last component matches an
 // existing entry without regard to case or is used as given.
 std::optional<std::filesystem::path> HostPathForWrite(std::string_view virtualPath);
+
+// What an answer about the host's files rests on: the folders whose entries
+// decided it and the files it found, each with the stamp it had before it
+// was looked at. Unusable when one of them had no stamp, was not settled
+// (see FileStamp) or could not be read: the answer may then change without
+// a new stamp.
+struct LookupTrail {
+    std::vector<std::pair<std::filesystem::path, FileStamp>> stamps;
+    bool usable = true;
+
+    // Notes the path's present stamp (a settled one, else the trail is
+    // unusable).
+    void Note(const std::filesystem::path& hostPath);
+    void Note(const std::filesystem::path& hostPath, const FileStamp& stamp);
+    void Add(const LookupTrail& other);
+    // True while every noted path has the stamp it had.
+    bool StillHolds() const;
+};
+
+// While one lives, the lookups on its thread (FindHostFile, and what the
+// caller notes itself) note in its trail what their answers rest on.
+class LookupTrailScope {
+public:
+    explicit LookupTrailScope(LookupTrail* trail);
+    ~LookupTrailScope();
+    LookupTrailScope(const LookupTrailScope&) = delete;
+    LookupTrailScope& operator=(const LookupTrailScope&) = delete;
+    // The trail being noted on this thread, or null.
+    static LookupTrail* Current();
+
+private:
+    LookupTrail* outer_;
+};
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/HostPath.h"
@@ -235,8 +236,27 @@ int64_t PackMemberHandle::ReadAt(uint64_t pos, void* destination, size_t n) cons
     return source_.ReadAt(static_cast<uint64_t>(start_) + pos, destination, n);
 }
 
-std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEntry& entry) {
-    if (path.empty()) return nullptr;
+namespace {
+
+// Where OpenPackMember found a name: nowhere, a loose file, or a member of
+// an archive.
+struct MemberPlace {
+    enum Kind { kNowhere, kLoose, kArchive } kind = kNowhere;
+    std::filesystem::path host;  // the loose file or the archive
+    std::string member;          // the name inside the archive
+};
+
+std::unique_ptr<PackMemberHandle> OpenLoose(platform::HostFile file, PackEntry& entry) {
+    uint64_t size = file.Size();
+    uint32_t size32 = size >= kInvalidUnpackedSize ? kInvalidUnpackedSize : static_cast<uint32_t>(size);
+    entry.offset = 0;
+    entry.flags = 0;
+    entry.unpackedSize = size32;
+    entry.storedSize = size32;
+    return std::make_unique<PackMemberHandle>(PackSource(std::move(file)), 0, size32);
+}
+
+std::unique_ptr<PackMemberHandle> LookUpPackMember(const std::string& path, PackEntry& entry, MemberPlace* place) {
     const std::string full = MakeAbsolutePath(path);
     // Names that climb out of the game folder or name another place (a drive,
     // a share) are never found.
@@ -245,14 +265,13 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
     if (std::optional<std::filesystem::path> host = platform::FindHostFile(full)) {
         platform::HostFile file;
         if (file.Open(*host)) {
-            uint64_t size = file.Size();
-            uint32_t size32 = size >= kInvalidUnpackedSize ? kInvalidUnpackedSize : static_cast<uint32_t>(size);
-            entry.offset = 0;
-            entry.flags = 0;
-            entry.unpackedSize = size32;
-            entry.storedSize = size32;
-            return std::make_unique<PackMemberHandle>(PackSource(std::move(file)), 0, size32);
+            place->kind = MemberPlace::kLoose;
+            place->host = *host;
+            return OpenLoose(std::move(file), entry);
         }
+        // There but not readable (a folder of that name, or no permission):
+        // that may change without a new stamp.
+        if (platform::LookupTrail* trail = platform::LookupTrailScope::Current()) trail->usable = false;
     }
 
     // Walk up: the archive of the nearest enclosing folder first, then the
@@ -269,9 +288,105 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
         std::optional<std::filesystem::path> host = platform::FindHostFile(archive);
         if (!host) continue;
         platform::HostFile file;
-        if (!file.Open(*host)) continue;
-        if (auto handle = OpenMemberOf(PackSource(std::move(file)), host->string(), member, entry)) return handle;
+        if (!file.Open(*host)) {
+            if (platform::LookupTrail* trail = platform::LookupTrailScope::Current()) trail->usable = false;
+            continue;
+        }
+        if (auto handle = OpenMemberOf(PackSource(std::move(file)), host->string(), member, entry)) {
+            place->kind = MemberPlace::kArchive;
+            place->host = *host;
+            place->member = member;
+            return handle;
+        }
     }
+}
+
+// Where names were found, by the name and the folder a relative name is
+// taken from, each with the game folder it was found from and what the
+// answer rests on (the folders searched, the files and archives found:
+// an archive's stamp stands for its directory). A game opens the same few
+// names over and over (the window's pictures on every load), and each
+// lookup otherwise makes the name absolute, checks it against the game
+// folder and, for a name that is not loose, looks for the archive of every
+// folder up to the root; while nothing it rests on has changed, the place
+// is opened directly.
+struct RememberedPlace {
+    std::string gameFolder;
+    platform::LookupTrail trail;
+    MemberPlace place;
+};
+
+// Places remembered at once; past that one is forgotten for each new one.
+constexpr size_t kMaxRememberedPlaces = 512;
+std::mutex gPlaceMutex;
+std::unordered_map<std::string, std::shared_ptr<const RememberedPlace>> gPlaces;
+
+// The remembered place opened again: null when it cannot be (the caller
+// then looks the name up anew).
+std::unique_ptr<PackMemberHandle> OpenPlace(const MemberPlace& place, PackEntry& entry, bool* done) {
+    *done = false;
+    if (place.kind == MemberPlace::kNowhere) {
+        *done = true;
+        return nullptr;
+    }
+    platform::HostFile file;
+    if (!file.Open(place.host)) return nullptr;
+    if (place.kind == MemberPlace::kLoose) {
+        *done = true;
+        return OpenLoose(std::move(file), entry);
+    }
+    auto handle = OpenMemberOf(PackSource(std::move(file)), place.host.string(), place.member, entry);
+    *done = handle != nullptr;
+    return handle;
+}
+
+}  // namespace
+
+std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEntry& entry) {
+    if (path.empty()) return nullptr;
+    // A relative name by the base directory it is taken from (asked for only
+    // then, as making the name absolute asks for it).
+    thread_local std::string key;
+    key.clear();
+    if (!IsAbsolutePath(path)) {
+        key = GetBaseDirectory();
+        key += '\0';
+    }
+    key += path;
+    const std::string folder = platform::GameFolder().native();
+    std::shared_ptr<const RememberedPlace> kept;
+    {
+        std::lock_guard<std::mutex> lock(gPlaceMutex);
+        auto it = gPlaces.find(key);
+        if (it != gPlaces.end()) kept = it->second;
+    }
+    platform::LookupTrail* const outer = platform::LookupTrailScope::Current();
+    if (kept && kept->gameFolder == folder && kept->trail.StillHolds()) {
+        bool done = false;
+        auto handle = OpenPlace(kept->place, entry, &done);
+        if (done) {
+            if (outer) outer->Add(kept->trail);
+            return handle;
+        }
+    }
+    platform::LookupTrail trail;
+    MemberPlace place;
+    std::unique_ptr<PackMemberHandle> handle;
+    {
+        platform::LookupTrailScope scope(&trail);
+        handle = LookUpPackMember(path, entry, &place);
+    }
+    if (outer) outer->Add(trail);
+    if (trail.usable) {
+        auto remembered = std::make_shared<RememberedPlace>();
+        remembered->gameFolder = folder;
+        remembered->trail = std::move(trail);
+        remembered->place = std::move(place);
+        std::lock_guard<std::mutex> lock(gPlaceMutex);
+        if (gPlaces.size() >= kMaxRememberedPlaces && !gPlaces.count(key)) gPlaces.erase(gPlaces.begin());
+        gPlaces[key] = std::move(remembered);
+    }
+    return handle;
 }
 
 std::unique_ptr<PackMemberHandle> OpenArchiveMember(std::span<const uint8_t> archive, std::string_view member,

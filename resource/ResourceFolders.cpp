@@ -163,11 +163,13 @@ int ParentDirectory(std::string& p) {
     return 0;
 }
 
+bool IsAbsolutePath(std::string_view path) {
+    return (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') || path.find(':') != std::string_view::npos;
+}
+
 std::string MakeAbsolutePath(std::string_view path) {
     std::string result;
-    bool absolute = (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') ||
-                    path.find(':') != std::string_view::npos;
-    if (absolute) {
+    if (IsAbsolutePath(path)) {
         result = std::string(path);
     } else {
         std::string base = GetBaseDirectory();

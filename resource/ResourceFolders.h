@@ -59,6 +59,9 @@ int ParentDirectory(std::string& path);
 // The absolute, normalised (backslashes, lower case) form of a path relative
 // to the base directory, or of an absolute path.
 std::string MakeAbsolutePath(std::string_view path);
+// True when MakeAbsolutePath takes the path as it is (a share, or a drive or
+// other name with a colon), without the base directory.
+bool IsAbsolutePath(std::string_view path);
 std::string PathFileName(std::string_view path);
 std::string PathExtension(std::string_view path);
 std::string PathStem(std::string_view path);

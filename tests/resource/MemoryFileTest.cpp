@@ -359,6 +359,48 @@ TEST_F(Lookup, AKeptArchiveIndexFollowsTheArchiveAndFindsTheFirstOfEqualNames) {
     ASSERT_EQ(f.Open("e.bmp"), 0);
 }
 
+// Where a name was found is remembered while the folders searched and the
+// files found are unchanged; every change that moves a name (a loose file
+// made over an archive's member, or removed from over it, an archive
+// written anew, a name made that was missing) is seen by the next open.
+TEST_F(Lookup, RememberedPlacesFollowTheFilesAndFolders) {
+    game.Write("bmp/a.bmp", "loose a");
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "packed a"}, {"b.bmp", "packed b"}}));
+    LetSettle();
+    MemoryFile f;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(f.Open("a.bmp"), 0);
+        EXPECT_EQ(Contents(f), "loose a");
+        ASSERT_EQ(f.Open("b.bmp"), 0);
+        EXPECT_EQ(Contents(f), "packed b");
+        EXPECT_EQ(f.Open("c.bmp"), kMemoryFileNotFound);
+    }
+    game.Write("bmp/B.BMP", "loose b");
+    ASSERT_EQ(f.Open("b.bmp"), 0);
+    EXPECT_EQ(Contents(f), "loose b");
+    game.Write("bmp/c.bmp", "loose c");
+    ASSERT_EQ(f.Open("c.bmp"), 0);
+    EXPECT_EQ(Contents(f), "loose c");
+    std::filesystem::remove(game.Game() / "bmp" / "a.bmp");
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_EQ(Contents(f), "packed a");
+    game.Write("bmp.dat", MakeArchive({{"A.BMP", "packed anew"}}));
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_EQ(Contents(f), "packed anew");
+
+    // The same once all of it has settled and been remembered again.
+    LetSettle();
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) ASSERT_EQ(f.Open(name), 0) << name;
+    std::filesystem::remove(game.Game() / "bmp" / "B.BMP");
+    std::filesystem::remove(game.Game() / "bmp" / "c.bmp");
+    EXPECT_EQ(f.Open("b.bmp"), kMemoryFileNotFound);
+    EXPECT_EQ(f.Open("c.bmp"), kMemoryFileNotFound);
+    game.Write("bmp/a.bmp", "loose again");
+    ASSERT_EQ(f.Open("a.bmp"), 0);
+    EXPECT_EQ(Contents(f), "loose again");
+}
+
 // Once a folder's listing is kept, names in it are answered from the listing
 // exactly as from the folder: the name as asked (lowered) when an entry has
 // it, though another entry differs from it only in case; else the entry
