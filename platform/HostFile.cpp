@@ -32,9 +32,11 @@ FileStamp StampFromStat(const struct stat& st) {
 
 }  // namespace
 
-bool StampOf(const std::filesystem::path& hostPath, FileStamp* stamp) {
+bool StampOf(const std::filesystem::path& hostPath, FileStamp* stamp) { return StampOf(hostPath.c_str(), stamp); }
+
+bool StampOf(const char* hostPath, FileStamp* stamp) {
     struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0) return false;
+    if (::stat(hostPath, &st) != 0) return false;
     *stamp = StampFromStat(st);
     return true;
 }

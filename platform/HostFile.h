@@ -25,6 +25,7 @@ struct FileStamp {
 // The stamp of the file or folder at the host path; false when it is not
 // there.
 bool StampOf(const std::filesystem::path& hostPath, FileStamp* stamp);
+bool StampOf(const char* hostPath, FileStamp* stamp);
 // True when the stamp's last change lies two seconds or more before now, so
 // that any later change gives another stamp.
 bool Settled(const FileStamp& stamp);

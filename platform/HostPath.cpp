@@ -19,6 +19,8 @@ namespace {
 std::mutex gFolderMutex;
 fs::path gGameFolder;
 bool gGameFolderSet = false;
+// Counts the choices of SetGameFolder.
+uint64_t gGameFolderChoice = 0;
 
 bool IsLead(unsigned char b) { return (b >= 0x80 && b <= 0xA0) || b >= 0xE0; }
 
@@ -143,10 +145,15 @@ std::mutex gListingMutex;
 // the folder is listed again.
 std::vector<std::pair<std::string, std::shared_ptr<const FolderListing>>> gListings;
 
-std::shared_ptr<const FolderListing> ListingOf(const fs::path& dir) {
-    FileStamp stamp;
-    if (!StampOf(dir, &stamp)) return nullptr;
-    const std::string key = dir.string();
+// The trail of the lookup running on this thread, if it is remembered.
+LookupTrail*& CurrentTrail() {
+    thread_local LookupTrail* trail = nullptr;
+    return trail;
+}
+
+// The listing of dir, whose stamp (taken before it is listed) is given.
+std::shared_ptr<const FolderListing> ListingOf(const fs::path& dir, const FileStamp& stamp) {
+    const std::string& key = dir.native();
     {
         std::lock_guard<std::mutex> lock(gListingMutex);
         for (size_t i = 0; i < gListings.size(); ++i) {
@@ -168,6 +175,11 @@ std::shared_ptr<const FolderListing> ListingOf(const fs::path& dir) {
         listing->byName.emplace(LowerSjis(HostNameToVirtual(name)), it->path());
         listing->hostNames.insert(std::move(name));
     }
+    // A folder that could not be read whole may answer otherwise later
+    // without a new stamp.
+    if (ec) {
+        if (LookupTrail* trail = CurrentTrail()) trail->usable = false;
+    }
     if (!ec && Settled(stamp)) {
         std::lock_guard<std::mutex> lock(gListingMutex);
         if (gListings.size() >= kMaxListings) gListings.erase(gListings.begin());
@@ -176,48 +188,39 @@ std::shared_ptr<const FolderListing> ListingOf(const fs::path& dir) {
     return listing;
 }
 
-// The kept listing of dir while dir is unchanged since it was listed; null,
-// without looking at the folder, when no listing of it is kept.
-std::shared_ptr<const FolderListing> KeptListingOf(const fs::path& dir) {
+// The kept listing of dir while dir still has the given stamp, the one it
+// was listed with; else null.
+std::shared_ptr<const FolderListing> KeptListingOf(const fs::path& dir, const FileStamp& stamp) {
     const std::string& key = dir.native();
-    auto find = [&]() -> size_t {
-        for (size_t i = 0; i < gListings.size(); ++i)
-            if (gListings[i].first == key) return i;
-        return gListings.size();
-    };
-    {
-        std::lock_guard<std::mutex> lock(gListingMutex);
-        if (find() == gListings.size()) return nullptr;
-    }
-    FileStamp stamp;
-    if (!StampOf(dir, &stamp)) return nullptr;
     std::lock_guard<std::mutex> lock(gListingMutex);
-    const size_t i = find();
+    size_t i = 0;
+    while (i < gListings.size() && gListings[i].first != key) ++i;
     if (i == gListings.size() || !(gListings[i].second->stamp == stamp)) return nullptr;
     std::rotate(gListings.begin() + static_cast<ptrdiff_t>(i), gListings.begin() + static_cast<ptrdiff_t>(i) + 1,
                 gListings.end());
     return gListings.back().second;
 }
 
-// The trail of the lookup running on this thread, if it is remembered.
-LookupTrail*& CurrentTrail() {
-    thread_local LookupTrail* trail = nullptr;
-    return trail;
-}
-
-void NoteFolder(const fs::path& dir) {
-    if (LookupTrail* trail = CurrentTrail()) trail->Note(dir);
-}
-
 std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& virtualLow) {
-    NoteFolder(dir);
+    // The folder's stamp, taken once before it is looked at: for the
+    // lookup's trail and for its kept listing. A folder that is not there
+    // holds nothing.
+    FileStamp stamp;
+    const bool stamped = StampOf(dir, &stamp);
+    if (LookupTrail* trail = CurrentTrail()) {
+        if (stamped)
+            trail->Note(dir, stamp);
+        else
+            trail->usable = false;
+    }
+    if (!stamped) return std::nullopt;
     std::string name = VirtualNameToHost(virtualLow);
     // A folder listed before and unchanged since answers from its listing,
     // as the folder itself would: the name as it is when an entry has it,
     // else the first entry equal without regard to case. (A name holding a
     // zero byte is left to the system, which reads it only up to that byte.)
     if (name.find('\0') == std::string::npos) {
-        if (std::shared_ptr<const FolderListing> kept = KeptListingOf(dir)) {
+        if (std::shared_ptr<const FolderListing> kept = KeptListingOf(dir, stamp)) {
             if (kept->hostNames.count(name)) return dir / name;
             auto it = kept->byName.find(virtualLow);
             if (it == kept->byName.end()) return std::nullopt;
@@ -227,11 +230,7 @@ std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& v
     std::error_code ec;
     fs::path direct = dir / name;
     if (fs::exists(fs::symlink_status(direct, ec))) return direct;
-    std::shared_ptr<const FolderListing> listing = ListingOf(dir);
-    if (!listing) {
-        if (LookupTrail* trail = CurrentTrail()) trail->usable = false;
-        return std::nullopt;
-    }
+    std::shared_ptr<const FolderListing> listing = ListingOf(dir, stamp);
     auto it = listing->byName.find(virtualLow);
     if (it == listing->byName.end()) return std::nullopt;
     return it->second;
@@ -271,10 +270,12 @@ void LookupTrail::Note(const fs::path& hostPath) {
         usable = false;
         return;
     }
-    Note(hostPath, stamp);
+    Note(hostPath.native(), stamp);
 }
 
-void LookupTrail::Note(const fs::path& hostPath, const FileStamp& stamp) {
+void LookupTrail::Note(const fs::path& hostPath, const FileStamp& stamp) { Note(hostPath.native(), stamp); }
+
+void LookupTrail::Note(const std::string& hostPath, const FileStamp& stamp) {
     if (!usable) return;
     if (!Settled(stamp)) {
         usable = false;
@@ -294,7 +295,7 @@ bool LookupTrail::StillHolds() const {
     if (!usable) return false;
     for (const auto& [path, stamp] : stamps) {
         FileStamp now;
-        if (!StampOf(path, &now) || !(now == stamp)) return false;
+        if (!StampOf(path.c_str(), &now) || !(now == stamp)) return false;
     }
     return true;
 }
@@ -320,6 +321,7 @@ void SetGameFolder(const fs::path& hostFolder) {
         gGameFolderSet = false;
         gGameFolder.clear();
         gGameFolderView.reset();
+        ++gGameFolderChoice;
         return;
     }
     std::error_code ec;
@@ -331,6 +333,19 @@ void SetGameFolder(const fs::path& hostFolder) {
     gGameFolder = s;
     gGameFolderView = std::move(view);
     gGameFolderSet = true;
+    ++gGameFolderChoice;
+}
+
+GameFolderMark CurrentGameFolderMark() {
+    GameFolderMark mark;
+    {
+        std::lock_guard<std::mutex> lock(gFolderMutex);
+        mark.choice = gGameFolderChoice;
+        if (gGameFolderSet) return mark;
+    }
+    std::error_code ec;
+    mark.workingDirectory = fs::current_path(ec).lexically_normal().native();
+    return mark;
 }
 
 std::string VirtualCurrentDirectory() {
@@ -370,7 +385,7 @@ namespace {
 // name that is not loose), and each lookup otherwise splits, lowers and
 // matches the whole path.
 struct RememberedLookup {
-    std::string gameFolder;
+    GameFolderMark gameFolder;
     LookupTrail trail;
     std::optional<fs::path> host;
 };
@@ -381,12 +396,39 @@ constexpr size_t kMaxRememberedLookups = 512;
 std::mutex gLookupMutex;
 std::unordered_map<std::string, std::shared_ptr<const RememberedLookup>> gLookups;
 
+// The host path of an existing file or folder, looked up anew, noting in
+// trail what the answer rests on.
+std::optional<fs::path> LookUpHostFile(std::string_view virtualPath, LookupTrail* trail) {
+    std::optional<fs::path> host;
+    {
+        LookupTrailScope scope(trail);
+        host = Translate(virtualPath, false);
+    }
+    if (host) {
+        // Found when the path leads to a file or folder. The answer rests on
+        // the path itself too: a link whose target goes, or the game
+        // folder's own path, which no folder's entries decide.
+        FileStamp stamp;
+        if (StampOf(*host, &stamp)) {
+            trail->Note(*host, stamp);
+        } else {
+            host.reset();
+            trail->usable = false;
+        }
+    } else if (trail->stamps.empty()) {
+        // Refused by its form alone; cheap to refuse again.
+        trail->usable = false;
+    }
+    return host;
+}
+
 }  // namespace
 
 std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
     LookupTrail* const outer = CurrentTrail();
-    const std::string key(virtualPath);
-    const std::string folder = GameFolder().native();
+    thread_local std::string key;
+    key.assign(virtualPath);
+    const GameFolderMark folder = CurrentGameFolderMark();
     std::shared_ptr<const RememberedLookup> kept;
     {
         std::lock_guard<std::mutex> lock(gLookupMutex);
@@ -398,26 +440,7 @@ std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
         return kept->host;
     }
     LookupTrail trail;
-    std::optional<fs::path> host;
-    {
-        LookupTrailScope scope(&trail);
-        host = Translate(virtualPath, false);
-    }
-    if (host) {
-        // Found when the path leads to a file or folder. The answer rests on
-        // the path itself too: a link whose target goes, or the game
-        // folder's own path, which no folder's entries decide.
-        FileStamp stamp;
-        if (StampOf(*host, &stamp)) {
-            trail.Note(*host, stamp);
-        } else {
-            host.reset();
-            trail.usable = false;
-        }
-    } else if (trail.stamps.empty()) {
-        // Refused by its form alone; cheap to refuse again.
-        trail.usable = false;
-    }
+    std::optional<fs::path> host = LookUpHostFile(virtualPath, &trail);
     if (outer) outer->Add(trail);
     if (trail.usable) {
         auto remembered = std::make_shared<RememberedLookup>();

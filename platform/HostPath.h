@@ -11,6 +11,7 @@
 // are; every further component is matched case-insensitively against the
 // entries of the host directory.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,16 @@ namespace platform {
 // the tests do; an empty path goes back to the working directory).
 std::filesystem::path GameFolder();
 void SetGameFolder(const std::filesystem::path& hostFolder);
+
+// Which game folder lookups are made from: the count of SetGameFolder's
+// choices, and the working directory's path while it serves as the game
+// folder (empty otherwise).
+struct GameFolderMark {
+    uint64_t choice = 0;
+    std::string workingDirectory;
+    bool operator==(const GameFolderMark&) const = default;
+};
+GameFolderMark CurrentGameFolderMark();
 
 // The game folder in the virtual domain, without a trailing separator: what
 // the game sees as its current directory.
@@ -52,13 +63,14 @@ std::optional<std::filesystem::path> HostPathForWrite(std::string_view virtualPa
 // (see FileStamp) or could not be read: the answer may then change without
 // a new stamp.
 struct LookupTrail {
-    std::vector<std::pair<std::filesystem::path, FileStamp>> stamps;
+    std::vector<std::pair<std::string, FileStamp>> stamps;  // host paths as they are
     bool usable = true;
 
     // Notes the path's present stamp (a settled one, else the trail is
     // unusable).
     void Note(const std::filesystem::path& hostPath);
     void Note(const std::filesystem::path& hostPath, const FileStamp& stamp);
+    void Note(const std::string& hostPath, const FileStamp& stamp);
     void Add(const LookupTrail& other);
     // True while every noted path has the stamp it had.
     bool StillHolds() const;

@@ -311,7 +311,7 @@ std::unique_ptr<PackMemberHandle> LookUpPackMember(const std::string& path, Pack
 // folder up to the root; while nothing it rests on has changed, the place
 // is opened directly.
 struct RememberedPlace {
-    std::string gameFolder;
+    platform::GameFolderMark gameFolder;
     platform::LookupTrail trail;
     MemberPlace place;
 };
@@ -353,7 +353,7 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
         key += '\0';
     }
     key += path;
-    const std::string folder = platform::GameFolder().native();
+    const platform::GameFolderMark folder = platform::CurrentGameFolderMark();
     std::shared_ptr<const RememberedPlace> kept;
     {
         std::lock_guard<std::mutex> lock(gPlaceMutex);
