@@ -16,6 +16,8 @@
 #include "graphics/TransitionInternal.h"
 #include "graphics/TransitionTable.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -132,28 +134,47 @@ struct PlaceLanes {
     int ySign;
 };
 
-// Columns c0 ... c0 + 7 displaced by (dx, ySign dy).
-SORVANE_AVX2 inline void Place(const PlaceLanes& l, int c0, __m256i dx, __m256i dy, int32_t* offset, int32_t* bias) {
+// Columns c0 ... c0 + 7 displaced by (dx, ySign dy). Without `limit` the
+// caller knows every sample to lie inside 0 ... maxX, 0 ... maxY already.
+template <bool limit>
+[[gnu::always_inline]] SORVANE_AVX2 inline void Place(const PlaceLanes& l, int c0, __m256i dx, __m256i dy,
+                                                      int32_t* offset, int32_t* bias) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i col = _mm256_add_epi32(_mm256_set1_epi32(c0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i vy = l.ySign < 0 ? _mm256_sub_epi32(z, dy) : dy;
-    const __m256i sx = _mm256_max_epi32(z, _mm256_min_epi32(l.maxX, _mm256_add_epi32(col, dx)));
-    const __m256i sy = _mm256_max_epi32(z, _mm256_min_epi32(l.maxY, _mm256_add_epi32(l.r, vy)));
+    __m256i sx = _mm256_add_epi32(col, dx), sy = _mm256_add_epi32(l.r, vy);
+    if (limit) {
+        sx = _mm256_max_epi32(z, _mm256_min_epi32(l.maxX, sx));
+        sy = _mm256_max_epi32(z, _mm256_min_epi32(l.maxY, sy));
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(offset + c0), _mm256_add_epi32(_mm256_mullo_epi32(sy, l.pitch), sx));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bias + c0), _mm256_add_epi32(vy, vy));
 }
 
+// Place for one group of eight columns, limited unless `inside`.
+[[gnu::always_inline]] SORVANE_AVX2 inline void PlaceGroup(const PlaceLanes& l, bool inside, int c0, __m256i dx,
+                                                           __m256i dy, int32_t* offset, int32_t* bias) {
+    if (inside) {
+        Place<false>(l, c0, dx, dy, offset, bias);
+    } else {
+        Place<true>(l, c0, dx, dy, offset, bias);
+    }
+}
+
 // The sample index and bias of each column of row r from its quarter row:
 // column 400 + adx moves by (ox, ySign oy), column 400 - adx by (-ox, ySign
-// oy); the sample is limited to 0 ... maxX, 0 ... maxY.
+// oy); the sample is limited to 0 ... maxX, 0 ... maxY. No displacement
+// exceeds `reach` in either direction, so rows and columns that far inside
+// those limits take no limiting.
 SORVANE_AVX2 void PlaceRowAvx2(const int32_t* ox, const int32_t* oy, int r, int ySign, int width, int maxX, int maxY,
-                               int pitch, int32_t* offset, int32_t* bias) {
+                               int pitch, int reach, int32_t* offset, int32_t* bias) {
     constexpr int kHalfW = kClientWidth / 2;
     const __m256i back = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const __m256i z = _mm256_setzero_si256();
     const PlaceLanes lanes{_mm256_set1_epi32(maxX), _mm256_set1_epi32(maxY), _mm256_set1_epi32(r),
                            _mm256_set1_epi32(pitch), ySign};
     const int leftEnd = std::min(width, kHalfW);
+    const bool rowInside = r - reach >= 0 && r + reach <= maxY;
     int col = 0;
     for (; col + 8 <= leftEnd; col += 8) {
         // Columns col ... col + 7 are adx 400 - col down to 393 - col.
@@ -161,7 +182,8 @@ SORVANE_AVX2 void PlaceRowAvx2(const int32_t* ox, const int32_t* oy, int r, int 
         const __m256i dx = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), back);
         const __m256i dy = _mm256_permutevar8x32_epi32(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(oy + (kHalfW - col - 7))), back);
-        Place(lanes, col, _mm256_sub_epi32(z, dx), dy, offset, bias);
+        PlaceGroup(lanes, rowInside && col - reach >= 0 && col + 7 + reach <= maxX, col, _mm256_sub_epi32(z, dx), dy,
+                   offset, bias);
     }
     auto placeOne = [&](int c, int dx, int dy) {
         int sx = c + dx, sy = r + ySign * dy;
@@ -175,41 +197,51 @@ SORVANE_AVX2 void PlaceRowAvx2(const int32_t* ox, const int32_t* oy, int r, int 
     for (; col + 8 <= width; col += 8) {
         const __m256i dx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ox + (col - kHalfW)));
         const __m256i dy = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(oy + (col - kHalfW)));
-        Place(lanes, col, dx, dy, offset, bias);
+        PlaceGroup(lanes, rowInside && col - reach >= 0 && col + 7 + reach <= maxX, col, dx, dy, offset, bias);
     }
     for (; col < width; ++col) placeOne(col, ox[col - kHalfW], oy[col - kHalfW]);
 }
 
 // BlendRow on eight pixels at a time, the samples loaded from next at
 // their indices on the way; the bias is one 32-bit value per pixel.
+// Each colour byte x weighed by w is floor(x w / 256): the high word of
+// (x << 8) w, so the even bytes are moved up a byte and the odd ones masked
+// in place, and both halves are weighed without widening to words first.
 SORVANE_AVX2 void BlendRowAvx2(uint8_t* dp, const uint32_t* next, const int32_t* offset, const uint8_t* cp,
                                const int32_t* bias, int width, int p) {
-    const __m256i z = _mm256_setzero_si256();
     const __m256i pn = _mm256_set1_epi16(int16_t(p)), pc = _mm256_set1_epi16(int16_t(256 - p));
+    const __m256i high = _mm256_set1_epi16(int16_t(0xFF00));
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    // The low word of each pixel's bias spread over the pixel's four words,
-    // for the pixels that unpacklo (0, 1 | 4, 5) and unpackhi (2, 3 | 6, 7)
-    // widen.
-    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
-                                              0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i spreadHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
-                                              8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    // The low word of each pixel's bias in both of the pixel's words.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
+                                            0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+    // packus leaves a lane's even bytes (colours 0 and 2 of its four pixels)
+    // in its low half and the odd ones (colour 1 and alpha) in its high
+    // half: this puts them back in pixel order.
+    const __m256i interleave = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,  //
+                                                0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
     int col = 0;
     for (; col + 8 <= width; col += 8) {
+        // The indices are read two at a time (they are never negative): the
+        // loads are what the loop waits on.
         alignas(32) uint32_t gathered[8];
-        for (int k = 0; k < 8; ++k) gathered[k] = next[offset[col + k]];
+        for (int k = 0; k < 8; k += 2) {
+            uint64_t pair;
+            std::memcpy(&pair, offset + col + k, 8);
+            gathered[k] = next[uint32_t(pair)];
+            gathered[k + 1] = next[uint32_t(pair >> 32)];
+        }
         const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cp + 4 * col));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 4 * col));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + col));
-        const __m256i lo =
-            _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, z), pn), 8),
-                             _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, z), pc), 8));
-        const __m256i hi =
-            _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, z), pn), 8),
-                             _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, z), pc), 8));
-        const __m256i v = _mm256_packus_epi16(_mm256_add_epi16(lo, _mm256_shuffle_epi8(b, spreadLo)),
-                                              _mm256_add_epi16(hi, _mm256_shuffle_epi8(b, spreadHi)));
+        const __m256i b = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bias + col)), spread);
+        const __m256i even = _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), pn),
+                                                               _mm256_mulhi_epu16(_mm256_slli_epi16(c, 8), pc)),
+                                              b);
+        const __m256i odd = _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(s, high), pn),
+                                                              _mm256_mulhi_epu16(_mm256_and_si256(c, high), pc)),
+                                             b);
+        const __m256i v = _mm256_shuffle_epi8(_mm256_packus_epi16(even, odd), interleave);
         // dst keeps its alpha byte.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 4 * col), _mm256_blendv_epi8(v, d, alpha));
     }
@@ -218,7 +250,7 @@ SORVANE_AVX2 void BlendRowAvx2(uint8_t* dp, const uint32_t* next, const int32_t*
 
 // The frame's rows through the AVX2 forms, in pairs sharing a quarter row;
 // the pairs ady = lo ... hi - 1.
-void RippleAvx2(const TransitionTable& t, const int* amplitude, const PixelRows& d, const SourceRows& n,
+void RippleAvx2(const TransitionTable& t, const int* amplitude, int reach, const PixelRows& d, const SourceRows& n,
                 const SourceRows& c, int width, int height, int maxX, int maxY, int p, int64_t lo, int64_t hi) {
     constexpr int kHalfH = kClientHeight / 2;
     alignas(32) int32_t ox[kQuarterEntries], oy[kQuarterEntries];
@@ -231,11 +263,11 @@ void RippleAvx2(const TransitionTable& t, const int* amplitude, const PixelRows&
         if (!top && !bottom) continue;
         QuarterRowAvx2(t.distance[ady], amplitude, ady, ox, oy);
         if (top) {
-            PlaceRowAvx2(ox, oy, rTop, -1, width, maxX, maxY, pitch, offset, bias);
+            PlaceRowAvx2(ox, oy, rTop, -1, width, maxX, maxY, pitch, reach, offset, bias);
             BlendRowAvx2(d.At(0, rTop), next32, offset, c.At(0, rTop), bias, width, p);
         }
         if (bottom) {
-            PlaceRowAvx2(ox, oy, rBottom, 1, width, maxX, maxY, pitch, offset, bias);
+            PlaceRowAvx2(ox, oy, rBottom, 1, width, maxX, maxY, pitch, reach, offset, bias);
             BlendRowAvx2(d.At(0, rBottom), next32, offset, c.At(0, rBottom), bias, width, p);
         }
     }
@@ -272,8 +304,12 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     // Indices in pixels fit 32-bit lanes for any picture the frame samples.
     if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && n.pitch % 4 == 0 &&
         int64_t(maxY + 1) * (n.pitch / 4) < (int64_t(1) << 31)) {
+        // The largest displacement: |adx| and |ady| stay below the distance, so
+        // neither quotient exceeds the amplitude.
+        int reach = 0;
+        for (int dist = 1; dist <= kMaxDistance; ++dist) reach = std::max(reach, std::abs(amplitude[dist]));
         rowworkers::ForEachRowBand(0, kClientHeight / 2 + 1, bandCost, [&](int64_t lo, int64_t hi) {
-            RippleAvx2(t, amplitude, d, n, c, width, height, maxX, maxY, p, lo, hi);
+            RippleAvx2(t, amplitude, reach, d, n, c, width, height, maxX, maxY, p, lo, hi);
         });
         return 0;
     }
