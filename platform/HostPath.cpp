@@ -1,6 +1,7 @@
 #include "platform/HostPath.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -390,11 +391,20 @@ struct RememberedLookup {
     std::optional<fs::path> host;
 };
 
-// Names remembered at once; past that one is forgotten for each new one, so
-// that a game asking for ever new names keeps a bounded table.
+// Names remembered at once, each in the slot its hash picks: a new name
+// takes the place of the one in its slot, so that a game asking for ever new
+// names keeps a bounded table, and finding a name costs one comparison.
 constexpr size_t kMaxRememberedLookups = 512;
 std::mutex gLookupMutex;
-std::unordered_map<std::string, std::shared_ptr<const RememberedLookup>> gLookups;
+struct RememberedLookupSlot {
+    std::string key;
+    std::shared_ptr<const RememberedLookup> value;
+};
+std::array<RememberedLookupSlot, kMaxRememberedLookups> gLookups;
+
+RememberedLookupSlot& RememberedLookupSlotOf(const std::string& key) {
+    return gLookups[std::hash<std::string>{}(key) % kMaxRememberedLookups];
+}
 
 // The host path of an existing file or folder, looked up anew, noting in
 // trail what the answer rests on.
@@ -432,8 +442,8 @@ std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
     std::shared_ptr<const RememberedLookup> kept;
     {
         std::lock_guard<std::mutex> lock(gLookupMutex);
-        auto it = gLookups.find(key);
-        if (it != gLookups.end()) kept = it->second;
+        const RememberedLookupSlot& slot = RememberedLookupSlotOf(key);
+        if (slot.value && slot.key == key) kept = slot.value;
     }
     if (kept && kept->gameFolder == folder && kept->trail.StillHolds()) {
         if (outer) outer->Add(kept->trail);
@@ -448,8 +458,9 @@ std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
         remembered->trail = std::move(trail);
         remembered->host = host;
         std::lock_guard<std::mutex> lock(gLookupMutex);
-        if (gLookups.size() >= kMaxRememberedLookups && !gLookups.count(key)) gLookups.erase(gLookups.begin());
-        gLookups[key] = std::move(remembered);
+        RememberedLookupSlot& slot = RememberedLookupSlotOf(key);
+        slot.key = key;
+        slot.value = std::move(remembered);
     }
     return host;
 }

@@ -1,11 +1,11 @@
 #include "resource/PackArchive.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/HostPath.h"
@@ -316,10 +316,19 @@ struct RememberedPlace {
     MemberPlace place;
 };
 
-// Places remembered at once; past that one is forgotten for each new one.
+// Places remembered at once, each in the slot its name's hash picks; a new
+// name takes the place of the one in its slot.
 constexpr size_t kMaxRememberedPlaces = 512;
 std::mutex gPlaceMutex;
-std::unordered_map<std::string, std::shared_ptr<const RememberedPlace>> gPlaces;
+struct RememberedPlaceSlot {
+    std::string key;
+    std::shared_ptr<const RememberedPlace> value;
+};
+std::array<RememberedPlaceSlot, kMaxRememberedPlaces> gPlaces;
+
+RememberedPlaceSlot& RememberedPlaceSlotOf(const std::string& key) {
+    return gPlaces[std::hash<std::string>{}(key) % kMaxRememberedPlaces];
+}
 
 // The remembered place opened again: null when it cannot be (the caller
 // then looks the name up anew).
@@ -357,8 +366,8 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
     std::shared_ptr<const RememberedPlace> kept;
     {
         std::lock_guard<std::mutex> lock(gPlaceMutex);
-        auto it = gPlaces.find(key);
-        if (it != gPlaces.end()) kept = it->second;
+        const RememberedPlaceSlot& slot = RememberedPlaceSlotOf(key);
+        if (slot.value && slot.key == key) kept = slot.value;
     }
     platform::LookupTrail* const outer = platform::LookupTrailScope::Current();
     if (kept && kept->gameFolder == folder && kept->trail.StillHolds()) {
@@ -383,8 +392,9 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
         remembered->trail = std::move(trail);
         remembered->place = std::move(place);
         std::lock_guard<std::mutex> lock(gPlaceMutex);
-        if (gPlaces.size() >= kMaxRememberedPlaces && !gPlaces.count(key)) gPlaces.erase(gPlaces.begin());
-        gPlaces[key] = std::move(remembered);
+        RememberedPlaceSlot& slot = RememberedPlaceSlotOf(key);
+        slot.key = key;
+        slot.value = std::move(remembered);
     }
     return handle;
 }
