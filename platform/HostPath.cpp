@@ -385,26 +385,7 @@ namespace {
 // (the window's pictures on every load, the archive of each folder above a
 // name that is not loose), and each lookup otherwise splits, lowers and
 // matches the whole path.
-struct RememberedLookup {
-    GameFolderMark gameFolder;
-    LookupTrail trail;
-    std::optional<fs::path> host;
-};
-
-// Names remembered at once, each in the slot its hash picks: a new name
-// takes the place of the one in its slot, so that a game asking for ever new
-// names keeps a bounded table, and finding a name costs one comparison.
-constexpr size_t kMaxRememberedLookups = 512;
-std::mutex gLookupMutex;
-struct RememberedLookupSlot {
-    std::string key;
-    std::shared_ptr<const RememberedLookup> value;
-};
-std::array<RememberedLookupSlot, kMaxRememberedLookups> gLookups;
-
-RememberedLookupSlot& RememberedLookupSlotOf(const std::string& key) {
-    return gLookups[std::hash<std::string>{}(key) % kMaxRememberedLookups];
-}
+RememberedAnswers<std::optional<fs::path>> gLookups;
 
 // The host path of an existing file or folder, looked up anew, noting in
 // trail what the answer rests on.
@@ -439,29 +420,14 @@ std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
     thread_local std::string key;
     key.assign(virtualPath);
     const GameFolderMark folder = CurrentGameFolderMark();
-    std::shared_ptr<const RememberedLookup> kept;
-    {
-        std::lock_guard<std::mutex> lock(gLookupMutex);
-        const RememberedLookupSlot& slot = RememberedLookupSlotOf(key);
-        if (slot.value && slot.key == key) kept = slot.value;
-    }
-    if (kept && kept->gameFolder == folder && kept->trail.StillHolds()) {
+    if (auto kept = gLookups.Find(key, folder)) {
         if (outer) outer->Add(kept->trail);
-        return kept->host;
+        return kept->answer;
     }
     LookupTrail trail;
     std::optional<fs::path> host = LookUpHostFile(virtualPath, &trail);
     if (outer) outer->Add(trail);
-    if (trail.usable) {
-        auto remembered = std::make_shared<RememberedLookup>();
-        remembered->gameFolder = folder;
-        remembered->trail = std::move(trail);
-        remembered->host = host;
-        std::lock_guard<std::mutex> lock(gLookupMutex);
-        RememberedLookupSlot& slot = RememberedLookupSlotOf(key);
-        slot.key = key;
-        slot.value = std::move(remembered);
-    }
+    gLookups.Remember(key, folder, std::move(trail), host);
     return host;
 }
 

@@ -11,8 +11,12 @@
 // are; every further component is matched case-insensitively against the
 // entries of the host directory.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +93,54 @@ public:
 
 private:
     LookupTrail* outer_;
+};
+
+// Answers remembered by key, each with the game folder it was found from and
+// the trail it rests on, in a fixed table of slots picked by the key's hash:
+// a new key takes the place of the one in its slot, so that a game asking
+// for ever new names keeps a bounded table, and finding a key costs one
+// comparison.
+template <typename Answer, size_t kSlots = 512>
+class RememberedAnswers {
+public:
+    struct Kept {
+        GameFolderMark gameFolder;
+        LookupTrail trail;
+        Answer answer;
+    };
+
+    // The answer kept for key, while it was found from this game folder and
+    // nothing it rests on has changed; null otherwise.
+    std::shared_ptr<const Kept> Find(const std::string& key, const GameFolderMark& folder) {
+        std::shared_ptr<const Kept> kept;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const Slot& slot = SlotOf(key);
+            if (slot.kept && slot.key == key) kept = slot.kept;
+        }
+        if (kept && kept->gameFolder == folder && kept->trail.StillHolds()) return kept;
+        return nullptr;
+    }
+
+    // Keeps the answer when its trail is usable.
+    void Remember(const std::string& key, const GameFolderMark& folder, LookupTrail trail, Answer answer) {
+        if (!trail.usable) return;
+        auto kept = std::make_shared<const Kept>(Kept{folder, std::move(trail), std::move(answer)});
+        std::lock_guard<std::mutex> lock(mutex_);
+        Slot& slot = SlotOf(key);
+        slot.key = key;
+        slot.kept = std::move(kept);
+    }
+
+private:
+    struct Slot {
+        std::string key;
+        std::shared_ptr<const Kept> kept;
+    };
+    Slot& SlotOf(const std::string& key) { return slots_[std::hash<std::string>{}(key) % kSlots]; }
+
+    std::mutex mutex_;
+    std::array<Slot, kSlots> slots_;
 };
 
 }  // namespace platform

@@ -310,25 +310,7 @@ std::unique_ptr<PackMemberHandle> LookUpPackMember(const std::string& path, Pack
 // folder and, for a name that is not loose, looks for the archive of every
 // folder up to the root; while nothing it rests on has changed, the place
 // is opened directly.
-struct RememberedPlace {
-    platform::GameFolderMark gameFolder;
-    platform::LookupTrail trail;
-    MemberPlace place;
-};
-
-// Places remembered at once, each in the slot its name's hash picks; a new
-// name takes the place of the one in its slot.
-constexpr size_t kMaxRememberedPlaces = 512;
-std::mutex gPlaceMutex;
-struct RememberedPlaceSlot {
-    std::string key;
-    std::shared_ptr<const RememberedPlace> value;
-};
-std::array<RememberedPlaceSlot, kMaxRememberedPlaces> gPlaces;
-
-RememberedPlaceSlot& RememberedPlaceSlotOf(const std::string& key) {
-    return gPlaces[std::hash<std::string>{}(key) % kMaxRememberedPlaces];
-}
+platform::RememberedAnswers<MemberPlace> gPlaces;
 
 // The remembered place opened again: null when it cannot be (the caller
 // then looks the name up anew).
@@ -363,16 +345,10 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
     }
     key += path;
     const platform::GameFolderMark folder = platform::CurrentGameFolderMark();
-    std::shared_ptr<const RememberedPlace> kept;
-    {
-        std::lock_guard<std::mutex> lock(gPlaceMutex);
-        const RememberedPlaceSlot& slot = RememberedPlaceSlotOf(key);
-        if (slot.value && slot.key == key) kept = slot.value;
-    }
     platform::LookupTrail* const outer = platform::LookupTrailScope::Current();
-    if (kept && kept->gameFolder == folder && kept->trail.StillHolds()) {
+    if (auto kept = gPlaces.Find(key, folder)) {
         bool done = false;
-        auto handle = OpenPlace(kept->place, entry, &done);
+        auto handle = OpenPlace(kept->answer, entry, &done);
         if (done) {
             if (outer) outer->Add(kept->trail);
             return handle;
@@ -386,16 +362,7 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
         handle = LookUpPackMember(path, entry, &place);
     }
     if (outer) outer->Add(trail);
-    if (trail.usable) {
-        auto remembered = std::make_shared<RememberedPlace>();
-        remembered->gameFolder = folder;
-        remembered->trail = std::move(trail);
-        remembered->place = std::move(place);
-        std::lock_guard<std::mutex> lock(gPlaceMutex);
-        RememberedPlaceSlot& slot = RememberedPlaceSlotOf(key);
-        slot.key = key;
-        slot.value = std::move(remembered);
-    }
+    gPlaces.Remember(key, folder, std::move(trail), std::move(place));
     return handle;
 }
 
