@@ -264,16 +264,6 @@ std::optional<fs::path> Translate(std::string_view virtualPath, bool allowMissin
 
 }  // namespace
 
-void LookupTrail::Note(const fs::path& hostPath) {
-    if (!usable) return;
-    FileStamp stamp;
-    if (!StampOf(hostPath, &stamp)) {
-        usable = false;
-        return;
-    }
-    Note(hostPath.native(), stamp);
-}
-
 void LookupTrail::Note(const fs::path& hostPath, const FileStamp& stamp) { Note(hostPath.native(), stamp); }
 
 void LookupTrail::Note(const std::string& hostPath, const FileStamp& stamp) {

@@ -70,9 +70,8 @@ struct LookupTrail {
     std::vector<std::pair<std::string, FileStamp>> stamps;  // host paths as they are
     bool usable = true;
 
-    // Notes the path's present stamp (a settled one, else the trail is
-    // unusable).
-    void Note(const std::filesystem::path& hostPath);
+    // Notes the path's stamp, taken before it was looked at (a settled one,
+    // else the trail is unusable).
     void Note(const std::filesystem::path& hostPath, const FileStamp& stamp);
     void Note(const std::string& hostPath, const FileStamp& stamp);
     void Add(const LookupTrail& other);
