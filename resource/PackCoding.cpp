@@ -25,29 +25,15 @@ uint32_t RotateLeft(uint32_t v, uint32_t n) {
     return n == 0 ? v : (v << n) | (v >> (32 - n));
 }
 
-}  // namespace
-
-bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size) {
+// A buffer of size bytes and a NUL after them. A stage that writes every
+// byte of what it returns asks for it uncleared, so that a large buffer is
+// not cleared first only to be overwritten.
+bool NewStageBuffer(StageBuffer* buffer, uint64_t size, bool cleared) {
     buffer->bytes.reset();
     buffer->size = 0;
     if (size > kMaxResourceSize) return false;
-    auto* p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 1, 1));
-    if (p == nullptr) return false;
-    buffer->bytes.reset(p);
-    buffer->size = static_cast<uint32_t>(size);
-    return true;
-}
-
-namespace {
-
-// As AllocateStageBuffer, for a stage that writes every byte of a buffer it
-// returns: only the NUL after them is set, so that a large buffer is not
-// cleared first only to be overwritten.
-bool AllocateUnclearedStageBuffer(StageBuffer* buffer, uint64_t size) {
-    buffer->bytes.reset();
-    buffer->size = 0;
-    if (size > kMaxResourceSize) return false;
-    auto* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 1));
+    const size_t bytes = static_cast<size_t>(size) + 1;
+    auto* p = static_cast<uint8_t*>(cleared ? std::calloc(bytes, 1) : std::malloc(bytes));
     if (p == nullptr) return false;
     p[size] = 0;
     buffer->bytes.reset(p);
@@ -56,6 +42,8 @@ bool AllocateUnclearedStageBuffer(StageBuffer* buffer, uint64_t size) {
 }
 
 }  // namespace
+
+bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size) { return NewStageBuffer(buffer, size, true); }
 
 // ---- Scramble ---------------------------------------------------------------
 
@@ -628,7 +616,7 @@ bool RecencyDecodeImpl(const uint8_t* in, uint32_t size, StageBuffer* out, bool 
     if (static_cast<uint64_t>(n) * 2 > static_cast<uint64_t>(size - 4) * 8) return false;
     StageBuffer result;
     // Both decoders write every output byte before they succeed.
-    if (!AllocateUnclearedStageBuffer(&result, n)) return false;
+    if (!NewStageBuffer(&result, n, false)) return false;
     uint8_t* o = result.bytes.get();
     bool ok;
 #if defined(__x86_64__) || defined(__i386__)
