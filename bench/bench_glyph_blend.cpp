@@ -6,7 +6,9 @@
 // References in the same process: pixman's OVER and ADD of the same
 // pictures (BM_Pixman_Over, BM_Pixman_Add, BM_Pixman_AddLight; also timed at
 // start, so that AlphaOver reports x_pixman_over and AddAlpha x_pixman_add:
-// its CPU time over pixman's), and the uncached glyph line (x_uncached). At
+// its CPU time over pixman's), a bare saturating add of the same bytes
+// (BM_SaturatingAddBytes, the floor of what a blend of these pictures moves),
+// and the uncached glyph line (x_uncached). At
 // the end the ratios of the CPU times of each blend and its pixman reference
 // are printed (run with --benchmark_repetitions=3 or more).
 //
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchRatio.h"
 #include "bench/RatioReport.h"
@@ -38,6 +41,10 @@
 #include "platform/TextCodec.h"
 
 #include <pixman.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -262,6 +269,44 @@ void BM_AddAlphaStretchedFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
+// The floor under AddAlpha's time: the source's bytes added to dst's with
+// saturation over the same full screen, 32 bytes a step on AVX2, with no
+// other arithmetic. Any blend that reads both pictures and writes dst moves
+// these bytes, so its time over pixman's ADD (x_pixman_add) bounds what
+// AddAlpha can reach on one thread.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void SaturatingAddBytes(uint8_t* d, const uint8_t* s, size_t bytes) {
+    for (size_t i = 0; i + 32 <= bytes; i += 32) {
+        const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(vd, vs));
+    }
+}
+
+void BM_SaturatingAddBytes(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const double reference = PixmanAddSeconds();
+    auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
+    std::vector<uint8_t*> d(600);
+    std::vector<const uint8_t*> s(600);
+    for (int y = 0; y < 600; ++y) {
+        d[size_t(y)] = dst->PixelAddress(0, y);
+        s[size_t(y)] = src->ReadPixelAddress(0, y);
+    }
+    for (auto _ : state) {
+        for (int y = 0; y < 600; ++y) SaturatingAddBytes(d[size_t(y)], s[size_t(y)], 800 * 4);
+        benchmark::DoNotOptimize(d[0]);
+        benchmark::ClobberMemory();
+    }
+    benchratio::ReportRatio(state, "x_pixman_add", reference);
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_SaturatingAddBytes)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+#endif
+
 // The other blends of a frame, on the best path.
 void BM_ScreenMaskedFullScreen(benchmark::State& state) {
     auto dst = MakePicture(800, 600, 7), src = MakePicture(800, 600, 8);
@@ -291,4 +336,5 @@ SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_AlphaOverFullScreen/2", "BM_Pixman_Over"
                                    {"BM_AddAlphaLightFullScreen/2", "BM_Pixman_AddLight"},
                                    {"BM_AddAlphaFullScreen/2", "BM_Pixman_Add"},
                                    {"BM_AddAlphaStretchedFullScreen/2", "BM_Pixman_Add"},
+                                   {"BM_SaturatingAddBytes", "BM_Pixman_Add"},
                                    {"BM_DrawGlyphLine/1", "BM_DrawGlyphLine/0"})
