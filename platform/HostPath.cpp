@@ -1,7 +1,6 @@
 #include "platform/HostPath.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <mutex>
 #include <system_error>

@@ -1,7 +1,6 @@
 #include "resource/PackArchive.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>

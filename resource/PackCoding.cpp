@@ -391,19 +391,7 @@ struct Ssse3RecencyList {
 // full), it keeps holding one, since a literal that pushes a value out was
 // not in the list; so an ordinary move leaves 16 distinct bytes and never
 // sends a group to the slow path.
-struct alignas(16) RecencyFullRows {
-    uint8_t bytes[17][16];
-};
-
-constexpr RecencyFullRows MakeRecencyFullRows() {
-    RecencyFullRows t{};
-    for (int i = 0; i < 17; ++i)
-        for (int k = 0; k < 16; ++k) t.bytes[i][k] = i == 15 ? 0 : kRecencyShuffles.lanes[i][k];
-    return t;
-}
-
-alignas(64) constexpr RecencyFullRows kRecencyFullRows = MakeRecencyFullRows();
-
+//
 // Per item (the next 9 bits) 32 bytes: the shuffle of its move, then the
 // literal in byte 0 (0 for a rank) and zeros, both ready as operands of the
 // move. An entry sits at twice the first 13 bits with the last 4 cleared,
@@ -417,7 +405,9 @@ constexpr RecencyFullItemTable MakeRecencyFullItemTable() {
     for (uint32_t peek = 0; peek < 512; ++peek) {
         RecencyItem item = DecodeRecencyItem(peek);
         const uint32_t index = item.description >> 8;
-        for (int k = 0; k < 16; ++k) t.entries[peek][k] = kRecencyFullRows.bytes[index][k];
+        // Rank 16 (row 15) copies byte 0 into every byte instead, so that it
+        // always shows.
+        for (int k = 0; k < 16; ++k) t.entries[peek][k] = index == 15 ? 0 : kRecencyShuffles.lanes[index][k];
         t.entries[peek][16] = static_cast<uint8_t>(item.description);
     }
     return t;
