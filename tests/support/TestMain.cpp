@@ -1,4 +1,6 @@
+#include "platform/HostPath.h"
 #include "platform/Platform.h"
+#include "resource/ResourceFolders.h"
 #include "sound/SoundPlayers.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +21,24 @@ void ResetSoundClassSettings() {
     gVoiceEnabled = 1;
 }
 
+// The game folder and the resource folders likewise: unset, so that a test
+// that opens the demo game or a folder of its own and leaves it set does not
+// hand its pictures to the next test's engine.
+void ResetGameFolder() {
+    platform::SetGameFolder({});
+    for (std::string& path : gResourceFolderPaths) path.clear();
+    gBaseDirectory.clear();
+}
+
 class ProcessSettingsReset : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { ResetSoundClassSettings(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { ResetSoundClassSettings(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        ResetSoundClassSettings();
+        ResetGameFolder();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        ResetSoundClassSettings();
+        ResetGameFolder();
+    }
 };
 
 }  // namespace
