@@ -13,6 +13,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <poll.h>
@@ -201,13 +202,9 @@ bool InitVideo() {
     return true;
 }
 
-// The OpenGL renderer string of the renderer's context ("" when the renderer
-// does not draw through OpenGL).
-std::string GlRendererOf(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "";
-    std::string_view name = info.name;
-    if (name.substr(0, 6) != "opengl" || SDL_GL_GetCurrentContext() == nullptr) return "";
+// The OpenGL renderer string (GL_RENDERER) of the current context.
+std::string CurrentGlRenderer() {
+    if (SDL_GL_GetCurrentContext() == nullptr) return "";
     using GetString = const unsigned char* (*)(unsigned int);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (getString == nullptr) return "";
@@ -216,18 +213,71 @@ std::string GlRendererOf(SDL_Renderer* renderer) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+// The OpenGL renderer string of the renderer's context ("" when the renderer
+// does not draw through OpenGL).
+std::string GlRendererOf(const SDL_RendererInfo& info) {
+    if (info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") return "";
+    return CurrentGlRenderer();
+}
+
+// The OpenGL renderer string of a plain context on a hidden window of one
+// pixel ("" when OpenGL cannot be had). It costs the loading of the driver
+// and one context, where the accelerated renderer would also compile its
+// shaders and make the window anew for OpenGL, only to be thrown away when
+// a software rasteriser draws.
+std::string ProbeGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!probe) return "";
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        name = CurrentGlRenderer();
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
+// The render driver that SDL_RENDER_DRIVER chooses (see RendererChoice.h);
+// a value that names none of SDL's drivers is said on standard error.
+std::string ChosenDriver() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::vector<std::string> drivers;
+    for (int i = 0, count = SDL_GetNumRenderDrivers(); i < count; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name) drivers.emplace_back(info.name);
+    }
+    std::string note;
+    std::string chosen = ChosenRenderDriver(hint ? hint : "", drivers, &note);
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    return chosen;
+}
+
 // SDL's accelerated renderer, or its software one where the accelerated one
-// would draw on a software rasteriser (see RendererChoice.h). The window may
-// be made anew for it, as one that OpenGL drew into cannot always take the
-// software renderer; it is still hidden.
+// would draw on a software rasteriser (see RendererChoice.h). Without a
+// chosen driver, a machine without a GPU takes the software renderer at
+// once, and on one with a GPU a probe context tells it before any renderer
+// is made; the OpenGL library stays loaded from the probe to the renderer.
+// Where the renderer made still draws on a software rasteriser (a chosen
+// driver SDL could not make, or one the probe could not see), the window is
+// made anew for the software renderer, as one that OpenGL drew into cannot
+// always take it; it is still hidden.
 SDL_Renderer* MakeRenderer(SDL_Window*& window, const std::string& title, const WindowDesc& desc) {
+    const std::string chosen = ChosenDriver();
+    if (chosen.empty() && !HasGpuDevice()) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    struct GlLibrary {
+        bool loaded;
+        ~GlLibrary() {
+            if (loaded) SDL_GL_UnloadLibrary();
+        }
+    } gl{chosen.empty() && SDL_GL_LoadLibrary(nullptr) == 0};
+    if (gl.loaded && IsSoftwareRasteriser(ProbeGlRenderer()))
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);  // no vsync
     if (renderer) {
-        const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
-        if (!PreferSoftwareRenderer(hint ? hint : "", (info.flags & SDL_RENDERER_SOFTWARE) != 0,
-                                    GlRendererOf(renderer)))
+        if (!PreferSoftwareRenderer(chosen, info.name ? info.name : "", (info.flags & SDL_RENDERER_SOFTWARE) != 0,
+                                    GlRendererOf(info)))
             return renderer;
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);

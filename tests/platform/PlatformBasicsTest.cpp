@@ -6,7 +6,12 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -235,32 +240,99 @@ TEST(HeadlessAudio, RecordsWhatEachBufferWasToldInOrder) {
 
 namespace {
 
-TEST(RendererChoice, MesaSoftwareRasterisersMoveToTheSoftwareRendererUnlessADriverIsNamed) {
+TEST(RendererChoice, MesaSoftwareRasterisersMoveToTheSoftwareRendererUnlessADriverIsChosen) {
     const struct {
-        const char* hint;
+        const char* chosen;
+        const char* made;
         bool madeSoftware;
         const char* glRenderer;
         bool software;
     } cases[] = {
-        {"", false, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"", false, "softpipe", true},
-        {"", false, "Mesa X11 swrast", true},
-        {"", false, "Software Rasterizer", true},
-        {"", false, "zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+        {"", "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"", "opengl", false, "softpipe", true},
+        {"", "opengl", false, "Mesa X11 swrast", true},
+        {"", "opengles2", false, "Software Rasterizer", true},
+        {"", "opengl", false, "zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
         // GPUs, including Mesa drivers that mention LLVM.
-        {"", false, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
-        {"", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"", false, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", "opengl", false, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"", "opengl", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"", "opengl", false, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
         // Not OpenGL, or SDL's software renderer already.
-        {"", false, "", false},
-        {"", true, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
-        // A render driver named by the user stays.
-        {"opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
-        {"software", true, "", false},
+        {"", "opengl", false, "", false},
+        {"", "software", true, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        // A chosen driver that SDL made stays, in whatever case it was named.
+        {"opengl", "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"OpenGL", "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"software", "software", true, "", false},
+        // One that SDL could not make, going on to OpenGL, chose nothing.
+        {"opengles", "opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::PreferSoftwareRenderer(c.hint, c.madeSoftware, c.glRenderer), c.software)
-            << c.hint << " / " << c.glRenderer;
+        EXPECT_EQ(platform::PreferSoftwareRenderer(c.chosen, c.made, c.madeSoftware, c.glRenderer), c.software)
+            << c.chosen << " / " << c.made << " / " << c.glRenderer;
+}
+
+// SDL_RENDER_DRIVER counts only when it names one of SDL's render drivers;
+// any other value is as if it were unset, and is said so.
+TEST(RendererChoice, AnUnknownRenderDriverIsNoChoiceAndIsReported) {
+    const std::vector<std::string> drivers{"opengl", "opengles2", "software"};
+    const struct {
+        const char* hint;
+        const char* chosen;
+        bool noted;
+    } cases[] = {
+        {"", "", false},
+        {"opengl", "opengl", false},
+        {"SOFTWARE", "software", false},
+        {"opengles2", "opengles2", false},
+        {"vulkan", "", true},
+        {"soft", "", true},
+        {"opengl ", "", true},
+        {"opengl,software", "", true},
+    };
+    for (const auto& c : cases) {
+        std::string note = "left over";
+        EXPECT_EQ(platform::ChosenRenderDriver(c.hint, drivers, &note), c.chosen) << c.hint;
+        EXPECT_EQ(!note.empty(), c.noted) << c.hint << ": " << note;
+    }
+    std::string note;
+    platform::ChosenRenderDriver("vulkan", drivers, &note);
+    EXPECT_EQ(note,
+              "SDL_RENDER_DRIVER=\"vulkan\" names no render driver (opengl, opengles2, software); the renderer is "
+              "chosen as if it were unset");
+    // An unknown value with a software rasteriser: the software renderer.
+    EXPECT_TRUE(platform::PreferSoftwareRenderer(platform::ChosenRenderDriver("vulkan", drivers), "opengl", false,
+                                                 "llvmpipe (LLVM 15.0.6, 256 bits)"));
+}
+
+// A machine is taken to have no GPU only when its /dev shows none of the
+// nodes GPU drivers make; a folder that cannot be read tells nothing.
+TEST(RendererChoice, GpuDevicesAreToldByTheirNodes) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("sorvane-dev-" + std::to_string(::getpid()));
+    const struct {
+        std::vector<const char*> files, folders;
+        bool gpu;
+    } cases[] = {
+        {{"null", "zero", "tty0", "fb0", "snd"}, {"input", "shm"}, false},
+        {{"null", "nvidiactl", "nvidia-modeset", "nvidia-uvm"}, {}, false},
+        {{"mali", "dxgkrnl"}, {"drm"}, false},
+        {{"null"}, {"dri"}, true},
+        {{"nvidiactl", "nvidia0"}, {}, true},
+        {{"dxg"}, {}, true},
+        {{"mali0"}, {}, true},
+        {{"kgsl-3d0"}, {}, true},
+        {{"galcore"}, {}, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        for (const char* f : c.files) std::ofstream(root / f).put('x');
+        for (const char* d : c.folders) fs::create_directory(root / d);
+        EXPECT_EQ(platform::HasGpuDevice(root.string()), c.gpu) << (c.files.empty() ? "" : c.files.back());
+    }
+    fs::remove_all(root);
+    EXPECT_TRUE(platform::HasGpuDevice(root.string()));
 }
 
 }  // namespace
