@@ -169,6 +169,9 @@ bool RunOne(const Action& a, const Row& row, const Moment& t, bool final, const 
             if (a.a == 1) screen::CopyBackSurfaceToSlot(0, c.hwnd);
             screen::FreeSlots(1, a.b);
             if (back) back->FillRect(0, 0, screen::kScreenWidth, screen::kScreenHeight, 0);
+            // The name of the music goes with its player: the script's music
+            // instructions take a piece whose name is kept for playing, and
+            // would not start it again after a skip stopped it.
             sequence::StopMusicAtEnd();
             StopAndDeleteVoice(0);
             if (gSceneManager) gSceneManager->mode = GameMode::RunScript;

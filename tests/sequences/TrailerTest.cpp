@@ -39,10 +39,11 @@ protected:
             WriteSound(s);
     }
 
-    // The script: the game's music, then the trailer, then a mark.
-    void StartTrailer(int mode, bool gameMusic = false) {
+    // The script: the game's music, then the trailer, the instructions
+    // `after` and a mark.
+    void StartTrailer(int mode, bool gameMusic = false, const std::string& after = "") {
         std::string text = gameMusic ? "PlayBgm 1, \"bgm001\"\n" : "";
-        text += "SetMode " + std::to_string(mode) + "\nSetVar 1, 7\nstay:\nJump stay\n";
+        text += "SetMode " + std::to_string(mode) + "\n" + after + "SetVar 1, 7\nstay:\nJump stay\n";
         StartScript(text);
         if (gameMusic) Frame();
         Frame();
@@ -169,7 +170,8 @@ TEST_F(Trailer, SecondTrailerRowsRunPastThreeOfItsGates) {
 }
 
 // A trailer's finish: the images of its slots freed, the back surface black,
-// the music and voice slot 0 stopped, and nothing recorded as playing.
+// the music and voice slot 0 stopped, and nothing recorded as playing: the
+// name of the music goes with its player (see the test after the skips).
 uint32_t BackPixel(int x, int y) {
     Image* back = gImageSlots[kBackSurfaceSlot];
     uint32_t v = 0;
@@ -234,6 +236,34 @@ TEST_F(Trailer, SkipsBeforeAndAfterTheMusicStarts) {
         EXPECT_EQ(gSceneEngine->variables[1], 7);
         gSceneEngine->variables[1] = 0;
         screen::FreeSlots(0, 5);
+    }
+}
+
+// SceneEngine::bgmName is what the music instructions compare to leave a
+// piece playing. A skip stops the music, the game's before the trailer's
+// starts and the trailer's after, so the name goes too: the script's next
+// start of the same piece plays it again instead of taking it for playing.
+TEST_F(Trailer, AfterASkipTheScriptStartsTheStoppedPieceAgain) {
+    const struct {
+        int phase, step;
+        const char* piece;
+    } cases[] = {
+        {2, 0, "bgm001"},  // the game's music, stopped before the trailer's began
+        {4, 5, "bgm11b"},  // the trailer's own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        StartTrailer(32, true, std::string("PlayBgm 1, \"") + c.piece + "\"\n");
+        ASSERT_TRUE(RunTo(c.phase, c.step));
+        const size_t opened = Count(std::string("bgm open ") + c.piece + ".ogg");
+        gInputState->cancel = 1;
+        Frame();
+        ExpectFinished(5);
+        Frame();  // the script's next instruction: the music start
+        EXPECT_NE(gBgmPlayer, nullptr);
+        EXPECT_EQ(Count(std::string("bgm open ") + c.piece + ".ogg"), opened + 1);
+        ASSERT_NE(gSceneEngine->bgmName, nullptr);
+        EXPECT_STREQ(gSceneEngine->bgmName, (std::string(c.piece) + ".ogg").c_str());
     }
 }
 
