@@ -20,9 +20,9 @@
 #include "script/SceneEngine.h"
 #include "tools/lib/EngineWorld.h"
 #include "graphics/RowWorkers.h"
-#include "graphics/RuleWipe.h"
-#include "graphics/Transition.h"
-#include "graphics/TransitionTable.h"
+#include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/Transition.h"
+#include "graphics/transitions/TransitionTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 #include "graphics/Trig.h"
 #include "platform/Clock.h"
 #include "resource/SystemData.h"

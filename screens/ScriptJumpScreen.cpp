@@ -8,7 +8,7 @@
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "resource/ResourceFolders.h"

@@ -14,7 +14,7 @@
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 #include "graphics/Trig.h"
 #include "platform/HostFile.h"
 #include "platform/HostPath.h"

@@ -7,7 +7,7 @@
 #include "graphics/BlendOps.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/RuleWipe.h"
+#include "graphics/transitions/RuleWipe.h"
 #include "graphics/Trig.h"
 #include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"

@@ -10,7 +10,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
 #include "sequences/CardSteps.h"

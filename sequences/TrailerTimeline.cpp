@@ -12,7 +12,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 #include "graphics/Trig.h"
 #include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"

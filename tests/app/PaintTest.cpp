@@ -4,7 +4,7 @@
 #include "app/LifecycleSteps.h"
 #include "app/MainWindow.h"
 #include "graphics/Image.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>

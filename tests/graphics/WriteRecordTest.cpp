@@ -13,8 +13,8 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/RuleWipe.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/Transition.h"
 #include "graphics/WarpMap.h"
 
 namespace {

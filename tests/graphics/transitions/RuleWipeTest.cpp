@@ -3,8 +3,8 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
-#include "graphics/RuleWipe.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/Transition.h"
 #include "tests/graphics/transitions/TransitionTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // frames.
 
 #include "graphics/Image.h"
-#include "graphics/Transition.h"
-#include "graphics/TransitionTable.h"
+#include "graphics/transitions/Transition.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "tests/graphics/transitions/TransitionTestUtil.h"

@@ -2,7 +2,7 @@
 // The transition effects in their first, straightforward form, kept as the
 // reference of the differential tests.
 
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 
 namespace reference {
 

@@ -2,7 +2,7 @@
 // closed forms of their frames.
 
 #include "graphics/Image.h"
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 #include "tests/graphics/transitions/TransitionTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // incremental or whole-frame nature.
 
 #include "graphics/Image.h"
-#include "graphics/RuleWipe.h"
-#include "graphics/Transition.h"
-#include "graphics/TransitionTable.h"
+#include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/Transition.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "tests/graphics/transitions/TransitionTestUtil.h"

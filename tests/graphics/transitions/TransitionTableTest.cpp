@@ -1,5 +1,5 @@
 #include "graphics/DitherTables.h"
-#include "graphics/TransitionTable.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "tests/support/ChannelMix.h"
 #include "tests/support/InstructionFixture.h"
 
-#include "graphics/RuleWipe.h"
+#include "graphics/transitions/RuleWipe.h"
 #include "platform/HostPath.h"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "graphics/RuleWipe.h"
+#include "graphics/transitions/RuleWipe.h"
 #include "tests/support/InstructionFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "graphics/RuleWipe.h"
+#include "graphics/transitions/RuleWipe.h"
 #include "tests/support/ChannelMix.h"
 #include "tests/support/InstructionFixture.h"
 

@@ -7,7 +7,7 @@
 #include "tests/support/ChannelMix.h"
 #include "tests/support/ScreenFixture.h"
 
-#include "graphics/RuleWipe.h"
+#include "graphics/transitions/RuleWipe.h"
 #include "platform/Window.h"
 #include "sequences/dev/DevScenes.h"
 

@@ -6,8 +6,8 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/RowWorkers.h"
-#include "graphics/Transition.h"
-#include "graphics/TransitionInternal.h"
+#include "graphics/transitions/Transition.h"
+#include "graphics/transitions/TransitionInternal.h"
 
 #include <cmath>
 #include <cstring>

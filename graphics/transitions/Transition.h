@@ -83,7 +83,7 @@ int TransitionWaterRipple(Image*, Image*, Image*, int, int, int, int, int, int, 
 // Band and column drops.
 int TransitionBandDrop(Image*, Image*, Image*, int, int, int, int, int, int, int, int);              // 78
 int TransitionColumnDrop(Image*, Image*, Image*, int, int, int, int, int, int, int, int);            // 79
-// Rule-image and gradient wipes (graphics/RuleWipe.h).
+// Rule-image and gradient wipes (graphics/transitions/RuleWipe.h).
 int TransitionSoftRuleWipe(Image*, Image*, Image*, int, int, int, int, int, int, int, int);          // 32
 int TransitionRuleWipe(Image*, Image*, Image*, int, int, int, int, int, int, int, int);              // 40-59, 69, 70
 int TransitionGradientWipeRight(Image*, Image*, Image*, int, int, int, int, int, int, int, int);     // 62

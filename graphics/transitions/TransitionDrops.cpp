@@ -4,8 +4,8 @@
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
-#include "graphics/Transition.h"
-#include "graphics/TransitionInternal.h"
+#include "graphics/transitions/Transition.h"
+#include "graphics/transitions/TransitionInternal.h"
 
 namespace {
 int Limit(int64_t v) { return int(transition::Clamp64(v, -(int64_t(1) << 24), int64_t(1) << 24)); }

@@ -1,7 +1,7 @@
 #pragma once
 // The rule-image wipes and the soft-edged gradient wipes of the transitions.
 
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 
 class Image;
 

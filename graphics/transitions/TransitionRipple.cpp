@@ -12,9 +12,9 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/RowWorkers.h"
-#include "graphics/Transition.h"
-#include "graphics/TransitionInternal.h"
-#include "graphics/TransitionTable.h"
+#include "graphics/transitions/Transition.h"
+#include "graphics/transitions/TransitionInternal.h"
+#include "graphics/transitions/TransitionTable.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "graphics/Transition.h"
+#include "graphics/transitions/Transition.h"
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
-#include "graphics/TransitionInternal.h"
+#include "graphics/transitions/TransitionInternal.h"
 
 #include <cstring>
 

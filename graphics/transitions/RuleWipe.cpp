@@ -1,13 +1,13 @@
 // Mask wipes over gRuleImage (32, 40-59, 69, 70) and the gradient wipes
 // (62-67).
 
-#include "graphics/RuleWipe.h"
+#include "graphics/transitions/RuleWipe.h"
 
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/RowWorkers.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/TransitionInternal.h"
+#include "graphics/transitions/TransitionInternal.h"
 
 #include <algorithm>
 #include <cstring>

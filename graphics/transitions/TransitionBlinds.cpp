@@ -3,8 +3,8 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
-#include "graphics/Transition.h"
-#include "graphics/TransitionInternal.h"
+#include "graphics/transitions/Transition.h"
+#include "graphics/transitions/TransitionInternal.h"
 
 namespace {
 

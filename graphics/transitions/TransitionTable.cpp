@@ -1,4 +1,4 @@
-#include "graphics/TransitionTable.h"
+#include "graphics/transitions/TransitionTable.h"
 
 #include "platform/Random.h"
 
