@@ -1,6 +1,7 @@
 // sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS]
 //                     [--input FILE] [--dump F1,F2,...]
 //                     [--save-at FRAME FILE] [--load FILE] [--trace FILE]
+//                     [--hash-frames FILE] [--blit-path scalar|sse2|avx2]
 // Runs the runtime on the headless back-end in GAMEDIR: frame after frame
 // the input events of that frame are fed in, waiting messages are handled,
 // one frame runs, its paint runs, and the settable clock advances by MS
@@ -18,13 +19,22 @@
 // record that is refused, ends the run with its reason and exit code 1.
 //
 // --trace writes one line per frame to FILE, after the frame's paint:
-// "FRAME mode M step S style W script NAME boxes B" (the game mode, the
-// engine's mode step and window style, the current script and the message
-// boxes shown so far), so that a whole run can be followed without dumping
-// its pictures.
+// "FRAME mode M step S style W message I script NAME boxes B" (the game
+// mode, the engine's mode step and window style, the id of the message set
+// last, the current script and the message boxes shown so far), so that a
+// whole run can be followed without dumping its pictures.
+//
+// --hash-frames writes one line per frame to FILE, after the frame's paint:
+// "FRAME HASH", the hash of what the window shows then (tools/lib/FrameHash.h),
+// so that whole runs can be compared frame by frame.
+//
+// --blit-path runs the pixel kernels through the scalar reference, SSE2 or
+// AVX2 code (a path the processor lacks is lowered to the best it has); the
+// pictures are the same whichever runs.
 
 #include "app/Entry.h"
 #include "app/LifecycleSteps.h"
+#include "graphics/BlitKernels.h"
 #include "frame/SceneManager.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -42,6 +52,7 @@
 #include "tools/lib/FileIo.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/DevSceneRun.h"
+#include "tools/lib/FrameHash.h"
 #include "tools/lib/GameOverRun.h"
 #include "tools/lib/RecordInput.h"
 #include "tools/lib/ScriptListRun.h"
@@ -113,10 +124,29 @@ std::string TraceLine(long frame) {
         return s.str();
     }
     s << " mode " << int(ModeByte(gSceneManager->mode));
-    if (SceneEngine* e = gSceneEngine) s << " step " << int(e->modeStep) << " style " << int(e->windowStyle);
+    if (SceneEngine* e = gSceneEngine)
+        s << " step " << int(e->modeStep) << " style " << int(e->windowStyle) << " message " << e->messageId;
     s << " script " << std::string(gSceneManager->scriptName, strnlen(gSceneManager->scriptName, kNameBytes));
     s << " boxes " << gBoxesShown << "\n";
     return s.str();
+}
+
+// The hash of what the window shows; worked out again only when the window
+// or its contents changed since the last call.
+std::string FrameHashLine(long frame) {
+    static const platform::Window* lastWindow = nullptr;
+    static uint64_t lastChange = 0, lastHash = 0;
+    platform::Window* window = platform::MainWindow();
+    const uint64_t change = platform::ContentsChangeCount(window);
+    if (!lastWindow || window != lastWindow || change != lastChange) {
+        const uint32_t* contents = platform::ReadWindowContents(window);
+        lastHash = contents ? tooling::HashFramePixels(contents, size_t(platform::kClientWidth) *
+                                                                     size_t(platform::kClientHeight))
+                            : 0;
+        lastWindow = contents ? window : nullptr;
+        lastChange = change;
+    }
+    return std::to_string(frame) + " " + tooling::FrameHashText(lastHash) + "\n";
 }
 
 bool Dump(const std::filesystem::path& out, long frame) {
@@ -160,7 +190,8 @@ void Feed(const tooling::RecordEvent& e) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] "
-                 "[--dump F1,F2,...] [--save-at FRAME FILE] [--load FILE] [--trace FILE]\n");
+                 "[--dump F1,F2,...] [--save-at FRAME FILE] [--load FILE] [--trace FILE] [--hash-frames FILE] "
+                 "[--blit-path scalar|sse2|avx2]\n");
     return 2;
 }
 
@@ -186,7 +217,7 @@ int RunRecord(const std::vector<std::string>& args) {
     std::string inputFile;
     // The saves to make: frame and file, in any number.
     std::vector<std::pair<long, std::filesystem::path>> saves;
-    std::filesystem::path loadFile, traceFile;
+    std::filesystem::path loadFile, traceFile, hashFile;
     std::set<long> dumps;
     bool dumpGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -199,6 +230,13 @@ int RunRecord(const std::vector<std::string>& args) {
             saves.emplace_back(saveAt, args[++i]);
         } else if (a == "--load") loadFile = v;
         else if (a == "--trace") traceFile = v;
+        else if (a == "--hash-frames") hashFile = v;
+        else if (a == "--blit-path") {
+            if (v == "scalar") SetBlitSimdPath(BlitSimdPath::Scalar);
+            else if (v == "sse2") SetBlitSimdPath(BlitSimdPath::Sse2);
+            else if (v == "avx2") SetBlitSimdPath(BlitSimdPath::Avx2);
+            else return Usage();
+        }
         else if (a == "--out") out = v;
         else if (a == "--frames") {
             if (!ParseCount(v, frames, 1)) return Usage();
@@ -237,6 +275,7 @@ int RunRecord(const std::vector<std::string>& args) {
     for (auto& save : saves) save.second = std::filesystem::absolute(save.second, ec);
     if (!loadFile.empty()) loadFile = std::filesystem::absolute(loadFile, ec);
     if (!traceFile.empty()) traceFile = std::filesystem::absolute(traceFile, ec);
+    if (!hashFile.empty()) hashFile = std::filesystem::absolute(hashFile, ec);
     out = std::filesystem::absolute(out, ec);
     std::filesystem::create_directories(out, ec);
     if (ec) {
@@ -254,12 +293,18 @@ int RunRecord(const std::vector<std::string>& args) {
         std::fprintf(stderr, "record: cannot write %s\n", traceFile.string().c_str());
         return 1;
     }
-    struct TraceCloser {
+    std::FILE* hashes = nullptr;
+    if (!hashFile.empty() && !(hashes = std::fopen(hashFile.string().c_str(), "w"))) {
+        std::fprintf(stderr, "record: cannot write %s\n", hashFile.string().c_str());
+        if (trace) std::fclose(trace);
+        return 1;
+    }
+    struct Closer {
         std::FILE*& f;
-        ~TraceCloser() {
+        ~Closer() {
             if (f) std::fclose(f);
         }
-    } closeTrace{trace};
+    } closeTrace{trace}, closeHashes{hashes};
 
     platform::SetHeadless(true);
     platform::SetClock(0);
@@ -292,7 +337,9 @@ int RunRecord(const std::vector<std::string>& args) {
         const long to = events[next].frame;
         for (long f = frame + 1; f <= to; ++f) {
             platform::AdvanceClock(static_cast<uint32_t>(step));
-            if (dumps.count(f) && f < to) Dump(out, f);
+            if (f >= to) break;
+            if (dumps.count(f)) Dump(out, f);
+            if (hashes) std::fputs(FrameHashLine(f).c_str(), hashes);
         }
         frame = to;
         for (; next < events.size() && events[next].frame == to; ++next)
@@ -323,6 +370,7 @@ int RunRecord(const std::vector<std::string>& args) {
         // The frame's paint, as the loop runs it when no message waits.
         platform::UpdateWindow(platform::MainWindow());
         if (trace) std::fputs(TraceLine(frame).c_str(), trace);
+        if (hashes) std::fputs(FrameHashLine(frame).c_str(), hashes);
         if (dumps.count(frame) && !Dump(out, frame)) {
             std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
             return 1;
@@ -358,7 +406,7 @@ int RunRecord(const std::vector<std::string>& args) {
 const ToolCommandRegistrar kRecord{ToolCommand{
     "record",
     "GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] [--dump F1,F2,...] [--save-at FRAME FILE] "
-    "[--load FILE] [--trace FILE]",
+    "[--load FILE] [--trace FILE] [--hash-frames FILE] [--blit-path scalar|sse2|avx2]",
     RunRecord}};
 
 }  // namespace

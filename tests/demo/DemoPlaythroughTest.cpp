@@ -2,14 +2,18 @@
 // a player gives (demo/playthrough.txt): from the logo intro over the title
 // and the settings, the whole story with its screens, to the title after the
 // ending, whose gallery is open then. The recorder's trace (one line per
-// frame) tells the modes and the scripts the play passes through.
+// frame) tells the modes, the messages and the scripts the play passes
+// through; the story that played is checked against the one written below
+// from the demo's scripts.
 
 #include "tests/support/DemoGame.h"
+#include "tests/support/Playthrough.h"
 #include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,10 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFrames = 10400;
-
 struct TraceLine {
-    int frame = 0, mode = -1, step = 0, style = 0, boxes = 0;
+    int frame = 0, mode = -1, step = 0, style = 0, message = 0, boxes = 0;
     std::string script;
 };
 
@@ -47,6 +49,7 @@ std::vector<TraceLine> ReadTrace(const fs::path& file) {
             if (key == "mode") t.mode = value == "none" ? -1 : std::stoi(value);
             if (key == "step") t.step = std::stoi(value);
             if (key == "style") t.style = std::stoi(value);
+            if (key == "message") t.message = std::stoi(value);
             if (key == "boxes") t.boxes = std::stoi(value);
         }
         out.push_back(t);
@@ -55,27 +58,36 @@ std::vector<TraceLine> ReadTrace(const fs::path& file) {
 }
 
 // The screen a frame shows, for the screens the story must reach; empty for
-// the frames between them (running script, transitions, the bottom window).
+// the frames between them (running script, transitions, waits, screen
+// effects) and for the messages, which the story names by their ids.
 std::string Screen(const TraceLine& t) {
     switch (t.mode) {
         case 0: return "logo";
         case 1: return "title";
+        case 6: return "backlog";
+        case 8: return "exit menu";
         case 9: return "settings";
-        case 3:
-            if (t.style == 1) return "page";
-            if (t.style == 2) return "letterbox";
-            return "";
+        case 10: return "save";
+        case 11: return "load";
+        case 14: return "scene replay";
         case 15: return "gallery";
+        case 16: return "music room";
         case 17: return "choice";
         case 19: return "eyecatch";
+        case 24: return "opening movie";
         case 26: return "pictures";
-        case 27: return "staff roll";
+        case 27: return "dawn staff roll";
         case 28: return "epilogue";
+        case 29: return "night staff roll";
+        case 30: return "harbour staff roll";
+        case 31: return "lights staff roll";
         case 32: return "trailer";
         case 33: return "second trailer";
         case 42: return "day card";
         case 44: return "act card";
         case 46: return "announcement";
+        case 50: return "staff roll movie";
+        case 54: return "system menu";
         case 55: return "page turn";
         case 56: return "map";
         case 57: return "notebook";
@@ -84,6 +96,111 @@ std::string Screen(const TraceLine& t) {
         case 60: return "inference board";
         default: return "";
     }
+}
+
+// A message as the story names it: its script and id, and the full-screen
+// page or the letterbox when it shows there instead of the bottom window.
+std::string Message(const TraceLine& t) {
+    std::string name = t.script + " " + std::to_string(t.message);
+    if (t.style == 1) name += " page";
+    if (t.style == 2) name += " letterbox";
+    return name;
+}
+
+// The story that played: each message once, in the order they came (a
+// message shown again after a screen opened over it, such as the notebook,
+// is the same message), and each screen each time it comes.
+struct PlayedStory {
+    std::vector<std::string> steps;
+    std::vector<int> frames;  // the frame each step began
+};
+
+PlayedStory StoryOf(const std::vector<TraceLine>& trace) {
+    PlayedStory out;
+    std::string lastMessage, previousScreen;
+    for (const TraceLine& t : trace) {
+        std::string step;
+        if (t.mode == 3 || t.mode == 36) {
+            const std::string m = Message(t);
+            if (m != lastMessage) step = lastMessage = m;
+            previousScreen.clear();
+        } else {
+            const std::string s = Screen(t);
+            if (!s.empty() && s != previousScreen) step = s;
+            previousScreen = s;
+        }
+        if (step.empty()) continue;
+        out.steps.push_back(step);
+        out.frames.push_back(t.frame);
+    }
+    return out;
+}
+
+// The story a player takes with demo/playthrough.txt, from the scripts in
+// demo/scripts: "SCRIPT ID" is the message of that id (SetMessageId) in that
+// script, the other entries are screens.
+const std::vector<std::string> kStory = {
+    "logo", "title", "settings", "title",  // the settings change the text speed; a new game
+    // start.s, the morning round: the assistant counts the three clues.
+    "start.s 100", "start.s 101", "start.s 102", "start.s 103", "start.s 104",
+    // story01.s, the rainy-day request (message 6 waits on its inline voice).
+    "story01.s 1", "story01.s 2", "story01.s 3", "story01.s 4", "story01.s 5", "story01.s 6", "story01.s 7",
+    "story01.s 8",
+    // story02.s, the street and the station: the notebook is opened from the
+    // first message; the choice takes the shops (16, 17), not the lockers (15).
+    "story02.s 9", "notebook", "story02.s 10", "story02.s 11", "story02.s 12", "story02.s 13", "story02.s 14",
+    "choice", "story02.s 16", "story02.s 17",
+    // the detective's thoughts on the full-screen page, turned once, and the
+    // platform in the letterbox.
+    "story02.s 40 page", "story02.s 41 page", "story02.s 42 page", "page turn", "story02.s 43 page",
+    "story02.s 44 letterbox", "story02.s 45 letterbox",
+    // story03.s, the assistant's report; the harbour at night; dusk at the
+    // harbour.
+    "story03.s 20", "story03.s 21", "story03.s 22",
+    "05a_0315_0320.s 200", "05a_0315_0320.s 201", "05a_0315_0320.s 202",
+    "story04.s 14", "story04.s 15", "story04.s 16", "story04.s 17", "story04.s 18", "story04.s 19",
+    // inquiry.s and the map's places: the shopping street, the hospital, the
+    // old harbour, where the shed is searched: the lamp, the notice board,
+    // the crate twice (its close-up opens), the key in the close-up.
+    "inquiry.s 70", "map",
+    "12a_0406_0210.s 71", "map",
+    "12a_0406_0230.s 72", "map",
+    "12a_0406_0240.s 73", "search",
+    "00a_0229_0200b.s 75", "search",
+    "00a_0229_0200c.s 76", "search",
+    "00a_0229_0200a.s 74", "search",
+    // the inference: who hid the key; the sister, answered at once (81).
+    "00a_0229_0200d.s 77", "00a_0229_0200d.s 78", "inference board", "inference choice", "00a_0229_0200d.s 81",
+    // cards.s: the day card, the eyecatch in both designs, the act card and
+    // the announcement card.
+    "day card", "cards.s 30", "eyecatch", "cards.s 31", "eyecatch", "act card", "cards.s 32", "announcement",
+    // trailers.s: the case in pictures and the two previews.
+    "trailers.s 60", "pictures", "trailers.s 61", "trailer", "trailers.s 62", "second trailer",
+    // ending.s: the epilogue, the choice of the dawn staff roll, the last
+    // message; the title, whose gallery is open now, and back.
+    "ending.s 70", "epilogue", "ending.s 71", "choice", "dawn staff roll", "ending.s 83",
+    "title", "gallery", "title",
+};
+
+// Where the played story first leaves the expected one, with the steps
+// around it; empty when the two are the same.
+std::string StoryDifference(const PlayedStory& played, const std::vector<std::string>& expected) {
+    size_t i = 0;
+    while (i < played.steps.size() && i < expected.size() && played.steps[i] == expected[i]) ++i;
+    if (i == played.steps.size() && i == expected.size()) return "";
+    std::ostringstream s;
+    s << "The story differs from kStory at its entry " << i << " (counted from 0): expected ";
+    s << (i < expected.size() ? "\"" + expected[i] + "\"" : "the end") << ", played ";
+    if (i < played.steps.size()) s << "\"" << played.steps[i] << "\" from frame " << played.frames[i];
+    else s << "the end";
+    s << ".\n  expected:";
+    for (size_t k = i >= 3 ? i - 3 : 0; k < expected.size() && k < i + 4; ++k)
+        s << (k == i ? " [" : " ") << "\"" << expected[k] << "\"" << (k == i ? "]" : "");
+    s << "\n  played:  ";
+    for (size_t k = i >= 3 ? i - 3 : 0; k < played.steps.size() && k < i + 4; ++k)
+        s << (k == i ? " [" : " ") << "\"" << played.steps[k] << "\"" << (k == i ? "]" : "");
+    s << "\n(" << played.steps.size() << " steps played, " << expected.size() << " expected)";
+    return s.str();
 }
 
 // Pixel (x, y) of a 32-bit BMP as written by the demo generator, as 0xRRGGBB.
@@ -109,20 +226,18 @@ constexpr int kFirstMessage = 230;
 TEST(DemoPlaythrough, FromTheLogoIntroThroughTheWholeStoryToTheTitleWithTheGalleryOpen) {
     const fs::path demo = DemoGameFolder();
     if (!fs::exists(demo / "script.dat")) GTEST_SKIP() << "demo game not generated";
+    const PlaythroughLength length = ReadPlaythroughLength();
+    ASSERT_GT(length.frames, kFirstMessage) << "the head of " << PlaythroughInput() << " gives the play's length";
     TempFolder tmp;
     // The game folder: the generated one's members linked, and a save
     // folder of its own for the settings the play changes.
     const fs::path game = tmp.path() / "game";
-    fs::create_directories(game);
-    for (const auto& entry : fs::directory_iterator(demo))
-        if (entry.path().filename() != "save") fs::create_symlink(entry.path(), game / entry.path().filename());
-    const fs::path input = fs::path(SORVANE_SOURCE_DIR) / "demo" / "playthrough.txt";
-    ASSERT_EQ(RunTool("record " + game.string() + " --out " + (tmp.path() / "out").string() + " --frames " +
-                      std::to_string(kFrames) + " --step 50 --input " + input.string() + " --trace " +
+    ASSERT_TRUE(LinkPlaythroughGame(game));
+    ASSERT_EQ(RunTool(PlaythroughRecordArgs(game, tmp.path() / "out", length) + " --trace " +
                       (tmp.path() / "trace.txt").string() + " --dump " + std::to_string(kFirstMessage)),
               0);
     const std::vector<TraceLine> trace = ReadTrace(tmp.path() / "trace.txt");
-    ASSERT_EQ(trace.size(), size_t(kFrames));
+    ASSERT_EQ(trace.size(), size_t(length.frames));
 
     // The scripts follow each other as the story goes.
     std::vector<std::string> scripts;
@@ -142,36 +257,15 @@ TEST(DemoPlaythrough, FromTheLogoIntroThroughTheWholeStoryToTheTitleWithTheGalle
     };
     EXPECT_EQ(scripts, expectedScripts);
 
-    // The screens in the order the play reaches them. A screen shown again
-    // with only the story's own frames between (the bottom window,
-    // transitions) counts once, except the map and the search, whose every
-    // return counts.
-    std::vector<std::string> screens;
-    std::string previous;
-    bool bottomWindow = false;
-    for (const TraceLine& t : trace) {
-        bottomWindow |= t.mode == 3 && t.style == 0 && t.step == 3;
-        const std::string s = Screen(t);
-        if (!s.empty()) {
-            const bool returns = s == "map" || s == "search";
-            if (screens.empty() || screens.back() != s || (returns && previous != s)) screens.push_back(s);
-        }
-        previous = s;
-    }
-    EXPECT_TRUE(bottomWindow);
-    const std::vector<std::string> expectedScreens = {
-        "logo", "title", "settings", "title",
-        "notebook", "choice",                      // the second scene
-        "page", "page turn", "page", "letterbox",  // its full-screen page and letterbox
-        "map", "map", "map",                       // the shopping street, the hospital, the old harbour
-        "search", "search", "search", "search",    // the lamp, the board, the crate, the crate's close-up
-        "inference board", "inference choice",
-        "day card", "eyecatch", "act card", "announcement",
-        "pictures", "trailer", "second trailer",
-        "epilogue", "choice", "staff roll",
-        "title", "gallery", "title",               // the gallery item opens after the ending
-    };
-    EXPECT_EQ(screens, expectedScreens);
+    // The messages and the screens in the order the play reaches them: a
+    // branch not taken, a message or a screen left out, added or moved
+    // shows here.
+    const PlayedStory story = StoryOf(trace);
+    const std::string difference = StoryDifference(story, kStory);
+    EXPECT_TRUE(difference.empty()) << difference;
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const TraceLine& t) { return t.mode == 3 && t.style == 0 && t.step == 3; }))
+        << "the bottom window waits for a click";
 
     // No frame shows a message box, and the play ends on the title.
     for (const TraceLine& t : trace) ASSERT_EQ(t.boxes, 0) << "a message box by frame " << t.frame;
