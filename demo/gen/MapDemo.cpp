@@ -28,14 +28,7 @@ using demo::Rgb;
 using demo::Sj;
 
 constexpr uint32_t kInk = 0xFF2A2A2Au;
-constexpr uint32_t kGold = 0xFFE8C878u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-// The destinations' names, by id; the map screen draws each in its box of
-// the screen's table.
-const char* const kPlaceNames[investigation::kMapDestinationIds] = {
-    "商店街", "公園", "駅前", "図書館", "学校", "病院", "丘の上", "灯台", "倉庫街", "古い港",
-};
 
 const uint32_t kLand = Rgb(222, 212, 184), kRoad = Rgb(244, 240, 228), kSea = Rgb(92, 128, 170);
 const uint32_t kBlock = Rgb(196, 182, 156), kGreen = Rgb(150, 180, 120), kStone = Rgb(170, 164, 152);
@@ -63,10 +56,7 @@ Canvas TownMap(bool& ok) {
     c.Fill(20, 400, 620, 6, kRoad);
     for (int y = 20; y < 580; ++y) c.Fill(Shore(y) - 16, y, 6, 1, kRoad);
     // Town blocks away from the names and the pop-up areas.
-    for (int k = 0; k < 26; ++k) {
-        const int x = 30 + (k * 83) % 600, y = 30 + (k * 47) % 150;
-        c.Fill(x, y, 34, 22, kBlock);
-    }
+    for (const demo::Box& b : demo::TownMapBlocks()) c.Fill(b.x, b.y, b.w, b.h, kBlock);
     // The shopping street (id 0): shops with coloured awnings along the high
     // street, above and below its name.
     const uint32_t awnings[4] = {Rgb(200, 80, 70), Rgb(70, 120, 190), Rgb(220, 170, 60), Rgb(90, 160, 90)};
@@ -125,21 +115,24 @@ Canvas Names(bool& ok) {
         const uint32_t inks[3] = {kInk, 0xFF707070u, 0xFF602010u};
         for (int cell = 0; cell < 3; ++cell) {
             c.Fill(cell * w + 2, y + 3, w - 4, 22, fills[cell]);
-            ok &= demo::DrawTextCentred(c, cell * w, y, w, 28, Sj(kPlaceNames[id]), 18, inks[cell]);
+            ok &= demo::DrawTextCentred(c, cell * w, y, w, 28, Sj(demo::TownMapPlaceNameTable[id]), 18, inks[cell]);
         }
     }
     return c;
 }
 
-// The caption bands (256 x 48 per id, the name in the middle) and the bar.
+// The caption bands (256 x 48 per id) and the bar: the bar carries its
+// word at the left, a band's upper half only a rule along its foot (the
+// screen draws that half over the bar), its lower half the name.
 Canvas Captions(bool& ok) {
     Canvas c(256, 502, 0);
     for (int id = 0; id < 10; ++id) {
-        c.Fill(0, 48 * id + 2, 256, 44, 0xD0203040u);
-        ok &= demo::DrawTextCentred(c, 0, 48 * id, 256, 48, Sj(kPlaceNames[id]), 24, kGold);
+        c.Fill(0, 48 * id + 22, 256, 1, 0x80E8C878u);
+        c.Fill(0, 48 * id + 24, 256, 24, 0xE8203040u);
     }
-    c.Fill(0, 480, 256, 22, 0xE0604020u);
-    ok &= demo::DrawTextCentred(c, 0, 480, 256, 22, Sj("行き先"), 16, kWhite);
+    const demo::Box bar = demo::MapCaptionBar();
+    c.Fill(bar.x, bar.y, bar.w, bar.h, 0xE8604020u);
+    ok &= demo::DrawLabels(c, demo::MapCaptionsLayout());
     return c;
 }
 

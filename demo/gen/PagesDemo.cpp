@@ -7,6 +7,7 @@
 
 #include "DemoStep.h"
 #include "DemoCanvas.h"
+#include "layout/PictureLayout.h"
 
 #include <filesystem>
 
@@ -23,37 +24,39 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 bool Write(const fs::path& path, const Canvas& c) { return demo::WriteCanvas(path, c); }
 
-// The full-screen buttons: where each highlight goes and its cell (x, y,
-// width, height) in the parts picture, in button order.
+// The full-screen buttons: where each highlight goes and its cell's top in
+// the parts picture, in button order.
 struct PageButton {
-    int x, y, cellY, w, h;
+    int y, cellY;
 };
 constexpr PageButton kPageButtons[9] = {
-    {742, 394, 0, 46, 40},   {742, 432, 40, 46, 36},  {742, 462, 76, 46, 36},
-    {742, 496, 112, 46, 34}, {742, 526, 146, 46, 36}, {742, 554, 182, 46, 42},
-    {742, 320, 224, 46, 30}, {742, 344, 254, 46, 30}, {742, 368, 284, 46, 30},
+    {394, 0}, {432, 40}, {462, 76}, {496, 112}, {526, 146}, {554, 182}, {320, 224}, {344, 254}, {368, 284},
 };
 
 bool WritePageSet(const fs::path& sys) {
     bool ok = true;
-    // A dark translucent page over the whole screen with a frame and the
-    // button column at the right.
+    // A dark translucent page over the whole screen with a frame round the
+    // columns of text and the button column at the right: each button's
+    // word on its plate.
     Canvas page(800, 600, 0xB0101828u);
-    page.Frame(20, 20, 700, 560, kLine);
-    for (int n = 0; n < 9; ++n) {
-        const PageButton& b = kPageButtons[n];
-        page.Frame(b.x + 8, b.y + 6, b.w - 16, b.h - 12, kLine, 1);
-        page.Marks(b.x + 12, b.y + b.h / 2 - 3, n + 1, kLine);
+    const demo::Box frame = demo::PageFrame();
+    page.Frame(frame.x, frame.y, frame.w, frame.h, kLine, 1);
+    for (int n = 1; n <= 9; ++n) {
+        const demo::Box p = demo::PageButtonPlate(n);
+        page.Fill(p.x, p.y, p.w, p.h, 0xE0283450u);
+        page.Frame(p.x, p.y, p.w, p.h, 0xFF5A6C90u, 1);
     }
+    ok &= demo::DrawLabels(page, demo::PageButtonsLayout());
     ok &= Write(sys / "window2.bmp", page);
     ok &= Write(sys / "window2_w.bmp", Canvas(800, 600, 0));
-    // The highlight cells stacked in one column of 46, and the skip and auto
-    // marker (46, 0, 32 x 32) beside them.
+    // The highlight cells stacked in one column of 46, each a gold frame
+    // round its button's plate, and the skip and auto marker (46, 0, 32 x
+    // 32) beside them.
     Canvas parts(80, 314, 0);
-    for (int n = 0; n < 9; ++n) {
-        const PageButton& b = kPageButtons[n];
-        parts.Frame(0, b.cellY + 4, 46, b.h - 8, kGold);
-        parts.Marks(4, b.cellY + b.h / 2 - 3, n + 1, kGold);
+    for (int n = 1; n <= 9; ++n) {
+        const demo::Box p = demo::PageButtonPlate(n);
+        const PageButton& b = kPageButtons[n - 1];
+        parts.Frame(p.x - 742, b.cellY + p.y - b.y, p.w, p.h, kGold, 2);
     }
     parts.Disc(46, 0, 32, 32, kWhite);
     ok &= Write(sys / "window2_p.bmp", parts);

@@ -68,8 +68,9 @@ bool SystemMenu(const fs::path& sys) {
     ok &= Write(sys, "sys_m_base.bmp", base);
     Canvas strip(140, 600, 0);
     strip.Fill(0, 0, 134, 600, 0xE0101828);
-    strip.Fill(130, 0, 4, 600, kGold);
-    ok &= demo::DrawText(strip, 50, 40, platform::Utf8ToCp932("システム"), 24, kWhite);
+    const demo::Box bar = demo::SystemMenuStripBar();
+    strip.Fill(bar.x, bar.y, bar.w, bar.h, kGold);
+    ok &= demo::DrawLabels(strip, demo::SystemMenuStripLayout());
     ok &= Write(sys, "sys_m_moji.bmp", strip);
     Canvas items(390, 297, 0);
     const int markY[6] = {0, 46, 98, 148, 196, 244};
@@ -91,17 +92,18 @@ bool SettingsPictures(const fs::path& sys) {
     bool ok = true;
     // Opaque: opened over the game, nothing of the game shows through.
     Canvas base(800, 600, 0xFF0C1424);
-    base.Fill(20, 80, 760, 410, 0xFF182440);
-    base.Frame(20, 80, 760, 410, 0xFF30405C, 1);
+    const demo::Box panel = demo::SettingsPanel();
+    base.Fill(panel.x, panel.y, panel.w, panel.h, 0xFF182440);
+    base.Frame(panel.x, panel.y, panel.w, panel.h, 0xFF30405C, 1);
     const demo::PictureLayout layout = demo::SettingsBaseLayout();
     for (int c = 1; c <= 5; ++c) {
         const Rect32& r = SettingsControlRectTable[c - 1];
-        base.Fill(r.left, r.top, r.right - r.left, r.bottom - r.top, 0xC0101828);
+        base.Fill(r.left, r.top, r.right - r.left, r.bottom - r.top, 0xFF101828);
         base.Frame(r.left - 1, r.top - 1, r.right - r.left + 2, r.bottom - r.top + 2, kLine, 1);
     }
     for (int c = 6; c <= 24; ++c) {
         const Rect32& r = SettingsControlRectTable[c - 1];
-        base.Fill(r.left, r.top, 10, 10, 0xC0101828);
+        base.Fill(r.left, r.top, 10, 10, 0xFF101828);
         base.Frame(r.left, r.top, 10, 10, kLine, 1);
     }
     for (const demo::Box& f : layout.faces) base.Frame(f.x, f.y, f.w, f.h, kLine, 1);

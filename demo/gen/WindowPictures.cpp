@@ -6,6 +6,7 @@
 #include "DemoStep.h"
 #include "DemoCanvas.h"
 #include "DemoText.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
 #include "script/message/SpeakerNameTable.h"
@@ -74,24 +75,39 @@ bool Run(const DemoContext& context) {
     ok &= Write(sys, "w_area.bmp", areas);
 
     // The button bar at (720, 442) and the parts: highlight cells, press
-    // markers and the notebook button's three cells.
-    // Skip, auto, save, load, settings and exit, top to bottom, each label in
-    // its frame under the button's hit rectangle.
+    // markers and the notebook button's three cells. Skip, auto, save, load,
+    // settings and exit, top to bottom, each word on its plate round the
+    // button's hit rectangle; a highlight cell frames the same plate.
     Canvas bar(80, 158, 0);
-    const char* const labels[6] = {"スキップ", "オート", "セーブ", "ロード", "設定", "終了"};
-    for (int n = 0; n < 6; ++n) {
-        bar.Frame(12, 20 + n * 23, 60, 18, kLine, 1);
-        ok &= demo::DrawTextCentred(bar, 12, 20 + n * 23, 60, 18, platform::Utf8ToCp932(labels[n]), 12, kWhite);
+    for (int n = 1; n <= 6; ++n) {
+        const demo::Box p = demo::WindowBarPlate(n);
+        bar.Fill(p.x - 720, p.y - 442, p.w, p.h, 0xFF1C2A48);
+        bar.Frame(p.x - 720, p.y - 442, p.w, p.h, kLine, 1);
     }
-    bar.Frame(17, 0, 50, 12, kGold, 1);
+    ok &= demo::DrawLabels(bar, demo::WindowBarLayout());
     ok &= Write(sys, "win_menu.bmp", bar);
     Canvas parts(600, 62, 0);
-    for (int n = 0; n < 6; ++n) parts.Frame(n * 68, 0, 68, 30, kGold);
+    for (int n = 1; n <= 6; ++n) {
+        const demo::Box p = demo::WindowBarPlate(n);
+        const int cellTop[6] = {458, 482, 504, 528, 550, 570};
+        parts.Frame(68 * (n - 1) + p.x - 730, p.y - cellTop[n - 1], p.w, p.h, kGold, 2);
+    }
     for (int n = 0; n < 3; ++n) parts.Fill(76 + n * 16, 30, 16, 11, kGold);
     parts.Disc(0, 30, 32, 32, kWhite);
-    parts.Disc(408, 0, 64, 62, 0xFF6080A0);  // notebook, scene replay
-    parts.Disc(472, 0, 64, 62, kPlate);      // notebook
-    parts.Disc(536, 0, 64, 62, kGold);       // notebook, highlighted
+    // The notebook button: a disc holding a closed notebook, its word under
+    // it; the replayed scene's look is dimmed, the lit look gold.
+    const uint32_t discs[3] = {0xFF4A5A70, 0xFF3A5078, kGold}, covers[3] = {0xFF8090A8, 0xFFB8C8E8, 0xFF6A4818};
+    const uint32_t plates[3] = {0xFF303848, 0xFF1C2A48, 0xFFF0D890};
+    for (int look = 0; look < 3; ++look) {
+        const demo::Box c = demo::NotebookButtonCell(look), w = demo::NotebookButtonWord(look);
+        parts.Disc(c.x + 10, c.y, 44, 44, discs[look]);
+        parts.Frame(c.x + 22, c.y + 9, 20, 26, covers[look], 2);  // the notebook's cover and spine
+        parts.Fill(c.x + 25, c.y + 9, 2, 26, covers[look]);
+        parts.Fill(c.x + 30, c.y + 16, 9, 2, covers[look]);
+        parts.Fill(w.x, w.y, w.w, w.h, plates[look]);
+        parts.Frame(w.x, w.y, w.w, w.h, covers[look], 1);
+    }
+    ok &= demo::DrawLabels(parts, demo::NotebookButtonLayout());
     ok &= Write(sys, "window_p.bmp", parts);
 
     // The click-wait icon (eight 60 x 60 parts) and the full-screen cells (five 28 x 18).
@@ -112,15 +128,18 @@ bool Run(const DemoContext& context) {
 
     // The side menu's panel, 80 x 141 at (720, 459): the leftmost 15
     // columns are the closed strip (a tab with an arrow), the rest holds the
-    // outlines of the six items at their hit rectangles.
+    // six items' plates and words where the bottom window has them.
     Canvas panel(80, 141, 0);
-    panel.Fill(0, 0, 80, 141, 0xE0142038);
+    panel.Fill(0, 0, 80, 141, 0xF0142038);
     panel.Fill(0, 0, 15, 141, kPlate);
     panel.Fill(13, 0, 2, 141, kGold);
     for (int k = 0; k < 5; ++k) panel.Fill(4 + k, 64 + k, 1, 13 - 2 * k, kGold);  // an arrow pointing left
-    const int items[6][4] = {{740, 464, 779, 480}, {737, 489, 783, 504}, {737, 512, 782, 526},
-                             {737, 534, 782, 549}, {740, 556, 792, 572}, {740, 578, 778, 595}};
-    for (const auto& r : items) panel.Frame(r[0] - 720, r[1] - 459, r[2] - r[0], r[3] - r[1], kLine, 1);
+    for (int n = 1; n <= 6; ++n) {
+        const demo::Box p = demo::WindowBarPlate(n);
+        panel.Fill(p.x - 720, p.y - 459, p.w, p.h, 0xFF1C2A48);
+        panel.Frame(p.x - 720, p.y - 459, p.w, p.h, kLine, 1);
+    }
+    ok &= demo::DrawLabels(panel, demo::SideMenuLayout());
     ok &= Write(sys, "map_win.bmp", panel);
 
     // The icon sheet "t_icon.bmp" is the stage scene's (StageDemo.cpp).

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,32 @@ TEST(PictureLayout, EveryWordsInkLiesInsideItsBox) {
                         << Where(l, label) << ": ink at " << x - ox << "," << y - oy;
                 }
             EXPECT_GT(inked, 0) << Where(l, label) << " draws nothing";
+        }
+}
+
+// A word a player reads at 800 x 600: a font of at least 14 pixels, whose
+// ink stands at least 10 rows high (the low katakana of メニュー; kanji
+// reach 12 or 13). The window's old 12-pixel words inked 9 rows.
+int InkRows(const Label& label) {
+    demo::Canvas c(label.box.w + 2 * label.size, 3 * label.size, 0);
+    demo::DrawText(c, label.size, label.size + 1, demo::Sj(label.text.c_str()), label.size, 0xFFFFFFFF);
+    int top = c.height, bottom = -1;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            if ((c.pixels[size_t(y) * c.width + x] >> 24) >= 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom - top + 1;
+}
+
+TEST(PictureLayout, EveryWordIsTallEnoughToRead) {
+    constexpr int kLegibleSize = 14, kLegibleRows = 10;
+    for (const PictureLayout& l : demo::SystemPictureLayouts())
+        for (const Label& label : l.labels) {
+            if (label.text.find_first_not_of("0123456789") == std::string::npos) continue;  // digits in a slot's number cell
+            EXPECT_GE(label.size, kLegibleSize) << Where(l, label) << " is too small to read";
+            EXPECT_GE(InkRows(label), kLegibleRows) << Where(l, label) << " is too small to read";
         }
 }
 

@@ -29,8 +29,8 @@ PictureLayout InferenceBoardLayout(bool proofs) {
     l.clear.push_back({558, 541, 100, 40});
     l.labels.push_back(TextAt(60, 70, proofs ? "証拠から推理する" : "人物から推理する", 26, kInk));
     if (!proofs) {
-        l.labels.push_back(TextEndingAt(609, 169, 20, "職業", 12, kSoft));
-        l.labels.push_back(TextEndingAt(609, 211, 20, "関係", 12, kSoft));
+        l.labels.push_back(TextEndingAt(609, 169, 20, "職業", 14, kSoft));
+        l.labels.push_back(TextEndingAt(609, 211, 20, "関係", 14, kSoft));
     }
     return l;
 }

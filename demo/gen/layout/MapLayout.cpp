@@ -45,12 +45,57 @@ std::vector<TownMapPlace> TownMapPlaces() {
     return places;
 }
 
+namespace {
+Label TownName() { return TextAt(24, 24, "霧ヶ浜町", 24, kTownName); }
+}  // namespace
+
+std::vector<Box> TownMapBlocks() {
+    // Blocks scattered over the north of the town, left clear of the
+    // town's name by a few pixels.
+    const Box name = TownName().box;
+    const Box around{name.x - 6, name.y - 6, name.w + 12, name.h + 12};
+    std::vector<Box> blocks;
+    for (int k = 0; k < 26; ++k) {
+        const Box b{30 + (k * 83) % 600, 30 + (k * 47) % 150, 34, 22};
+        if (!Overlap(b, around)) blocks.push_back(b);
+    }
+    return blocks;
+}
+
 PictureLayout TownMapLayout() {
     PictureLayout l;
     l.picture = "system\\map_move.bmp";
     for (const TownMapPlace& place : TownMapPlaces()) l.apart.push_back(place.name);
-    l.labels.push_back(TextAt(24, 24, "霧ヶ浜町", 24, kTownName));
+    for (const Box& b : TownMapBlocks()) l.clear.push_back(b);
+    for (const Box& d : kDrawings) l.clear.push_back(d);
+    l.labels.push_back(TownName());
     l.labels.push_back(TextAt(745, 470, "海", 28, kSeaWord));
+    return l;
+}
+
+const char* const TownMapPlaceNameTable[investigation::kMapDestinationIds] = {
+    "商店街", "公園", "駅前", "図書館", "学校", "病院", "丘の上", "灯台", "倉庫街", "古い港",
+};
+
+Box MapCaptionBar() { return {0, 480, 256, 22}; }
+
+PictureLayout MapCaptionsLayout() {
+    PictureLayout l;
+    l.picture = "system\\map_move_p.bmp";
+    l.width = 256;
+    l.height = 502;
+    // The screen draws a band's upper half over the bar, so the band's
+    // words lie in its lower half and its upper half leaves the bar's word
+    // uncovered.
+    const Box bar = MapCaptionBar();
+    l.cells.push_back(bar);
+    l.labels.push_back(TextStartingAt(bar.x + 8, bar.y, bar.h, "行き先", 16, 0xFFFFFFFFu));
+    for (int id = 0; id < investigation::kMapDestinationIds; ++id) {
+        const Box upper{0, 48 * id, 256, 24}, lower{0, 48 * id + 24, 256, 24};
+        l.clear.push_back(upper);
+        l.cells.push_back(lower);
+        l.labels.push_back(TextCentredIn(lower, TownMapPlaceNameTable[id], 20, 0xFFE8C878u));
+    }
     return l;
 }
 

@@ -32,6 +32,21 @@ PictureLayout SystemMenuItemsLayout() {
     return l;
 }
 
+Box SystemMenuStripBar() { return {130, 0, 4, 600}; }
+
+PictureLayout SystemMenuStripLayout() {
+    PictureLayout l;
+    l.picture = "system\\sys_m_moji.bmp";
+    l.width = 140;
+    l.height = 600;
+    // The strip's face left of its gold bar; the columns right of the bar
+    // are the strip's clear edge.
+    l.cells.push_back({0, 0, 130, 600});
+    l.clear.push_back({130, 0, 10, 600});
+    l.labels.push_back(TextCentredIn({0, 28, 130, 40}, "システム", 24, kWhite));
+    return l;
+}
+
 PictureLayout ExitSheetLayout(bool replay) {
     PictureLayout l;
     l.picture = replay ? "system\\EXIT_P01.bmp" : "system\\EXIT_P.bmp";

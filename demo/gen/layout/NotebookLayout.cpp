@@ -60,8 +60,8 @@ PictureLayout NotebookBaseLayout(int tab) {
         for (const Box& b : {Box{615, 113, 162, 34}, Box{439, 105, 135, 168}, Box{615, 169, 162, 20},
                              Box{615, 211, 162, 20}, Box{432, 295, 355, 230}})
             l.clear.push_back(b);
-        l.labels.push_back(TextEndingAt(609, 169, 20, "職業", 12, kSoftInk));
-        l.labels.push_back(TextEndingAt(609, 211, 20, "関係", 12, kSoftInk));
+        l.labels.push_back(TextEndingAt(609, 169, 20, "職業", 14, kSoftInk));
+        l.labels.push_back(TextEndingAt(609, 211, 20, "関係", 14, kSoftInk));
     }
     if (tab == 3) {
         const Box pins{154, 83, 69, 24}, places{226, 83, 69, 24};

@@ -47,7 +47,9 @@ std::vector<PictureLayout> SystemPictureLayouts() {
             ExitSheetLayout(true),  GalleryPageLayout(0),  GalleryPageLayout(1),  GalleryPageLayout(2),
             GalleryPartsLayout(false), GalleryPartsLayout(true), MusicPartsLayout(),  MusicTitlesLayout(),
             NotebookBaseLayout(0), NotebookBaseLayout(1), NotebookBaseLayout(2), NotebookBaseLayout(3),
-            NotebookBaseLayout(4), InferenceBoardLayout(false), InferenceBoardLayout(true), InferencePartsLayout(), TownMapLayout()};
+            NotebookBaseLayout(4), InferenceBoardLayout(false), InferenceBoardLayout(true), InferencePartsLayout(), TownMapLayout(),
+            WindowBarLayout(), SideMenuLayout(), NotebookButtonLayout(), PageButtonsLayout(),
+            SystemMenuStripLayout(), MapCaptionsLayout()};
 }
 
 }  // namespace demo

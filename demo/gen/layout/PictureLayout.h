@@ -77,7 +77,9 @@ Label TextStartingAt(int left, int rowTop, int rowHeight, const char* utf8, int 
 // The text centred in the cell.
 Label TextCentredIn(const Box& cell, const char* utf8, int size, uint32_t colour, int names = 0);
 
-// The settings page's base picture and the voice page's base, plates and parts.
+// The settings page's base picture and the voice page's base, plates and
+// parts; the settings page's panel, which holds its controls and buttons.
+Box SettingsPanel();
 PictureLayout SettingsBaseLayout();
 PictureLayout SettingsPartsLayout();
 PictureLayout VoiceBaseLayout();
@@ -104,6 +106,9 @@ PictureLayout TitleAccentLayout();
 // variant or not).
 PictureLayout SystemMenuItemsLayout();
 PictureLayout ExitSheetLayout(bool replay);
+// The system menu's text strip (140 x 600) and its gold bar.
+PictureLayout SystemMenuStripLayout();
+Box SystemMenuStripBar();
 
 // The galleries' pages (0 event pictures, 1 scene replay, 2 music room),
 // the parts of the first two and of the music room; the music room's
@@ -140,6 +145,13 @@ PictureLayout TownMapLayout();
 std::vector<TownMapPlace> TownMapPlaces();
 // Where the map draws the destination of the id (empty outside the ids).
 Box TownMapDrawing(int id);
+// The town blocks the map draws, clear of its words.
+std::vector<Box> TownMapBlocks();
+// The destinations' names by id, and the caption picture: the bar (with its
+// word) and each id's band of 48 rows, whose lower half holds the name.
+extern const char* const TownMapPlaceNameTable[10];
+Box MapCaptionBar();
+PictureLayout MapCaptionsLayout();
 
 // The voice page's name plate texts of entries 1..27: the name shown for a
 // met value of 1 and of 2.
@@ -148,6 +160,24 @@ struct VoicePlateNames {
     const char* second;
 };
 extern const VoicePlateNames VoicePlateNameTable[27];
+
+// The message window's buttons: the words of buttons 1..9 (skip, auto,
+// save, load, settings, exit menu, hide, backlog, voice replay); the
+// plates of the bottom window's buttons 1..6 and of the full-screen page's
+// buttons 1..9, in screen places; the full-screen page's frame, inside
+// which its columns of text run. The bar, the side menu's panel, the
+// notebook button's sheet (looks 0 replay, 1 plain, 2 lit, each cell 64 x
+// 62 with its word's box) and the page, with their words.
+extern const char* const WindowButtonWordTable[9];
+Box WindowBarPlate(int n);
+Box PageButtonPlate(int n);
+Box PageFrame();
+Box NotebookButtonCell(int look);
+Box NotebookButtonWord(int look);
+PictureLayout WindowBarLayout();
+PictureLayout SideMenuLayout();
+PictureLayout NotebookButtonLayout();
+PictureLayout PageButtonsLayout();
 
 struct Canvas;
 // Draws the layout's labels into the canvas of its picture; false when no

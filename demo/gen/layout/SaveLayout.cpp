@@ -48,7 +48,11 @@ PictureLayout SaveBaseLayout(bool load) {
         const char digit[2] = {char('1' + k), 0};
         l.labels.push_back(TextCentredIn(l.faces[k], digit, 14, kInk));
     }
-    l.labels.push_back(TextCentredIn(l.faces[6], "戻る", 12, kInk));
+    // The back button is 15 rows high: its word's cell fills it, the ink's
+    // top row on the button's first.
+    Label back = TextCentredIn(l.faces[6], "戻る", 14, kInk);
+    back.box.y = l.faces[6].y;
+    l.labels.push_back(back);
     return l;
 }
 

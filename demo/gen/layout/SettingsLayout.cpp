@@ -17,24 +17,28 @@ constexpr uint32_t kValue = 0xFFB8C8E8;
 constexpr uint32_t kEnd = 0xFF90A4C8;
 constexpr uint32_t kGold = 0xFFE8C070;
 constexpr int kFieldSize = 14;
-constexpr int kValueSize = 12;
+constexpr int kValueSize = 14;
 constexpr int kGap = 6;
 
 Box Control(int control) { return BoxOf(SettingsControlRectTable[control - 1]); }
 Box Mark(int control) { return BoxOf(SettingsMarkArea(SettingsControlRectTable[control - 1])); }
+Box Moved(const Box& b, int dy) { return {b.x, b.y + dy, b.w, b.h}; }
 
 struct SliderWords {
     int control;
     const char* name;
     const char* low;   // the value 0's end, or null
     const char* high;  // the value 100's end
+    int lift = 0;      // rows the words sit above the slider's centre
 };
 // Volumes run from quiet to loud; the text and auto speeds from slow to
 // fast (100 types a message at once; the auto wait shortens as it grows);
-// the transparency from a solid window (0) to none at all.
+// the transparency from a solid window (0) to none at all. The auto speed's
+// row lies close above the skip option's, so its words rise a little and
+// the skip option's sink.
 constexpr SliderWords kSliders[5] = {
     {1, "効果音", "小", "大"},       {2, "音楽", "小", "大"},         {3, "文字速度", "遅い", "速い"},
-    {4, "自動送り", "遅い", "速い"}, {5, "窓の透明度", "濃い", "薄い"},
+    {4, "自動送り", "遅い", "速い", 4}, {5, "窓の透明度", "濃い", "薄い"},
 };
 
 enum class ValuePlace { Right, Above };
@@ -45,6 +49,7 @@ struct FieldWords {
     const char* values[3];
     ValuePlace place;
     int nameSize;
+    int drop = 0;  // rows the words sit below the boxes' centre
 };
 // The values each box stands for: the skip option passes read messages
 // only or unread ones too; the cursor option moves the pointer onto a
@@ -54,7 +59,7 @@ struct FieldWords {
 // first group the story's leading speakers, the second the others);
 // advancing stops the voice or lets it finish.
 constexpr FieldWords kFields[9] = {
-    {6, "スキップ", 2, {"既読のみ", "未読も"}, ValuePlace::Right, kFieldSize},
+    {6, "スキップ", 2, {"既読のみ", "未読も"}, ValuePlace::Right, kFieldSize, 3},
     {8, "カーソル移動", 2, {"しない", "する"}, ValuePlace::Right, kFieldSize},
     {10, "右クリック", 3, {"メニュー", "窓を隠す", "手帳"}, ValuePlace::Right, kFieldSize},
     {13, "動きを省く", 2, {"しない", "する"}, ValuePlace::Right, kFieldSize},
@@ -66,6 +71,8 @@ constexpr FieldWords kFields[9] = {
 };
 
 }  // namespace
+
+Box SettingsPanel() { return {8, 76, 784, 416}; }
 
 PictureLayout SettingsBaseLayout() {
     PictureLayout l;
@@ -80,7 +87,7 @@ PictureLayout SettingsBaseLayout() {
     l.cells = l.faces;
 
     for (const SliderWords& s : kSliders) {
-        const Box b = Control(s.control);
+        const Box b = Moved(Control(s.control), -s.lift);
         int nameRight = b.x - kGap;
         if (s.low) {
             Label low = TextEndingAt(b.x - 4, b.y, b.h, s.low, kValueSize, kEnd, s.control);
@@ -93,13 +100,13 @@ PictureLayout SettingsBaseLayout() {
         l.labels.push_back(name);
     }
     for (const FieldWords& f : kFields) {
-        const Box first = Mark(f.firstControl);
+        const Box first = Moved(Mark(f.firstControl), f.drop);
         Label name = TextEndingAt(first.x - kGap, first.y, first.h, f.name, f.nameSize, kField);
         name.field = f.firstControl;
         l.labels.push_back(name);
         for (int v = 0; v < f.count; ++v) {
             const int control = f.firstControl + v;
-            const Box box = Control(control), mark = Mark(control);
+            const Box box = Control(control), mark = Moved(Mark(control), f.drop);
             if (f.place == ValuePlace::Right) {
                 l.labels.push_back(TextStartingAt(mark.Right() + 3, mark.y, mark.h, f.values[v], kValueSize, kValue,
                                                   control));
@@ -126,7 +133,7 @@ PictureLayout SettingsPartsLayout() {
     const Box heading{0, 0, 180, 50}, sub{180, 0, 186, 16};
     l.cells = {heading, sub};
     l.labels.push_back(TextCentredIn(heading, "設定", 30, kGold));
-    l.labels.push_back(TextCentredIn(sub, "音・文字・画面", 12, kValue));
+    l.labels.push_back(TextCentredIn(sub, "音・文字・画面", 14, kValue));
     return l;
 }
 
@@ -162,7 +169,7 @@ PictureLayout VoiceBaseLayout() {
     for (int h = 0; h < 3; ++h) l.faces.push_back(Common(BoxOf(VoiceHeaderRectTable[h]), BoxOf(VoiceHeaderAreaTable[h])));
     l.cells = l.faces;
     l.labels.push_back(TextAt(20, 10, "人物ごとの声の音量", 22, kGold));
-    l.labels.push_back(TextAt(20, 38, "物語で出会った人物が、ここに一人ずつ加わります。", 12, kValue));
+    l.labels.push_back(TextAt(20, 38, "物語で出会った人物が、ここに一人ずつ加わります。", 14, kValue));
     // Entry 28 has no plate: its name lies where a plate's would.
     const Box other = BoxOf(VoicePlateArea(28));
     l.labels.push_back(TextAt(other.x + 8, other.y + 10, "ほかの人物", 16, kField));
@@ -197,8 +204,8 @@ PictureLayout VoicePartsLayout() {
     l.height = 132;
     const Box sample{0, 112, 90, 20}, lit{0, 38, 90, 20};
     l.cells = {sample, lit};
-    l.labels.push_back(TextCentredIn(sample, "試聴", 12, kField));
-    l.labels.push_back(TextCentredIn(lit, "試聴", 12, kGold));
+    l.labels.push_back(TextCentredIn(sample, "試聴", 16, kField));
+    l.labels.push_back(TextCentredIn(lit, "試聴", 16, kGold));
     return l;
 }
 

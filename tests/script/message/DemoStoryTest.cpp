@@ -97,7 +97,7 @@ TEST_F(DemoStory, WindowPassComposesTheDemoPictures) {
     const uint32_t line = 0xB8C8E8;  // the frame colour of the demo's window pictures
     EXPECT_TRUE(Near(BackPixel(400, 480 + 2), line));   // window frame
     EXPECT_TRUE(Near(BackPixel(3, 442 + 10), line));    // name plate frame, left edge
-    EXPECT_TRUE(Near(BackPixel(720 + 12, 442 + 20), line));  // first button outline of the bar
+    EXPECT_TRUE(Near(BackPixel(736, 463 + 8), line));   // the outline of the bar's first button
     EXPECT_TRUE(Near(BackPixel(0, 30), line));           // area plate frame
     EXPECT_EQ(BackPixel(400, 200), 0x204010u);           // the scene above the window
 
