@@ -96,6 +96,20 @@ TEST(BlendKernels, AlphaOverEverySourceDestinationAndAlpha) {
     }
 }
 
+TEST(BlendKernels, AlphaOverIgnoresTheDestinationAlpha) {
+    // Whether dst takes the source whole depends on its three colour bytes
+    // only: over a destination alpha of 0 (which looks like a zero colour
+    // byte to a test of all four bytes), 255 and values between, rows of
+    // opaque sources (the groups of eight with a path of their own), clear
+    // ones and partly covering ones must equal the reference.
+    for (uint32_t destAlpha : {0x00u, 0x01u, 0x80u, 0xFEu, 0xFFu}) {
+        for (uint32_t a : {255u, 254u, 128u, 1u, 0u}) {
+            ASSERT_EQ(FirstDifference(BlendRow::AlphaOver, AllPairs(a, destAlpha), 0), -1)
+                << "alpha " << a << " destination alpha " << destAlpha;
+        }
+    }
+}
+
 TEST(BlendKernels, AddAlphaEverySourceDestinationAlphaAndLevel) {
     // 255 and 256 have paths of their own, 1-254 another, larger levels a third.
     for (uint32_t level : {1u, 2u, 64u, 127u, 128u, 254u, 255u, 256u, 257u, 300u, 1000u, 4096u, 65535u}) {
