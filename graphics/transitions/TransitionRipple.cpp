@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -296,10 +297,20 @@ int TransitionWaterRipple(Image* dst, Image* next, Image* current, int x, int y,
     const int maxX = std::min(792, n.width - 1), maxY = std::min(592, n.height - 1);
     const int width = std::min({kClientWidth, d.width, c.width});
     const int height = std::min({kClientHeight, d.height, c.height});
+    // A frame drawn into next itself samples next as it was before the
+    // frame: the part it samples is copied out first, so that no row reads
+    // what another row has already drawn.
+    std::vector<uint32_t> nextCopy;
+    if (d.base == n.base) {
+        const size_t copyWidth = size_t(maxX) + 1;
+        nextCopy.resize(copyWidth * (size_t(maxY) + 1));
+        for (int r = 0; r <= maxY; ++r) std::memcpy(&nextCopy[size_t(r) * copyWidth], n.At(0, r), copyWidth * 4);
+        n = SourceRows{reinterpret_cast<const uint8_t*>(nextCopy.data()), maxX + 1, maxY + 1,
+                       ptrdiff_t(copyWidth * 4)};
+    }
     // Each row writes only itself and reads next and current, so the rows
-    // are shared out in bands, unless dst is next: then a row may read rows
-    // already drawn, and they are drawn in one pass.
-    const int64_t bandCost = d.base == n.base ? 0 : 2 * int64_t(width);
+    // are shared out in bands.
+    const int64_t bandCost = 2 * int64_t(width);
 #if defined(SORVANE_RIPPLE_AVX2)
     // Indices in pixels fit 32-bit lanes for any picture the frame samples.
     if (CurrentBlitSimdPath() == BlitSimdPath::Avx2 && n.pitch % 4 == 0 &&

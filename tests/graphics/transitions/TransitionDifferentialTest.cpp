@@ -225,6 +225,44 @@ TEST(TransitionDifferentialInPlace, SwirlOntoItselfEqualsTheReference) {
     }
 }
 
+// The ripple drawn into next itself samples next as it was before the
+// frame: the same frame as the reference drawn from a copy of next, on every
+// path and band split, with current apart or next too, and for a picture
+// smaller than the frame (its samples limited to its last row and column).
+TEST(TransitionDifferentialInPlace, RippleIntoNextSamplesNextAsItWas) {
+    EnsureTransitionTable();
+    const BlitSimdPath best = CurrentBlitSimdPath();
+    for (BlitSimdPath path : {best, BlitSimdPath::Scalar}) {
+        SetBlitSimdPath(path);
+        for (int bands : {0, 1, 3}) {
+            rowworkers::ForceBandsForTesting(bands);
+            for (int size : {800, 640}) {
+                const int w = size, h = size * 3 / 4;
+                auto original = MakeNoise(31, w, h), current = MakeNoise(32, w, h);
+                auto a = MakeFlat(0, w, h), b = MakeFlat(0, w, h), copy = MakeFlat(0, w, h);
+                for (bool currentIsNext : {false, true}) {
+                    for (int p : {1, 77, 128, 255}) {
+                        CopyInto(a.get(), original.get());
+                        CopyInto(b.get(), original.get());
+                        CopyInto(copy.get(), original.get());
+                        RunTransition(36, a.get(), a.get(), currentIsNext ? a.get() : current.get(), 0, 0, 0, 0, w, h,
+                                      p, 0);
+                        reference::Effect(36)(b.get(), copy.get(), currentIsNext ? copy.get() : current.get(), 0, 0,
+                                              0, 0, w, h, p, 0);
+                        ASSERT_TRUE(SamePixels(a.get(), b.get()))
+                            << CountDifferent(a.get(), b.get()) << " pixels differ, path " << int(path) << ", "
+                            << bands << " bands, " << w << " x " << h << ", current is next " << currentIsNext
+                            << ", progress " << p;
+                    }
+                }
+            }
+        }
+        if (best == BlitSimdPath::Scalar) break;
+    }
+    rowworkers::ForceBandsForTesting(0);
+    SetBlitSimdPath(best);
+}
+
 INSTANTIATE_TEST_SUITE_P(Effects, TransitionDifferential,
                          ::testing::Values(4, 16, 17, 18, 19, 20, 21, 24, 25, 27, 29, 32, 36, 37, 39, 61, 40, 55, 62, 63, 66, 68, 69, 70, 71, 72, 73),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
