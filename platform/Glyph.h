@@ -79,4 +79,10 @@ void SetGlyphSource(GlyphSource* source);
 // it.
 void SetGlyphCacheEnabled(bool enabled);
 
+// The bound of the cache's bitmaps in bytes: a glyph whose bitmap alone is
+// larger is rendered every time and never kept.
+inline constexpr size_t kGlyphCacheLimitBytes = size_t(8) << 20;
+// The bytes of the bitmaps the cache holds now, at most the bound.
+size_t GlyphCacheBytes();
+
 }  // namespace platform

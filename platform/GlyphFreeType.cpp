@@ -136,6 +136,10 @@ public:
         auto it = cache_.find(key);
         return it == cache_.end() ? nullptr : &it->second;
     }
+    // Whether a glyph may be kept: one larger than the whole bound never is,
+    // so that emptying the cache for it cannot leave the cache above its
+    // bound.
+    static bool Cacheable(const CachedGlyph& glyph) { return glyph.bitmap.size() <= kCacheLimitBytes; }
     const CachedGlyph& Remember(uint64_t key, CachedGlyph glyph) {
         // Bounded: past the limit the cache starts again empty.
         if (cacheBytes_ + glyph.bitmap.size() > kCacheLimitBytes || cache_.size() >= kCacheLimitGlyphs) {
@@ -146,6 +150,7 @@ public:
         return cache_.insert_or_assign(key, std::move(glyph)).first->second;
     }
     bool CacheEnabled() const { return cacheEnabled_; }
+    size_t CacheBytes() const { return cacheBytes_; }
     void EnableCache(bool enabled) {
         cacheEnabled_ = enabled;
         cache_.clear();
@@ -239,7 +244,7 @@ private:
     hb_font_t* hbFont_ = nullptr;
     iconv_t toUtf32_ = reinterpret_cast<iconv_t>(-1);
     int loadError_ = 0;
-    static constexpr size_t kCacheLimitBytes = size_t(8) << 20;
+    static constexpr size_t kCacheLimitBytes = kGlyphCacheLimitBytes;
     static constexpr size_t kCacheLimitGlyphs = 16384;
     bool cacheEnabled_ = true;
     size_t cacheBytes_ = 0;
@@ -317,7 +322,8 @@ GlyphResult FreeTypeGlyphFont::Render(uint32_t code, GlyphFormat format, uint8_t
     FreeTypeGlyphSource::CachedGlyph fresh;
     if (!glyph) {
         fresh = RenderUncached(source_, size_, height_, vertical_, ascent_, code, format);
-        glyph = source_.CacheEnabled() ? &source_.Remember(key, std::move(fresh)) : &fresh;
+        glyph = source_.CacheEnabled() && FreeTypeGlyphSource::Cacheable(fresh) ? &source_.Remember(key, std::move(fresh))
+                                                                               : &fresh;
     }
     metrics = glyph->metrics;
     if (glyph->result != GlyphResult::Ok || glyph->bitmap.empty()) return glyph->result;
@@ -338,6 +344,7 @@ FreeTypeGlyphSource& DefaultSource() {
 
 GlyphSource& GetGlyphSource() { return gInstalledSource ? *gInstalledSource : DefaultSource(); }
 void SetGlyphCacheEnabled(bool enabled) { DefaultSource().EnableCache(enabled); }
+size_t GlyphCacheBytes() { return DefaultSource().CacheBytes(); }
 void SetGlyphSource(GlyphSource* source) { gInstalledSource = source; }
 
 }  // namespace platform

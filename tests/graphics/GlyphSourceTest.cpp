@@ -199,3 +199,27 @@ TEST(GlyphSource, CachedGlyphsAreTheRenderedOnes) {
 }
 
 }  // namespace
+
+TEST(GlyphSource, AGlyphLargerThanTheCacheBoundIsNeverKept) {
+    platform::SetGlyphCacheEnabled(true);  // starts empty
+    auto small = platform::GetGlyphSource().CreateFont(24, false, nullptr);
+    ASSERT_TRUE(small);
+    ASSERT_EQ(Render(*small, 0x8EE8).result, GlyphResult::Ok);
+    const size_t kept = platform::GlyphCacheBytes();
+    EXPECT_GT(kept, 0u);
+    // A kanji 4000 pixels high: its bitmap alone is larger than the bound.
+    auto huge = platform::GetGlyphSource().CreateFont(4000, false, nullptr);
+    ASSERT_TRUE(huge);
+    const size_t room = size_t(32) << 20;
+    const Rendered first = Render(*huge, 0x8EE8, GlyphFormat::Gray8, room);
+    ASSERT_EQ(first.result, GlyphResult::Ok);
+    ASSERT_GT(size_t(platform::GlyphPitch(first.m.blackBoxWidth)) * size_t(first.m.blackBoxHeight),
+              platform::kGlyphCacheLimitBytes);
+    // Not kept, and the glyphs kept before it stay: the cache is neither
+    // above its bound nor emptied for a glyph it will not hold.
+    EXPECT_EQ(platform::GlyphCacheBytes(), kept);
+    const Rendered again = Render(*huge, 0x8EE8, GlyphFormat::Gray8, room);
+    EXPECT_EQ(again.result, GlyphResult::Ok);
+    EXPECT_TRUE(again.bitmap == first.bitmap);
+    EXPECT_EQ(platform::GlyphCacheBytes(), kept);
+}
