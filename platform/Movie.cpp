@@ -108,6 +108,9 @@ struct Movie::Impl {
     uint32_t startPosition = 0;
 
     SwrContext* resample = nullptr;
+    AVChannelLayout resampleLayout{};  // the layout, format and rate `resample` was set up for
+    int resampleFormat = -1;
+    int resampleRate = 0;
     AudioBuffer* ring = nullptr;
     uint64_t written = 0;  // frames written into the ring
     uint64_t played = 0;   // frames the cursor has passed
@@ -118,6 +121,7 @@ struct Movie::Impl {
         delete ring;
         sws_freeContext(scale);
         swr_free(&resample);
+        av_channel_layout_uninit(&resampleLayout);
     }
 
     void ShowFrame() {
@@ -145,25 +149,50 @@ struct Movie::Impl {
         }
     }
 
+    // Resamples count samples of `in` (null: what the resampler still holds)
+    // onto the end of `pending`.
+    void Resample(const uint8_t** in, int count) {
+        int room = swr_get_out_samples(resample, count);
+        if (room <= 0) return;
+        std::vector<int16_t> out(static_cast<size_t>(room) * 2);
+        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data())};
+        int got = swr_convert(resample, dst, room, in, count);
+        if (got > 0) pending.insert(pending.end(), out.begin(), out.begin() + static_cast<size_t>(got) * 2);
+    }
+
+    // A resampler for the frame's channel layout, sample format and rate. A
+    // sound track may change them from one frame to the next (a stereo piece
+    // that goes on in mono), and a resampler reads as many channels as it
+    // was set up for: the old one hands over what it holds and a new one is
+    // made. False when none can be made for the frame.
+    bool ResamplerFor(AVFrame* f) {
+        if (resample && f->format == resampleFormat && f->sample_rate == resampleRate &&
+            av_channel_layout_compare(&f->ch_layout, &resampleLayout) == 0)
+            return true;
+        if (resample) Resample(nullptr, 0);
+        swr_free(&resample);
+        av_channel_layout_uninit(&resampleLayout);
+        AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, 44100, &f->ch_layout,
+                                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
+            swr_init(resample) < 0 || av_channel_layout_copy(&resampleLayout, &f->ch_layout) < 0) {
+            swr_free(&resample);
+            return false;
+        }
+        resampleFormat = f->format;
+        resampleRate = f->sample_rate;
+        return true;
+    }
+
     // Resamples the next piece of the sound track into `pending`.
     bool DecodeAudio() {
         if (!audio.Next()) return false;
         AVFrame* f = audio.frame;
-        if (!resample) {
-            AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-            if (swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, 44100, &f->ch_layout,
-                                    static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
-                swr_init(resample) < 0) {
-                hasAudio = false;
-                return false;
-            }
+        if (!ResamplerFor(f)) {
+            hasAudio = false;
+            return false;
         }
-        int room = swr_get_out_samples(resample, f->nb_samples);
-        if (room <= 0) return true;
-        std::vector<int16_t> out(static_cast<size_t>(room) * 2);
-        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data())};
-        int got = swr_convert(resample, dst, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-        if (got > 0) pending.insert(pending.end(), out.begin(), out.begin() + static_cast<size_t>(got) * 2);
+        Resample(const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
         return true;
     }
 

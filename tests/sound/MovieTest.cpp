@@ -13,10 +13,12 @@
 #include "sound/SoundDevice.h"
 #include "tests/support/FifoWatch.h"
 #include "tests/support/TempGame.h"
+#include "tools/lib/FileIo.h"
 #include "tools/lib/MovieWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -139,6 +141,40 @@ TEST_F(MovieTest, PlaysAtTheTopLeftWithItsSoundAndEndsNearItsEnd) {
     EXPECT_TRUE(player.path.empty());
     EXPECT_EQ(gSceneManager->dirtyRect, (Rect32{0, 0, 800, 600}));
     EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+}
+
+// A sound track that goes from stereo to mono halfway (two movies one after
+// the other in one file) is heard through the change, in both channels.
+TEST_F(MovieTest, ASoundThatChangesItsChannelsPlaysOn) {
+    tooling::MovieLayout stereo;
+    stereo.frames = 5;
+    tooling::MovieLayout mono = stereo;
+    mono.channels = 1;
+    mono.toneHz = 660;
+    ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "a.mpg").string(), stereo));
+    ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "b.mpg").string(), mono));
+    auto joined = tooling::ReadWholeFile(game.Game() / "a.mpg");
+    const auto second = tooling::ReadWholeFile(game.Game() / "b.mpg");
+    ASSERT_TRUE(joined && second);
+    joined->insert(joined->end(), second->begin(), second->end());
+    ASSERT_TRUE(tooling::WriteWholeFile(game.Game() / "joined.mpg", *joined));
+    ASSERT_TRUE(InitSound(window));
+    MoviePlayer player(window, nullptr, "joined.mpg", 0);
+    player.Update(window);
+    ASSERT_NE(player.movieWindow, nullptr);
+    ASSERT_TRUE(player.movieWindow->IsOpen());
+    std::vector<int16_t> out(17640 * 2);
+    gSoundDevice.directSound->Mix(out.data(), 17640);
+    // Peaks of the left and right channels over frames [from, to).
+    auto peak = [&](size_t from, size_t to, size_t channel) {
+        int p = 0;
+        for (size_t i = from; i < to; ++i) p = std::max(p, std::abs(static_cast<int>(out[2 * i + channel])));
+        return p;
+    };
+    for (size_t channel : {0u, 1u}) {
+        EXPECT_GT(peak(0, 4410, channel), 2000) << channel;       // the stereo part
+        EXPECT_GT(peak(13230, 17640, channel), 2000) << channel;  // the mono part
+    }
 }
 
 TEST_F(MovieTest, CancelEndsEarlyAndClearsTheInput) {

@@ -77,7 +77,7 @@ bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
         if (ok) {
             audio->sample_rate = 44100;
             audio->sample_fmt = AV_SAMPLE_FMT_S16;
-            av_channel_layout_default(&audio->ch_layout, 2);
+            av_channel_layout_default(&audio->ch_layout, layout.channels);
             audio->bit_rate = 128000;
             audio->time_base = AVRational{1, 44100};
             ok = avcodec_open2(audio, acodec, nullptr) == 0 &&
@@ -126,7 +126,7 @@ bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
             auto* pcm = reinterpret_cast<int16_t*>(samples->data[0]);
             for (int i = 0; i < audio->frame_size; ++i) {
                 auto s = static_cast<int16_t>(8000 * std::sin(6.283185307179586 * layout.toneHz * (t + i) / 44100));
-                pcm[2 * i] = pcm[2 * i + 1] = s;
+                for (int c = 0; c < layout.channels; ++c) pcm[layout.channels * i + c] = s;
             }
             samples->pts = t;
             ok = ok && Drain(audio, format, astream, samples);

@@ -12,6 +12,7 @@ struct MovieLayout {
     int height = 120;
     int frames = 10;      // at 25 frames per second
     double toneHz = 440;  // 0: no sound track
+    int channels = 2;     // of the sound track: 1 or 2
     // Frame i is filled with colour(i): 0x00RRGGBB.
     uint32_t (*colour)(int frame) = nullptr;
 };
