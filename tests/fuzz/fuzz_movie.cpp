@@ -1,0 +1,100 @@
+// Movies through the movie mode's reader: the input is the movie file of the
+// game folder, which the movie mode object opens through FFmpeg and plays on
+// the headless window and mixer, frame after frame of 40 ms with the sound
+// pulled from the mixer in between, until it ends or for at most 12 s of
+// movie time. Whatever the bytes, the movie is refused or plays and ends,
+// and the frames it shows stay inside the window. A movie larger than the
+// window is only opened: a few kilobytes can hold hundreds of pictures all
+// due at once, and pictures of 4096 x 4096 would take each run's time.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "frame/GameMode.h"
+#include "frame/InputState.h"
+#include "frame/SceneManager.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/HostPath.h"
+#include "platform/Movie.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+#include "sound/MoviePlayer.h"
+#include "sound/SoundDevice.h"
+
+namespace {
+
+// Inputs beyond this are left out: a movie's work grows with its bytes, and
+// a few kilobytes reach every kind of packet.
+constexpr size_t kMaxInput = 64 * 1024;
+constexpr int kMaxFrames = 300;
+
+intptr_t NoopProc(platform::Window*, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+// The game folder, in memory where the machine has a memory file system;
+// removed at exit.
+struct Game {
+    std::filesystem::path folder;
+    platform::Window* window = nullptr;
+    Game() {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "sorvane-fuzz-movie-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        if (!made) std::abort();
+        folder = made;
+        platform::SetHeadless(true);
+        platform::SetGameFolder(folder);
+        platform::WindowDesc desc;
+        desc.proc = NoopProc;
+        window = platform::CreateMainWindow(desc);
+        if (!window) std::abort();
+        gSceneManager = new SceneManager(window, nullptr);
+        gInputState = new InputState();
+        if (!InitSound(window)) std::abort();
+    }
+    ~Game() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxInput) return 0;
+    static Game game;
+    {
+        std::ofstream out(game.folder / "movie.mpg", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out) std::abort();
+    }
+    {
+        const platform::Movie movie(game.folder / "movie.mpg");
+        if (movie.IsOpen() && movie.Width() * movie.Height() > platform::kClientWidth * platform::kClientHeight)
+            return 0;
+    }
+    platform::SetClock(100000);
+    gSceneManager->mode = GameMode::OpeningMovie;
+    std::vector<int16_t> mixed(1764 * 2);
+    {
+        MoviePlayer player(game.window, nullptr, "movie.mpg", 0);
+        for (int i = 0; i < kMaxFrames && gSceneManager->mode == GameMode::OpeningMovie; ++i) {
+            player.Update(game.window);
+            if (player.movieWindow) {
+                const int w = player.movieWindow->Width(), h = player.movieWindow->Height();
+                if (player.movieWindow->IsOpen() && (w <= 0 || h <= 0 || w > 4096 || h > 4096)) std::abort();
+            }
+            platform::AdvanceClock(40);
+            if (gSoundDevice.directSound) gSoundDevice.directSound->Mix(mixed.data(), 1764);
+        }
+    }
+    return 0;
+}
