@@ -35,6 +35,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGold = 0xFFE8C878u;
 constexpr uint32_t kPale = 0xFFC8D8F0u;
+constexpr uint32_t kInk = 0xFF202838u;  // captions on the first preview's white band
 
 // ---- Scenes: a night sky over a harbour or a street, told apart by their
 // colours, the skyline and the rain.
@@ -178,9 +179,9 @@ bool PictureSequence(const fs::path& bmp) {
 Canvas FirstOpening(bool& ok) {
     Canvas c(270, 266, 0);
     const char* lines[] = {"雨の港町", "消えた女", "一通の手紙"};
-    for (int i = 0; i < 3; ++i) ok &= demo::DrawTextCentred(c, 0, 62 * i, 170, 62, Sj(lines[i]), 34, 0xFF202020u);
-    ok &= demo::DrawTextCentred(c, 0, 186, 270, 40, Sj("真柴探偵事務所"), 28, kWhite);
-    ok &= demo::DrawTextCentred(c, 0, 226, 270, 40, Sj("新たな事件"), 28, kWhite);
+    for (int i = 0; i < 3; ++i) ok &= demo::DrawTextCentred(c, 0, 62 * i, 170, 62, Sj(lines[i]), 34, kInk);
+    ok &= demo::DrawTextCentred(c, 0, 186, 270, 40, Sj("真柴探偵事務所"), 28, kInk);
+    ok &= demo::DrawTextCentred(c, 0, 226, 270, 40, Sj("新たな事件"), 28, kInk);
     return c;
 }
 
@@ -356,6 +357,8 @@ bool Run(const DemoContext& context) {
     int n = 0;
     for (const char* name : backgrounds) write((std::string(name) + ".bmp").c_str(), Scene(1000, 750, LookOf(n++)));
     write("yokoku02_b06.bmp", Lighthouse());
+    // The dark the second preview opens on.
+    ok &= demo::WriteCanvas(context.out / "bmp" / "bg_black.bmp", Canvas(800, 600, 0xFF000000u));
 
     write("yokoku_p01.bmp", FirstOpening(ok));
     write("yokoku_p02.bmp", FirstPieces(ok));

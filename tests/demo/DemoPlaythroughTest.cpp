@@ -143,7 +143,7 @@ const std::vector<std::string> kStory = {
     "logo", "title", "settings", "title",  // the settings change the text speed; a new game
     // start.s, the morning round: the assistant counts the three clues.
     "start.s 100", "start.s 101", "start.s 102", "start.s 103", "start.s 104",
-    // story01.s, the rainy-day request (message 6 waits on its inline voice).
+    // story01.s, the rainy-day request.
     "story01.s 1", "story01.s 2", "story01.s 3", "story01.s 4", "story01.s 5", "story01.s 6", "story01.s 7",
     "story01.s 8",
     // story02.s, the street and the station: the notebook is opened from the
@@ -153,7 +153,7 @@ const std::vector<std::string> kStory = {
     // the detective's thoughts on the full-screen page, turned once, and the
     // platform in the letterbox.
     "story02.s 40 page", "story02.s 41 page", "story02.s 42 page", "page turn", "story02.s 43 page",
-    "story02.s 44 letterbox", "story02.s 45 letterbox",
+    "story02.s 44 letterbox", "story02.s 45 letterbox", "story02.s 46 letterbox",
     // story03.s, the assistant's report; the harbour at night; dusk at the
     // harbour.
     "story03.s 20", "story03.s 21", "story03.s 22",

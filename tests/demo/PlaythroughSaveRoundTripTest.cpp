@@ -50,17 +50,17 @@ struct Wait {
 
 const Wait kWaits[] = {
     {"bottom window", 224, 10, 3, 242},
-    {"choice menu over the bottom window", 860, 10, 17, 880, 2},
-    {"full-screen page click wait", 953, 10, 3, 970},
-    {"full-screen page turn wait", 986, 10, 55, 998},
-    {"letterbox", 1069, 10, 3, 1085},
-    {"bottom window over a scene with a baked sprite", 1135, 10, 3, 1155},
-    {"town map (its 500 ms fade in plays again)", 1714, 20, 56, 1778},
-    {"search", 1957, 10, 58, 1976},
-    {"bottom window in style 5", 1976, 10, 3, 1990},
-    {"search close-up", 2084, 10, 58, 2103},
-    {"inference choice (the board slides in again, then the choice opens)", 2153, 40, 59, 2216},
-    {"choice menu of the ending", 9824, 10, 17, 9838, 4},
+    {"choice menu over the bottom window", 845, 10, 17, 865, 2},
+    {"full-screen page click wait", 938, 10, 3, 955},
+    {"full-screen page turn wait", 971, 10, 55, 983},
+    {"letterbox", 1054, 10, 3, 1070},
+    {"bottom window over a scene with a baked sprite", 1136, 10, 3, 1156},
+    {"town map (its 500 ms fade in plays again)", 1715, 20, 56, 1779},
+    {"search", 1958, 10, 58, 1977},
+    {"bottom window in style 5", 1977, 10, 3, 1991},
+    {"search close-up", 2085, 10, 58, 2104},
+    {"inference choice (the board slides in again, then the choice opens)", 2154, 40, 59, 2217},
+    {"choice menu of the ending", 9850, 10, 17, 9864, 4},
 };
 
 std::string Name(const char* kind, long frame) {

@@ -86,8 +86,8 @@ TEST_F(DemoScene, StreetStationAndKey) {
     }
     ASSERT_EQ(std::string(manager->scriptName), "story03.s");
     // Five messages before the choice, its question and the two of the
-    // shops, four on the full-screen page and two in the letterbox.
-    EXPECT_EQ(messages, 14);
+    // shops, four on the full-screen page and three in the letterbox.
+    EXPECT_EQ(messages, 15);
     EXPECT_EQ(choices, 1);
     EXPECT_EQ(engine->choiceCount, 2);
     EXPECT_EQ(gSystemData.choiceTakenFlags[1 * 4 + 1], 1);
@@ -98,7 +98,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
     EXPECT_TRUE(logged);
     EXPECT_EQ(pageMessages, 4);
     EXPECT_EQ(pageWaits, 1);
-    EXPECT_EQ(letterboxMessages, 2);
+    EXPECT_EQ(letterboxMessages, 3);
     EXPECT_TRUE(sawFullScreen);
     EXPECT_EQ(engine->windowStyle, 0);
     EXPECT_EQ(gGlyphRenderer ? gGlyphRenderer->height : 24, 24);
