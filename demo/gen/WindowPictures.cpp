@@ -15,6 +15,7 @@
 #include "tools/lib/FileIo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -110,9 +111,20 @@ bool Run(const DemoContext& context) {
     ok &= demo::DrawLabels(parts, demo::NotebookButtonLayout());
     ok &= Write(sys, "window_p.bmp", parts);
 
-    // The click-wait icon (eight 60 x 60 parts) and the full-screen cells (five 28 x 18).
+    // The click-wait icon (eight 60 x 60 parts) and the full-screen cells
+    // (five 28 x 18). Part 3 is also the choice menu's sparkle, added over a
+    // hovered choice around its words: a faint soft glint, so that the white
+    // words stay clear over it.
     Canvas wait(480, 60, 0);
-    for (int i = 0; i < 8; ++i) wait.Disc(i * 60 + 10, 10, 40, 40, 0xFF000000u | uint32_t(0x40 + i * 24) << 8 | 0xFF, 0.3);
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3) continue;
+        wait.Disc(i * 60 + 10, 10, 40, 40, 0xFF000000u | uint32_t(0x40 + i * 24) << 8 | 0xFF, 0.3);
+    }
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const double d = std::hypot(x + 0.5 - 30, y + 0.5 - 30) / 24;
+            if (d < 1) wait.Put(180 + x, y, demo::WithAlpha(0x304868u, int(255 * (1 - d) * (1 - d))));
+        }
     ok &= Write(sys, "c_wait.bmp", wait);
     Canvas waitCells(140, 18, 0);
     for (int i = 0; i < 5; ++i) waitCells.Fill(i * 28 + 4, 4 + i, 20, 10 - i, kWhite);
@@ -122,7 +134,7 @@ bool Run(const DemoContext& context) {
     ok &= Write(sys, "select_base.bmp", Canvas(800, 600, 0x80000000));
     Canvas choice(507, 216, 0);
     choice.Frame(0, 0, 507, 72, kLine);
-    choice.Fill(4, 76, 499, 64, 0xC0405880);
+    choice.Fill(4, 76, 499, 64, 0xB0283858);
     choice.Fill(4, 148, 499, 64, 0xA0202840);
     ok &= Write(sys, "select_p.bmp", choice);
 

@@ -10,11 +10,18 @@
 #include "investigation/InvestigationTables.h"
 #include "platform/HostPath.h"
 #include "screens/SettingsScreen.h"
+#include "script/SceneEngine.h"
 #include "tests/support/DemoGame.h"
+#include "tests/support/Playthrough.h"
+#include "tests/support/RecordRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,6 +256,212 @@ TEST(PictureLayout, SettingsNameEveryFieldLeftOfItsBoxesAndEveryBoxsValue) {
         EXPECT_EQ(left, 1) << "slider " << slider;
         EXPECT_EQ(right, 1) << "slider " << slider;
     }
+}
+
+// Each screen's words appear once in the pictures that carry them: no
+// button or caption of these screens is left bare and none is written a
+// second time (the notebook button once in each of its looks' cells).
+TEST(PictureLayout, EachScreenWritesEachOfItsWordsOnce) {
+    const std::vector<PictureLayout> layouts = demo::SystemPictureLayouts();
+    auto count = [&](const std::string& picture, const std::string& text, const Box* within = nullptr) {
+        int n = 0;
+        for (const Label& label : Find(layouts, picture).labels)
+            n += label.text == text && (!within || demo::Inside(label.box, *within));
+        return n;
+    };
+    for (int n = 0; n < 9; ++n) {
+        const std::string word = demo::WindowButtonWordTable[n];
+        EXPECT_EQ(count("system\\window2.bmp", word), 1) << "full-screen page: " << word;
+        if (n >= 6) continue;
+        EXPECT_EQ(count("system\\win_menu.bmp", word), 1) << "button bar: " << word;
+        EXPECT_EQ(count("system\\map_win.bmp", word), 1) << "side menu: " << word;
+    }
+    for (int look = 0; look < 3; ++look) {
+        const Box cell = demo::NotebookButtonCell(look);
+        EXPECT_EQ(count("system\\window_p.bmp", "手帳", &cell), 1) << "notebook button, look " << look;
+    }
+    EXPECT_EQ(Find(layouts, "system\\window_p.bmp").labels.size(), 3u);
+    EXPECT_EQ(count("system\\sys_m_moji.bmp", "システム"), 1);
+    EXPECT_EQ(count("system\\map_move_p.bmp", "行き先"), 1);
+    for (int id = 0; id < 10; ++id) {
+        const Box band{0, 48 * id, 256, 48};
+        EXPECT_EQ(count("system\\map_move_p.bmp", demo::TownMapPlaceNameTable[id], &band), 1) << "caption " << id;
+    }
+}
+
+// The buttons' plates hold the screen's hit rectangles, and the highlight
+// cells the plates: the word a player reads lies where the click acts.
+TEST(PictureLayout, WindowButtonPlatesHoldTheirHitRectangles) {
+    delete new SceneEngine(nullptr);  // the engine's constructor fills the button tables
+    for (int n = 1; n <= 9; ++n) {
+        const Box hit = demo::BoxOf(gFullScreenButtonHotRects[n]), cell = demo::BoxOf(gFullScreenButtonCellRects[n]);
+        EXPECT_TRUE(demo::Inside(hit, demo::PageButtonPlate(n))) << "page button " << n;
+        EXPECT_TRUE(demo::Inside(demo::PageButtonPlate(n), cell)) << "page button " << n;
+    }
+    for (int n = 1; n <= 6; ++n) {
+        const Box plate = demo::WindowBarPlate(n), cell = demo::BoxOf(gWindowButtonCellRects[n]);
+        const Box hit = demo::BoxOf(gWindowButtonHotRects[n]);
+        // The settings button's rectangle reaches under the side menu's
+        // strip (x 785); its plate stops short of it.
+        EXPECT_TRUE(demo::Inside(demo::Common(hit, {0, 0, 785, 600}), plate)) << "bar button " << n;
+        EXPECT_TRUE(demo::Inside(plate, cell)) << "bar button " << n;
+        EXPECT_LE(plate.Right(), 785) << "bar button " << n;
+    }
+    // The full-screen page's columns (x 680 and every 42 pixels left, from y
+    // 12, 23 glyphs of 22) lie inside its frame, clear of the frame's line.
+    const Box frame = demo::PageFrame();
+    const Box inner{frame.x + 1, frame.y + 1, frame.w - 2, frame.h - 2};
+    for (int x = 680; x >= 8; x -= 42)
+        EXPECT_TRUE(demo::Inside({x, 11, 22, 23 * 22 + 1}, inner)) << "column at " << x;
+}
+
+// The settings panel holds every button the page draws on it.
+TEST(PictureLayout, SettingsPanelHoldsItsButtons) {
+    const std::vector<PictureLayout> layouts = demo::SystemPictureLayouts();
+    for (const Box& face : Find(layouts, "system\\config_base.bmp").faces)
+        EXPECT_TRUE(demo::Inside(face, demo::SettingsPanel())) << Text(face);
+}
+
+// Contrast of a word against what lies under it, read on a frame the
+// recorder wrote of the demo's play: the ink of the word (its own glyphs,
+// drawn again as a mask at its place) against the brightest (for a light
+// word) or darkest background pixels beside its strokes, as a ratio of
+// relative luminances.
+struct Frame {
+    std::vector<uint8_t> bytes;
+    uint32_t At(int x, int y) const {
+        const size_t at = 54 + size_t(599 - y) * 2400 + size_t(x) * 3;
+        return uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at];
+    }
+};
+
+double Luminance(uint32_t rgb) {
+    auto channel = [](uint32_t c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16 & 0xFF) + 0.7152 * channel(rgb >> 8 & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+
+double Contrast(const Frame& frame, const Label& label, int dx, int dy) {
+    const Box& b = label.box;
+    demo::Canvas mask(b.w, b.h, 0);
+    demo::DrawText(mask, 0, 1, demo::Sj(label.text.c_str()), label.size, 0xFFFFFFFF);
+    std::vector<double> ink, ground;
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            const uint32_t a = mask.pixels[size_t(y) * b.w + x] >> 24;
+            const double l = Luminance(frame.At(b.x + dx + x, b.y + dy + y));
+            if (a >= 224) ink.push_back(l);
+            else if (a == 0) ground.push_back(l);
+        }
+    if (ink.empty() || ground.empty()) return 0;
+    std::sort(ink.begin(), ink.end());
+    std::sort(ground.begin(), ground.end());
+    const double word = ink[ink.size() / 2];
+    const bool light = word > ground[ground.size() / 2];
+    const double under = light ? ground[ground.size() * 9 / 10] : ground[ground.size() / 10];
+    return (std::max(word, under) + 0.05) / (std::min(word, under) + 0.05);
+}
+
+// The frames the play shows first at a bottom-window wait, at a
+// full-screen page's wait, and on the map with the pointer on its first
+// choice, its pop-up open (the frame before the click that ends its step 2).
+TEST(PictureLayout, CaptionsStandOutFromWhatLiesUnderThemOnTheScreen) {
+    if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
+    // The play as far as the map's first wait ends (the input's head names
+    // the frames of each wait).
+    PlaythroughLength length = ReadPlaythroughLength();
+    ASSERT_GT(length.frames, 0);
+    {
+        std::istringstream head(ReadText(PlaythroughInput()));
+        for (std::string line; std::getline(head, line);) {
+            int first = 0, last = 0;
+            if (line.find("town map") != std::string::npos && std::sscanf(line.c_str(), "# %d-%d", &first, &last) == 2) {
+                length.frames = std::min(length.frames, last + 20);
+                break;
+            }
+        }
+    }
+    const std::filesystem::path work = std::filesystem::path(::testing::TempDir()) / "caption-contrast";
+    std::filesystem::remove_all(work);
+    ASSERT_TRUE(LinkPlaythroughGame(work / "game"));
+    ASSERT_EQ(RunTool(PlaythroughRecordArgs(work / "game", work / "trace", length) + " --trace " +
+                      (work / "trace.txt").string() + " --dump 0"),
+              0);
+    int bar = -1, page = -1, map = -1;
+    {
+        std::istringstream lines(ReadText(work / "trace.txt"));
+        int previousMapStep = -1, previousFrame = -1;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream f(line);
+            std::string mode, step, style;
+            int frame = 0, m = 0, st = 0, sy = 0;
+            if (!(f >> frame >> mode >> m >> step >> st >> style >> sy)) continue;
+            if (m == 3 && st == 3 && sy == 0 && bar < 0) bar = frame;
+            if (m == 3 && st == 3 && sy == 1 && page < 0) page = frame;
+            if (m == 56 && st == 3 && previousMapStep == 2 && map < 0) map = previousFrame;
+            previousMapStep = m == 56 ? st : -1;
+            previousFrame = frame;
+        }
+    }
+    ASSERT_GE(bar, 0);
+    ASSERT_GE(page, 0);
+    ASSERT_GE(map, 0);
+    const std::string dumps = std::to_string(bar) + "," + std::to_string(page) + "," + std::to_string(map);
+    length.frames = std::max({bar, page, map}) + 1;
+    ASSERT_EQ(RunTool(PlaythroughRecordArgs(work / "game", work / "frames", length) + " --dump " + dumps), 0);
+    auto load = [&](int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.bmp", frame);
+        auto bytes = tooling::ReadWholeFile(work / "frames" / name);
+        Frame f;
+        if (bytes && bytes->size() >= 54u + 800 * 600 * 3) f.bytes = *bytes;
+        return f;
+    };
+    const Frame barFrame = load(bar), pageFrame = load(page), mapFrame = load(map);
+    ASSERT_FALSE(barFrame.bytes.empty());
+    ASSERT_FALSE(pageFrame.bytes.empty());
+    ASSERT_FALSE(mapFrame.bytes.empty());
+
+    // As for print on a screen: 4.5 for words below 24 pixels, 3 for larger.
+    auto readable = [](const Label& label) { return label.size >= 24 ? 3.0 : 4.5; };
+    const std::vector<PictureLayout> layouts = demo::SystemPictureLayouts();
+    const struct {
+        const Frame& frame;
+        const char* picture;
+        int dx, dy;
+    } placed[] = {
+        {barFrame, "system\\win_menu.bmp", 720, 442},
+        {pageFrame, "system\\window2.bmp", 0, 0},
+        {mapFrame, "system\\map_move.bmp", 0, 0},
+    };
+    for (const auto& p : placed)
+        for (const Label& label : Find(layouts, p.picture).labels)
+            EXPECT_GE(Contrast(p.frame, label, p.dx, p.dy), readable(label)) << Where(Find(layouts, p.picture), label);
+    // The notebook button's plain look at (728, 400).
+    const PictureLayout& notebook = Find(layouts, "system\\window_p.bmp");
+    const Box plain = demo::NotebookButtonCell(1);
+    for (const Label& label : notebook.labels) {
+        if (demo::Inside(label.box, plain)) {
+            EXPECT_GE(Contrast(barFrame, label, 728 - plain.x, 400 - plain.y), readable(label)) << Where(notebook, label);
+        }
+    }
+    // The map's pop-up: the bar at (343, 518) with its word, the first
+    // destination's band, its lower half at (343, 541).
+    const PictureLayout& captions = Find(layouts, "system\\map_move_p.bmp");
+    const Box captionBar = demo::MapCaptionBar();
+    for (const Label& label : captions.labels) {
+        if (demo::Inside(label.box, captionBar)) {
+            EXPECT_GE(Contrast(mapFrame, label, 343 - captionBar.x, 518 - captionBar.y), readable(label))
+                << Where(captions, label);
+        }
+        if (label.text == demo::TownMapPlaceNameTable[0]) {
+            EXPECT_GE(Contrast(mapFrame, label, 343, 541 - 24), readable(label)) << Where(captions, label);
+        }
+    }
+    std::filesystem::remove_all(work);
+    platform::SetGameFolder({});
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace demo {
 
 namespace {
 const uint32_t kTownName = 0xFF6E563Cu;  // the town's name, brown on the land
-const uint32_t kSeaWord = 0xFFD2E2F0u;   // pale on the sea
+const uint32_t kSeaWord = 0xFFF4F8FFu;   // white on the sea
 
 // Where the map draws each destination (by id), in map places.
 const Box kDrawings[investigation::kMapDestinationIds] = {

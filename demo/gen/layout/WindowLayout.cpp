@@ -20,8 +20,8 @@ constexpr int kWordSize = 14;
 // lies (x 785), so the strip that a choice or the map draws over the bar
 // covers no word.
 constexpr Box kBarPlates[6] = {
-    {736, 463, 48, 19}, {736, 487, 48, 19}, {736, 510, 48, 18},
-    {736, 532, 48, 19}, {736, 554, 48, 19}, {736, 576, 48, 20},
+    {736, 463, 49, 19}, {736, 487, 49, 19}, {736, 510, 49, 18},
+    {736, 532, 49, 19}, {736, 554, 49, 19}, {736, 576, 49, 20},
 };
 // The full-screen page's nine plates, each round its button's hit rectangle
 // and inside its highlight's cell, in the page's button order.
