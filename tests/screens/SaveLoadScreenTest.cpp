@@ -475,6 +475,39 @@ TEST_F(LoadingSaves, AnsweringNoReturnsToThePageWithTheSlotLitAgain) {
     EXPECT_EQ(Back(18, 497), kFrameHover);
 }
 
+// The dialog's closing brightens the screen from the darkened copy without
+// the panel (slot 40) towards the page of the slot click (slot 30). The game
+// screen below the page changes by column, so a copy a column off shows:
+// 100 ms in, progress 100 x 90 / 300 = 30, and outside the sinking panel
+// each channel is (dark x 225 >> 8) + (page x 30 >> 8), the dark copy being
+// the page under black at level 200 of the fade: page x 55 >> 8.
+TEST_F(SaveLoadScreens, TheDialogClosesFromThePageDarkenedWithoutItsPanel) {
+    for (Image* screen : {gScreenSnapshot, gImageSlots[kBackSurfaceSlot]})
+        for (int x = 0; x < 800; ++x) screen->FillRect(x, 0, 1, 600, uint32_t(x * 5 % 256) << 16 | uint32_t(x % 7 * 30) << 8 | 0x90);
+    Open(GameMode::Save, true);
+    Click(100, 100);
+    ASSERT_TRUE(RunTo(SlotPageScreen::kDialogAnswer));
+    Click(480, 342);  // no: the save screen's next frame writes nothing and starts the closing
+    ASSERT_EQ(Screen()->state, SlotPageScreen::kWriteOrLoad);
+    Frame(0);
+    ASSERT_EQ(Screen()->state, SlotPageScreen::kDialogClose);
+    Frame(100);
+    ASSERT_EQ(Screen()->state, SlotPageScreen::kDialogClose);
+    Image* page = gImageSlots[slotpage::kDialogPageSlot];
+    ASSERT_NE(page, nullptr);
+    for (int y : {20, 100, 500, 590}) {
+        for (int x = 0; x < 800; ++x) {
+            const uint32_t p = Rgb(page, x, y);
+            uint32_t want = 0;
+            for (int s = 0; s < 24; s += 8) {
+                const uint32_t c = p >> s & 0xFF, dark = c * 55 >> 8;
+                want |= std::min<uint32_t>(255, (dark * 225 >> 8) + (c * 30 >> 8)) << s;
+            }
+            ASSERT_EQ(Back(x, y), want) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(SaveLoadScreens, TheCursorWarpGlidesOntoYes) {
     gSystemData.cursorWarp = 1;
     Open(GameMode::Save, true);

@@ -176,6 +176,67 @@ TEST_F(PictureSequence, PanelLineGrowsThenTheHalvesOpenOutOfIt) {
     EXPECT_NE(Rgb(SlotImage(0), 464, 400), Upper(14));
 }
 
+// Each finished panel, as its hold shows it: the frame overlay's border on
+// the frame rectangle, the line of N columns at (x, y), and the two halves
+// of W columns and H rows at (x, y0 - H) and (x, y1), each edge checked on
+// both sides.
+TEST_F(PictureSequence, EveryFinishedPanelShowsItsFrameLineAndHalvesWhereItsRowPutsThem) {
+    const struct {
+        int holdStep;
+        int fx, fy, fw, fh;  // frame rectangle
+        int lx, ly, n;       // line
+        int ox, w, h, y0, y1;
+    } rows[8] = {
+        {14, 40, 50, 720, 250, 140, 430, 520, 336, 128, 44, 430, 436},
+        {20, 90, 10, 300, 580, 380, 313, 420, 530, 138, 45, 313, 319},
+        {30, 410, 10, 300, 580, 0, 313, 420, 146, 110, 43, 313, 319},
+        {36, 90, 10, 300, 580, 380, 313, 420, 534, 126, 45, 313, 319},
+        {46, 40, 260, 720, 250, 140, 159, 520, 340, 120, 43, 159, 165},
+        {52, 420, 10, 300, 580, 0, 313, 420, 146, 108, 43, 313, 319},
+        {62, 90, 10, 300, 580, 380, 313, 420, 532, 128, 43, 313, 319},
+        {68, 420, 10, 300, 580, 0, 313, 420, 140, 120, 43, 313, 319},
+    };
+    auto at = [](int x, int y) { return Rgb(SlotImage(0), x, y); };
+    auto isUpper = [](uint32_t c) { return (c & 0xFFFF00) == 0x30A000; };
+    auto isLower = [](uint32_t c) { return (c & 0xFFFF00) == 0xF0A000; };
+    auto isLine = [](uint32_t c) { return (c & 0xFFFF00) == 0xF0E000; };
+    StartSequence();
+    for (int i = 0; i < 8; ++i) {
+        const auto& r = rows[i];
+        SCOPED_TRACE("panel " + std::string(1, char('a' + i)));
+        RunTo(static_cast<uint8_t>(r.holdStep));
+        EXPECT_EQ(at(r.fx, r.fy), kBorder);
+        EXPECT_EQ(at(r.fx + r.fw - 1, r.fy + r.fh - 1), kBorder);
+        EXPECT_NE(at(r.fx - 1, r.fy), kBorder);
+        EXPECT_NE(at(r.fx + 4, r.fy + 4), kBorder);
+        if (r.fx + r.fw < 800) {
+            EXPECT_NE(at(r.fx + r.fw, r.fy + r.fh - 1), kBorder);
+        }
+
+        EXPECT_EQ(at(r.lx, r.ly), Line(0));
+        EXPECT_EQ(at(r.lx + r.n - 1, r.ly + 5), Line(r.n - 1));
+        EXPECT_FALSE(isLine(at(r.lx + r.n / 2, r.ly + 6)));
+        EXPECT_FALSE(isLine(at(r.lx + r.n / 2, r.ly - 1)));
+        if (r.lx > 0) {
+            EXPECT_FALSE(isLine(at(r.lx - 1, r.ly)));
+        }
+        if (r.lx + r.n < 800) {
+            EXPECT_FALSE(isLine(at(r.lx + r.n, r.ly)));
+        }
+
+        EXPECT_EQ(at(r.ox, r.y0 - r.h), Upper(0));
+        EXPECT_EQ(at(r.ox + r.w - 1, r.y0 - 1), Upper(r.h - 1));
+        EXPECT_FALSE(isUpper(at(r.ox - 1, r.y0 - 1)));
+        EXPECT_FALSE(isUpper(at(r.ox + r.w, r.y0 - 1)));
+        EXPECT_FALSE(isUpper(at(r.ox, r.y0 - r.h - 1)));
+        EXPECT_EQ(at(r.ox, r.y1), Lower(0));
+        EXPECT_EQ(at(r.ox + r.w - 1, r.y1 + r.h - 1), Lower(r.h - 1));
+        EXPECT_FALSE(isLower(at(r.ox - 1, r.y1)));
+        EXPECT_FALSE(isLower(at(r.ox + r.w, r.y1)));
+        EXPECT_FALSE(isLower(at(r.ox, r.y1 + r.h)));
+    }
+}
+
 TEST_F(PictureSequence, MusicPlaysOnceAndEndsWithNothingRecordedAsPlaying) {
     gSystemData.bgmVolume = 40;
     StartSequence();

@@ -176,6 +176,84 @@ TEST_F(WindowDraw, NamePlateAndDayCellsLandAtTheirPlaces) {
     EXPECT_EQ(PixelAt(back, 40, 12) & 0xFFFFFF, 0x102030u);
 }
 
+// The area and day plate in the top left corner, every part where it goes:
+// the base at (0, 0), the frame over it at (0, 0), the mark at (10, 42), the
+// area name cell at (10, 44) and the day cell at (36, 10). Each part's
+// pixels tell the part and the place in it they came from, all opaque, so
+// that at the full window opacity each pixel of the corner is exactly the
+// topmost part's pixel there.
+TEST_F(WindowDraw, TheAreaAndDayPlatesPutEachPartAtItsPlace) {
+    struct Part {
+        Image** image;
+        int x, y, w, h;
+        uint32_t tag;  // blue byte; red and green carry the column and row in the part
+        bool border;   // only a 3-pixel border is opaque, the rest lets what is below show
+    };
+    // In drawing order; the two cell sheets are drawn from separately.
+    Part parts[] = {
+        {&gAreaPlateBaseImage, 0, 0, 232, 72, 0x10, false},
+        {&gAreaPlateFrameImage, 0, 0, 232, 72, 0x20, true},
+        {&gAreaPlateMarkImage, 10, 42, 12, 20, 0x30, false},
+    };
+    auto encode = [](int x, int y, uint32_t tag) { return uint32_t(x & 0xFF) << 16 | uint32_t(y * 3 & 0xFF) << 8 | tag; };
+    for (Part& p : parts) {
+        delete *p.image;
+        *p.image = new Image();
+        (*p.image)->Create(nullptr, p.w, p.h, 32);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                const bool opaque = !p.border || x < 3 || y < 3 || x >= p.w - 3 || y >= p.h - 3;
+                (*p.image)->FillRect(x, y, 1, 1, encode(x, y, p.tag));
+                (*p.image)->PixelAddress(x, y)[3] = opaque ? 255 : 0;
+            }
+    }
+    // Cell sheets: each cell its own colour by column and row, and its
+    // first column and row marked brighter, so an edge a pixel off shows.
+    auto sheet = [](int cols, int rows, int w, int h, uint32_t tag) {
+        Image* img = new Image();
+        img->Create(nullptr, cols * w, rows * h, 32);
+        for (int y = 0; y < rows * h; ++y)
+            for (int x = 0; x < cols * w; ++x) {
+                const uint32_t edge = x % w == 0 || y % h == 0 ? 0x80 : 0;
+                img->FillRect(x, y, 1, 1, uint32_t(x / w * 16 + edge) << 16 | uint32_t(y / h * 16) << 8 | tag);
+                img->PixelAddress(x, y)[3] = 255;
+            }
+        return img;
+    };
+    delete gAreaCellsImage;
+    gAreaCellsImage = sheet(3, 10, 190, 16, 0x40);
+    delete gDayCellsImage;
+    gDayCellsImage = sheet(2, 10, 144, 28, 0x50);
+    gSystemData.windowTransparency = 0;  // full opacity
+    manager->mode = GameMode::Message;
+    engine->messageWindowShown = 1;
+    engine->speakerIndex = 0;
+    engine->backgroundShown = 1;
+    engine->windowStyle = 0;
+    engine->areaIndex = 23;  // cell (23 / 10, 23 mod 10) = column 2, row 3: source (380, 48)
+    engine->day = 15;        // cell (14 / 10, 14 mod 10) = column 1, row 4: source (144, 112)
+    Image* scene = gImageSlots[kSceneSlot];
+    scene->FillRect(0, 0, 800, 600, 0x0A0B0C);
+    engine->DrawMessageWindow();
+
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 260; ++x) {
+            uint32_t want = 0x0A0B0C;
+            for (const Part& p : parts) {
+                const int u = x - p.x, v = y - p.y;
+                if (u < 0 || v < 0 || u >= p.w || v >= p.h) continue;
+                if (!p.border || u < 3 || v < 3 || u >= p.w - 3 || v >= p.h - 3) want = encode(u, v, p.tag);
+            }
+            if (x >= 10 && x < 200 && y >= 44 && y < 60)
+                want = uint32_t(2 * 16 + (x == 10 || y == 44 ? 0x80 : 0)) << 16 | 3 * 16 << 8 | 0x40;
+            if (x >= 36 && x < 180 && y >= 10 && y < 38)
+                want = uint32_t(1 * 16 + (x == 36 || y == 10 ? 0x80 : 0)) << 16 | 4 * 16 << 8 | 0x50;
+            ASSERT_EQ(back->GetPixel(x, y) & 0xFFFFFF, want) << x << "," << y;
+        }
+    }
+}
+
 // At a click wait the pass takes the body from the last frame's picture: it
 // must be the picture a fresh composition gives, and every change of an
 // input must show at once.
