@@ -321,6 +321,35 @@ TEST_F(Backlog, CtrlShowsThePageAtOnceAndLeavingRestoresTheStyleFont) {
     EXPECT_EQ(gGlyphRenderer->vertical, 1);
 }
 
+// The way out crossfades from the screen as last shown to the game's
+// snapshot: the backlog's screen changes by column and the game's by row,
+// so that at 250 ms, progress 250 x 255 / 500 = 127, each channel is
+// (shown x 128 >> 8) + (game x 127 >> 8) at every pixel.
+TEST_F(Backlog, TheWayOutCrossfadesFromTheScreenAsLastShownToTheGame) {
+    Fill(2);
+    auto game = [](int, int y) { return uint32_t(y % 5 * 50) << 16 | uint32_t(y * 3 % 256) << 8 | 0x20; };
+    auto shown = [](int x, int) { return uint32_t(x * 7 % 256) << 16 | uint32_t(x % 9 * 25) << 8 | 0xC0; };
+    for (int y = 0; y < 600; ++y) gImageSlots[64]->FillRect(0, y, 800, 1, game(0, y));
+    BacklogScreen* b = Open();
+    ASSERT_NE(b, nullptr);
+    for (int x = 0; x < 800; ++x) gImageSlots[64]->FillRect(x, 0, 1, 600, shown(x, 0));
+    engine->skipEffects = 0;
+    gInputState->cancel = 1;
+    Frame();
+    ASSERT_EQ(b->state, 3);
+    platform::SetClock(b->stateStartTime + 250);
+    manager->Frame();
+    ASSERT_EQ(b->state, 3);
+    for (int y = 0; y < 600; y += 7) {
+        for (int x = 0; x < 800; ++x) {
+            uint32_t want = 0;
+            for (int s = 0; s < 24; s += 8)
+                want |= (((shown(x, y) >> s & 0xFF) * 128 >> 8) + ((game(x, y) >> s & 0xFF) * 127 >> 8)) << s;
+            ASSERT_EQ(Back(x, y), want) << x << "," << y;
+        }
+    }
+}
+
 // The way in fades over 1000 ms: progress 255 is reached at 1000 ms, not
 // before; a frame in the middle shows neither picture whole.
 TEST_F(Backlog, FadesInOverOneSecond) {
