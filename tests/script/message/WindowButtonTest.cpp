@@ -2,6 +2,7 @@
 
 #include "tests/support/MessageFixture.h"
 
+#include "graphics/BlendOps.h"
 #include "platform/MessageBox.h"
 
 #include <cstring>
@@ -141,6 +142,107 @@ TEST_F(Buttons, PressAnimationTakesTwoPhasesOf200Ms) {
     EXPECT_EQ(engine->buttonPhase, 3);
     engine->RunWindowButton(3);
     EXPECT_EQ(manager->mode, GameMode::Save);
+}
+
+// A parts picture whose every pixel tells where it lies in the picture, all
+// opaque, so that a highlight shows which cell was drawn and where.
+uint32_t PartsPixel(int x, int y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y * 3) << 8 | uint32_t(x >> 8) << 6 | 0x11; }
+
+void UseEncodedParts() {
+    delete gWindowPartsImage;
+    gWindowPartsImage = new Image();
+    gWindowPartsImage->Create(nullptr, 640, 80, 32);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 640; ++x) {
+            gWindowPartsImage->FillRect(x, y, 1, 1, PartsPixel(x, y));
+            gWindowPartsImage->PixelAddress(x, y)[3] = 255;
+        }
+}
+
+// Each button of the bottom window, hovered, shows its highlight cell at its
+// place: the four corners of the cell at the four corners of the place.
+TEST_F(Buttons, EachHoveredButtonShowsItsCellAtItsPlace) {
+    const struct {
+        int button, hx, hy, cx, cy, w, h;
+    } rows[] = {
+        {1, 730, 458, 0, 0, 68, 30},     {2, 730, 482, 68, 0, 68, 30},   {3, 730, 504, 136, 0, 68, 30},
+        {4, 730, 528, 204, 0, 68, 30},   {5, 730, 550, 272, 0, 68, 30},  {6, 730, 570, 340, 0, 68, 30},
+        {7, 687, 492, 76, 30, 16, 11},   {8, 687, 505, 92, 30, 16, 11},  {9, 687, 518, 108, 30, 16, 11},
+        {10, 728, 400, 536, 0, 64, 62},  // the notebook's highlighted cell
+    };
+    UseEncodedParts();
+    Waiting();
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.button);
+        back->FillRect(0, 0, 800, 600, 0);
+        engine->DrawWindowButtonHover(uint8_t(r.button), 0);
+        for (int v : {0, r.h - 1})
+            for (int u : {0, r.w - 1})
+                EXPECT_EQ(back->GetPixel(r.hx + u, r.hy + v) & 0xFFFFFF, PartsPixel(r.cx + u, r.cy + v)) << u << "," << v;
+        EXPECT_EQ(back->GetPixel(r.hx - 1, r.hy) & 0xFFFFFF, 0u);
+        EXPECT_EQ(back->GetPixel(r.hx, r.hy + r.h) & 0xFFFFFF, 0u);
+    }
+}
+
+// The skip and auto markers run along their paths: frame f of the skip
+// marker adds the 32 x 32 cell (0, 30) at (pathX + 221, pathY + 13), frame f
+// of the auto marker at (f + 717, bounceY), each where its level is above 0.
+TEST_F(Buttons, TheSkipAndAutoMarkersRunAlongTheirPaths) {
+    const int pathX[40] = {513, 513, 514, 514, 515, 516, 517, 517, 518, 519, 519, 519, 519, 519, 518, 518, 517, 516, 515, 514,
+                           513, 512, 511, 510, 509, 508, 507, 507, 507, 507, 507, 507, 507, 508, 509, 510, 511, 512, 513, 0};
+    const int pathY[40] = {445, 444, 443, 442, 441, 441, 441, 441, 442, 443, 444, 445, 446, 447, 448, 448, 449, 449, 449, 449,
+                           449, 449, 449, 448, 447, 447, 446, 445, 444, 443, 442, 441, 440, 439, 438, 437, 436, 436, 435, 0};
+    const int bounceY[34] = {478, 478, 478, 478, 478, 478, 478, 478, 477, 476, 475, 475, 476, 477, 478, 479, 480,
+                             481, 482, 482, 481, 480, 479, 478, 478, 478, 478, 478, 478, 478, 478, 478, 478, 478};
+    const int bounceAlpha[34] = {0,   0,   32,  64,  96,  128, 196, 224, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 224, 198, 128, 96,  64,  32,  0,   0,   0,   0};
+    UseEncodedParts();
+    // The marker cell white, so that any level above 0 leaves every pixel of it lit.
+    gWindowPartsImage->FillRect(0, 30, 32, 32, 0xFFFFFF);
+    for (int y = 30; y < 62; ++y)
+        for (int x = 0; x < 32; ++x) gWindowPartsImage->PixelAddress(x, y)[3] = 255;
+    if (!gBlendOps) gBlendOps = new BlendOps;
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    // The lit box of the back surface after one marker frame drawn on black.
+    auto litBox = [&](int& left, int& top, int& right, int& bottom) {
+        left = top = 800;
+        right = bottom = -1;
+        for (int y = 380; y < 600; ++y)
+            for (int x = 600; x < 800; ++x)
+                if (back->GetPixel(x, y) & 0xFFFFFF) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+    };
+    Waiting();
+    for (int button : {1, 2}) {
+        SCOPED_TRACE(button);
+        Press(button);
+        ASSERT_EQ(engine->buttonPhase, 3);
+        const int frames = button == 1 ? 40 : 34;
+        for (int i = 0; i < frames; ++i) {
+            back->FillRect(0, 0, 800, 600, 0);
+            Advance(34);
+            engine->RunWindowButton(uint8_t(button));
+            const int f = engine->cursorFrame;
+            ASSERT_LT(f, frames);
+            int left, top, right, bottom;
+            litBox(left, top, right, bottom);
+            const bool shown = button == 1 ? f >= 1 && f <= 38 : bounceAlpha[f] > 0;
+            if (!shown) {
+                EXPECT_EQ(right, -1) << "frame " << f << " shows nothing";
+                continue;
+            }
+            const int x = button == 1 ? pathX[f] + 221 : f + 717, y = button == 1 ? pathY[f] + 13 : bounceY[f];
+            EXPECT_EQ(left, x) << "frame " << f;
+            EXPECT_EQ(top, y) << "frame " << f;
+            EXPECT_EQ(right, x + 31) << "frame " << f;
+            EXPECT_EQ(bottom, y + 31) << "frame " << f;
+        }
+        input->click = 1;
+        engine->OnWindowButtonClick(0, 0);
+    }
 }
 
 TEST_F(Buttons, SkipAndAutoRunUntilAClick) {
