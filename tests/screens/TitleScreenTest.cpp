@@ -382,6 +382,47 @@ TEST_F(Title, OpeningPiecesAtWorkedTimes) {
     EXPECT_EQ(Back(148, 458), Mix(kBg, ButtonColour(4), 128));
 }
 
+// The final pictures of the opening's steps 1 and 2 with a pieces picture
+// whose every pixel tells where it lies in the picture: each piece's corners
+// are the corners of its source block. The rows of the last block that lie
+// over the small piece are left clear, so that the small piece below shows.
+TEST_F(Title, EachOpeningPieceEndsAtItsPlaceFromItsSourceBlock) {
+    auto piece = [](int x, int y) {
+        return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t(x >> 8 | (y >> 8) << 1 | 0x40);
+    };
+    WritePicture("system/title_p03.bmp", 377, 640, [&](int x, int y) {
+        const bool clear = x >= 247 && y >= 40 + 286 && y < 40 + 286 + 28;
+        return clear ? 0u : 0xFF000000u | piece(x, y);
+    });
+    Frame();
+    Click();
+    Frame(10);  // step 0 ends
+    ASSERT_EQ(title()->introStep, 1);
+    Frame(100);
+    Click();
+    Frame(10);
+    ASSERT_EQ(title()->introStep, 2);
+    struct Corner {
+        int x, y, sx, sy;
+    };
+    // The bar (0, 0) 289 x 40 at (460, 280), the upright (0, 40) 37 x 600 at
+    // (586, 0), the square (37, 40) 210 x 210 at (490, 190), drawn last.
+    const Corner first[] = {{460, 280, 0, 0},   {748, 319, 288, 39},  {586, 0, 0, 40},
+                            {622, 599, 36, 639}, {490, 190, 37, 40}, {699, 399, 246, 249}};
+    for (const Corner& c : first) EXPECT_EQ(Back(c.x, c.y), piece(c.sx, c.sy)) << c.x << "," << c.y;
+    EXPECT_EQ(Back(489, 190), kBg);
+
+    Frame(100);
+    Click();
+    Frame(10);
+    ASSERT_EQ(title()->introStep, 3);
+    // The small piece (37, 250) 130 x 28 at (540, 286), then the block
+    // (247, 40) 130 x 600 at (540, 0), clear where it lies over the piece.
+    const Corner second[] = {{540, 286, 37, 250}, {669, 313, 166, 277}, {540, 0, 247, 40},
+                             {669, 285, 376, 325}, {540, 314, 247, 354}, {669, 599, 376, 639}};
+    for (const Corner& c : second) EXPECT_EQ(Back(c.x, c.y), piece(c.sx, c.sy)) << c.x << "," << c.y;
+}
+
 TEST_F(Title, AClickEndsOneOpeningStepWithItsFinalPicture) {
     Frame();
     Frame(100);  // step 0 running
