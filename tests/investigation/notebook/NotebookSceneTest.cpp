@@ -101,8 +101,15 @@ protected:
         WritePicture("system/note_name04.bmp", 400, 900,
                      [](int x, int y) { return Opaque(SelectedName(x / 132, y / 20)); });
         // Job rows start at x 3: the first three columns are another colour.
-        WritePicture("system/job.bmp", 170, 200, [](int x, int y) { return Opaque(x < 3 ? kNewMark : Job(y / 20)); });
-        WritePicture("system/relation.bmp", 170, 200, [](int, int y) { return Opaque(Relation(y / 20)); });
+        // Job row 1 and relation row 0 are clear in the right half of their
+        // cells, so that what a cell drawn before left there shows.
+        WritePicture("system/job.bmp", 170, 200, [](int x, int y) {
+            if (y / 20 == 1 && x >= 3 + 81) return 0u;
+            return Opaque(x < 3 ? kNewMark : Job(y / 20));
+        });
+        WritePicture("system/relation.bmp", 170, 200, [](int x, int y) {
+            return y / 20 == 0 && x >= 81 ? 0u : Opaque(Relation(y / 20));
+        });
         WriteSolid("system/note_photo00.bmp", 135, 168, kPhoto0);
         WriteSolid("system/note_photo03.bmp", 135, 168, kPhoto3);
         WritePicture("system/proof_name01.bmp", 3250, 400,
@@ -440,6 +447,12 @@ TEST_F(Notebook, PersonsShowTheirDetailsAndLoseTheNewMarkWhenShown) {
     EXPECT_EQ(Back(620, 115), kGame) << "no reading line";
     EXPECT_EQ(Back(615, 169), Job(1));
     EXPECT_EQ(Back(615, 211), Relation(0));
+    // The job and relation lines are cleared before the new cells: nothing of
+    // the first person's remains where the new cells are clear.
+    EXPECT_EQ(Back(615 + 81, 169), kGame);
+    EXPECT_EQ(Back(776, 188), kGame);
+    EXPECT_EQ(Back(615 + 81, 211), kGame);
+    EXPECT_EQ(Back(776, 230), kGame);
     EXPECT_TRUE(AreaIs(432, 295, 355, 230, kGame)) << "the previous profile is cleared";
     EXPECT_EQ(Back(439, 105), kPhoto0);
     EXPECT_EQ(Back(66, 106), Number(0, 0)) << "the number is back under the old mark";
