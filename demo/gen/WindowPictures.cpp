@@ -47,6 +47,15 @@ bool Run(const DemoContext& context) {
     Canvas frame(800, 120, 0);
     frame.Fill(0, 2, 800, 2, kLine);
     frame.Fill(0, 117, 800, 1, kLine);
+    // The three small buttons left of the bar (hide the window, backlog,
+    // replay the voice) at (687, 492), (687, 505) and (687, 518): a window
+    // with its bar, lines of text, a speaker.
+    frame.Frame(688, 12, 14, 10, kLine, 1);
+    frame.Fill(688, 12, 14, 3, kLine);
+    for (int k = 0; k < 3; ++k) frame.Fill(689, 26 + 3 * k, 12 - 3 * k, 1, kLine);
+    frame.Fill(690, 41, 3, 4, kLine);
+    for (int k = 0; k < 4; ++k) frame.Fill(693 + k, 40 - k, 1, 6 + 2 * k, kLine);
+    frame.Fill(699, 40, 1, 6, kLine);
     ok &= Write(sys, "window_l.bmp", frame);
 
     // The name plate at (3, 442) and its 49 name cells of 128 x 26 (ten per column).
@@ -93,7 +102,7 @@ bool Run(const DemoContext& context) {
         const int cellTop[6] = {458, 482, 504, 528, 550, 570};
         parts.Frame(68 * (n - 1) + p.x - 730, p.y - cellTop[n - 1], p.w, p.h, kGold, 2);
     }
-    for (int n = 0; n < 3; ++n) parts.Fill(76 + n * 16, 30, 16, 11, kGold);
+    for (int n = 0; n < 3; ++n) parts.Frame(76 + n * 16, 30, 16, 11, kGold, 1);
     parts.Disc(0, 30, 32, 32, kWhite);
     // The notebook button: a disc holding a closed notebook, its word under
     // it; the replayed scene's look is dimmed, the lit look gold.
