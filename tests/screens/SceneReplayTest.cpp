@@ -87,6 +87,28 @@ TEST_F(SceneReplay, AReplayedSceneStartsFromTheResetAndReturnsToTheGallery) {
     EXPECT_EQ(Back(Left(1) + 90, Top(1) + 60), Thumb(0, 1));
 }
 
+// Leaving a hovered scene puts its hover frame's area back from the clean
+// page: round the thumbnail the page's own pixels, which change with the
+// place, come back where they were.
+TEST_F(SceneReplay, LeavingAHoveredSceneRestoresThePageRoundIt) {
+    WritePicture("system/scene_base.bmp", 800, 600, [](int x, int y) { return 0xFF000000u | Gradient(x, y); });
+    gSystemData.replayUnlockFlags[1] = 1;
+    Open();
+    const int l = Left(1), t = Top(1);
+    MoveTo(l + 90, t + 60);
+    Frame();
+    ASSERT_EQ(gSceneReplayScreen->hoverScene, 2);
+    EXPECT_EQ(Back(l - 2, t - 2), kCellHover);
+    MoveTo(l + 90, t - 20);  // over the page between the rows
+    Frame();
+    ASSERT_EQ(gSceneReplayScreen->hoverScene, 0);
+    for (auto [x, y] : {std::pair{l - 2, t - 2}, {l + 181, t - 2}, {l - 1, t + 60}, {l + 180, t + 60}, {l - 2, t + 136},
+                        {l + 181, t + 136}})
+        EXPECT_EQ(Back(x, y), Gradient(x, y)) << x << "," << y;
+    EXPECT_EQ(Back(l, t), Thumb(0, 1));
+    EXPECT_EQ(Back(l + 179, t + 134), Thumb(0, 1));
+}
+
 // The replay start that other screens use: any script as a replayed scene.
 TEST_F(SceneReplay, StartReplaySceneRunsAScriptThatEndsInTheGallery) {
     WriteScript("any.s", "EndScript\n");
