@@ -508,6 +508,30 @@ TEST_F(SaveLoadScreens, TheDialogClosesFromThePageDarkenedWithoutItsPanel) {
     }
 }
 
+// The back button's press keeps the screen as it was at the press (slot 20)
+// and ends by putting it back whole: with a game screen that changes by
+// column, the frame that ends the press shows every pixel of the screen as
+// it was when the button was pressed.
+TEST_F(SaveLoadScreens, TheBackButtonsPressEndsOnTheScreenAsItWasPressed) {
+    for (Image* screen : {gScreenSnapshot, gImageSlots[kBackSurfaceSlot]})
+        for (int x = 0; x < 800; ++x) screen->FillRect(x, 0, 1, 600, uint32_t(x * 5 % 256) << 16 | uint32_t(x % 7 * 30) << 8 | 0x90);
+    Open(GameMode::Save, true);
+    MoveTo(750, 70);
+    Frame();
+    ASSERT_EQ(Screen()->hoverButton, 7);
+    std::vector<uint32_t> pressed;
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 0; x < 800; ++x) pressed.push_back(Back(x, y));
+    gInputState->click = 1;
+    Frame(0);
+    ASSERT_EQ(Screen()->state, SlotPageScreen::kBackPress);
+    for (int i = 0; i < 20 && Screen()->state == SlotPageScreen::kBackPress; ++i) Frame(25);
+    ASSERT_EQ(Screen()->state, SlotPageScreen::kFadeOut);
+    size_t k = 0;
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 0; x < 800; ++x) ASSERT_EQ(Back(x, y), pressed[k++]) << x << "," << y;
+}
+
 TEST_F(SaveLoadScreens, TheCursorWarpGlidesOntoYes) {
     gSystemData.cursorWarp = 1;
     Open(GameMode::Save, true);
