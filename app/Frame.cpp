@@ -173,8 +173,10 @@ SceneManager::~SceneManager() {
 
 bool SceneManager::Frame() {
     CreateModeObject();
+    const GameMode handled = mode;
     Dispatch(*this);
     if (!FrameMayContinue()) return true;
+    if (gInputState) gInputState->EndFrame(PicksByHover(handled));
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
     PaceFrame();

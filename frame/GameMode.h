@@ -72,3 +72,31 @@ enum class GameMode : uint8_t {
 inline constexpr int kGameModeCount = 61;
 
 constexpr uint8_t ModeByte(GameMode mode) { return static_cast<uint8_t>(mode); }
+
+// The modes whose screens pick what lies under the pointer (menus, slot
+// pages, galleries, the map, hot spots, the inference choice). There a click
+// that the frame's handler does not act on is dropped at the end of the frame
+// (InputState::EndFrame); every other mode either acts on a click wherever
+// it is made or leaves it waiting for the next reader.
+constexpr bool PicksByHover(GameMode mode) {
+    switch (mode) {
+        case GameMode::Title:
+        case GameMode::Backlog:
+        case GameMode::ExitMenu:
+        case GameMode::Settings:
+        case GameMode::Save:
+        case GameMode::Load:
+        case GameMode::SceneReplay:
+        case GameMode::CgGallery:
+        case GameMode::MusicRoom:
+        case GameMode::Choice:
+        case GameMode::SystemMenu:
+        case GameMode::MapMove:
+        case GameMode::Notebook:
+        case GameMode::Search:
+        case GameMode::InferenceChoice:
+            return true;
+        default:
+            return false;
+    }
+}

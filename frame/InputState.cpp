@@ -19,6 +19,16 @@ uint8_t InputState::PollButtons() {
     return click;
 }
 
+void InputState::KeepClickWhileHeld() {
+    if (IsKeyDown(platform::kKeyLButton)) HandOnClick();
+    else click = 0;
+}
+
+void InputState::EndFrame(bool picksByHover) {
+    if (picksByHover && !clickHandedOn) click = 0;
+    clickHandedOn = 0;
+}
+
 bool InputState::SetPosition(platform::Window* hwnd, intptr_t lParam) {
     uint32_t bits = static_cast<uint32_t>(lParam);
     x = static_cast<int16_t>(bits & 0xFFFF);

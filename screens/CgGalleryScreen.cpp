@@ -70,7 +70,7 @@ int NamesInRow(int row) {
 // A held left button keeps its click, so that a drag goes on; once the
 // button is up the drag (or the tap) is over and the click is taken.
 void EndDragUnlessHeld() {
-    if (gInputState && !platform::IsKeyDown(platform::kKeyLButton)) gInputState->click = 0;
+    if (gInputState) gInputState->KeepClickWhileHeld();
 }
 
 }  // namespace
@@ -385,6 +385,7 @@ bool CgGalleryScreen::RunViewer(platform::Window* hwnd) {
         // The button came up since the last frame of a drag: the drag is over.
         if (in->click && (dragAnchorX != 0 || dragAnchorY != 0)) EndDragUnlessHeld();
         if (in->click) {
+            in->HandOnClick();  // the drag goes on in the next frame
             if (dragAnchorX == 0 && dragAnchorY == 0) {
                 dragAnchorX = in->x;
                 dragAnchorY = in->y;

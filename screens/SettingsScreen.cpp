@@ -155,7 +155,7 @@ uint8_t SliderValue(const Rect32& r, int x) {
 // A held button keeps its click so a slider follows the pointer; once the
 // button is up the drag (or the tap) has ended and the click is taken.
 void EndDragUnlessHeld() {
-    if (gInputState && !platform::IsKeyDown(platform::kKeyLButton)) gInputState->click = 0;
+    if (gInputState) gInputState->KeepClickWhileHeld();
 }
 
 bool Clicked() { return gInputState && gInputState->click; }

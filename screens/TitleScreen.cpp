@@ -365,6 +365,7 @@ bool TitleScreen::RunOpening() {
             DrawButtonsAtRest(0);
             // The click that ended the cascade stays for the menu: over a
             // button it chooses that button in the next frame.
+            if (gInputState && gInputState->click) gInputState->HandOnClick();
             introStep = 0;
             state = 2;
             PickFirstAccent();

@@ -1,0 +1,266 @@
+// A click acts where and when it was made, on every screen that picks what
+// lies under the pointer: a click over nothing, then a move onto an item,
+// chooses nothing; a click on the item still chooses it. Each screen runs on
+// the generated demo game through the frame, with the buttons pressed and
+// released through the window's messages before the frame that reads them
+// (as a touchpad tap arrives).
+
+#include "tests/support/DemoGame.h"
+#include "tests/support/PointerFixture.h"
+
+#include "frame/SceneManager.h"
+#include "graphics/ImageSlots.h"
+#include "investigation/SearchCursor.h"
+#include "investigation/notebook/NotebookScene.h"
+#include "platform/TextCodec.h"
+#include "screens/CgGalleryScreen.h"
+#include "screens/ExitMenuScreen.h"
+#include "screens/LoadScreen.h"
+#include "screens/MusicRoomScreen.h"
+#include "screens/SaveScreen.h"
+#include "screens/SceneReplayScreen.h"
+#include "screens/SettingsScreen.h"
+#include "screens/SystemMenuScreen.h"
+#include "screens/TitleScreen.h"
+#include "script/message/BacklogScreen.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct Point {
+    int x, y;
+};
+
+// One screen: how it is opened and brought to where it takes input, a place
+// over nothing, a place over an item, and whether the item was chosen.
+struct Row {
+    std::function<void()> open;
+    std::function<bool()> ready;
+    Point nothing;
+    Point item;
+    std::function<bool()> chosen;
+};
+
+class DemoPointerTest : public PointerTest {
+protected:
+    void SetUp() override {
+        PointerTest::SetUp();
+        if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
+        // The engine made again over the demo's window pictures.
+        delete gSceneEngine;
+        gSceneEngine = new SceneEngine(window());
+        e = gSceneEngine;
+        sm = gSceneManager;
+    }
+    void TearDown() override {
+        investigation::ReleaseSearchCursor();
+        PointerTest::TearDown();
+        platform::SetGameFolder({});
+    }
+
+    // An overlay opened over the game, as its openers do.
+    void OpenOverGame(GameMode mode) {
+        delete gScreenSnapshot;
+        gScreenSnapshot = new Image();
+        gScreenSnapshot->Create(nullptr, 800, 600, 24);
+        e->openedFromGame = 1;
+        sm->returnMode = GameMode::Message;
+        sm->mode = mode;
+    }
+    void OpenEngineMode(GameMode mode) {
+        e->modeStep = 0;
+        sm->mode = mode;
+    }
+    bool EngineStep(GameMode mode, uint8_t step) { return sm->mode == mode && e->modeStep == step; }
+
+    SceneEngine* e = nullptr;
+    SceneManager* sm = nullptr;
+};
+
+class ClickWhereMade : public DemoPointerTest, public ::testing::WithParamInterface<const char*> {
+protected:
+
+    Row RowOf(const std::string& name) {
+        auto inGallery = [](auto* screen) { return screen && screen->state == 2; };
+        if (name == "title")
+            return {[&] { sm->mode = GameMode::Title; }, [] { return gTitleScreen && gTitleScreen->state == 2; },
+                    {600, 80}, {116, 304}, [] { return !gTitleScreen || gTitleScreen->state == 6; }};
+        if (name == "exit menu")
+            return {[&] { OpenOverGame(GameMode::ExitMenu); },
+                    [] { return gExitMenuScreen && gExitMenuScreen->state == 3; }, {100, 100}, {400, 260},
+                    [] { return !gExitMenuScreen || gExitMenuScreen->state != 3; }};
+        if (name == "system menu")
+            return {[&] { OpenOverGame(GameMode::SystemMenu); },
+                    [] { return gSystemMenuScreen && gSystemMenuScreen->state == 4; }, {300, 300}, {747, 217},
+                    [] { return !gSystemMenuScreen || gSystemMenuScreen->state != 4; }};
+        // The second page's tab of the slot pages.
+        if (name == "save screen")
+            return {[&] { OpenOverGame(GameMode::Save); }, [] { return gSaveScreen && gSaveScreen->state == 3; },
+                    {400, 40}, {679, 35}, [] { return gSaveScreen && gSaveScreen->page == 1; }};
+        if (name == "load screen")
+            return {[&] { OpenOverGame(GameMode::Load); }, [] { return gLoadScreen && gLoadScreen->state == 3; },
+                    {400, 40}, {679, 35}, [] { return gLoadScreen && gLoadScreen->page == 1; }};
+        // The accept button.
+        if (name == "settings")
+            return {[&] { OpenOverGame(GameMode::Settings); },
+                    [] { return gSettingsScreen && gSettingsScreen->state == 3; }, {400, 560}, {728, 426},
+                    [] { return !gSettingsScreen || gSettingsScreen->state != 3; }};
+        // A tab of the gallery bar switches to that gallery.
+        if (name == "event-picture gallery")
+            return {[&] { sm->mode = GameMode::CgGallery; }, [=] { return inGallery(gCgGalleryScreen); }, {20, 300},
+                    {540, 585}, [&] { return sm->mode == GameMode::SceneReplay; }};
+        if (name == "scene replay gallery")
+            return {[&] { sm->mode = GameMode::SceneReplay; }, [=] { return inGallery(gSceneReplayScreen); },
+                    {20, 300}, {400, 585}, [&] { return sm->mode == GameMode::CgGallery; }};
+        if (name == "music room")
+            return {[&] { sm->mode = GameMode::MusicRoom; }, [=] { return inGallery(gMusicRoomScreen); }, {20, 300},
+                    {400, 585}, [&] { return sm->mode == GameMode::CgGallery; }};
+        // The persons tab.
+        if (name == "notebook")
+            return {[&] { OpenOverGame(GameMode::Notebook); }, [] { return gNotebookScene && gNotebookScene->state == 2; },
+                    {400, 20}, {20, 200}, [] { return gNotebookScene && gNotebookScene->tab == 1; }};
+        // The return button.
+        if (name == "backlog")
+            return {[&] {
+                        std::strcpy(sm->backlogText[0], "a");
+                        std::strcpy(sm->backlogText[1], "b");
+                        sm->backlogCount = 2;
+                        OpenOverGame(GameMode::Backlog);
+                    },
+                    [] { return gBacklogScreen && gBacklogScreen->state == 2; }, {790, 100}, {760, 585},
+                    [] { return !gBacklogScreen || gBacklogScreen->state == 3; }};
+        // The second of two choices.
+        if (name == "choice menu")
+            return {[&] {
+                        ASSERT_NE(e->LoadScript("story02.s"), nullptr);
+                        for (int i = 0; i < 2; ++i) {
+                            const std::string text = platform::Utf8ToCp932(i == 0 ? "ロッカーへ" : "商店街へ");
+                            e->choiceTexts[i] = new char[text.size() + 1]();
+                            std::memcpy(e->choiceTexts[i], text.data(), text.size());
+                            e->choiceLengths[i] = static_cast<uint8_t>(text.size());
+                            e->choiceTargets[i] = 0;
+                        }
+                        e->choiceCount = 2;
+                        OpenEngineMode(GameMode::Choice);
+                    },
+                    [&] { return EngineStep(GameMode::Choice, 1); }, {50, 50}, {400, 280},
+                    [&] { return e->modeStep == 2 && e->choiceHover == 2; }};
+        // The evening map's shopping street.
+        if (name == "map")
+            return {[&] {
+                        e->mapPeriod = 17;
+                        OpenEngineMode(GameMode::MapMove);
+                    },
+                    [&] { return EngineStep(GameMode::MapMove, 2); }, {100, 150}, {234, 256},
+                    [&] { return e->modeStep == 3; }};
+        // The map's side menu, slid out: a click between its first two
+        // items, then its save item.
+        if (name == "side menu")
+            return {[&] {
+                        e->mapPeriod = 17;
+                        OpenEngineMode(GameMode::MapMove);
+                    },
+                    [&] {
+                        if (!EngineStep(GameMode::MapMove, 2)) return false;
+                        MoveTo(792, 520);
+                        return e->sideMenuState == 2;
+                    },
+                    {760, 485}, {760, 519}, [&] { return sm->mode == GameMode::Save; }};
+        // The shed's crate.
+        if (name == "hot spots")
+            return {[&] {
+                        e->searchScene = 0;
+                        OpenEngineMode(GameMode::Search);
+                    },
+                    [&] { return EngineStep(GameMode::Search, 2); }, {400, 560}, {200, 400},
+                    [&] { return e->modeStep == 3; }};
+        // Who hid the key: the first person of the list.
+        if (name == "inference choice")
+            return {[&] {
+                        const uint8_t persons[] = {2, 6, 10, 11};
+                        for (uint8_t id : persons) {
+                            e->personList[e->personCount++] = id;
+                            e->personName[id] = 1;
+                        }
+                        e->inferenceNumber = 2;
+                        OpenEngineMode(GameMode::InferenceChoice);
+                    },
+                    [&] { return EngineStep(GameMode::InferenceChoice, 2); }, {300, 400}, {150, 115},
+                    [&] { return e->inferAnswerCount == 1 && e->inferSelected[0] == 1; }};
+        ADD_FAILURE() << "no row " << name;
+        return {};
+    }
+};
+
+TEST_P(ClickWhereMade, AClickOverNothingIsDroppedAndAClickOnAnItemActs) {
+    const Row row = RowOf(GetParam());
+    ASSERT_TRUE(row.open);
+    row.open();
+    MoveTo(row.nothing.x, row.nothing.y);
+    ASSERT_TRUE(RunUntil(row.ready)) << "the screen never took input";
+
+    // A click over nothing, then the pointer only moves onto the item.
+    Click(row.nothing.x, row.nothing.y);
+    ASSERT_TRUE(Frame());
+    EXPECT_FALSE(row.chosen());
+    MoveTo((row.nothing.x + row.item.x) / 2, (row.nothing.y + row.item.y) / 2);
+    ASSERT_TRUE(Frame());
+    MoveTo(row.item.x, row.item.y);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+    EXPECT_FALSE(row.chosen()) << "a click made over nothing acted on the item the pointer reached";
+    EXPECT_EQ(gInputState->click, 0);
+
+    // A click on the item chooses it.
+    Click(row.item.x, row.item.y);
+    EXPECT_TRUE(row.chosen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ClickWhereMade,
+                         ::testing::Values("title", "exit menu", "system menu", "save screen", "load screen",
+                                           "settings", "event-picture gallery", "scene replay gallery", "music room",
+                                           "notebook", "backlog", "choice menu", "map", "side menu", "hot spots",
+                                           "inference choice"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+// The click that ends the title's button cascade is handed on to the menu's
+// first frame, where it chooses the button under the pointer; over no button
+// it is dropped there, and reaching a button later chooses nothing.
+TEST_F(DemoPointerTest, TheClickThatEndsTheTitleCascadeActsOnlyWhereItWasMade) {
+    const struct {
+        Point at;
+        uint8_t chosen;  // 0 none
+    } cases[] = {{{116, 304}, 1}, {{600, 80}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        sm->mode = GameMode::Title;
+        HoldCtrl();
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());  // the build and the opening's steps 0 to 3
+        HoldCtrl(false);
+        ASSERT_TRUE(gTitleScreen);
+        ASSERT_EQ(gTitleScreen->introStep, 4);
+        ASSERT_TRUE(Frame(100));
+        Click(c.at.x, c.at.y);
+        EXPECT_EQ(gTitleScreen->state, 2);
+        EXPECT_EQ(gInputState->click, 1);  // kept for the menu's first frame
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(gInputState->click, 0);
+        MoveTo(116, 304);
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(gTitleScreen->state, c.chosen ? 6 : 2);
+        EXPECT_EQ(gTitleScreen->hoverItem, c.chosen ? c.chosen : 1);
+        // Leave the title for the next case.
+        sm->mode = GameMode::Hold;
+        ASSERT_TRUE(Frame());
+        ASSERT_FALSE(gTitleScreen);
+    }
+}
+
+}  // namespace
