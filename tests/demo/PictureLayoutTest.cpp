@@ -14,6 +14,7 @@
 #include "tests/support/DemoGame.h"
 #include "tests/support/Playthrough.h"
 #include "tests/support/RecordRun.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -383,8 +384,9 @@ TEST(PictureLayout, CaptionsStandOutFromWhatLiesUnderThemOnTheScreen) {
             }
         }
     }
-    const std::filesystem::path work = std::filesystem::path(::testing::TempDir()) / "caption-contrast";
-    std::filesystem::remove_all(work);
+    // A folder of this run's own: the suites of several builds may run at once.
+    TempFolder tmp;
+    const std::filesystem::path work = tmp.path();
     ASSERT_TRUE(LinkPlaythroughGame(work / "game"));
     ASSERT_EQ(RunTool(PlaythroughRecordArgs(work / "game", work / "trace", length) + " --trace " +
                       (work / "trace.txt").string() + " --dump 0"),
