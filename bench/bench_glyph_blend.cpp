@@ -4,13 +4,13 @@
 // over the whole screen on each SIMD path.
 //
 // References in the same process: pixman's OVER and ADD of the same
-// pictures (BM_Pixman_Over, BM_Pixman_Add, BM_Pixman_AddLight; also timed at
-// start, so that AlphaOver reports x_pixman_over and AddAlpha x_pixman_add:
-// its CPU time over pixman's), a bare saturating add of the same bytes
-// (BM_SaturatingAddBytes, the floor of what a blend of these pictures moves),
-// and the uncached glyph line (x_uncached). At
-// the end the ratios of the CPU times of each blend and its pixman reference
-// are printed (run with --benchmark_repetitions=3 or more).
+// pictures (BM_Pixman_Over, BM_Pixman_Add, BM_Pixman_AddLight), a bare
+// saturating add of the same bytes (BM_SaturatingAddBytes, the floor of what
+// a blend of these pictures moves), and the uncached glyph line
+// (BM_DrawGlyphLine/0). At the end the ratios of the CPU times and of the
+// wall times of each blend on each path and its reference are printed, each
+// from the two benchmarks' own repetitions in this run, the one figure of
+// each comparison (run with --benchmark_repetitions=3 or more).
 //
 // The blends share large blocks' rows among the row workers, so they and
 // the pixman references are timed by the process's CPU time (every thread's,
@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchRatio.h"
 #include "bench/RatioReport.h"
 #include "graphics/BlendOps.h"
 #include "graphics/BlitKernels.h"
@@ -99,23 +98,9 @@ const std::string& Line() {
     return line;
 }
 
-double UncachedLineSeconds() {
-    static const double seconds = [] {
-        platform::SetGlyphCacheEnabled(false);
-        GlyphRenderer renderer(nullptr);
-        renderer.SetFont(24, 0);
-        auto layer = MakePicture(800, 160, 0);
-        const double t = benchratio::ReferenceSeconds([&] { DrawLine(renderer, layer.get(), Line()); }, 3);
-        platform::SetGlyphCacheEnabled(true);
-        return t;
-    }();
-    return seconds;
-}
-
 // Arg 1: with the glyph cache; 0: without (FreeType renders every glyph).
 void BM_DrawGlyphLine(benchmark::State& state) {
     const bool cached = state.range(0) == 1;
-    const double reference = UncachedLineSeconds();
     platform::SetGlyphCacheEnabled(cached);
     GlyphRenderer renderer(nullptr);
     renderer.SetFont(24, 0);
@@ -127,7 +112,6 @@ void BM_DrawGlyphLine(benchmark::State& state) {
     }
     platform::SetGlyphCacheEnabled(true);
     state.counters["chars"] = characters;
-    benchratio::ReportRatio(state, "x_uncached", reference);
     state.SetItemsProcessed(state.iterations() * characters);
 }
 BENCHMARK(BM_DrawGlyphLine)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -166,30 +150,12 @@ struct PixmanPictures {
     void Run(pixman_op_t op) { pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, 800, 600); }
 };
 
-double PixmanSeconds(pixman_op_t op, Source source = Source::Noise) {
-    PixmanPictures p(source);
-    return benchratio::ReferenceSeconds([&] { p.Run(op); });
-}
-double PixmanOverSeconds() {
-    static const double seconds = PixmanSeconds(PIXMAN_OP_OVER);
-    return seconds;
-}
-double PixmanAddSeconds() {
-    static const double seconds = PixmanSeconds(PIXMAN_OP_ADD);
-    return seconds;
-}
-double PixmanAddLightSeconds() {
-    static const double seconds = PixmanSeconds(PIXMAN_OP_ADD, Source::Light);
-    return seconds;
-}
-
 void BM_Pixman_Over(benchmark::State& state) {
     PixmanPictures p;
     for (auto _ : state) {
         p.Run(PIXMAN_OP_OVER);
         benchmark::ClobberMemory();
     }
-    benchratio::ReportRatio(state, "x_pixman_over", PixmanOverSeconds());
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_Pixman_Over)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -200,7 +166,6 @@ void BM_Pixman_Add(benchmark::State& state) {
         p.Run(PIXMAN_OP_ADD);
         benchmark::ClobberMemory();
     }
-    benchratio::ReportRatio(state, "x_pixman_add", PixmanAddSeconds());
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_Pixman_Add)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -211,17 +176,14 @@ void BM_Pixman_AddLight(benchmark::State& state) {
         p.Run(PIXMAN_OP_ADD);
         benchmark::ClobberMemory();
     }
-    benchratio::ReportRatio(state, "x_pixman_add", PixmanAddLightSeconds());
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_Pixman_AddLight)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Times blend(ops, dst, src) on the SIMD path of the benchmark's argument (0
-// the scalar reference, 1 SSE2, 2 AVX2) and reports it against the reference
-// seconds under `ratio`; the best path is restored after.
+// the scalar reference, 1 SSE2, 2 AVX2); the best path is restored after.
 template <typename Blend>
-void RunBlendOnPath(benchmark::State& state, double reference, const char* ratio, Image* dst, Image* src,
-                    Blend blend) {
+void RunBlendOnPath(benchmark::State& state, Image* dst, Image* src, Blend blend) {
     SetBlitSimdPath(static_cast<BlitSimdPath>(state.range(0)));
     BlendOps ops;
     for (auto _ : state) {
@@ -229,40 +191,35 @@ void RunBlendOnPath(benchmark::State& state, double reference, const char* ratio
         benchmark::DoNotOptimize(dst->PixelAddress(0, 0));
     }
     SetBlitSimdPath(BestBlitSimdPath());
-    benchratio::ReportRatio(state, ratio, reference);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 
 void BM_AlphaOverFullScreen(benchmark::State& state) {
-    const double reference = PixmanOverSeconds();
     auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
-    RunBlendOnPath(state, reference, "x_pixman_over", dst.get(), src.get(),
+    RunBlendOnPath(state, dst.get(), src.get(),
                    [](BlendOps& ops, Image* d, Image* s) { ops.AlphaOver(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
 BENCHMARK(BM_AlphaOverFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The light picture added at level 255, as the screens add their lights.
 void BM_AddAlphaLightFullScreen(benchmark::State& state) {
-    const double reference = PixmanAddLightSeconds();
     auto dst = MakePicture(800, 600, 3), src = MakeLightPicture(800, 600);
-    RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
+    RunBlendOnPath(state, dst.get(), src.get(),
                    [](BlendOps& ops, Image* d, Image* s) { ops.AddAlpha(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
 BENCHMARK(BM_AddAlphaLightFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The noise source: every pixel blended, none skipped.
 void BM_AddAlphaFullScreen(benchmark::State& state) {
-    const double reference = PixmanAddSeconds();
     auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
-    RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
+    RunBlendOnPath(state, dst.get(), src.get(),
                    [](BlendOps& ops, Image* d, Image* s) { ops.AddAlpha(d, 0, 0, s, 0, 0, 800, 600, 255); });
 }
 BENCHMARK(BM_AddAlphaFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 void BM_AddAlphaStretchedFullScreen(benchmark::State& state) {
-    const double reference = PixmanAddSeconds();
     auto dst = MakePicture(800, 600, 5), src = MakePicture(400, 300, 6);
-    RunBlendOnPath(state, reference, "x_pixman_add", dst.get(), src.get(),
+    RunBlendOnPath(state, dst.get(), src.get(),
                    [](BlendOps& ops, Image* d, Image* s) {
                        ops.AddAlphaStretched(d, 0, 0, 800, 600, s, 0, 0, 400, 300, 128);
                    });
@@ -272,7 +229,7 @@ BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProces
 // The floor under AddAlpha's time: the source's bytes added to dst's with
 // saturation over the same full screen, 32 bytes a step on AVX2, with no
 // other arithmetic. Any blend that reads both pictures and writes dst moves
-// these bytes, so its time over pixman's ADD (x_pixman_add) bounds what
+// these bytes, so its time over pixman's ADD (its ratio line) bounds what
 // AddAlpha can reach on one thread.
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void SaturatingAddBytes(uint8_t* d, const uint8_t* s, size_t bytes) {
@@ -288,7 +245,6 @@ void BM_SaturatingAddBytes(benchmark::State& state) {
         state.SkipWithError("no AVX2");
         return;
     }
-    const double reference = PixmanAddSeconds();
     auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
     std::vector<uint8_t*> d(600);
     std::vector<const uint8_t*> s(600);
@@ -301,7 +257,6 @@ void BM_SaturatingAddBytes(benchmark::State& state) {
         benchmark::DoNotOptimize(d[0]);
         benchmark::ClobberMemory();
     }
-    benchratio::ReportRatio(state, "x_pixman_add", reference);
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_SaturatingAddBytes)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
@@ -332,8 +287,14 @@ BENCHMARK(BM_MultiplyFullScreen)->MeasureProcessCPUTime()->Unit(benchmark::kMicr
 
 }  // namespace
 
-SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_AlphaOverFullScreen/2", "BM_Pixman_Over"},
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_AlphaOverFullScreen/0", "BM_Pixman_Over"},
+                                   {"BM_AlphaOverFullScreen/1", "BM_Pixman_Over"},
+                                   {"BM_AlphaOverFullScreen/2", "BM_Pixman_Over"},
+                                   {"BM_AddAlphaLightFullScreen/0", "BM_Pixman_AddLight"},
+                                   {"BM_AddAlphaLightFullScreen/1", "BM_Pixman_AddLight"},
                                    {"BM_AddAlphaLightFullScreen/2", "BM_Pixman_AddLight"},
+                                   {"BM_AddAlphaFullScreen/0", "BM_Pixman_Add"},
+                                   {"BM_AddAlphaFullScreen/1", "BM_Pixman_Add"},
                                    {"BM_AddAlphaFullScreen/2", "BM_Pixman_Add"},
                                    {"BM_AddAlphaStretchedFullScreen/2", "BM_Pixman_Add"},
                                    {"BM_SaturatingAddBytes", "BM_Pixman_Add"},
