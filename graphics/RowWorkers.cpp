@@ -17,7 +17,18 @@ namespace {
 constexpr int kMaxWorkers = 4;
 // Bands per participating thread: a thread that wakes late or is preempted
 // leaves its bands to the others instead of holding up the whole step.
-constexpr int kBandsPerThread = 2;
+constexpr int kBandsPerThread = 3;
+
+// A step is offered to the workers only when what is left of it after its
+// first band would take the caller at least this long: below it, waking
+// them and waiting for their last bands costs more than they save, even on
+// a quiet machine.
+constexpr auto kMinSharedTime = std::chrono::microseconds(300);
+// A kind of step whose shared steps took longer per unit of work than its
+// steps alone (a busy machine, whose workers wake late) runs on the caller;
+// every kProbeInterval-th of its steps is shared again, to notice when the
+// workers pay once more (and the other way round).
+constexpr uint32_t kProbeInterval = 64;
 
 // The caller waits this long for the last bands in progress before it
 // sleeps: a thread woken from sleep may take far longer than that to run
@@ -45,6 +56,52 @@ bool SpinUntil(Ready ready) {
     }
 }
 std::atomic<int> gForcedBands{0};
+
+using Clock = std::chrono::steady_clock;
+
+// What the steps of one kind (one band function, one place in the code)
+// have cost lately, in nanoseconds per unit of work (rows x cost per row),
+// from the first band to the last: run alone on the caller and shared with
+// the workers. Kept as running means, read and written without a lock: a
+// race costs at most one step a worse choice.
+struct KindCost {
+    std::atomic<BandFunction> band{nullptr};
+    std::atomic<float> alone{0}, shared{0};
+    std::atomic<uint32_t> steps{0};
+};
+constexpr int kKinds = 64;
+KindCost gKinds[kKinds];
+
+KindCost& CostOf(BandFunction band) {
+    const size_t h = size_t((uint64_t(reinterpret_cast<uintptr_t>(band)) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
+    KindCost& k = gKinds[h % kKinds];
+    if (k.band.load(std::memory_order_relaxed) != band) {
+        // A new kind takes the slot over and starts afresh.
+        k.band.store(band, std::memory_order_relaxed);
+        k.alone.store(0, std::memory_order_relaxed);
+        k.shared.store(0, std::memory_order_relaxed);
+        k.steps.store(0, std::memory_order_relaxed);
+    }
+    return k;
+}
+
+void Average(std::atomic<float>& mean, float sample) {
+    const float old = mean.load(std::memory_order_relaxed);
+    mean.store(old == 0 ? sample : old + (sample - old) / 4, std::memory_order_relaxed);
+}
+
+// Whether a step of this kind goes to the workers: the first one runs
+// alone and the second shared, then each step goes the way that has lately
+// been faster, and every kProbeInterval-th the other way.
+bool ShareStep(KindCost& k) {
+    const uint32_t step = k.steps.fetch_add(1, std::memory_order_relaxed);
+    const float alone = k.alone.load(std::memory_order_relaxed), shared = k.shared.load(std::memory_order_relaxed);
+    if (alone == 0) return false;
+    if (shared == 0) return true;
+    return (shared < alone) != (step % kProbeInterval == 0);
+}
+
+double Nanoseconds(Clock::duration d) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); }
 
 int PlannedWorkers() {
     static const int workers = std::clamp(platform::UsableProcessorCount() - 1, 0, kMaxWorkers);
@@ -191,9 +248,36 @@ void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band,
     job.begin = begin;
     job.rows = rows;
     job.bands = bands;
-    if (bands > 1 && workers > 0 && Pool::Get().Run(job)) return;
-    // Serially, band by band (a forced split without workers, or the pool
-    // busy with another thread's step).
+    if (forced == 0 && bands > 1) {
+        // The first band alone on the caller, timed: what the rest would cost
+        // the caller alone decides whether the workers are woken at all.
+        const Clock::time_point start = Clock::now();
+        const int64_t firstEnd = begin + rows / bands;
+        job.next.store(1, std::memory_order_relaxed);
+        tInBand = true;
+        band(context, begin, firstEnd);
+        tInBand = false;
+        const Clock::duration first = Clock::now() - start;
+        if (first * (bands - 1) >= kMinSharedTime) {
+            KindCost& kind = CostOf(band);
+            const double units = double(rows) * double(costPerRow);
+            const bool share = ShareStep(kind);
+            if (share && Pool::Get().Run(job)) {
+                Average(kind.shared, float(Nanoseconds(Clock::now() - start) / units));
+                return;
+            }
+            tInBand = true;
+            job.Work();
+            tInBand = false;
+            if (!share) Average(kind.alone, float(Nanoseconds(Clock::now() - start) / units));
+            return;
+        }
+    } else if (bands > 1 && workers > 0 && Pool::Get().Run(job)) {
+        return;
+    }
+    // Serially, band by band (a forced split without workers, a step that
+    // does not pay for the hand-off, or the pool busy with another thread's
+    // step).
     tInBand = true;
     job.Work();
     tInBand = false;

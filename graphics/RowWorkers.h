@@ -10,10 +10,19 @@
 // to the caller, before or after the bands.
 //
 // The pool holds min(4, usable processors - 1) threads and starts them on
-// the first step large enough to share (costPerRow x rows of at least
-// kMinSharedCost). The steps run serially, as one call f(begin, end), when
-// there are no workers, when the step is small, when called from inside a
-// band, or while another thread's step holds the pool. A worker sleeps as
+// the first step worth sharing. The steps run serially, as one call f(begin,
+// end), when there are no workers, when the step is small (costPerRow x rows
+// below kMinSharedCost), or when called from inside a band. A larger step is
+// cut into bands and its first band runs alone on the caller, timed: the
+// rest goes to the workers only when it would take the caller alone at
+// least a few tenths of a millisecond, and only for a kind of step (the
+// same f) whose shared steps have lately taken less time per unit of work
+// than its first bands alone (every 64th step of a kind that does not pay
+// is shared again, to notice when it pays once more). Otherwise, and while
+// another thread's step holds the pool, the caller runs the other bands
+// itself, one after the other. So a step handed to the workers is one that
+// has been drawing faster with them, on a quiet machine as on a busy one
+// whose workers wake late. A worker sleeps as
 // soon as it finds no band left: steps come once or twice a paced frame,
 // milliseconds apart, so waiting awake for the next one would only burn a
 // core. The caller waits awake for a fraction of a millisecond for the last

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -133,6 +134,29 @@ TEST(RowWorkers, LargeStepsAreTiledWhateverThePool) {
         if (rowworkers::WorkerCount() == 0) {
             EXPECT_EQ(coverage.bands.size(), 1u);
         }
+    }
+}
+
+// Steps long enough to be worth sharing (a few microseconds a row): their
+// first band runs alone, and then the rest goes to the workers or stays on
+// the caller as the kind's recent steps went; over many steps both ways are
+// taken, and every step is tiled either way.
+TEST(RowWorkers, LongStepsAreTiledWhicheverWayTheyGo) {
+    for (int round = 0; round < 150; ++round) {
+        Coverage coverage(0, 600);
+        rowworkers::ForEachRowBand(0, 600, 800, [&](int64_t first, int64_t last) {
+            for (int64_t r = first; r < last; ++r) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+                coverage.hits[size_t(r)].fetch_add(1);
+            }
+            std::lock_guard<std::mutex> lock(coverage.mutex);
+            coverage.bands.emplace_back(first, last);
+        });
+        std::sort(coverage.bands.begin(), coverage.bands.end());
+        coverage.ExpectTiled();
+        if (HasFailure()) return;
     }
 }
 
