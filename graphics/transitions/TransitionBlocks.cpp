@@ -190,18 +190,21 @@ private:
 
 // The blocks of colStep x rowStep pixels row by row as ForEachBlockByDistance
 // visits them, in the same order (later blocks cover earlier ones), for a
-// source that is not dst. The targets of every block are worked out first,
-// a row of blocks at a time (target(r, c, dx, dy, R, px, py), or
-// rowTargets(r, dy, distRow, count, px, py) for the whole row when it
-// returns true). Then the frame's rows are shared out in bands: each band
-// goes through all the blocks in order and draws the rows of each that land
-// inside it (draw(px, py, c, r, bw, bh, lo, hi) for the band [lo, hi)), so
-// every pixel sees the blocks that cover it in the order of one pass; each
-// band starts with under(lo, hi), what lies under the blocks. The
-// lines the next row of blocks lands on are fetched into the cache while a
-// row is drawn, since the targets scatter over the picture. BlockRange keeps
-// every block's offset inside the distance table, so block k of a row is at
-// column cols.lo + k colStep.
+// source that is not dst, in one pass on the calling thread: under(0,
+// height) first, what lies under the blocks, then each row of blocks, its
+// targets worked out (target(r, c, dx, dy, R, px, py), or rowTargets(r, dy,
+// distRow, count, px, py) for the whole row when it returns true) and each
+// block drawn (draw(px, py, c, r, bw, bh, 0, height)). The targets of the
+// next row are worked out, and the lines they land on fetched into the
+// cache, while a row is drawn, since the targets scatter over the picture.
+// BlockRange keeps every block's offset inside the distance table, so block
+// k of a row is at column cols.lo + k colStep.
+//
+// The rows are not shared out among the row workers: the blocks of a row
+// land on rows all over the frame, so every band of rows had to walk and
+// test every block for the few that land in it, and the bands together cost
+// many times the pass while the frame took no less time on a quiet machine
+// and longer on a busy one.
 // Bit j set when above < v[j] < below, for j = 0 ... 7.
 inline unsigned BetweenMask8(const int32_t* v, int32_t above, int32_t below) {
 #if defined(__SSE2__)
@@ -219,7 +222,7 @@ inline unsigned BetweenMask8(const int32_t* v, int32_t above, int32_t below) {
 }
 
 template <typename Target, typename RowTargets, typename Draw, typename Under>
-void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d, const transition::SourceRows& s,
+void DrawBlocks(const TransitionTable& t, const transition::PixelRows& d, const transition::SourceRows& s,
                        int w, int h, int rowStep, int colStep, Target target, RowTargets rowTargets, Draw draw,
                        Under under) {
     const transition::Span rows = BlockRange(h, rowStep, TransitionTable::kDistanceRows);
@@ -229,12 +232,9 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
         return;
     }
     const int count = int((cols.hi - cols.lo + colStep - 1) / colStep);
-    const int64_t blockRows = (rows.hi - rows.lo + rowStep - 1) / rowStep;
-    const int64_t area = (rows.hi - rows.lo) * (cols.hi - cols.lo);
-    const int64_t bandCost = area / std::max(d.height, 1) + d.width;
     // Each row of targets is padded to a multiple of eight entries and eight
-    // more: room for the row functions' lanes and for the bands' tests of
-    // eight blocks at a time (the entries past the last block are 0 or what
+    // more: room for the row functions' lanes and for the tests of eight
+    // blocks at a time (the entries past the last block are 0 or what
     // the lanes left, and never drawn).
     const size_t stride = size_t(count + 7) / 8 * 8 + 8;
     auto placeRow = [&](int64_t r, int32_t* px, int32_t* py) {
@@ -255,102 +255,38 @@ void DrawBlocksInBands(const TransitionTable& t, const transition::PixelRows& d,
         }
     };
     const unsigned lastGroup = count % 8 == 0 ? 0xFFu : (1u << (count % 8)) - 1;
-    if (!rowworkers::SplitsStep(d.height, bandCost)) {
-        // One pass over the rows of blocks, as they come: the targets of the
-        // next row are worked out, and the lines they land on fetched, while
-        // a row is drawn.
-        under(0, d.height);
-        std::vector<int32_t> now(2 * stride), next(2 * stride);
-        auto prefetchRow = [&](const int32_t* px, const int32_t* py) {
-            for (int k = 0; k < count; ++k) {
-                const int32_t bx = px[k], by = py[k];
-                if (bx < 0 || by < 0 || bx >= d.width) continue;
-                for (int i = 0; i < rowStep && by + i < d.height; ++i) __builtin_prefetch(d.At(bx, by + i), 1);
-            }
-        };
-        placeRow(rows.lo, now.data(), now.data() + stride);
-        for (int64_t r = rows.lo; r < rows.hi; r += rowStep) {
-            if (r + rowStep < rows.hi) {
-                placeRow(r + rowStep, next.data(), next.data() + stride);
-                prefetchRow(next.data(), next.data() + stride);
-            }
-            const int bh = int(std::min<int64_t>(rowStep, h - r));
-            const int32_t *px = now.data(), *py = now.data() + stride;
-            // Eight blocks at a time, the ones that land wholly outside dst
-            // left out before any of them is clipped.
-            for (int k0 = 0; k0 < count; k0 += 8) {
-                unsigned mask = BetweenMask8(px + k0, -colStep, d.width) & BetweenMask8(py + k0, -rowStep, d.height);
-                if (k0 + 8 > count) mask &= lastGroup;
-                while (mask != 0) {
-                    const int k = k0 + __builtin_ctz(mask);
-                    mask &= mask - 1;
-                    const int64_t c = cols.lo + int64_t(k) * colStep;
-                    draw(int(px[k]), int(py[k]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)), bh, 0,
-                         d.height);
-                }
-            }
-            std::swap(now, next);
-        }
-        return;
-    }
-    // The targets' store is kept from frame to frame (by the drawing
-    // thread): a new one each frame would be new pages, faulted in by the
-    // bands, which the process's threads take one at a time.
-    static thread_local std::vector<int32_t> store;
-    store.resize(std::max(store.size(), 2 * size_t(blockRows) * stride));
-    int32_t* const pxData = store.data();
-    int32_t* const pyData = pxData + size_t(blockRows) * stride;
-    rowworkers::ForEachRowBand(0, blockRows, int64_t(count) * 8, [&](int64_t lo, int64_t hi) {
-        for (int64_t i = lo; i < hi; ++i)
-            placeRow(rows.lo + i * rowStep, pxData + size_t(i) * stride, pyData + size_t(i) * stride);
-    });
-    // The blocks of one row of targets whose rows [py, py + bh) reach into
-    // [lo, hi), eight at a time: visit(k).
-    auto forEachInBand = [&](const int32_t* py, int bh, int64_t lo, int64_t hi, auto visit) {
-        const int32_t above = int32_t(lo) - bh, below = int32_t(hi);
-        for (int k0 = 0; k0 < count; k0 += 8) {
-            unsigned mask = BetweenMask8(py + k0, above, below);
-            if (k0 + 8 > count) mask &= lastGroup;
-            while (mask != 0) {
-                visit(k0 + __builtin_ctz(mask));
-                mask &= mask - 1;
-            }
+    under(0, d.height);
+    std::vector<int32_t> now(2 * stride), next(2 * stride);
+    auto prefetchRow = [&](const int32_t* px, const int32_t* py) {
+        for (int k = 0; k < count; ++k) {
+            const int32_t bx = px[k], by = py[k];
+            if (bx < 0 || by < 0 || bx >= d.width) continue;
+            for (int i = 0; i < rowStep && by + i < d.height; ++i) __builtin_prefetch(d.At(bx, by + i), 1);
         }
     };
-    rowworkers::ForEachRowBand(0, d.height, bandCost, [&](int64_t lo, int64_t hi) {
-        under(lo, hi);
-        // The band's blocks of a row are a sparse share of the source row
-        // too: its lines are fetched ahead like those they land on.
-        auto prefetchRow = [&](int64_t b) {
-            const int32_t* px = pxData + size_t(b) * stride;
-            const int32_t* py = pyData + size_t(b) * stride;
-            const int64_t r = rows.lo + b * rowStep;
-            forEachInBand(py, rowStep, lo, hi, [&](int k) {
-                const int64_t c = cols.lo + int64_t(k) * colStep;
-                if (c < s.width)
-                    for (int64_t i = r; i < r + rowStep && i < s.height; ++i) __builtin_prefetch(s.At(c, i));
-                const int64_t bx = px[k], by = py[k];
-                if (bx < 0 || bx >= d.width) return;
-                for (int64_t i = std::max<int64_t>(by, lo); i < by + rowStep && i < hi; ++i)
-                    __builtin_prefetch(d.At(bx, i), 1);
-            });
-        };
-        // A band draws about its share of each row of blocks, so it fetches
-        // as many rows ahead as it takes to cover one whole row's work.
-        const int64_t ahead = std::clamp<int64_t>(d.height / std::max<int64_t>(hi - lo, 1), 1, 8);
-        for (int64_t b = 0; b < ahead && b < blockRows; ++b) prefetchRow(b);
-        for (int64_t b = 0; b < blockRows; ++b) {
-            const int32_t* px = pxData + size_t(b) * stride;
-            const int32_t* py = pyData + size_t(b) * stride;
-            if (b + ahead < blockRows) prefetchRow(b + ahead);
-            const int64_t r = rows.lo + b * rowStep;
-            const int bh = int(std::min<int64_t>(rowStep, h - r));
-            forEachInBand(py, bh, lo, hi, [&](int k) {
-                const int64_t c = cols.lo + int64_t(k) * colStep;
-                draw(int(px[k]), int(py[k]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)), bh, lo, hi);
-            });
+    placeRow(rows.lo, now.data(), now.data() + stride);
+    for (int64_t r = rows.lo; r < rows.hi; r += rowStep) {
+        if (r + rowStep < rows.hi) {
+            placeRow(r + rowStep, next.data(), next.data() + stride);
+            prefetchRow(next.data(), next.data() + stride);
         }
-    });
+        const int bh = int(std::min<int64_t>(rowStep, h - r));
+        const int32_t *px = now.data(), *py = now.data() + stride;
+        // Eight blocks at a time, the ones that land wholly outside dst
+        // left out before any of them is clipped.
+        for (int k0 = 0; k0 < count; k0 += 8) {
+            unsigned mask = BetweenMask8(px + k0, -colStep, d.width) & BetweenMask8(py + k0, -rowStep, d.height);
+            if (k0 + 8 > count) mask &= lastGroup;
+            while (mask != 0) {
+                const int k = k0 + __builtin_ctz(mask);
+                mask &= mask - 1;
+                const int64_t c = cols.lo + int64_t(k) * colStep;
+                draw(int(px[k]), int(py[k]), int(c), int(r), int(std::min<int64_t>(colStep, w - c)), bh, 0,
+                     d.height);
+            }
+        }
+        std::swap(now, next);
+    }
 }
 
 #if defined(SORVANE_BLOCKS_AVX2)
@@ -478,8 +414,8 @@ SORVANE_AVX2 void FlyRowTargetsAvx2(const int32_t* distRow, const RandomByPhase&
 // Blocks of 4 x 4 pixels of `moving`, each faded at `level` and displaced by
 // a random share of distance m along its direction from the centre, over a
 // copy of base's w x h block at (0, 0) (as Blit(dst, 0, 0, base, 0, 0, w,
-// h) draws it). When the blocks are drawn in bands, each band copies base's
-// rows of its own first.
+// h) draws it). Where DrawBlocks draws them, it copies base's rows itself
+// (its `under`) before the blocks.
 void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, Image* base, int x, int y, int w, int h,
                int64_t m, int level) {
     level &= 0xFFFF;
@@ -531,7 +467,7 @@ void FlyBlocks(const TransitionTable& t, Image* dst, Image* moving, Image* base,
     const int64_t baseCols = std::min<int64_t>(w, d.width), baseRows = std::min<int64_t>(h, d.height);
     const bool baseDrawn = baseCols > 0 && baseRows > 0 && baseCols <= b.width && baseRows <= b.height;
     const transition::SourceRows s = transition::SourcePixelsOf(moving);
-    DrawBlocksInBands(
+    DrawBlocks(
         t, d, s, w, h, 4, 4, target, rowTargets,
         [&](int px, int py, int c, int r, int bw, int bh, int64_t lo, int64_t hi) {
             // A whole block inside both pictures: its four 16-byte rows
@@ -629,7 +565,7 @@ int TransitionBlocksSpiralIn(Image* dst, Image* next, Image*, int x, int y, int,
 #endif
         return false;
     };
-    DrawBlocksInBands(t, d, s, w, h, 2, 4, target, rowTargets,
+    DrawBlocks(t, d, s, w, h, 2, 4, target, rowTargets,
                       [&](int px, int py, int c, int r, int bw, int bh, int64_t lo, int64_t hi) {
         // A whole block inside both pictures is two 16-byte rows.
         if (bw == 4 && bh == 2 && px >= 0 && py >= 0 && int64_t(px) + 4 <= d.width && int64_t(py) + 2 <= d.height &&
