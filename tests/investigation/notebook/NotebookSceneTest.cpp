@@ -862,6 +862,30 @@ TEST_F(Notebook, ACtrlOrAClickEndsAFadeAtOnce) {
     }
 }
 
+// Every pin of the pins layer at its place: the 16 x 15 pin cell with its
+// top left at the pin's rectangle, nothing of it a pixel outside.
+TEST_F(Notebook, EveryPinLiesAtItsPlaceOnThePinsLayer) {
+    const int places[9][2] = {{250, 312}, {107, 343}, {287, 193}, {230, 228}, {226, 210},
+                              {185, 248}, {261, 287}, {349, 244}, {463, 277}};
+    WriteMapPictures();
+    for (int i = 0; i < 9; ++i) e->mapPins[i] = 1;
+    e->notebookTab = 3;
+    OpenNotebook();
+    Click(180, 95);  // the pins button
+    ASSERT_EQ(nb()->pinsLayerOn, 1);
+    MoveTo(450, 580);
+    Frame(16);
+    for (int i = 0; i < 9; ++i) {
+        const int x = places[i][0], y = places[i][1];
+        EXPECT_EQ(Back(x, y), kPin) << "pin " << i;
+        EXPECT_EQ(Back(x + 15, y + 14), kPin) << "pin " << i;
+        EXPECT_NE(Back(x - 1, y), kPin) << "pin " << i;
+        EXPECT_NE(Back(x, y - 1), kPin) << "pin " << i;
+        EXPECT_NE(Back(x + 16, y + 14), kPin) << "pin " << i;
+        EXPECT_NE(Back(x + 15, y + 15), kPin) << "pin " << i;
+    }
+}
+
 TEST_F(Notebook, MapLayersSwitchAndStayWhileTheNotebookIsOpen) {
     WriteMapPictures();
     e->placeSeen[0] = 1;
