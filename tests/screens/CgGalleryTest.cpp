@@ -86,6 +86,27 @@ TEST_F(CgGallery, SeenFlagsGiveTheLabelAndTheViewerOrder) {
 // The ninth page holds rows 96 to 100 in its first five cells; the other
 // seven stay empty even when "Config.dat" holds flags for them. A page
 // outside the nine opens the first.
+// Leaving a hovered cell puts its hover frame's area back from the clean
+// page: round the thumbnail the page's own pixels, which change with the
+// place, come back where they were.
+TEST_F(CgGallery, LeavingAHoveredCellRestoresThePageRoundIt) {
+    WritePicture("system/cg_base.bmp", 800, 600, [](int x, int y) { return 0xFF000000u | Gradient(x, y); });
+    Seen(1, 0);
+    Open();
+    const int l = Left(1), t = Top(1);
+    MoveTo(l + 60, t + 60);
+    Frame();
+    ASSERT_EQ(gCgGalleryScreen->hoverCell, 2);
+    EXPECT_EQ(Back(l - 2, t - 2), kCellHover);
+    MoveTo(l + 60, t - 20);  // over the page between the rows
+    Frame();
+    ASSERT_EQ(gCgGalleryScreen->hoverCell, 0);
+    for (auto [x, y] : {std::pair{l - 2, t - 2}, {l + 181, t - 2}, {l - 1, t + 60}, {l + 180, t + 60}, {l - 2, t + 136},
+                        {l + 181, t + 136}})
+        EXPECT_EQ(Back(x, y), Gradient(x, y)) << x << "," << y;
+    EXPECT_EQ(Back(l + 60, t + 60), Thumb(1, 1));
+}
+
 TEST_F(CgGallery, TheLastPageShowsFiveRowsAndAPageOutsideTheNineOpensTheFirst) {
     gSystemData.cgGalleryPage = 8;
     Seen(100, 0);
