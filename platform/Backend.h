@@ -141,6 +141,18 @@ public:
     virtual int Show(const std::string& textCp932, const std::string& captionCp932, uint32_t flags) = 0;
 };
 
+class MessageBoxDialog;
+
+// Runs the box modally inside the window (Window.cpp): it is drawn over what
+// the window shows and answered by the window's input, while nothing else
+// reaches the window procedure except the releases of keys and buttons held
+// when the box came up (so the game's levels follow them); the window keeps
+// presenting (box over the last frame), and what it showed comes back after.
+// A paint the game asked for meanwhile runs after the box. Returns the
+// answer; a destroy request (a signal from outside) answers as closing the
+// box does.
+int RunMessageBoxInWindow(Window& w, MessageBoxDialog& box);
+
 // ---------------------------------------------------------------------------
 // Sound output
 

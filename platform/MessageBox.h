@@ -1,7 +1,9 @@
 #pragma once
 // Message boxes. Texts are code page 932, as the game writes them.
 //
-// Real back-end: an SDL message box over the main window. Headless back-end:
+// Real back-end: a modal box drawn by the runtime inside the main window with
+// the game's glyph source (MessageBoxDialog.h); SDL's own box, with the text
+// also on standard error, only while no window exists. Headless back-end:
 // the box is recorded and answered by the rule the test set (OK by default).
 
 #include <cstdint>
@@ -38,8 +40,8 @@ std::vector<RecordedMessageBox> RecordedMessageBoxes();
 void ClearRecordedMessageBoxes();
 void SetMessageBoxAnswer(std::function<int(const RecordedMessageBox&)> rule);
 
-// Real back-end: the window the boxes are shown over (an SDL_Window*), set by
-// the window layer.
+// Real back-end: the window SDL's own box is shown over (an SDL_Window*), set
+// by the window layer.
 void SetMessageBoxParent(void* sdlWindow);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/MessageBoxDialog.h"
 #include "platform/SingleInstance.h"
 
 #include <algorithm>
@@ -442,6 +443,83 @@ void ResetWindowSystemForTests() {
     gPosted.clear();
     CurrentBackend().window.Reset();
     std::memset(gKeys, 0, sizeof gKeys);
+}
+
+int RunMessageBoxInWindow(Window& w, MessageBoxDialog& box) {
+    WindowBackend& native = Native();
+    // A box during the create message shows the window that is to hold it.
+    if (!w.shown) ShowWindow(&w);
+    const std::vector<uint32_t> under = w.contents;
+    bool held[kKeyCount];
+    std::memcpy(held, gKeys, sizeof held);
+    std::vector<uint32_t> picture;
+    auto show = [&] {
+        picture = under;
+        box.Draw(picture.data());
+        CopyToWindow(&w, picture.data(), kClientWidth, kClientWidth, kClientHeight, 0, 0, 0, 0, kClientWidth,
+                     kClientHeight);
+        Present(&w);
+    };
+    const bool painting = w.painting;
+    w.painting = false;
+    show();
+    bool paintAsked = false;
+    int answer = 0;
+    while (answer == 0) {
+        if (gDestroyRequested) {
+            answer = box.CloseAnswer();
+            break;
+        }
+        Message m;
+        if (native.NextEvent(m)) {
+            m.window = &w;
+            int key = kKeyNone;
+            bool down = false;
+            switch (m.id) {
+                case kMsgKeyDown:
+                case kMsgSysKeyDown: key = static_cast<int>(m.wParam), down = true; break;
+                case kMsgKeyUp:
+                case kMsgSysKeyUp: key = static_cast<int>(m.wParam); break;
+                case kMsgLButtonDown: key = kKeyLButton, down = true; break;
+                case kMsgLButtonUp: key = kKeyLButton; break;
+                case kMsgRButtonUp: key = kKeyRButton; break;
+                case kMsgMButtonUp: key = kKeyMButton; break;
+                default: break;
+            }
+            const bool wasHeld = key > kKeyNone && key < kKeyCount && held[key];
+            NoteKeys(m);
+            if (wasHeld) {
+                // A key held since before the box: its repeats do not answer
+                // the box, and its release goes to the game as usual.
+                if (!down) {
+                    held[key] = false;
+                    w.proc(&w, m.id, m.wParam, m.lParam);
+                }
+                continue;
+            }
+            answer = box.OnMessage(m, IsKeyDown(kKeyShift));
+            if (answer == 0 && box.TakeRedraw()) show();
+            continue;
+        }
+        if (w.hasUpdate) {
+            // The contents hold the box over the last frame: a paint asked
+            // for now waits until the box is gone.
+            w.hasUpdate = false;
+            w.update = {};
+            paintAsked = true;
+        }
+        if (w.presentAll) Present(&w);
+        if (native.SingleInstance() && InstancePollDue() && PollSingleInstanceRequests()) native.Raise(w);
+        native.WaitEvent(20);
+    }
+    if (IsLive(&w)) {
+        CopyToWindow(&w, under.data(), kClientWidth, kClientWidth, kClientHeight, 0, 0, 0, 0, kClientWidth,
+                     kClientHeight);
+        Present(&w);
+        w.painting = painting;
+        if (paintAsked) InvalidateRect(&w, nullptr);
+    }
+    return answer;
 }
 
 intptr_t PackPoint(int x, int y) {

@@ -3,13 +3,18 @@
 
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/Glyph.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageBoxDialog.h"
 #include "platform/TextCodec.h"
+#include "platform/Window.h"
 #include "platform/sdl/DisplayWatch.h"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 
 namespace platform {
 namespace sdl {
@@ -72,9 +77,27 @@ void ThreadTimers::Run() {
     }
 }
 
+// The box is drawn by the runtime inside its window with the game's glyph
+// source: SDL's own box draws with the X server's core fonts, which hold no
+// Japanese on an ordinary desktop. SDL's box serves only where there is no
+// window to draw in yet (or no font), and the text then also goes to
+// standard error.
 int SdlMessageBox::Show(const std::string& textCp932, const std::string& captionCp932, uint32_t flags) {
+    static bool showing = false;  // a box asked for while one is up goes to SDL's
+    Window* window = MainWindow();
+    if (window && window->native && !showing) {
+        int error = 0;
+        if (std::unique_ptr<GlyphFont> font = GetGlyphSource().CreateFont(kBoxFontHeight, false, &error)) {
+            showing = true;
+            MessageBoxDialog box(textCp932, captionCp932, flags, *font);
+            const int answer = RunMessageBoxInWindow(*window, box);
+            showing = false;
+            return answer;
+        }
+    }
     std::string text = Cp932ToUtf8(textCp932);
     std::string caption = Cp932ToUtf8(captionCp932);
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     uint32_t sdlFlags = SDL_MESSAGEBOX_INFORMATION;
     switch (flags & 0xF0) {
         case kMbIconError: sdlFlags = SDL_MESSAGEBOX_ERROR; break;
@@ -97,8 +120,7 @@ int SdlMessageBox::Show(const std::string& textCp932, const std::string& caption
     // The box runs its own event loop on the display connection.
     DisplayPumpPolicy().NoteSent();
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        // No way to show a box (no display): print it instead and take OK.
-        SDL_Log("%s: %s", caption.c_str(), text.c_str());
+        // No way to show a box (no display): it was printed; take OK.
         return kIdOk;
     }
     if (pressed < 0) return (flags & 0xF) == kMbOkCancel ? kIdCancel : kIdOk;
