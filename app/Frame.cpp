@@ -100,7 +100,12 @@ void Dispatch(SceneManager& sm) {
     platform::Window* w = sm.hwnd;
     switch (sm.mode) {
         case GameMode::TitleIntro: UpdateObject(gTitleIntroScene, w); break;
-        case GameMode::Title: UpdateObject(gTitleScreen, w); break;
+        case GameMode::Title:
+            // Where even the title cannot be made (no memory for it), the
+            // program ends rather than showing nothing for good.
+            if (gTitleScreen) gTitleScreen->Update(w);
+            else platform::DestroyWindow(w);
+            break;
         case GameMode::RunScript: if (e) e->StepScript(); break;
         case GameMode::Message:
             if (e) {

@@ -188,8 +188,7 @@ uint8_t* SceneEngine::LoadScript(const char* name) {
         // SceneManager::scriptName (and the save image) holds 127 bytes.
         char text[200];
         std::snprintf(text, sizeof text, "Script name too long\n%.64s...", name);
-        ShowScriptError(text);
-        scriptStopped = 1;
+        FailScript(text);
         return nullptr;
     }
     if (gSceneManager) {
@@ -201,7 +200,7 @@ uint8_t* SceneEngine::LoadScript(const char* name) {
         ResetScriptBuffer(nullptr, 0);
         char text[200];
         std::snprintf(text, sizeof text, "Script not found\n%s", name);
-        ShowScriptError(text);
+        FailScript(text);
         return nullptr;
     }
     return InstallScript(name, bytes.data(), bytes.size()) ? scriptBase : nullptr;
@@ -212,7 +211,7 @@ bool SceneEngine::InstallScript(const char* name, const uint8_t* stored, size_t 
     if (scriptSize == 0) {
         char text[200];
         std::snprintf(text, sizeof text, "Empty script\n%.127s", name);
-        ShowScriptError(text);
+        FailScript(text);
         return false;
     }
     return true;
@@ -228,6 +227,7 @@ void SceneEngine::ResetScriptBuffer(const uint8_t* stored, size_t size) {
     scriptBase = scriptIp = resumePoint = scriptBuffer;
     // A script without bytes cannot run: the interpreter stays stopped on it.
     scriptStopped = size == 0;
+    scriptFailed = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -364,6 +364,16 @@ const HandlerTable kHandlerTable;
 
 bool SceneEngine::StepScript() {
     if (scriptStopped || !scriptBase) {
+        if (scriptFailed) {
+            // The player has seen the fault's box; the script cannot go on,
+            // and the game goes back to the title.
+            scriptFailed = 0;
+            if (gSceneManager) {
+                gSceneManager->dirtyRect = kClientRect;
+                gSceneManager->mode = GameMode::Title;
+            }
+            return true;
+        }
         // The script mode is not paced; a stopped interpreter idles like a
         // paced frame so that the window stays responsive and cheap.
         platform::SleepMs(8);
@@ -376,8 +386,7 @@ bool SceneEngine::StepScript() {
         // One box, then the interpreter stays on the instruction.
         char text[64];
         std::snprintf(text, sizeof text, "Not Found ScrNo\n[%8d][%#08x]", scriptIp[0], static_cast<unsigned>(offset));
-        ShowScriptError(text);
-        scriptStopped = 1;
+        FailScript(text);
         return true;
     }
     if (extent.fault != InstructionFault::None) {
@@ -429,8 +438,13 @@ void SceneEngine::ReportScriptFault(const char* what) {
     char text[400];
     std::snprintf(text, sizeof text, "Bad Script %.127s\n%s\n[%8d][%#08x]", CurrentScriptName(), what, code,
                   static_cast<unsigned>(offset));
+    FailScript(text);
+}
+
+void SceneEngine::FailScript(const char* text) {
     ShowScriptError(text);
     scriptStopped = 1;
+    scriptFailed = 1;
 }
 
 // ---------------------------------------------------------------------------

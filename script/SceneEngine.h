@@ -399,6 +399,8 @@ public:
     // Shows one error box for the instruction at scriptIp and stops the
     // interpreter there until the next script is loaded.
     void ReportScriptFault(const char* what);
+    // Shows the fault's box and stops the interpreter (scriptFailed).
+    void FailScript(const char* text);
     // The operand copy of the most recent instruction of an opcode.
     const uint8_t* OperandCopy(Opcode code) const { return operandCopies[static_cast<uint8_t>(code)]; }
     int32_t ScriptOffset(const uint8_t* p) const { return static_cast<int32_t>(p - scriptBase); }
@@ -669,6 +671,10 @@ public:
     // Set when the script is missing or malformed: StepScript then runs
     // nothing until the next LoadScript.
     uint8_t scriptStopped = 0;
+    // Set with scriptStopped when the player was shown the fault's box: the
+    // next frame of the script mode goes back to the title, so that a game
+    // whose script cannot run is not left frozen in it.
+    uint8_t scriptFailed = 0;
 
     // ---- Effect arguments
     uint8_t panFadeMode = 0;

@@ -57,8 +57,11 @@ TEST(RecordTool, RunsTheFrameLoopAndWritesFramesAndStates) {
     EXPECT_NE(ReadText(out / "state-000000.txt").find("mode 0\n"), std::string::npos);
     EXPECT_NE(ReadText(out / "state-000010.txt").find("mode 1\n"), std::string::npos);
     EXPECT_NE(ReadText(out / "state-000016.txt").find("mode 1\n"), std::string::npos);
+    // The folder has no "start.s": after its box the script mode hands back
+    // to the title in frame 21.
     std::string last = ReadText(out / "state-000021.txt");
-    EXPECT_NE(last.find("mode 2\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("mode 1\n"), std::string::npos) << last;
+    EXPECT_NE(last.find("script start.s\n"), std::string::npos) << last;
     EXPECT_NE(last.find("backlog 0\n"), std::string::npos) << last;
     EXPECT_FALSE(fs::exists(out / "state-000001.txt"));
 

@@ -153,13 +153,14 @@ TEST_F(Interpreter, SetModeAndEndScript) {
     EXPECT_EQ(engine->replayMode, 1);
 }
 
-TEST_F(Interpreter, UnknownCodeShowsOneBoxAndStopsInPlace) {
+TEST_F(Interpreter, UnknownCodeShowsOneBoxStopsInPlaceAndGoesBackToTheTitle) {
     for (uint8_t code : {uint8_t{31}, uint8_t{32}, uint8_t{124}, uint8_t{255}}) {
         std::vector<uint8_t> bytes = Assemble("SetVar 1, 1\n");
         bytes.insert(bytes.end(), {code, 4, 0, 0});
         InstallBytes("u.s", bytes);
         ASSERT_NE(engine->LoadScript("u.s"), nullptr);
         platform::ClearRecordedMessageBoxes();
+        gSceneManager->mode = GameMode::RunScript;
         Step(6);
         ASSERT_EQ(Boxes(), 1u) << int(code);
         char expected[64];
@@ -167,12 +168,14 @@ TEST_F(Interpreter, UnknownCodeShowsOneBoxAndStopsInPlace) {
         EXPECT_EQ(platform::RecordedMessageBoxes()[0].text, expected);
         EXPECT_EQ(platform::RecordedMessageBoxes()[0].caption, "Erorr");
         EXPECT_EQ(Offset(), 8);
-        EXPECT_EQ(gSceneManager->mode, GameMode::RunScript);
+        // The next frame of the script mode goes back to the title.
+        EXPECT_EQ(gSceneManager->mode, GameMode::Title);
     }
 }
 
 // No malformed script makes the interpreter read outside it: each fault
-// shows one box and leaves the interpreter on the instruction.
+// shows one box, leaves the interpreter on the instruction, and the game
+// goes back to the title.
 TEST_F(Interpreter, MalformedInstructionsStopWithOneBox) {
     const std::vector<uint8_t> setVar = {4, 8, 1, 0, 1, 0, 0, 0};
     auto with = [&](std::vector<uint8_t> tail) {
@@ -203,7 +206,7 @@ TEST_F(Interpreter, MalformedInstructionsStopWithOneBox) {
         Step(8);
         EXPECT_EQ(Boxes(), 1u) << c.what;
         EXPECT_EQ(Offset(), 8) << c.what;
-        EXPECT_EQ(gSceneManager->mode, GameMode::RunScript) << c.what;
+        EXPECT_EQ(gSceneManager->mode, GameMode::Title) << c.what;
         EXPECT_EQ(engine->variables[0], 0) << c.what;
         if (Boxes()) {
             EXPECT_EQ(platform::RecordedMessageBoxes()[0].caption, "Erorr");
