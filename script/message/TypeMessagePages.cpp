@@ -85,9 +85,13 @@ bool SceneEngine::TypeMessageFullScreen(const char* text) {
         break;
     case 1:
         // The page shows no name plate. The pen x stays: the message goes on
-        // in the next column of the page.
+        // in the next column of the page. The plate of a bottom-window
+        // speaker from before the page is forgotten with the name, so that
+        // it does not come back with the bottom window over someone else's
+        // silence.
         delete[] speakerName;
         speakerName = nullptr;
+        speakerIndex = 0;
         penY = kColumnStartY;
         textPos = 0;
         textIndex = 0;
@@ -187,8 +191,11 @@ bool SceneEngine::TypeMessageLetterbox(const char* text) {
 
     switch (modeStep) {
     case 0:
+        // The letterbox has no name plate: as on a page, the speaker of an
+        // earlier bottom-window message is forgotten.
         delete[] speakerName;
         speakerName = nullptr;
+        speakerIndex = 0;
         messageWindowShown = 1;
         modeStep = 1;
         break;

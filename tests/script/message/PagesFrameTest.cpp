@@ -9,6 +9,8 @@
 #include "platform/GlyphFake.h"
 #include "script/message/BacklogScreen.h"
 #include "script/message/MessageSound.h"
+#include "script/message/SpeakerNameTable.h"
+#include "platform/TextCodec.h"
 
 #include <cstdlib>
 #include <functional>
@@ -110,6 +112,28 @@ TEST_F(Pages, MessagesFillColumnsRightToLeft) {
     EXPECT_EQ(engine->penX, 596);
     EXPECT_EQ(engine->lineCount, 2);
     EXPECT_EQ(manager->backlogCount, 2);
+}
+
+// A page or letterbox message shows no name plate, and the plate of the
+// bottom-window speaker before it does not come back with the bottom window
+// (the wait after it draws the window with its plates).
+TEST_F(Pages, PagesAndTheLetterboxForgetTheBottomWindowsSpeaker) {
+    const std::string name = platform::Cp932ToUtf8(SpeakerNameTable[12 - 1]);  // speaker index 12
+    for (int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        engine->speakerIndex = 0;
+        Start("ShowMessage \"＃" + name + "\"\nShowMessage \"あ\"\nSetWindowStyle " + std::to_string(style) +
+              "\nShowMessage \"い\"\nSetWindowStyle 0\nWait 500");
+        ASSERT_TRUE(FramesUntil([&] { return Waiting() && engine->windowStyle == 0; }));
+        EXPECT_EQ(engine->speakerIndex, 12);
+        gInputState->click = 1;
+        ASSERT_TRUE(FramesUntil([&] { return Waiting() && engine->windowStyle == style; }));
+        EXPECT_EQ(engine->speakerIndex, 0);
+        gInputState->click = 1;
+        ASSERT_TRUE(FramesUntil([&] { return manager->mode == GameMode::TimedWait; }));
+        EXPECT_EQ(engine->windowStyle, 0);
+        EXPECT_EQ(engine->speakerIndex, 0);
+    }
 }
 
 TEST_F(Pages, PageMarkWaitsWithItsCellsAndTypingGoesOnAfterTheClick) {
