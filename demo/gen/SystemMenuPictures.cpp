@@ -60,7 +60,7 @@ bool ExitSheet(const fs::path& sys, bool replay) {
 // The system menu: a veil over the game with an opaque column under the
 // items (nothing of the game shows under their words), the strip at the
 // left, and the item picture: names at (155, 40k), what each does at
-// (0, 40k) (the hover line), marks at (242, ...), the underline at (0, 294).
+// (0, 40k) (the hover line), marks in their cells at (242, ...), the underline at (0, 294).
 bool SystemMenu(const fs::path& sys) {
     bool ok = true;
     Canvas base(800, 600, 0xA0000000);
@@ -73,12 +73,13 @@ bool SystemMenu(const fs::path& sys) {
     ok &= demo::DrawLabels(strip, demo::SystemMenuStripLayout());
     ok &= Write(sys, "sys_m_moji.bmp", strip);
     Canvas items(390, 297, 0);
-    const int markY[6] = {0, 46, 98, 148, 196, 244};
-    const int markH[6] = {46, 52, 50, 48, 48, 50};
-    const int markW[6] = {98, 120, 80, 80, 70, 84};
     for (int k = 0; k < 6; ++k) {
         items.Fill(0, 40 * k + 4, 155, 32, 0x80304870);
-        items.Frame(242, markY[k], markW[k], markH[k], kGold, 1);
+        // The mark's frame, where the screen draws the mark's cell, round
+        // the item's name; the rest of the cell stays clear.
+        const demo::Box cell = demo::SystemMenuMarkCell(k + 1), place = demo::SystemMenuMarkPlace(k + 1);
+        const demo::Box frame = demo::SystemMenuMarkFrame(k + 1);
+        items.Frame(cell.x + frame.x - place.x, cell.y + frame.y - place.y, frame.w, frame.h, kGold, 1);
     }
     ok &= demo::DrawLabels(items, demo::SystemMenuItemsLayout());
     items.Fill(0, 294, 390, 3, kLine);

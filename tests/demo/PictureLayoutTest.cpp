@@ -10,6 +10,7 @@
 #include "investigation/InvestigationTables.h"
 #include "platform/HostPath.h"
 #include "screens/SettingsScreen.h"
+#include "screens/SystemMenuScreen.h"
 #include "script/SceneEngine.h"
 #include "tests/support/DemoGame.h"
 #include "tests/support/Playthrough.h"
@@ -314,6 +315,58 @@ TEST(PictureLayout, WindowButtonPlatesHoldTheirHitRectangles) {
     const Box inner{frame.x + 1, frame.y + 1, frame.w - 2, frame.h - 2};
     for (int x = 680; x >= 8; x -= 42)
         EXPECT_TRUE(demo::Inside({x, 11, 22, 23 * 22 + 1}, inner)) << "column at " << x;
+}
+
+// The system menu's hovered item: the screen draws the mark's cell of the
+// item picture at the mark's place and the name cell (155, 40k) at (690,
+// 190 + 40k). What a player sees of the mark, the bounding box of its
+// cell's drawn pixels, frames the name's ink (clear of its line), and the
+// name's ink lies inside the item's hit rectangle, where the click acts.
+// The name's box in the layout keeps to both as well.
+Box Bounds(const Image& image, const Box& area, bool (*drawn)(uint32_t)) {
+    int left = area.Right(), top = area.Bottom(), right = area.x, bottom = area.y;
+    for (int y = area.y; y < area.Bottom(); ++y)
+        for (int x = area.x; x < area.Right(); ++x)
+            if (drawn(image.GetPixel(x, y))) {
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+            }
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+Box Moved(const Box& b, int dx, int dy) { return {b.x + dx, b.y + dy, b.w, b.h}; }
+Box Within(const Box& b) { return {b.x + 1, b.y + 1, b.w - 2, b.h - 2}; }
+
+TEST(PictureLayout, SystemMenuMarksFrameTheirItemsNamesInsideTheHitRectangles) {
+    const PictureLayout layout = demo::SystemMenuItemsLayout();
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE("item " + std::to_string(n));
+        const Box hit = demo::SystemMenuItemHit(n), frame = demo::SystemMenuMarkFrame(n);
+        const Label& name = layout.labels[2 * (n - 1)];
+        ASSERT_TRUE(demo::Inside(name.box, {155, 40 * (n - 1), 87, 40})) << Where(layout, name);
+        const Box shown = Moved(name.box, 690 - 155, 190);
+        EXPECT_TRUE(demo::Inside(shown, hit)) << Text(shown) << " outside " << Text(hit);
+        EXPECT_TRUE(demo::Inside(shown, Within(frame))) << Text(shown) << " outside " << Text(frame);
+        EXPECT_TRUE(demo::Inside(frame, demo::SystemMenuMarkPlace(n))) << Text(frame);
+    }
+    if (!UseDemoGame()) GTEST_SKIP() << "demo game not generated";
+    Image image;
+    ASSERT_TRUE(image.LoadFile(nullptr, layout.picture.c_str()));
+    SystemMenuScreen menu;
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE("item " + std::to_string(n));
+        const int16_t* m = menu.markSheet[n - 1];
+        const Box cell{m[0], m[1], m[2], m[3]};
+        const Box mark = Moved(Bounds(image, cell, [](uint32_t p) { return (p >> 24) != 0; }),
+                               menu.markX[n - 1] - cell.x, menu.markY[n - 1] - cell.y);
+        const Box ink = Moved(Bounds(image, {155, 40 * (n - 1), 87, 40}, [](uint32_t p) { return Near(p, 0xFFFFFFFF); }),
+                              690 - 155, 190);
+        ASSERT_GT(mark.w, 2);
+        ASSERT_GT(ink.w, 0);
+        EXPECT_TRUE(demo::Inside(ink, Within(mark))) << "name " << Text(ink) << ", mark " << Text(mark);
+        EXPECT_TRUE(demo::Inside(ink, demo::BoxOf(menu.itemRects[n - 1])))
+            << "name " << Text(ink) << ", hit " << Text(demo::BoxOf(menu.itemRects[n - 1]));
+    }
+    platform::SetGameFolder({});
 }
 
 // The settings panel holds every button the page draws on it.

@@ -5,12 +5,43 @@
 
 #include "demo/gen/layout/PictureLayout.h"
 
+#include "screens/SystemMenuScreen.h"
+
 namespace demo {
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kGold = 0xFFE8C070;
 }  // namespace
+
+namespace {
+// The system menu's screen places of item n (1..6): its hit rectangle, its
+// mark (where the mark's cell of the item picture lands) and the mark's
+// cell; the screen's own tables.
+const SystemMenuScreen& MenuTables() {
+    static const SystemMenuScreen tables;
+    return tables;
+}
+}  // namespace
+
+Box SystemMenuItemHit(int n) { return BoxOf(MenuTables().itemRects[n - 1]); }
+
+Box SystemMenuMarkPlace(int n) {
+    const SystemMenuScreen& t = MenuTables();
+    return {t.markX[n - 1], t.markY[n - 1], t.markSheet[n - 1][2], t.markSheet[n - 1][3]};
+}
+
+Box SystemMenuMarkCell(int n) {
+    const int16_t* m = MenuTables().markSheet[n - 1];
+    return {m[0], m[1], m[2], m[3]};
+}
+
+// The mark's visible frame: the item's hit rectangle and a few pixels round
+// it, where the item's name lies. The rest of the mark's cell is clear.
+Box SystemMenuMarkFrame(int n) {
+    const Box hit = SystemMenuItemHit(n);
+    return {hit.x - 5, hit.y - 4, hit.w + 10, hit.h + 8};
+}
 
 PictureLayout SystemMenuItemsLayout() {
     static const char* const kNames[6] = {"設定", "履歴", "ロード", "セーブ", "終了", "戻る"};
@@ -26,7 +57,11 @@ PictureLayout SystemMenuItemsLayout() {
         const Box name{155, 40 * k, 87, 40}, what{0, 40 * k, 155, 40};
         l.cells.push_back(name);
         l.cells.push_back(what);
-        l.labels.push_back(TextCentredIn(name, kNames[k], 18, kWhite));
+        // The name inside its hit rectangle, ending a pixel short of its
+        // right: the name cell is shown at (690, 190 + 40k).
+        const Box hit = SystemMenuItemHit(k + 1);
+        const int dx = 690 - 155, dy = 190;
+        l.labels.push_back(TextEndingAt(hit.Right() - 1 - dx, hit.y + 1 - dy, hit.h - 1, kNames[k], 14, kWhite));
         l.labels.push_back(TextStartingAt(what.x + 4, what.y, what.h, kWhat[k], 14, kGold));
     }
     return l;

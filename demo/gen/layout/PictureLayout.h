@@ -105,6 +105,14 @@ PictureLayout TitleAccentLayout();
 // The system menu's item picture and the exit panels' sheet (the replay
 // variant or not).
 PictureLayout SystemMenuItemsLayout();
+// The system menu's item n (1..6) in screen places: its hit rectangle, the
+// place its hover mark is drawn at and the mark's visible frame (inside
+// that place, round the item's name); and the mark's cell in the item
+// picture.
+Box SystemMenuItemHit(int n);
+Box SystemMenuMarkPlace(int n);
+Box SystemMenuMarkFrame(int n);
+Box SystemMenuMarkCell(int n);
 PictureLayout ExitSheetLayout(bool replay);
 // The system menu's text strip (140 x 600) and its gold bar.
 PictureLayout SystemMenuStripLayout();
