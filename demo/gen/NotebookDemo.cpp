@@ -421,6 +421,9 @@ bool ChartPictures(Writer& w) {
 }
 
 // ---- Text pages: raw Shift-JIS, CR LF line ends, in the script folder.
+// The notebook breaks a page's line after 19 characters whatever follows, so
+// each line is written to end where no stop, comma or closing bracket would
+// start the next one.
 
 bool WritePage(const fs::path& script, const char* name, const std::vector<const char*>& lines) {
     std::string bytes;
@@ -434,12 +437,12 @@ bool WritePage(const fs::path& script, const char* name, const std::vector<const
 bool TextPages(const fs::path& script) {
     fs::create_directories(script);
     bool ok = true;
-    ok &= WritePage(script, "c02_01.tx", {"駅裏の雑居ビルに事務所を構える私立探偵。", "雨の日には依頼人が来る、というのが口癖。"});
+    ok &= WritePage(script, "c02_01.tx", {"駅裏の雑居ビルに事務所を構える探偵。", "「雨の日には依頼人が来る」が口癖。"});
     ok &= WritePage(script, "c06_01.tx", {"真柴探偵事務所の助手。", "記録と聞き込みを受け持つ。細かいことによく気がつく。"});
     ok &= WritePage(script, "c10_01.tx", {"雨の夜に事務所を訪ねてきた少年。", "行方の知れない姉を探してほしいという。"});
     ok &= WritePage(script, "c10_02.tx",
                     {"佐伯湊。中学二年生。", "姉の遥が三日前から家に帰っていない。", "小さな鍵を握りしめていた。"});
-    ok &= WritePage(script, "i11_01.tx", {"事務所の机に残されていた片方だけの手袋。", "雨に濡れている。持ち主は昨夜の来客か。"});
+    ok &= WritePage(script, "i11_01.tx", {"事務所の机に残されていた片方の手袋。", "雨に濡れている。持ち主は昨夜の来客か。"});
     ok &= WritePage(script, "i21_01.tx", {"宛名のない封筒。中身は空だった。", "封は丁寧に切られている。"});
     ok &= WritePage(script, "i23_01.tx", {"色あせた写真。幼い姉弟が写っている。", "裏に住所が書き込まれていた。"});
     ok &= WritePage(script, "i29_01.tx", {"少年が持っていた小さな鍵。", "番号が刻印されている。駅のロッカーのものらしい。"});
