@@ -5,6 +5,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "layout/CalendarLayout.h"
 
 #include "platform/TextCodec.h"
 
@@ -49,14 +50,12 @@ Canvas DayParts(bool& ok) {
 }
 
 // Day n: the day in large type above the line (rows 0-79) and its date
-// below it (rows 80-123).
+// below it (rows 80-123), the date the diary's calendar gives it.
 Canvas DayPicture(int n, bool& ok) {
     static const char* const kDays[] = {"一日目", "二日目", "三日目", "四日目", "五日目", "六日目", "七日目"};
-    static const char* const kDates[] = {"十月一日　月曜日", "十月二日　火曜日", "十月三日　水曜日", "十月四日　木曜日",
-                                         "十月五日　金曜日", "十月六日　土曜日", "十月七日　日曜日"};
     Canvas c(760, 124, 0);
     ok &= demo::DrawTextCentred(c, 0, 4, 760, 72, Sj(kDays[n - 1]), 64, kWhite);
-    ok &= demo::DrawTextCentred(c, 0, 88, 760, 30, Sj(kDates[n - 1]), 24, 0xFFB8C8E8u);
+    ok &= demo::DrawTextCentred(c, 0, 88, 760, 30, Sj(demo::DayCardDate(n).c_str()), 24, 0xFFB8C8E8u);
     return c;
 }
 

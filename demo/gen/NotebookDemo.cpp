@@ -10,6 +10,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "layout/CalendarLayout.h"
 #include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
@@ -255,43 +256,12 @@ bool ProofPictures(Writer& w) {
 
 // ---- Diary
 
-// The place of a story day on the calendar (as the notebook places it).
-bool CalendarPlace(int day, int& x, int& y) {
-    static const int cols[7] = {504, 534, 564, 594, 624, 654, 684};
-    struct Run {
-        int first, last, y, column;
-    };
-    static const Run runs[] = {{8, 8, 149, 6},   {9, 15, 169, 0},  {16, 22, 189, 0}, {23, 23, 209, 0},
-                               {24, 24, 209, 1}, {25, 25, 209, 2}, {26, 26, 209, 4}, {27, 27, 209, 6},
-                               {28, 34, 229, 0}, {35, 41, 149, 0}, {42, 48, 169, 0}, {49, 52, 189, 0}};
-    for (const Run& r : runs)
-        if (day >= r.first && day <= r.last) {
-            x = cols[r.column + day - r.first];
-            y = r.y;
-            return true;
-        }
-    return false;
-}
-
 bool DiaryPictures(Writer& w) {
-    // Two months side by side at x 216 and 432 (the cells the tab cuts),
-    // each day's number in its square, then the two marks below.
+    // Two months side by side at x 216 and 432 (the cells the tab cuts), a
+    // real calendar of each, then the two marks below.
     Canvas c(648, 160, 0);
-    for (int m = 0; m < 2; ++m) {
-        const int left = 216 * (m + 1);
-        c.Frame(left, 0, 216, 140, kRule, 1);
-        w.ok &= Text(c, left + 6, 4, m == 0 ? "十月" : "十一月", 14, kSoftInk);
-        static const char* const kWeek[7] = {"日", "月", "火", "水", "木", "金", "土"};
-        for (int d = 0; d < 7; ++d)
-            w.ok &= Centred(c, left + 4 + 30 * d, 22, 30, 16, kWeek[d], 12, d == 0 ? kRed : kSoftInk);
-        for (int day = m == 0 ? 8 : 35; day <= (m == 0 ? 34 : 52); ++day) {
-            int x = 0, y = 0;
-            if (!CalendarPlace(day, x, y)) continue;
-            char n[16];
-            std::snprintf(n, sizeof n, "%d", m == 0 ? day - 7 : day - 34);
-            w.ok &= demo::DrawTextCentred(c, left + x - 500, y - 110, 30, 19, n, 12, kInk);
-        }
-    }
+    for (int m = 0; m < 2; ++m) c.Frame(216 * (m + 1), 0, 216, 140, kRule, 1);
+    w.ok &= demo::DrawLabels(c, demo::CalendarLayout());
     c.Fill(0, 140, 30, 19, 0x70F0C040u);   // the current day
     c.Frame(30, 140, 32, 20, kRed, 2);     // the selected day
     w.Put("note_p02.bmp", c);
