@@ -151,7 +151,9 @@ Canvas ActTitle(int act, bool& ok) {
 
 // ---- Announcement card
 
-Canvas AnnouncementBase(int n) {
+// The first base closes the chapter just played, the second names the one
+// the previews announce; each fades in and out on white.
+Canvas AnnouncementBase(int n, bool& ok) {
     Canvas c(800, 600);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
@@ -159,6 +161,16 @@ Canvas AnnouncementBase(int n) {
             c.Put(x, y, n == 1 ? Rgb(int(230 - 90 * d), int(220 - 80 * d), int(200 - 60 * d))
                                : Rgb(int(200 - 70 * d), int(210 - 70 * d), int(230 - 60 * d)));
         }
+    constexpr uint32_t kInk = 0xFF303848u;
+    if (n == 1) {
+        ok &= demo::DrawTextCentred(c, 0, 190, 800, 40, Sj("真柴探偵事務所　事件簿"), 26, kInk);
+        ok &= demo::DrawTextCentred(c, 0, 250, 800, 72, Sj("第一章　十四番の鍵"), 52, kInk);
+        ok &= demo::DrawTextCentred(c, 0, 350, 800, 40, Sj("了"), 30, 0xFF806040u);
+    } else {
+        // Below the rays and below the lines the text picture fades in over.
+        ok &= demo::DrawTextCentred(c, 0, 400, 800, 40, Sj("次章予告"), 26, kInk);
+        ok &= demo::DrawTextCentred(c, 0, 444, 800, 72, Sj("第二章　港の灯"), 52, kInk);
+    }
     return c;
 }
 
@@ -174,10 +186,12 @@ Canvas AnnouncementRays() {
     return c;
 }
 
+// What follows the card: the case in pictures, the two previews of the next
+// chapter and the detective's last morning.
 Canvas AnnouncementText(bool& ok) {
     Canvas c(510, 484, 0);
-    static const char* const kLines[] = {"ご覧いただき、ありがとうございました。", "", "真柴探偵事務所の事件簿は、",
-                                         "まだ続きます。", "", "次の雨の日に、また。"};
+    static const char* const kLines[] = {"第一章は、ここで幕を閉じます。", "", "このあとは、事件の振り返りと",
+                                         "第二章の予告をふたつ。", "", "そして、霧の晴れた朝へ。"};
     int y = 110;
     for (const char* line : kLines) {
         if (*line) ok &= demo::DrawTextCentred(c, 0, y, 510, 40, Sj(line), 24, 0xFF303848u);
@@ -214,8 +228,8 @@ bool Run(const DemoContext& context) {
     ok &= write("noise.bmp", Noise());
     ok &= write("maku_t_01.bmp", ActTitle(1, ok));
     ok &= write("maku_t_02.bmp", ActTitle(2, ok));
-    ok &= write("ann_base.bmp", AnnouncementBase(1));
-    ok &= write("ann_base02.bmp", AnnouncementBase(2));
+    ok &= write("ann_base.bmp", AnnouncementBase(1, ok));
+    ok &= write("ann_base02.bmp", AnnouncementBase(2, ok));
     ok &= write("ann_base03.bmp", AnnouncementRays());
     ok &= write("ann_moji.bmp", AnnouncementText(ok));
     ok &= write("g_o_base.bmp", GameOverBase());
