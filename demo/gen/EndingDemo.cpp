@@ -60,18 +60,37 @@ Canvas Harbour() {
     return c;
 }
 
-// The page of the logbook: the pan shows a 250x380 window of it, its source
-// moving from x 450 back to x 1.
+// One column of vertical writing centred on x: a full stop or a comma sits
+// in the upper right of its cell, as vertical type sets it.
+bool Column(Canvas& c, int x, int y, const char* utf8, int height, uint32_t colour) {
+    const std::string text = Sj(utf8), stop = Sj("。"), comma = Sj("、");
+    bool ok = true;
+    for (size_t i = 0; i < text.size(); i += 2, y += height) {
+        const std::string ch = text.substr(i, 2);
+        const bool mark = ch == stop || ch == comma;
+        ok &= demo::DrawText(c, x - height / 2 + (mark ? height * 3 / 5 : 0), y - (mark ? height * 3 / 5 : 0), ch, height,
+                             colour);
+    }
+    return ok;
+}
+
+// The page of the logbook, written in columns from right to left. The pan
+// shows a 250 x 380 window of it whose source moves from x 450 back to x 1,
+// so the page is read column by column as it passes; the window then rests
+// on the three columns left of x 250 while the last lines are spoken, so
+// those hold a whole entry and no column crosses x 250.
 Canvas Logbook(bool& ok) {
     Canvas c(800, 600, Rgb(214, 198, 160));
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; x += 3) c.Put(x + (y % 3), y, Rgb(206, 190, 150));
-    for (int y = 130; y < 600; y += 34) c.Fill(20, y, 760, 1, Rgb(170, 150, 118));
-    static const char* const kRows[] = {"十月一日　霧。港に戻る。",     "北の灯台より、かすかな灯りあり。",
-                                        "娘と息子に、この航海のことを。", "鍵は、いつもの箱の中に。",
-                                        "霧が晴れたら、必ず帰る。",       "　　　　　　　　　　船長　記す"};
-    ok &= demo::DrawText(c, 40, 40, Sj("航海日誌"), 56, 0xFF3A2A1Au);
-    for (int i = 0; i < 6; ++i) ok &= demo::DrawText(c, 40, 136 + i * 68, Sj(kRows[i]), 30, 0xFF4A3828u);
+    for (int x = 60; x < 780; x += 70) c.Fill(x, 10, 1, 360, Rgb(170, 150, 118));  // the ruled columns
+    constexpr uint32_t kInk = 0xFF4A3828u;
+    ok &= Column(c, 725, 24, "航海日誌", 34, 0xFF3A2A1Au);
+    static const char* const kColumns[] = {"十月一日　霧。港に戻る。", "北の灯台に灯りが見える。", "娘と息子に、",
+                                           "この航海のことを、",       "いつか話してやりたい。",     "十月二日　晴れ。",
+                                           "鍵は、いつもの箱の中に。", "霧が晴れたら、必ず帰る。"};
+    for (int i = 0; i < 8; ++i) ok &= Column(c, 655 - 70 * i, 24, kColumns[i], 28, kInk);
+    ok &= Column(c, 95, 220, "船長　記す", 28, kInk);
     return c;
 }
 
