@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -59,6 +62,32 @@ TEST(DemoFolder, TheDemosOwnSceneWinsOverTheListsPlaceholder) {
     // The placeholder's line names its place in the list ("一覧の" in code page 932).
     EXPECT_EQ(bytes.find("\x88\xEA\x97\x97\x82\xCC"), std::string::npos);
     platform::SetGameFolder({});
+}
+
+// A message id names the read flag of its message, and read flags are kept
+// for the whole game: two messages under one id would pass for each other,
+// so a skip of read text would pass over the one never read. Every id the
+// demo's scripts set is set once.
+TEST(DemoFolder, EveryMessageIdNamesOneMessage) {
+    const fs::path scripts = fs::path(SORVANE_SOURCE_DIR) / "demo" / "scripts";
+    const std::regex setId(R"(^\s*SetMessageId\s+(\d+))");
+    std::map<int, std::string> firstAt;
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(scripts)) {
+        if (entry.path().extension() != ".txt") continue;
+        std::ifstream in(entry.path());
+        int lineNo = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++lineNo;
+            std::smatch m;
+            if (!std::regex_search(line, m, setId)) continue;
+            ++seen;
+            const std::string here = entry.path().filename().string() + ":" + std::to_string(lineNo);
+            auto [at, fresh] = firstAt.emplace(std::stoi(m[1]), here);
+            EXPECT_TRUE(fresh) << "message id " << m[1] << " at " << here << " is set before at " << at->second;
+        }
+    }
+    EXPECT_GT(seen, 0);
 }
 
 }  // namespace

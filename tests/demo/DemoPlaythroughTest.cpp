@@ -158,7 +158,7 @@ const std::vector<std::string> kStory = {
     // harbour.
     "story03.s 20", "story03.s 21", "story03.s 22",
     "05a_0315_0320.s 200", "05a_0315_0320.s 201", "05a_0315_0320.s 202",
-    "story04.s 14", "story04.s 15", "story04.s 16", "story04.s 17", "story04.s 18", "story04.s 19",
+    "story04.s 23", "story04.s 24", "story04.s 25", "story04.s 26", "story04.s 27", "story04.s 28",
     // inquiry.s and the map's places: the shopping street, the hospital, the
     // old harbour, where the shed is searched: the lamp, the notice board,
     // the crate twice (its close-up opens), the key in the close-up.
@@ -178,7 +178,7 @@ const std::vector<std::string> kStory = {
     "trailers.s 60", "pictures", "trailers.s 61", "trailer", "trailers.s 62", "second trailer",
     // ending.s: the epilogue, the choice of the dawn staff roll, the last
     // message; the title, whose gallery is open now, and back.
-    "ending.s 70", "epilogue", "ending.s 71", "choice", "dawn staff roll", "ending.s 83",
+    "ending.s 84", "epilogue", "ending.s 85", "choice", "dawn staff roll", "ending.s 83",
     "title", "gallery", "title",
 };
 
