@@ -692,6 +692,26 @@ public:
     // ---- Sprite slots
     SpriteSlots spriteSlots;
 
+    // What the scene picture (image slot 0) shows beyond what the layer
+    // names rebuild, kept so that a save can bring it back: the pan leaves
+    // the view of its own picture there and every colour fade blends its
+    // colour over the scene, neither of them through layer 1.
+    struct ShownScene {
+        static constexpr int kFadeLimit = 2;
+        static constexpr uint8_t kUnknownLayer = 0xFF;
+        // The layer slot whose picture the scene shows: 1 when it came from
+        // layer 1 (a transition or crossfade), the pan picture's slot (0 to
+        // 9) after a pan, kUnknownLayer when no layer name describes it.
+        uint8_t layer = 1;
+        int16_t viewX = 0, viewY = 0;  // the top-left corner of the view in that picture
+        uint8_t fadeCount = 0;         // colour fades over it since, oldest first
+        uint32_t fades[kFadeLimit] = {};
+    };
+    ShownScene shownScene;
+    // The scene now comes from layer 1 (transition, crossfade, the restored
+    // background).
+    void SceneShowsLayer1() { shownScene = ShownScene{}; }
+
     // ---- Effect state
     uint8_t spriteWaitArg = 0;
     uint8_t opacityWaveStarted = 0;

@@ -112,6 +112,7 @@ uint8_t* SceneEngine::RestoreLayers(uint8_t* ip) {
             ReplaceImageSlot(kCleanBackgroundSlot, picture);
             CopyScreen(gImageSlots[kSceneSlot], picture);
             CopyScreen(gImageSlots[kBackSurfaceSlot], picture);
+            SceneShowsLayer1();
         } else {
             ReplaceWithScreenCopy(kNextPictureSlot, gImageSlots[kCleanBackgroundSlot]);
         }

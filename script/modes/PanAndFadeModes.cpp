@@ -211,6 +211,12 @@ bool SceneEngine::RunPicturePan() {
                 // The final view becomes the scene.
                 Blit(Slot(kBackSurfaceSlot), 0, 0, picture, panToX, panToY, kClientWidth, kClientHeight);
                 Blit(Slot(kSceneSlot), 0, 0, picture, panToX, panToY, kClientWidth, kClientHeight);
+                // A save finds the picture again by its layer name; a pan
+                // picture without one (slots above 9) cannot be rebuilt.
+                shownScene = ShownScene{};
+                shownScene.layer = slot < kLayerCount ? static_cast<uint8_t>(slot) : ShownScene::kUnknownLayer;
+                shownScene.viewX = panToX;
+                shownScene.viewY = panToY;
             }
             DeleteImageSlot(slot);
             modeStep = 3;
@@ -261,6 +267,7 @@ bool SceneEngine::RunColourFade() {
             if (!Slot(kCleanBackgroundSlot)) ReplaceImageSlot(kCleanBackgroundSlot, NewScreenPicture());
             CopyScreen(Slot(kCleanBackgroundSlot), Slot(kNextPictureSlot));
             DeleteImageSlot(kNextPictureSlot);
+            if (shownScene.fadeCount < ShownScene::kFadeLimit) shownScene.fades[shownScene.fadeCount++] = fadeColour;
             modeStep = 3;
             break;
         default:
@@ -308,6 +315,7 @@ bool SceneEngine::RunCrossfadeUnderWindow() {
             // its window over the copy.
             CopyScreen(Slot(kSceneSlot), Slot(kNextPictureSlot));
             CopyScreen(Slot(kBackSurfaceSlot), gWindowCopyImage);
+            SceneShowsLayer1();
             modeStep = 3;
             break;
         default:

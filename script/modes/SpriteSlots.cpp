@@ -214,6 +214,9 @@ Rect32 StartedSpritesBox(const SpriteSlots& s, Rect32 box) {
 uint8_t* SceneEngine::ResetSprites(uint8_t* ip) {
     spriteMask = 0;
     for (int i = 0; i < kSpriteSlotTotal; ++i) {
+        // As with a cleared slot: what was never baked leaves the scene with
+        // its slot, and a restored game must not draw it.
+        if (!spriteSlots.baked[i]) ClearSpriteRecord(i);
         ClearSlotFields(spriteSlots, i);
         DeleteSpritePicture(i);
     }
@@ -236,6 +239,14 @@ uint8_t* SceneEngine::BakeSprites(uint8_t* ip) {
         if (level <= 0) continue;
         const int l = static_cast<int>(level);
         s.baked[i] = 1;
+        // The record a save keeps of the slot is what this bake drew: its
+        // place now (a slot may be baked while it still moves) and the
+        // level of its wave's end, not the motion's target and peak.
+        if (SceneManager* m = gSceneManager) {
+            const int16_t drawn[kSpritePlacementRows] = {s.destX[i], s.destY[i], s.destW[i], s.destH[i], s.srcX[i],
+                                                         s.srcY[i],  s.srcW[i],  s.srcH[i],  static_cast<int16_t>(l)};
+            for (int row = 0; row < kSpritePlacementRows; ++row) m->spritePlacement[row][i] = drawn[row];
+        }
         if (pic->SourceBitDepth() == 32) {
             AlphaFadeStretch(Scene(), s, i, pic, l);
             AlphaFadeStretch(Back(), s, i, pic, l);

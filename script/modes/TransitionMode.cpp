@@ -142,11 +142,14 @@ bool SceneEngine::RunTransitionMode(uint8_t type, uint32_t duration) {
                 CopyScreen(slots[kSceneSlot], gWindowCopyImage);
                 BlitAlphaFade(slots[kSceneSlot], 0, 0, gWindowBaseImage, 0, 0, ImageWidth(gWindowBaseImage),
                               ImageHeight(gWindowBaseImage), Opacity());
+                SceneShowsLayer1();
             } else if (effectKind == 3) {
                 // The old scene stays in slot 0.
             } else if (effectKind == 2 || effectKind == 34) {
                 CopyScreen(slots[kSceneSlot], slots[kBackSurfaceSlot]);
+                SceneShowsLayer1();
             } else {
+                SceneShowsLayer1();
                 DeleteRuleImage();
                 if (windowStyle != 1 && windowDuringTransition) {
                     // Slot 64 keeps the last frame, window included.

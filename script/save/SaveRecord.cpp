@@ -11,8 +11,10 @@
 #include "frame/SceneManager.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
 #include "platform/HostFile.h"
 #include "script/SceneEngine.h"
+#include "script/SlotMath.h"
 #include "script/save/SaveRecordIo.h"
 
 SaveRecord gSaveImage;
@@ -49,6 +51,100 @@ void PutComplemented(uint8_t* out, const char (*rows)[kBacklogRowBytes]) {
     // The rows lie back to back.
     static_assert(size_t(kBacklogRows) * kBacklogRowBytes % 4096 == 0);
     save::CopyComplemented(out, reinterpret_cast<const uint8_t*>(rows), size_t(kBacklogRows) * kBacklogRowBytes);
+}
+
+void Put24(uint8_t* at, uint32_t v) {
+    v = std::min<uint32_t>(v, 0xFFFFFF);
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
+    at[2] = static_cast<uint8_t>(v >> 16);
+}
+
+uint8_t Opacity8(int16_t v) { return static_cast<uint8_t>(std::clamp<int>(v, 0, 255)); }
+
+// Where a live sprite's motion and wave lead, as its record's placement:
+// the geometry and the opacity a restore draws it with.
+void PutLiveSprite(uint8_t* b, const SpriteSlots& s, int i) {
+    using namespace save;
+    const bool moving = s.moveDuration[i] != 0;
+    int16_t level = s.opacity[i];
+    if (s.waveActive[i])
+        level = static_cast<int16_t>(
+            slotmath::Trunc(slotmath::Sine(int64_t(s.waveFromAngle[i]) + s.waveToAngle[i]) * s.toOpacity[i]));
+    const int16_t rows[kSpritePlacementRows] = {
+        moving ? s.toDestX[i] : s.destX[i], moving ? s.toDestY[i] : s.destY[i],
+        moving ? s.toDestW[i] : s.destW[i], moving ? s.toDestH[i] : s.destH[i],
+        moving ? s.toSrcX[i] : s.srcX[i],   moving ? s.toSrcY[i] : s.srcY[i],
+        moving ? s.toSrcW[i] : s.srcW[i],   moving ? s.toSrcH[i] : s.srcH[i],
+        level};
+    for (int row = 0; row < kSpritePlacementRows; ++row)
+        PutS16At(b, kSpritePlacement.offset + (row * kSpriteSlotCount + i) * 2, rows[row]);
+}
+
+// The scene block (see SaveRecord.h): what the scene shows, how each sprite
+// record is drawn, the quake and the character motions, for a restore to
+// bring them back as the player saw them. Live sprites are written into the
+// record's placement where their motions lead.
+void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
+    using namespace save;
+    uint8_t* x = b + kSceneBlock.offset;
+    std::memset(x, 0, kSceneBlock.size);
+    const uint32_t at = kSceneBlock.offset;
+    PutU16At(b, at + kSceneMarkAt, kSceneBlockMark);
+    const SceneEngine::ShownScene& shown = e.shownScene;
+    x[kSceneLayerAt] = shown.layer;
+    x[kSceneFadeCountAt] = shown.fadeCount;
+    PutS16At(b, at + kSceneViewXAt, shown.viewX);
+    PutS16At(b, at + kSceneViewYAt, shown.viewY);
+    for (int k = 0; k < shown.fadeCount && k < SceneEngine::ShownScene::kFadeLimit; ++k)
+        PutU32At(b, at + kSceneFadesAt + 4 * k, shown.fades[k]);
+
+    const uint32_t now = platform::TimeGetTime();
+    PutU32At(b, at + kSaveClockAt, now);
+    // The rotation quake draws through layer 1, which a restore rebuilds as
+    // the scene: it is not brought back.
+    if (e.quakeActive && e.quakeMode != 10) {
+        x[kQuakeFlagsAt] = static_cast<uint8_t>(1 | (e.quakeRepeat ? 2 : 0));
+        x[kQuakeModeAt] = e.quakeMode;
+        PutS16At(b, at + kQuakeAmplitudeAt, e.quakeAmplitude);
+        PutS32At(b, at + kQuakePeriodAt, e.quakePeriod);
+        PutS32At(b, at + kQuakePhaseAt, e.quakePhase);
+        PutU32At(b, at + kQuakeElapsedAt, now - e.quakeStartTime);
+    }
+
+    const SpriteSlots& s = e.spriteSlots;
+    for (int i = 0; i < kSpriteSlotCount; ++i) {
+        if (m.spriteNames[i][0] == 0) continue;
+        // A named slot without a picture was cleared after its bake (a slot
+        // cleared unbaked loses its record).
+        const bool live = gSpriteImages[i] != nullptr;
+        const bool stamped = !live || s.baked[i];
+        x[kSpriteDrawAt + i] = static_cast<uint8_t>((stamped ? kSpriteStamped : 0) | (live ? kSpriteLive : 0));
+        x[kSpriteKindAt + i] = live ? s.moveKind[i] : 0;
+        if (live && !stamped) PutLiveSprite(b, s, i);
+    }
+
+    // The record stores every shown icon as having appeared (phase 1); an
+    // icon still appearing goes on appearing in a restored game, its start
+    // time counted from the save's clock.
+    for (int i = 0; i < kIconSlotCount; ++i)
+        if (e.iconSlots.state[i] != 0 && e.iconSlots.phase[i] == 0) x[kIconsAppearingAt] |= static_cast<uint8_t>(1 << i);
+
+    if (e.notebookFlashActive)
+        PutU16At(b, kNotebookPulse.offset, static_cast<uint16_t>(std::min<uint32_t>(now - e.notebookFlashStart, 0xFFFE) + 1));
+
+    const CharacterMotion& c = e.characterMotions;
+    for (int i = 0; i < kCharacterMotionCount; ++i) {
+        if (!c.active[i]) continue;
+        uint8_t* mo = x + kMotionsAt + i * kMotionBytes;
+        mo[0] = static_cast<uint8_t>((c.state[i] & 3) | 4 | (std::min<uint8_t>(c.kind[i], 31) << 3));
+        PutS16At(b, at + kMotionsAt + i * kMotionBytes + 1, c.fromX[i]);
+        PutS16At(b, at + kMotionsAt + i * kMotionBytes + 3, c.toX[i]);
+        mo[5] = Opacity8(c.fromAlpha[i]);
+        mo[6] = Opacity8(c.toAlpha[i]);
+        Put24(mo + 7, static_cast<uint32_t>(std::max<int32_t>(c.duration[i], 0)));
+        Put24(mo + 10, now - c.startTime[i]);
+    }
 }
 
 }  // namespace
@@ -96,6 +192,8 @@ void BuildSaveImage() {
         PutS16At(b, kIconAlpha.offset + i * 2, icons.alpha[i]);
         PutU32At(b, kIconDuration.offset + i * 4, icons.duration[i]);
     }
+
+    PutSceneBlock(b, e, m);
 
     PutBytes(b, kCharacterNames, m.characterNames);
     PutBytes(b, kCharacterDrawArgs, m.characterDrawArgs);

@@ -140,6 +140,52 @@ static_assert(kNotebookPeople.size == 8 * 45 + 1);
 static_assert(kNotebookProofs.size == 6 * 256 + 1);
 static_assert(kNotebookDiary.size == 1 + 2 * 100);
 
+// The scene block. The two reserved bytes at 0x876a, the sprite slots' two
+// reserved words (nothing ever sets them: they are 0 in every save) and the
+// 40 reserved bytes after them lie back to back, 122 bytes. A save of this
+// program marks them with kSceneBlockMark in the first two bytes and keeps
+// there what the other fields cannot hold for the picture to come back as it
+// was: what the scene picture shows (a pan's view, colour fades), how each
+// sprite slot's record is drawn, the quake, the character motions, the
+// clock of the save (which the icons' start times count in) and the icons
+// still appearing. A
+// record without the mark (all 0, the layout without the block) loads as it
+// always did: the scene from layer 1, every recorded sprite stamped into it,
+// no quake and no motion.
+constexpr Field kSceneBlock{0x876a, 122};
+static_assert(kSceneBlock.offset == kReserved2.offset &&
+              kSceneBlock.offset + kSceneBlock.size == kReserved3.offset + kReserved3.size);
+constexpr uint16_t kSceneBlockMark = 0x5253;  // the bytes "SR"
+// Offsets inside the block.
+constexpr uint32_t kSceneMarkAt = 0;         // u16
+constexpr uint32_t kSceneLayerAt = 2;        // u8: layer slot the scene picture shows (see ShownScene)
+constexpr uint32_t kSceneFadeCountAt = 3;    // u8
+constexpr uint32_t kSceneViewXAt = 4;        // s16
+constexpr uint32_t kSceneViewYAt = 6;        // s16
+constexpr uint32_t kSceneFadesAt = 8;        // u32[2]: A, R, G, B from the top byte down
+constexpr uint32_t kSaveClockAt = 16;        // u32: the clock at the save, which the icons' start times count in
+constexpr uint32_t kQuakeFlagsAt = 20;       // u8: bit 0 active, bit 1 repeat
+constexpr uint32_t kQuakeModeAt = 21;        // u8
+constexpr uint32_t kQuakeAmplitudeAt = 22;   // s16
+constexpr uint32_t kQuakePeriodAt = 24;      // s32
+constexpr uint32_t kQuakePhaseAt = 28;       // s32: the phase the saved picture showed
+constexpr uint32_t kQuakeElapsedAt = 32;     // u32: ms from the quake's start to the save
+constexpr uint32_t kSpriteDrawAt = 36;       // u8[10]: kSpriteStamped | kSpriteLive
+constexpr uint32_t kSpriteKindAt = 46;       // u8[10]: a live slot's blend kind (its motion kind)
+constexpr uint32_t kMotionsAt = 56;          // 5 x kMotionBytes: the character motions
+constexpr uint32_t kMotionBytes = 13;
+// Outside the block, in the two reserved bytes at 0x9902 and read only with
+// the block's mark: the notebook button's pulse, 1 + the ms from its start to
+// the save (at most 0xFFFF), 0 when it does not pulse.
+constexpr Field kNotebookPulse = kReserved9;
+constexpr uint32_t kIconsAppearingAt = 121;  // u8: bit i set while icon slot i was still appearing
+static_assert(kMotionsAt + 5 * kMotionBytes <= kIconsAppearingAt && kIconsAppearingAt < kSceneBlock.size);
+// Inside one motion: u8 state | active << 2 | kind << 3 (a kind above 4
+// draws nothing, so 31 stands for all of them); s16 from x; s16 to x; u8
+// from and to opacity; u24 duration; u24 ms from its start to the save.
+constexpr uint8_t kSpriteStamped = 1;  // the slot's record was baked into the scene
+constexpr uint8_t kSpriteLive = 2;     // the slot is drawn over the scene every frame
+
 // Thumbnail geometry: pixel (i, j) is pixel (8i, 8j) of the source picture.
 constexpr int kThumbnailWidth = 100;
 constexpr int kThumbnailHeight = 75;

@@ -19,6 +19,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
@@ -165,7 +166,9 @@ bool ReadWorkingScript(Working& w, std::string* error) {
     if (!gSceneEngine || !gSceneEngine->ReadScriptFile(w.scriptName.c_str(), w.script) || w.script.empty())
         return Refuse(error, "the script " + w.scriptName + " cannot be read");
     const int32_t resume = GetS32(w.bytes.data(), kResumeOffset);
-    if (resume < 0 || static_cast<size_t>(resume) >= w.script.size())
+    // The end of the script is a resume point too: a save at a script's
+    // last message goes on from there as the played game does.
+    if (resume < 0 || static_cast<size_t>(resume) > w.script.size())
         return Refuse(error, "the resume point " + std::to_string(resume) + " lies outside " + w.scriptName);
     return true;
 }
@@ -306,28 +309,212 @@ void ApplyLayerFilters(const uint8_t* b) {
     }
 }
 
-// The saved sprites drawn onto layer 1 at the placement and opacity they
-// were baked with, and drawn the way the bake draws them: a picture with an
-// alpha channel blended by it, any other faded in whole.
-void RestoreSprites(platform::Window* hwnd) {
+// The scene block of a save of this program, or null for a record without
+// it (see SaveRecord.h).
+const uint8_t* SceneBlock(const uint8_t* b) {
+    return GetU16At(b, kSceneBlock.offset + kSceneMarkAt) == kSceneBlockMark ? b + kSceneBlock.offset : nullptr;
+}
+
+void StampSprite(Image* pic, int i) {
+    const auto& p = gSceneManager->spritePlacement;
+    const int level = p[kSpriteOpacity][i];
+    if (!pic || level <= 0) return;
+    if (pic->SourceBitDepth() == 32)
+        BlitAlphaFadeStretch(Layer(), p[kSpriteDestX][i], p[kSpriteDestY][i], p[kSpriteDestWidth][i],
+                             p[kSpriteDestHeight][i], pic, p[kSpriteSourceX][i], p[kSpriteSourceY][i],
+                             p[kSpriteSourceWidth][i], p[kSpriteSourceHeight][i], level);
+    else
+        BlitFade(Layer(), p[kSpriteDestX][i], p[kSpriteDestY][i], p[kSpriteDestWidth][i], p[kSpriteDestHeight][i],
+                 pic, 0, p[kSpriteSourceX][i], p[kSpriteSourceY][i], p[kSpriteSourceWidth][i],
+                 p[kSpriteSourceHeight][i], level);
+}
+
+// A live slot again, settled where its motion and wave led: started, on its
+// recorded placement at its recorded opacity, not moving, no wave.
+void MakeLiveSprite(SceneEngine& e, int i, uint8_t kind) {
+    const auto& p = gSceneManager->spritePlacement;
+    SpriteSlots& s = e.spriteSlots;
+    int16_t* from[] = {s.fromDestX, s.fromDestY, s.fromDestW, s.fromDestH, s.fromSrcX, s.fromSrcY, s.fromSrcW, s.fromSrcH};
+    int16_t* now[] = {s.destX, s.destY, s.destW, s.destH, s.srcX, s.srcY, s.srcW, s.srcH};
+    int16_t* to[] = {s.toDestX, s.toDestY, s.toDestW, s.toDestH, s.toSrcX, s.toSrcY, s.toSrcW, s.toSrcH};
+    for (int row = 0; row < 8; ++row) from[row][i] = now[row][i] = to[row][i] = p[row][i];
+    s.opacity[i] = s.fromOpacity[i] = s.toOpacity[i] = p[kSpriteOpacity][i];
+    s.moveKind[i] = kind;
+    s.started[i] = 1;
+}
+
+// The sprites. Every slot of the game before the load is emptied first:
+// nothing of it goes on drawing over the restored scene. A save of this
+// program says for each recorded slot whether it was baked into the scene
+// (stamped onto layer 1 at the placement and opacity the bake drew) and
+// whether it was still drawn over the scene (a live slot again); a record
+// without the scene block stamps every recorded slot, drawn the way the bake
+// draws it: a picture with an alpha channel blended by it, any other faded
+// in whole.
+void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block) {
     SceneManager& m = *gSceneManager;
-    const auto& p = m.spritePlacement;
+    SpriteSlots& s = e.spriteSlots;
+    const int32_t waitTimeout = s.waitTimeout;
+    const uint32_t waitStart = s.waitStart;
+    s = SpriteSlots{};
+    s.waitTimeout = waitTimeout;
+    s.waitStart = waitStart;
+    e.spriteMask = 0;
+    for (int i = 0; i < kSpriteSlotTotal; ++i) {
+        delete gSpriteImages[i];
+        gSpriteImages[i] = nullptr;
+    }
     for (int i = 0; i < kSpriteSlotCount; ++i) {
         if (m.spriteNames[i][0] == 0) continue;
-        delete gSpriteImages[i];
-        gSpriteImages[i] = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
-        Image* pic = gSpriteImages[i];
-        const int level = p[kSpriteOpacity][i];
-        if (!pic || level <= 0) continue;
-        if (pic->SourceBitDepth() == 32)
-            BlitAlphaFadeStretch(Layer(), p[kSpriteDestX][i], p[kSpriteDestY][i], p[kSpriteDestWidth][i],
-                                 p[kSpriteDestHeight][i], pic, p[kSpriteSourceX][i], p[kSpriteSourceY][i],
-                                 p[kSpriteSourceWidth][i], p[kSpriteSourceHeight][i], level);
-        else
-            BlitFade(Layer(), p[kSpriteDestX][i], p[kSpriteDestY][i], p[kSpriteDestWidth][i], p[kSpriteDestHeight][i],
-                     pic, 0, p[kSpriteSourceX][i], p[kSpriteSourceY][i], p[kSpriteSourceWidth][i],
-                     p[kSpriteSourceHeight][i], level);
+        const uint8_t draw = block ? block[kSpriteDrawAt + i] : kSpriteStamped;
+        if (draw == 0) continue;
+        Image* pic = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
+        if (draw & kSpriteStamped) StampSprite(pic, i);
+        if (!block) {
+            // The picture stays in its slot, which draws nothing (no wave).
+            gSpriteImages[i] = pic;
+        } else if ((draw & kSpriteLive) && pic) {
+            gSpriteImages[i] = pic;
+            s.baked[i] = (draw & kSpriteStamped) ? 1 : 0;
+            MakeLiveSprite(e, i, block[kSpriteKindAt + i]);
+        } else {
+            delete pic;
+        }
     }
+}
+
+// The view a pan left as the scene, from the pan picture's layer name; the
+// pan freed that picture, so its slot is emptied again afterwards.
+void ApplyShownView(const uint8_t* block) {
+    if (!block) return;
+    const int layer = block[kSceneLayerAt];
+    if (layer <= kNextPictureSlot || layer >= kLayerCount) return;
+    Image* picture = gImageSlots[layer];
+    if (picture && Layer()) {
+        const int16_t vx = GetS16At(block, kSceneViewXAt), vy = GetS16At(block, kSceneViewYAt);
+        Blit(Layer(), 0, 0, picture, vx, vy, kClientWidth, kClientHeight);
+    }
+    DeleteImageSlot(layer);
+}
+
+// The colour fades over the scene since it was shown, each blended as the
+// colour fade blends it; the clean background copy takes the coloured
+// picture, as the fade leaves it.
+void ApplyShownFades(const uint8_t* block) {
+    if (!block || !Layer()) return;
+    const int count = std::min<int>(block[kSceneFadeCountAt], SceneEngine::ShownScene::kFadeLimit);
+    for (int k = 0; k < count; ++k) {
+        const uint32_t fade = GetU32At(block, kSceneFadesAt + 4 * k);
+        Image* colour = RestoreScratch();
+        colour->FillRect(0, 0, kClientWidth, kClientHeight, static_cast<int>(fade & 0xFFFFFF));
+        BlitFade(Layer(), 0, 0, kClientWidth, kClientHeight, colour, 0, 0, 0, kClientWidth, kClientHeight,
+                 static_cast<int>(fade >> 24));
+    }
+    if (count > 0) ReplaceWithScreenCopy(kCleanBackgroundSlot, Layer());
+}
+
+void RestoreShownScene(SceneEngine& e, const uint8_t* block) {
+    e.SceneShowsLayer1();
+    if (!block) return;
+    SceneEngine::ShownScene& shown = e.shownScene;
+    shown.layer = block[kSceneLayerAt];
+    shown.viewX = GetS16At(block, kSceneViewXAt);
+    shown.viewY = GetS16At(block, kSceneViewYAt);
+    shown.fadeCount = static_cast<uint8_t>(std::min<int>(block[kSceneFadeCountAt], SceneEngine::ShownScene::kFadeLimit));
+    for (int k = 0; k < shown.fadeCount; ++k) shown.fades[k] = GetU32At(block, kSceneFadesAt + 4 * k);
+}
+
+// The quake as it ran at the save, at the time and phase the saved picture
+// showed; none when the record holds none. The quake of the game before the
+// load stops either way.
+void RestoreQuake(SceneEngine& e, const uint8_t* block) {
+    e.quakeActive = 0;
+    e.quakeMode = 0;
+    e.quakeRepeat = 0;
+    e.quakePhase = 0;
+    if (!block || !(block[kQuakeFlagsAt] & 1)) return;
+    e.quakeActive = 1;
+    e.quakeRepeat = (block[kQuakeFlagsAt] & 2) ? 1 : 0;
+    e.quakeMode = block[kQuakeModeAt];
+    e.quakeAmplitude = GetS16At(block, kQuakeAmplitudeAt);
+    e.quakePeriod = GetS32At(block, kQuakePeriodAt);
+    e.quakePhase = GetS32At(block, kQuakePhaseAt);
+    // The raster waves move their phase on before each paint: the next
+    // paint shows the saved phase again.
+    if (e.quakeMode == 6 || e.quakeMode == 7) e.quakePhase = ((e.quakePhase - 4) % 360 + 360) % 360;
+    e.quakeStartTime = platform::TimeGetTime() - GetU32At(block, kQuakeElapsedAt);
+}
+
+uint32_t Get24(const uint8_t* p) { return p[0] | (p[1] << 8) | (uint32_t(p[2]) << 16); }
+
+// The character motions as they ran at the save; the motions of the game
+// before the load stop.
+void RestoreMotions(SceneEngine& e, const uint8_t* block) {
+    CharacterMotion& c = e.characterMotions;
+    c = CharacterMotion{};
+    if (!block) return;
+    const uint32_t now = platform::TimeGetTime();
+    for (int i = 0; i < kCharacterMotionCount; ++i) {
+        const uint8_t* mo = block + kMotionsAt + i * kMotionBytes;
+        if (!(mo[0] & 4)) continue;
+        c.active[i] = 1;
+        c.state[i] = mo[0] & 3;
+        c.kind[i] = mo[0] >> 3;
+        c.fromX[i] = GetS16At(mo, 1);
+        c.toX[i] = GetS16At(mo, 3);
+        c.fromAlpha[i] = mo[5];
+        c.toAlpha[i] = mo[6];
+        c.duration[i] = static_cast<int32_t>(Get24(mo + 7));
+        c.startTime[i] = now - Get24(mo + 10);
+    }
+}
+
+// A character whose motion draws it every frame (running or bobbing) is not
+// part of the scene picture.
+bool MovesOverScene(const SceneEngine& e, int slot) {
+    const CharacterMotion& c = e.characterMotions;
+    return slot < kCharacterMotionCount && c.active[slot] && (c.state[slot] == 1 || c.state[slot] == 3);
+}
+
+void RebuildCharacters(SceneEngine& e, Image* dst) {
+    SceneManager& m = *gSceneManager;
+    uint8_t visible[kCharacterMotionCount];
+    for (int i = 0; i < kCharacterMotionCount; ++i) {
+        visible[i] = m.characterVisible[i];
+        if (MovesOverScene(e, i)) m.characterVisible[i] = 0;
+    }
+    e.SetScrCharSet(dst);
+    for (int i = 0; i < kCharacterMotionCount; ++i) m.characterVisible[i] = visible[i];
+}
+
+// The picture the save takes its thumbnail from while a motion runs: the
+// scene with each moving character at its end place and opacity.
+void RemakeMotionSnapshot(const SceneEngine& e) {
+    bool any = false;
+    for (int i = 0; i < kCharacterMotionCount; ++i) any |= e.characterMotions.active[i] != 0;
+    if (!any || !Scene()) return;
+    delete gMotionSnapshot;
+    gMotionSnapshot = NewScreenCopy(Scene());
+    for (int i = 0; i < kCharacterMotionCount; ++i) {
+        Image* pic = gCharacterImages[i];
+        if (!e.characterMotions.active[i] || !pic) continue;
+        BlitAlphaFade(gMotionSnapshot, e.characterMotions.toX[i] - pic->Width() / 2, 0, pic, 0, 0, pic->Width(),
+                      pic->Height(), e.characterMotions.toAlpha[i]);
+    }
+}
+
+// The arguments an effect or a pan leaves for its mode: a mode of the game
+// before the load never runs again, and the next instruction that starts
+// one sets them.
+void ClearEffectArguments(SceneEngine& e) {
+    e.effectType = 0;
+    e.effectDuration = 0;
+    e.effectKind = 0;
+    e.effectLength = 0;
+    e.fadeLevel = 0;
+    e.waveAmplitude = e.waveAmplitude2 = 0;
+    e.fadeColour = 0;
+    e.panFadeMode = 0;
 }
 
 // ---- sound
@@ -391,32 +578,13 @@ void LayOutBottomText(SceneEngine& e, const char* text) {
     e.inlineVoiceWait = wait;  // a replayed inline voice does not pause the restored window
 }
 
-void DrawNamePlate(const SceneEngine& e) {
-    const int s = e.speakerIndex;
-    if (s == 0) return;
-    WholeFaded(Layer(), 3, 442, gNamePlateBaseImage, Opacity());
-    Whole(Layer(), 3, 442, gNamePlateFrameImage);
-    const CellOrigin name = NamePlateCell(s);
-    BlitAlpha(Layer(), 20, 448, gSpeakerNameCellsImage, name.x, name.y, 128, 26);
-}
-
-void RedrawBottomWindow(SceneEngine& e, const uint8_t* b) {
-    const int style = e.windowStyle;
-    BlitAlpha(Layer(), 728, 400, gWindowPartsImage, style == 10 ? 408 : 472, 0, 64, 62);
-    // The investigation window (style 5) shows no day and area plates.
-    if (style != 5 && static_cast<int8_t>(GetU8(b, kPlatesVisible)) > 0 && static_cast<int8_t>(e.day) > 0) {
-        WholeFaded(Layer(), 0, 0, gAreaPlateBaseImage, Opacity());
-        Whole(Layer(), 0, 0, gAreaPlateFrameImage);
-        Whole(Layer(), 10, 42, gAreaPlateMarkImage);
-        const CellOrigin area = AreaCell(e.areaIndex);
-        BlitAlpha(Layer(), 10, 44, gAreaCellsImage, area.x, area.y, 190, 16);
-        const CellOrigin day = DayCell(e.day);
-        BlitAlpha(Layer(), 36, 10, gDayCellsImage, day.x, day.y, 144, 28);
-    }
-    DrawNamePlate(e);
+// The bottom window as the message mode's window pass draws it (window,
+// frame, text, notebook button, plates, name plate, button bar), so that
+// the load screen's fade to this picture ends on what the next frames show.
+void RedrawBottomWindow(SceneEngine& e) {
     LayOutBottomText(e, e.lastMessageText);
-    WholeFaded(Layer(), 0, 480, gWindowBaseImage, Opacity());
-    Whole(Layer(), 0, 480, gTextLayerImage);
+    DrawBottomWindowUnderIcons(e, Layer());
+    DrawBottomWindowOverIcons(e, Layer());
     e.messageWindowShown = 1;
     e.modeStep = 3;
 }
@@ -524,7 +692,7 @@ void RedrawWindow(SceneEngine& e, const uint8_t* b, GameMode returnMode) {
             e.messageWindowShown = 1;
             e.modeStep = 0;
         } else {
-            RedrawBottomWindow(e, b);
+            RedrawBottomWindow(e);
         }
         break;
     case GameMode::PageWait: RedrawPage(e, b, true); break;
@@ -643,11 +811,70 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     GetBytes(b, kLastMessageText, e.lastMessageText);
     GetBytes(b, kPreviewLine, e.previewLine);
 
+    // The scene comes back as the player saw it, whatever changed it
+    // without loading layer 1. How each instruction's result returns:
+    //   transition (20), crossfade picture (74), restore layers (17, variant
+    //     1), screen effects 11 and 13 (the filter): the scene is layer 1,
+    //     rebuilt from its name, fill, tint, shade and filter (the record's
+    //     own fields); the picture the crossfade draws from an image slot is
+    //     in no record and does not come back;
+    //   transition type 3, screen effects 0 to 10, 12, 14 and above, the
+    //     timed wait: the scene picture is left as it was, so the record
+    //     describes it as before (while layer 1 still names the picture
+    //     shown: a picture loaded into layer 1 and not yet shown comes back
+    //     as the scene);
+    //   picture pan (24): the view of the pan picture at its end position,
+    //     from the pan slot's layer name (scene block), fade mode 2 leaves
+    //     the scene as it was;
+    //   colour fade (68): its colour blended over the scene, and the clean
+    //     background copy taking it, each fade in turn (scene block; two
+    //     fades since the scene was last shown are kept, a third is not);
+    //   sprite bake (72): stamped at the place and opacity the bake drew
+    //     (the placement the bake records);
+    //   sprite clear (86) and reset (70): a slot never baked loses its
+    //     record and is not drawn; a baked one stays in the scene; a slot
+    //     still drawn over the scene comes back as a live slot where its
+    //     motion leads (scene block);
+    //   characters (18, 19, 110, 111): rebuilt from their records; one
+    //     whose motion still runs is drawn by that motion, brought back at
+    //     the time it had reached (scene block);
+    //   fill (22), tint (23), rebuild with the shade (54): the layer fields;
+    //   quake (80, 81): brought back at the time and phase it had reached
+    //     (scene block), except the rotation quake, which stops.
+    const uint8_t* block = SceneBlock(b);
+    if (block) {
+        // The icons' start times are clock values of the run that saved: they
+        // go on from the time they had reached at the save.
+        const uint32_t now = platform::TimeGetTime(), saved = GetU32At(block, kSaveClockAt);
+        for (int i = 0; i < kIconSlotCount; ++i) {
+            e.iconSlots.startTime[i] = now - (saved - e.iconSlots.startTime[i]);
+            if (block[kIconsAppearingAt] & (1 << i)) e.iconSlots.phase[i] = 0;
+        }
+    }
+    // The notebook button's pulse goes on from where it was; the pulse of the
+    // game before the load stops.
+    e.notebookFlashActive = 0;
+    if (block && GetU16At(b, kNotebookPulse.offset) != 0) {
+        e.notebookFlashActive = 1;
+        e.notebookFlashStart = platform::TimeGetTime() - (GetU16At(b, kNotebookPulse.offset) - 1u);
+    }
+    RestoreQuake(e, block);
+    RestoreMotions(e, block);
+    RestoreShownScene(e, block);
+    ClearEffectArguments(e);
+    if (block) {
+        // The block stands where the sprite slots' two reserved words lie,
+        // which are always 0.
+        std::memset(m.spriteReservedA, 0, sizeof m.spriteReservedA);
+        std::memset(m.spriteReservedB, 0, sizeof m.spriteReservedB);
+    }
+
     RebuildLayers(hwnd, b, e.layerFillColour);
     ApplyLayerFilters(b);
-    e.SetScrCharSet(Layer());
-    if (e.windowStyle == 1) e.SetScrCharSet(gImageSlots[kLayerCopySlot]);
-    RestoreSprites(hwnd);
+    ApplyShownView(block);
+    RebuildCharacters(e, Layer());
+    if (e.windowStyle == 1) RebuildCharacters(e, gImageSlots[kLayerCopySlot]);
+    RestoreSprites(hwnd, e, block);
     RestoreMusic(e, b);
     RestoreLoopSound(b);
     if (e.windowStyle == 2 && Layer()) {
@@ -655,8 +882,10 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         Layer()->FillRect(0, 0, kClientWidth, kLetterboxBar, 0);
         Layer()->FillRect(0, kClientHeight - kLetterboxBar, kClientWidth, kLetterboxBar, 0);
     }
+    ApplyShownFades(block);
     if (returnMode == GameMode::MapMove) ReplaceImageSlot(kNextPictureSlot, FilledScreen(0, kNextPictureSlot));
     ReplaceWithScreenCopy(kSceneSlot, Layer());
+    RemakeMotionSnapshot(e);
     RestoreBacklog(m, b, w.backlogCount);
 
     LoadWindowStylePictures(hwnd, e.windowStyle);

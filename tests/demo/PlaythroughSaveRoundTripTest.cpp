@@ -1,14 +1,23 @@
-// The demo's whole play (demo/playthrough.txt) saved at each distinct place
-// where it waits for the player, each save restored in a fresh process: the
-// restored game shows the picture of the save, but for what animates by
-// itself, and the rest of the play's input, shifted to the load, brings it to
-// the same later state as the play.
+// The demo's whole play (demo/playthrough.txt) saved at every wait it passes
+// through, each save restored in a fresh process: the restored game shows the
+// picture of the save, but for the click-wait mark, and the rest of the
+// play's input, shifted to the load, brings it to the same state as the play
+// at the next wait.
+//
+// The waits are found in the recorder's trace of the play, not listed, so
+// that they follow the play when the story or its timing changes: the first
+// frame of each stretch of frames in which the game waits for the player (a
+// message or a page at its click, a choice menu, the map, a search, an
+// inference choice).
 //
 // A save made outside a message or a page wait resumes by running the
 // script again from its resume point (after the last message), so a map, a
 // search or an inference choice is built again and plays its own opening
 // (the map's fade in, the inference board sliding in before the choice
-// opens); those waits are compared once that opening is over.
+// opens); those waits are compared once that opening is over. At a message
+// or a page the restored game goes on with the time it had reached (a quake
+// or a character motion runs on from where it was), so its frame k after
+// the load is compared with the played frame k after the save.
 
 #include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
@@ -17,10 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,40 +41,141 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStep = 50;  // milliseconds per frame, as the play was written
+constexpr int kWorkers = 4;
 
 struct Box {
     int left, top, width, height;
     bool Holds(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
 };
 
-// One waiting place of the play: the frame of the save (the wait's first
-// frame; at a search the first frame the pointer rests in it, since the
-// search draws its cursor by the hot spot it found in the frame before), the
-// restored frame compared with it, the mode the save was made in, and a
-// played frame after the next click whose state the restored game reaches.
-struct Wait {
-    const char* what;
-    long frame;
-    int compareAt;
-    int mode;
-    long later;
-    int choices = 0;  // at a choice menu, the number of its boxes
+struct TraceLine {
+    long frame = 0;
+    int mode = -1, step = -1, style = 0;
+    std::string script;
 };
 
-const Wait kWaits[] = {
-    {"bottom window", 224, 10, 3, 242},
-    {"choice menu over the bottom window", 845, 10, 17, 865, 2},
-    {"full-screen page click wait", 938, 10, 3, 955},
-    {"full-screen page turn wait", 971, 10, 55, 983},
-    {"letterbox", 1054, 10, 3, 1070},
-    {"bottom window over a scene with a baked sprite", 1136, 10, 3, 1156},
-    {"town map (its 500 ms fade in plays again)", 1715, 20, 56, 1779},
-    {"search", 1958, 10, 58, 1977},
-    {"bottom window in style 5", 1977, 10, 3, 1991},
-    {"search close-up", 2085, 10, 58, 2104},
-    {"inference choice (the board slides in again, then the choice opens)", 2154, 40, 59, 2217},
-    {"choice menu of the ending", 9850, 10, 17, 9864, 4},
+std::vector<TraceLine> ReadTrace(const fs::path& file) {
+    std::istringstream in(ReadText(file));
+    std::vector<TraceLine> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        TraceLine t;
+        std::string word;
+        s >> t.frame;
+        while (s >> word) {
+            if (word == "mode") s >> t.mode;
+            else if (word == "step") s >> t.step;
+            else if (word == "style") s >> t.style;
+            else if (word == "script") {
+                // The name is empty outside the game: the next word is "boxes".
+                std::string name;
+                s >> name;
+                if (name != "boxes") t.script = name;
+                else break;
+            }
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+struct Event {
+    long frame;
+    std::string text;
 };
+
+std::vector<Event> ReadInput(const fs::path& file) {
+    std::istringstream in(ReadText(file));
+    std::vector<Event> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        Event e;
+        if (!(s >> e.frame)) continue;
+        std::getline(s >> std::ws, e.text);
+        out.push_back(e);
+    }
+    return out;
+}
+
+// The step of each mode in which it waits for the player.
+bool Waiting(const TraceLine& t) {
+    if (t.script.empty()) return false;  // the title and the screens outside the game
+    switch (t.mode) {
+    case 3:   // message at its click
+    case 55:  // page at its page mark
+        return t.step == 3;
+    case 17:  // choice menu
+        return t.step == 1;
+    case 56:  // map
+    case 58:  // search
+    case 59:  // inference choice
+        return t.step == 2;
+    default: return false;
+    }
+}
+
+// One waiting place of the play: the frame of the save, the played frame
+// and the restored frame compared with each other, the played frame at the
+// next wait whose state the restored game reaches.
+struct Wait {
+    long frame = 0;
+    int mode = 0;
+    int compareAt = 10;      // the restored frame compared
+    long compareFrame = 0;   // the played frame compared
+    long later = 0;
+    std::string script;
+};
+
+std::vector<Wait> FindWaits(const std::vector<TraceLine>& trace, const std::vector<Event>& events) {
+    std::vector<Wait> waits;
+    for (size_t i = 0; i < trace.size(); ++i) {
+        if (!Waiting(trace[i]) || (i > 0 && Waiting(trace[i - 1]) && trace[i - 1].mode == trace[i].mode)) continue;
+        size_t end = i;
+        while (end + 1 < trace.size() && Waiting(trace[end + 1]) && trace[end + 1].mode == trace[i].mode) ++end;
+        Wait w;
+        w.mode = trace[i].mode;
+        w.script = trace[i].script;
+        w.frame = trace[i].frame;
+        // A search draws its cursor by the hot spot it found in the frame
+        // before: it is saved once the pointer rests in it.
+        if (w.mode == 58 && end >= i + 2) w.frame += 2;
+        // The map's fade in plays again (500 ms), the inference board slides in
+        // again before the choice opens.
+        w.compareAt = w.mode == 56 ? 20 : w.mode == 59 ? 40 : 10;
+        w.compareFrame = w.frame;
+        if (w.mode == 3 || w.mode == 55) {
+            // The played frame as long after the save as the restored one is
+            // after the load, before the player's next input there.
+            long gap = w.compareAt;
+            for (const Event& e : events)
+                if (e.frame > w.frame) {
+                    gap = std::min<long>(gap, e.frame - w.frame - 1);
+                    break;
+                }
+            gap = std::min<long>(gap, trace[end].frame - w.frame);
+            w.compareAt = static_cast<int>(std::max<long>(gap, 0));
+            w.compareFrame = w.frame + w.compareAt;
+        }
+        waits.push_back(w);
+        i = end;
+    }
+    // The state compared after the next click: at the next wait, or a second
+    // and a half after the click where a long sequence follows (the ending's
+    // staff roll).
+    for (size_t k = 0; k < waits.size(); ++k) {
+        long click = waits[k].frame + 40;
+        for (const Event& e : events)
+            if (e.frame > waits[k].frame && e.text.rfind("button down", 0) == 0) {
+                click = e.frame;
+                break;
+            }
+        waits[k].later = std::min(k + 1 < waits.size() ? waits[k + 1].frame : click + 30, click + 30);
+    }
+    return waits;
+}
 
 std::string Name(const char* kind, long frame) {
     char name[40];
@@ -92,23 +206,42 @@ int16_t S16(const std::string& record, size_t at) {
 // mark where the window style draws it (on a page next to the pen, in the
 // letterbox at its corner) and, at a choice menu, the sparkles rising in the
 // box under the pointer: boxes 507 x 72 at x 157, 76 pixels apart, the
-// first at y 210, 170, 140 or 118 for one to four choices.
-std::vector<Box> SelfAnimating(const std::string& record, int choices, int pointerX, int pointerY) {
+// first at y 210, 170, 140 or 118 for one to four choices (the record does
+// not say how many: the box under the pointer in each layout). A quake
+// shifts the picture: the strips it uncovers keep what the window showed
+// before, which a fresh process never showed.
+std::vector<Box> SelfAnimating(const std::string& record, int pointerX, int pointerY) {
     const int mode = uint8_t(record[0x7534]), style = uint8_t(record[0x9056]);
     const int penX = S16(record, 0x9058), penY = S16(record, 0x905a);
+    std::vector<Box> out;
+    if (record[0x876a] == 'S' && record[0x876b] == 'R' && (record[0x876a + 20] & 1)) {
+        const int quakeMode = uint8_t(record[0x876a + 21]);
+        const int a = std::abs(S16(record, 0x876a + 22)) + 1;
+        const bool vertical = quakeMode == 1 || quakeMode == 7, diagonal = quakeMode >= 2 && quakeMode <= 5;
+        if (vertical || diagonal) {
+            out.push_back({0, 0, 800, a});
+            out.push_back({0, 600 - a, 800, a});
+        }
+        if (!vertical) {
+            out.push_back({0, 0, a, 600});
+            out.push_back({800 - a, 0, a, 600});
+        }
+    }
     const Box bottomMark{658, 540, 60, 60};
     if (mode == 17) {
         static constexpr int kTops[] = {0, 210, 170, 140, 118};
-        std::vector<Box> out{bottomMark};
-        for (int k = 0; k < choices && choices <= 4; ++k) {
-            const Box box{157, kTops[choices] + 76 * k, 507, 72};
-            if (box.Holds(pointerX, pointerY)) out.push_back(box);
-        }
+        out.push_back(bottomMark);
+        for (int choices = 1; choices <= 4; ++choices)
+            for (int k = 0; k < choices; ++k) {
+                const Box box{157, kTops[choices] + 76 * k, 507, 72};
+                if (box.Holds(pointerX, pointerY)) out.push_back(box);
+            }
         return out;
     }
-    if (style == 1) return {mode == 55 ? Box{penX - 6, penY + 26, 28, 18} : Box{penX + 36, penY + 26, 28, 18}};
-    if (style == 2) return {Box{756, 570, 28, 18}};
-    return {bottomMark};
+    if (style == 1) out.push_back(mode == 55 ? Box{penX - 6, penY + 26, 28, 18} : Box{penX + 36, penY + 26, 28, 18});
+    else if (style == 2) out.push_back(Box{756, 570, 28, 18});
+    else out.push_back(bottomMark);
+    return out;
 }
 
 struct Diff {
@@ -133,27 +266,7 @@ Diff Differences(const fs::path& a, const fs::path& b, const std::vector<Box>& m
     return d;
 }
 
-struct Event {
-    long frame;
-    std::string text;
-};
-
-std::vector<Event> ReadInput(const fs::path& file) {
-    std::istringstream in(ReadText(file));
-    std::vector<Event> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
-        Event e;
-        if (!(s >> e.frame)) continue;
-        std::getline(s >> std::ws, e.text);
-        out.push_back(e);
-    }
-    return out;
-}
-
-TEST(PlaythroughSaveRoundTrip, EachWaitOfThePlayComesBackAsItWasAndGoesOn) {
+TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
     const fs::path demo = fs::path(SORVANE_BINARY_DIR) / "demo-game";
     const fs::path playInput = fs::path(SORVANE_SOURCE_DIR) / "demo" / "playthrough.txt";
     ASSERT_TRUE(fs::exists(demo / "script.dat")) << "the demo game is built with the tests";
@@ -162,64 +275,122 @@ TEST(PlaythroughSaveRoundTrip, EachWaitOfThePlayComesBackAsItWasAndGoesOn) {
     TempFolder tmp;
     const fs::path game = tmp.path() / "game", played = tmp.path() / "played";
     fs::copy(demo, game, fs::copy_options::recursive);
+
+    // The play once, traced, to find its waits.
+    const long playFrames = events.back().frame + 60;
+    const fs::path trace = tmp.path() / "trace.txt";
+    {
+        const fs::path traceGame = tmp.path() / "trace-game";
+        fs::copy(demo, traceGame, fs::copy_options::recursive);
+        ASSERT_EQ(RunTool("record " + traceGame.string() + " --out " + (tmp.path() / "traced").string() + " --step " +
+                          std::to_string(kStep) + " --input " + playInput.string() + " --frames " +
+                          std::to_string(playFrames) + " --trace " + trace.string()),
+                  0);
+    }
+    const std::vector<Wait> waits = FindWaits(ReadTrace(trace), events);
+    ASSERT_GE(waits.size(), 20u) << "the play waits at its messages, menus, the map, searches and inferences";
+    for (int mode : {3, 17, 55, 56, 58, 59})
+        EXPECT_TRUE(std::any_of(waits.begin(), waits.end(), [&](const Wait& w) { return w.mode == mode; }))
+            << "the play no longer waits in mode " << mode;
+
     // The saves are restored over the settings the player chose on the title
     // and nothing the play stored later (a choice marked as taken, for one),
     // as they stood when the games were saved: the start of the play, to the
-    // new game, in a game folder of its own.
-    const fs::path restoreGame = tmp.path() / "restore-game";
-    fs::copy(demo, restoreGame, fs::copy_options::recursive);
-    ASSERT_EQ(RunTool("record " + restoreGame.string() + " --out " + (tmp.path() / "start").string() +
-                      " --step " + std::to_string(kStep) + " --input " + playInput.string() + " --frames " +
-                      std::to_string(kWaits[0].frame) + " --dump 0"),
+    // new game, in a game folder of its own, whose settings are put back
+    // before each restore.
+    const fs::path restoreBase = tmp.path() / "restore-game";
+    fs::copy(demo, restoreBase, fs::copy_options::recursive);
+    ASSERT_EQ(RunTool("record " + restoreBase.string() + " --out " + (tmp.path() / "start").string() + " --step " +
+                      std::to_string(kStep) + " --input " + playInput.string() + " --frames " +
+                      std::to_string(waits.front().frame) + " --dump 0"),
               0);
 
-    // One play, saved at the first frame of each wait.
+    // One play, saved at each wait.
     std::string args = "record " + game.string() + " --out " + played.string() + " --step " +
                        std::to_string(kStep) + " --input " + playInput.string();
     // A save made by the recorder while the notebook is open (the game
     // itself offers none there) must leave the play as it was: the notebook
     // still closes to its message and every later wait is reached.
     args += " --save-at 600 " + (tmp.path() / "notebook.sav").string();
-    std::string dumps;
+    std::vector<long> dumps;
     long frames = 0;
-    for (const Wait& w : kWaits) {
+    for (const Wait& w : waits) {
         args += " --save-at " + std::to_string(w.frame) + " " + (tmp.path() / ("s" + std::to_string(w.frame) + ".sav")).string();
-        dumps += (dumps.empty() ? "" : ",") + std::to_string(w.frame) + "," + std::to_string(w.later);
+        dumps.insert(dumps.end(), {w.frame, w.compareFrame, w.later});
         frames = std::max(frames, w.later + 1);
     }
-    ASSERT_EQ(RunTool(args + " --frames " + std::to_string(frames) + " --dump " + dumps), 0);
+    std::sort(dumps.begin(), dumps.end());
+    dumps.erase(std::unique(dumps.begin(), dumps.end()), dumps.end());
+    std::string dumpList;
+    for (long f : dumps) dumpList += (dumpList.empty() ? "" : ",") + std::to_string(f);
+    ASSERT_EQ(RunTool(args + " --frames " + std::to_string(frames) + " --dump " + dumpList), 0);
 
-    for (const Wait& w : kWaits) {
-        SCOPED_TRACE(std::string(w.what) + ", saved at frame " + std::to_string(w.frame));
-        ASSERT_EQ(ModeOf(played / Name("state", w.frame)), w.mode) << "the play no longer waits there";
-        const fs::path save = tmp.path() / ("s" + std::to_string(w.frame) + ".sav");
-        const fs::path out = tmp.path() / ("restored" + std::to_string(w.frame));
-        // The pointer where it was at the save, then the play's input from
-        // the frame after the save, held back until the compared frame has
-        // been drawn: the restored frame k + compareAt + 1 is the played
-        // frame f + 1 + k.
-        std::ostringstream rest;
-        std::string pointer = "move 400 300";
-        for (const Event& e : events)
-            if (e.frame <= w.frame && e.text.rfind("move ", 0) == 0) pointer = e.text;
-        rest << "0 " << pointer << "\n";
-        int pointerX = 0, pointerY = 0;
-        std::sscanf(pointer.c_str(), "move %d %d", &pointerX, &pointerY);
-        for (const Event& e : events)
-            if (e.frame > w.frame) rest << e.frame - w.frame + w.compareAt << " " << e.text << "\n";
-        const fs::path restInput = tmp.path() / ("rest" + std::to_string(w.frame) + ".txt");
-        ASSERT_TRUE(tooling::WriteWholeFile(restInput, rest.str()));
-        const long later = w.later - w.frame + w.compareAt;
-        ASSERT_EQ(RunTool("record " + restoreGame.string() + " --out " + out.string() + " --step " +
-                          std::to_string(kStep) + " --frames " + std::to_string(later + 1) + " --load " + save.string() + " --input " +
-                          restInput.string() + " --dump " + std::to_string(w.compareAt) + "," +
-                          std::to_string(later)),
-                  0);
-        const Diff d = Differences(played / Name("frame", w.frame), out / Name("frame", w.compareAt),
-                                   SelfAnimating(ReadText(save), w.choices, pointerX, pointerY));
-        EXPECT_EQ(d.count, 0) << "pixels differ within x " << d.x0 << "-" << d.x1 << ", y " << d.y0 << "-" << d.y1;
-        EXPECT_EQ(ModeOf(out / Name("state", w.compareAt)), w.mode);
-        EXPECT_EQ(StateOf(out / Name("state", later)), StateOf(played / Name("state", w.later)));
+    // Each save restored in a fresh process, a few at a time, each worker in
+    // a game folder of its own.
+    struct Result {
+        int exitCode = -1;
+        int modeAtCompare = -1;
+        Diff diff;
+        std::string restoredLater;
+    };
+    std::vector<Result> results(waits.size());
+    std::atomic<size_t> next{0};
+    auto work = [&](int worker) {
+        const fs::path folder = tmp.path() / ("restore-" + std::to_string(worker));
+        std::error_code ec;
+        fs::copy(restoreBase, folder, fs::copy_options::recursive, ec);
+        for (size_t k = next++; k < waits.size(); k = next++) {
+            const Wait& w = waits[k];
+            // The settings as the play started, whatever the run before stored.
+            fs::remove_all(folder / "save", ec);
+            if (fs::exists(restoreBase / "save")) fs::copy(restoreBase / "save", folder / "save", fs::copy_options::recursive, ec);
+            const fs::path save = tmp.path() / ("s" + std::to_string(w.frame) + ".sav");
+            const fs::path out = tmp.path() / ("restored" + std::to_string(w.frame));
+            // The pointer where it was at the save, then the play's input from
+            // the frame after the save, held back until the compared frame has
+            // been drawn: the restored frame k + compareAt + 1 is the played
+            // frame f + 1 + k.
+            std::ostringstream rest;
+            std::string pointer = "move 400 300";
+            for (const Event& e : events)
+                if (e.frame <= w.frame && e.text.rfind("move ", 0) == 0) pointer = e.text;
+            rest << "0 " << pointer << "\n";
+            int pointerX = 0, pointerY = 0;
+            std::sscanf(pointer.c_str(), "move %d %d", &pointerX, &pointerY);
+            for (const Event& e : events)
+                if (e.frame > w.frame) rest << e.frame - w.frame + w.compareAt << " " << e.text << "\n";
+            const fs::path restInput = tmp.path() / ("rest" + std::to_string(w.frame) + ".txt");
+            tooling::WriteWholeFile(restInput, rest.str());
+            const long later = w.later - w.frame + w.compareAt;
+            Result& r = results[k];
+            r.exitCode = RunTool("record " + folder.string() + " --out " + out.string() + " --step " +
+                                 std::to_string(kStep) + " --frames " + std::to_string(later + 1) + " --load " +
+                                 save.string() + " --input " + restInput.string() + " --dump " +
+                                 std::to_string(w.compareAt) + "," + std::to_string(later));
+            if (r.exitCode != 0) continue;
+            r.diff = Differences(played / Name("frame", w.compareFrame), out / Name("frame", w.compareAt),
+                                 SelfAnimating(ReadText(save), pointerX, pointerY));
+            r.modeAtCompare = ModeOf(out / Name("state", w.compareAt));
+            r.restoredLater = StateOf(out / Name("state", later));
+            fs::remove_all(out, ec);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kWorkers; ++k) threads.emplace_back(work, k);
+    for (std::thread& t : threads) t.join();
+
+    for (size_t k = 0; k < waits.size(); ++k) {
+        const Wait& w = waits[k];
+        const Result& r = results[k];
+        SCOPED_TRACE("mode " + std::to_string(w.mode) + " in " + w.script + ", saved at frame " +
+                     std::to_string(w.frame));
+        ASSERT_EQ(ModeOf(played / Name("state", w.frame)), w.mode) << "the saving play no longer waits there";
+        ASSERT_EQ(r.exitCode, 0) << "the save was not restored";
+        EXPECT_EQ(r.diff.count, 0) << "pixels differ within x " << r.diff.x0 << "-" << r.diff.x1 << ", y "
+                                   << r.diff.y0 << "-" << r.diff.y1;
+        EXPECT_EQ(r.modeAtCompare, w.mode);
+        EXPECT_EQ(r.restoredLater, StateOf(played / Name("state", w.later)))
+            << "the played game's state at frame " << w.later;
     }
 }
 

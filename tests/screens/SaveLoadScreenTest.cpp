@@ -419,6 +419,47 @@ TEST_F(LoadingSaves, LoadingFromTheTitleEndsInTheSavedSceneAndMode) {
     EXPECT_EQ(Back(400, 100), 0xC8C8C8u);  // the restored background
 }
 
+// A load from the game's own load screen while a quake waves the picture,
+// a character bobs and a sprite is drawn over the scene: none of them goes
+// on over the restored scene, whose window shows each frame as it was.
+TEST_F(LoadingSaves, NothingOfTheGameBeforeTheLoadGoesOn) {
+    SaveAtMessage(4);
+    WriteSolid("chara/c01.bmp", 100, 300, 0x0000FF);
+    WriteSolid("bmp/sp.bmp", 50, 50, 0x00FF00);
+    WriteScript("moving.s",
+                "LoadBackground 1, \"bg01.bmp\"\nTransition 0, 0\n"
+                "LoadCharacter 0, \"c01.bmp\"\nStartCharacterMotion 0, 2, 400, 0, 400, 0, 255, 255, 700\n"
+                "LoadSprite 0, \"sp.bmp\"\nSetSpriteStart 0, 0, 20, 20, 50, 50, 0, 0, 50, 50, 0, 0, 0\n"
+                "SetSpriteOpacityWaveStart 0, 0, 0\nStartSpriteOpacityWave 0, 90, 255, 10\nStartSprite 0\n"
+                "StartQuake 6, 1, 8, 1000\nShowMessage \"moving\"\nEndScript\n");
+    ASSERT_NE(gSceneEngine->LoadScript("moving.s"), nullptr);
+    gSceneManager->mode = GameMode::RunScript;
+    for (int i = 0; i < 200 && !(gSceneManager->mode == GameMode::Message && gSceneEngine->modeStep == 3); ++i)
+        Frame(50);
+    ASSERT_EQ(gSceneManager->mode, GameMode::Message);
+    ASSERT_EQ(gSceneEngine->quakeActive, 1);
+    ASSERT_EQ(gSceneEngine->characterMotions.active[0], 1);
+    ASSERT_EQ(Back(30, 30) & 0xFF00FFu, 0u);  // the green sprite over the scene
+
+    Open(GameMode::Load, true);
+    ChooseYes(100, 500);  // slot 4
+    ASSERT_TRUE(RunTo(SlotPageScreen::kFadeToScene));
+    for (int i = 0; i < 60 && gSceneManager->mode == GameMode::Load; ++i) Frame(50);
+    ASSERT_EQ(gSceneManager->mode, GameMode::Message);
+    EXPECT_EQ(gSceneEngine->quakeActive, 0);
+    EXPECT_EQ(gSceneEngine->characterMotions.active[0], 0);
+    EXPECT_EQ(gSpriteImages[0], nullptr);
+    for (int i = 0; i < 10; ++i) Frame(50);
+    // The saved scene has neither the character nor the sprite, and nothing
+    // shifts its rows: the window shows the background unmoved.
+    EXPECT_EQ(Back(400, 100), 0xC8C8C8u);
+    EXPECT_EQ(Back(30, 30), 0xC8C8C8u);
+    const uint32_t* shown = platform::ReadWindowContents(platform::MainWindow());
+    ASSERT_NE(shown, nullptr);
+    for (int y : {0, 100, 300})
+        for (int x : {0, 4, 795, 799}) EXPECT_EQ(shown[y * 800 + x] & 0xFFFFFF, 0xC8C8C8u) << x << ", " << y;
+}
+
 TEST_F(LoadingSaves, ALongerFileLoadsItsFirstRecord) {
     SaveAtMessage(4);
     {

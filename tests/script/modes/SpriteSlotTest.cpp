@@ -393,7 +393,8 @@ TEST_F(SpriteSlotTest, LoadClearResetAndBake) {
     EXPECT_EQ(engine->spriteSlots.waitTimeout, 77);
     EXPECT_EQ(engine->messageWindowShown, 0);
     EXPECT_EQ(Rgb(gImageSlots[66], 25, 25), kSprite);
-    EXPECT_STREQ(manager->spriteNames[1], "s24.bmp");
+    // Slot 1 was never baked: it leaves the scene and its record with it.
+    EXPECT_STREQ(manager->spriteNames[1], "");
 }
 
 TEST_F(SpriteSlotTest, SpritesStayUnderTheBottomWindow) {

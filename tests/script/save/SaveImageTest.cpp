@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "platform/Clock.h"
 #include "script/save/SaveRecord.h"
 
 namespace {
@@ -177,10 +178,19 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
     for (int r = 0; r < 9; ++r)
         for (int i = 0; i < 10; ++i)
             Expect16(0x86b6 + (r * 10 + i) * 2, static_cast<uint16_t>((r + 1) * 0x100 + i), "sprite placement");
-    for (int i = 0; i < 10; ++i) {
-        Expect32(0x876c + i * 4, 0x0A000000u + i, "sprite reserved A");
-        Expect32(0x8794 + i * 4, 0x0B000000u + i, "sprite reserved B");
-    }
+    // The reserved bytes from 0x876a to 0x87e3 hold the scene block instead
+    // of the sprite slots' reserved words: its mark, the scene from layer 1
+    // with no fade and no quake, every named slot without a picture stamped
+    // (it was baked and cleared), no motion, the icons still appearing.
+    std::vector<uint8_t> block(122, 0);
+    block[0] = 'S';
+    block[1] = 'R';
+    block[2] = 1;
+    const uint32_t now = platform::TimeGetTime();  // the clock of the save, which the icons count in
+    for (int i = 0; i < 4; ++i) block[16 + i] = static_cast<uint8_t>(now >> (8 * i));
+    for (int i = 0; i < 10; ++i) block[36 + i] = 1;
+    block[121] = 0x16;  // icon slots 1, 2 and 4 are shown and still appearing (phase 0)
+    ExpectBytes(0x876a, block, "scene block");
     ExpectBytes(0x87e4, std::vector<uint8_t>(128, 'M'), "music");
     ExpectBytes(0x8864, std::vector<uint8_t>(128, 'S'), "script");
     ExpectBytes(0x88e4, std::vector<uint8_t>(128, 'P'), "looping sound");
@@ -281,8 +291,8 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
         ++reserved;
         EXPECT_EQ(Rec()[i], 0) << "reserved byte at 0x" << std::hex << i;
     }
-    // 0x86b5, 0x876a, 0x87bc, 0x8973, 0x903c, 0x9043, 0x904e, 0x9057, 0x9902, 0x9931, 0x39a92
-    EXPECT_EQ(reserved, 1u + 2 + 40 + 1 + 1 + 1 + 2 + 1 + 2 + 1 + 2);
+    // 0x86b5, 0x8973, 0x903c, 0x9043, 0x904e, 0x9057, 0x9902, 0x9931, 0x39a92
+    EXPECT_EQ(reserved, 1u + 1 + 1 + 1 + 2 + 1 + 2 + 1 + 2);
 }
 
 TEST_F(SaveImage, ThumbnailSourceByStyleAndReturnMode) {

@@ -309,8 +309,10 @@ TEST_F(SaveRestore, LayersFromTheirNames) {
 
 TEST_F(SaveRestore, SpritesAtOpacityZeroLeaveTheLayerAsItWas) {
     PlayToMessage();
-    // Two recorded sprites at opacity 0: nothing of them shows, and nothing
-    // else darkens the layer.
+    // Two recorded sprites at opacity 0 in a record of the layout without
+    // the scene block: nothing of them shows, and nothing else darkens the
+    // layer.
+    std::memset(Rec() + 0x876a, 0, 122);
     PutName(0x81b5, "sp01.bmp");
     PutName(0x81b5 + 4 * 128, "sp01.bmp");
     ASSERT_TRUE(RestoreFromSave(nullptr));
@@ -521,23 +523,70 @@ TEST_F(SaveRestore, TheWindowByReturnModeAndStyle) {
 // A save holds no motion or quake state: a load during play leaves a
 // character motion and a quake that were running as they were, so both go
 // on over the restored scene.
-TEST_F(SaveRestore, ALoadLeavesRunningMotionsAndTheQuakeAsTheyWere) {
+TEST_F(SaveRestore, ALoadStopsWhatRanBeforeItAndBringsBackWhatRanAtTheSave) {
     PlayToMessage();
-    const SaveRecord saved = gSaveImage;
-    Run("StartQuake 0, 1, 16, 400\nStartCharacterMotion 2, 0, 100, 0, 300, 0, 255, 255, 1000");
+    const SaveRecord still = gSaveImage;
+    Run("StartQuake 6, 1, 16, 400\nStartCharacterMotion 2, 2, 100, 0, 300, 0, 255, 255, 1000\nFlashNotebookButton");
     ASSERT_EQ(engine->quakeActive, 1);
     ASSERT_EQ(engine->characterMotions.active[2], 1);
-    const uint32_t quakeStart = engine->quakeStartTime;
-    const uint32_t motionStart = engine->characterMotions.startTime[2];
+    platform::AdvanceClock(250);
+    engine->QuakeOffset(0);  // a paint moves the wave's phase on
+    const int32_t phase = engine->quakePhase;
+    manager->returnMode = GameMode::Message;
+    BuildSaveImage();
+    const SaveRecord running = gSaveImage;
+
+    // A save made before them: the quake and the motion of the game before
+    // the load stop.
     platform::AdvanceClock(100);
-    gSaveImage = saved;
+    gSaveImage = still;
     std::string error;
     ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+    EXPECT_EQ(engine->quakeActive, 0);
+    EXPECT_EQ(engine->quakeMode, 0);
+    EXPECT_EQ(engine->characterMotions.active[2], 0);
+    EXPECT_EQ(engine->notebookFlashActive, 0);
+
+    // A save made while they ran, loaded in a fresh engine a minute later:
+    // both go on from the time they had reached, and the next paint shows
+    // the wave at the phase of the save.
+    FreshEngine();
+    platform::AdvanceClock(60000);
+    gSaveImage = running;
+    ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
     EXPECT_EQ(engine->quakeActive, 1);
-    EXPECT_EQ(engine->quakeStartTime, quakeStart);
+    EXPECT_EQ(engine->quakeMode, 6);
+    EXPECT_EQ(engine->quakeAmplitude, 16);
+    EXPECT_EQ(platform::TimeGetTime() - engine->quakeStartTime, 250u);
+    engine->QuakeOffset(0);
+    EXPECT_EQ(engine->quakePhase, phase);
     EXPECT_EQ(engine->characterMotions.active[2], 1);
-    EXPECT_EQ(engine->characterMotions.startTime[2], motionStart);
+    EXPECT_EQ(engine->characterMotions.kind[2], 2);
     EXPECT_EQ(engine->characterMotions.toX[2], 300);
+    EXPECT_EQ(engine->characterMotions.duration[2], 1000);
+    EXPECT_EQ(platform::TimeGetTime() - engine->characterMotions.startTime[2], 250u);
+    EXPECT_EQ(engine->notebookFlashActive, 1);
+    EXPECT_EQ(platform::TimeGetTime() - engine->notebookFlashStart, 250u);
+}
+
+// A save at a script's last message resumes at the script's end.
+TEST_F(SaveRestore, ASaveAtTheLastMessageOfAScriptLoads) {
+    WriteScript("last.s", "LoadBackground 1, \"bg01.bmp\"\nShowMessage \"end\"\n");
+    ASSERT_NE(engine->LoadScript("last.s"), nullptr);
+    for (int i = 0; i < 20 && manager->mode == GameMode::RunScript; ++i) engine->StepScript();
+    ASSERT_EQ(manager->mode, GameMode::Message);
+    manager->returnMode = GameMode::Message;
+    BuildSaveImage();
+    const SaveRecord saved = gSaveImage;
+    FreshEngine();
+    gSaveImage = saved;
+    std::string error;
+    EXPECT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+    EXPECT_EQ(manager->mode, GameMode::Message);
+    // One byte further is outside the script.
+    gSaveImage = saved;
+    Put32(0x7530, static_cast<uint32_t>(engine->ScriptOffset(engine->scriptIp)) + 1);
+    EXPECT_FALSE(ResumeSavedGame(nullptr, &error));
 }
 
 TEST_F(SaveRestore, SaveFilesAreWholeRecords) {
