@@ -14,7 +14,7 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -70,7 +70,6 @@ TEST(DemoFolder, TheDemosOwnSceneWinsOverTheListsPlaceholder) {
 // demo's scripts set is set once.
 TEST(DemoFolder, EveryMessageIdNamesOneMessage) {
     const fs::path scripts = fs::path(SORVANE_SOURCE_DIR) / "demo" / "scripts";
-    const std::regex setId(R"(^\s*SetMessageId\s+(\d+))");
     std::map<int, std::string> firstAt;
     int seen = 0;
     for (const auto& entry : fs::directory_iterator(scripts)) {
@@ -79,12 +78,14 @@ TEST(DemoFolder, EveryMessageIdNamesOneMessage) {
         int lineNo = 0;
         for (std::string line; std::getline(in, line);) {
             ++lineNo;
-            std::smatch m;
-            if (!std::regex_search(line, m, setId)) continue;
+            std::istringstream words(line);
+            std::string opcode;
+            int id = 0;
+            if (!(words >> opcode) || opcode != "SetMessageId" || !(words >> id)) continue;
             ++seen;
             const std::string here = entry.path().filename().string() + ":" + std::to_string(lineNo);
-            auto [at, fresh] = firstAt.emplace(std::stoi(m[1]), here);
-            EXPECT_TRUE(fresh) << "message id " << m[1] << " at " << here << " is set before at " << at->second;
+            auto [at, fresh] = firstAt.emplace(id, here);
+            EXPECT_TRUE(fresh) << "message id " << id << " at " << here << " is set before at " << at->second;
         }
     }
     EXPECT_GT(seen, 0);
