@@ -38,22 +38,6 @@ struct Box {
     bool Holds(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
 };
 
-std::string Name(const char* kind, long frame) {
-    char name[40];
-    std::snprintf(name, sizeof name, "%s-%06ld.%s", kind, frame, kind[0] == 'f' ? "bmp" : "txt");
-    return name;
-}
-
-// The state without the count of message boxes, which a fresh process
-// counts from 0.
-std::string StateOf(const fs::path& file) {
-    std::istringstream in(ReadText(file));
-    std::string line, out;
-    while (std::getline(in, line))
-        if (line.rfind("boxes ", 0) != 0) out += line + "\n";
-    return out;
-}
-
 int ModeOf(const fs::path& state) {
     const std::string text = ReadText(state);
     return text.rfind("mode ", 0) == 0 ? std::atoi(text.c_str() + 5) : -1;
@@ -130,7 +114,7 @@ TEST(SaveRoundTrip, AtEveryKindOfWaitTheRestoredGameShowsAndGoesOnAsItWas) {
     // The first save at each waiting place.
     std::map<std::string, long> places;
     for (long f : saves) {
-        const int mode = ModeOf(played / Name("state", f));
+        const int mode = ModeOf(played / RecordedName("state", f));
         if (mode != 3 && mode != 55 && mode != 17) continue;
         const std::string record = ReadText(tmp.path() / ("s" + std::to_string(f) + ".sav"));
         ASSERT_EQ(record.size(), 236180u);
@@ -160,13 +144,13 @@ TEST(SaveRoundTrip, AtEveryKindOfWaitTheRestoredGameShowsAndGoesOnAsItWas) {
                           std::to_string(kGoOn)),
                   0);
         const std::vector<std::string> differ =
-            Differences(played / Name("frame", f), out / Name("frame", kHalfSecond),
+            Differences(played / RecordedName("frame", f), out / RecordedName("frame", kHalfSecond),
                         SelfAnimating(ReadText(save)));
         EXPECT_TRUE(differ.empty()) << differ.size() << " pixels differ, the first at " << differ.front();
-        EXPECT_EQ(ModeOf(out / Name("state", kHalfSecond)), ModeOf(played / Name("state", f)));
+        EXPECT_EQ(ModeOf(out / RecordedName("state", kHalfSecond)), ModeOf(played / RecordedName("state", f)));
         // The click that came after the save moves the restored game on as it
         // moved the played one.
-        EXPECT_EQ(StateOf(out / Name("state", kGoOn)), StateOf(played / Name("state", f + 1 + kGoOn)));
+        EXPECT_EQ(StateOf(out / RecordedName("state", kGoOn)), StateOf(played / RecordedName("state", f + 1 + kGoOn)));
     }
 }
 

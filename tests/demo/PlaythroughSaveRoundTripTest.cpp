@@ -177,22 +177,6 @@ std::vector<Wait> FindWaits(const std::vector<TraceLine>& trace, const std::vect
     return waits;
 }
 
-std::string Name(const char* kind, long frame) {
-    char name[40];
-    std::snprintf(name, sizeof name, "%s-%06ld.%s", kind, frame, kind[0] == 'f' ? "bmp" : "txt");
-    return name;
-}
-
-// The state without the count of message boxes, which a fresh process
-// counts from 0.
-std::string StateOf(const fs::path& file) {
-    std::istringstream in(ReadText(file));
-    std::string line, out;
-    while (std::getline(in, line))
-        if (line.rfind("boxes ", 0) != 0) out += line + "\n";
-    return out;
-}
-
 int ModeOf(const fs::path& state) {
     const std::string text = ReadText(state);
     return text.rfind("mode ", 0) == 0 ? std::atoi(text.c_str() + 5) : -1;
@@ -368,10 +352,10 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
                                  save.string() + " --input " + restInput.string() + " --dump " +
                                  std::to_string(w.compareAt) + "," + std::to_string(later));
             if (r.exitCode != 0) continue;
-            r.diff = Differences(played / Name("frame", w.compareFrame), out / Name("frame", w.compareAt),
+            r.diff = Differences(played / RecordedName("frame", w.compareFrame), out / RecordedName("frame", w.compareAt),
                                  SelfAnimating(ReadText(save), pointerX, pointerY));
-            r.modeAtCompare = ModeOf(out / Name("state", w.compareAt));
-            r.restoredLater = StateOf(out / Name("state", later));
+            r.modeAtCompare = ModeOf(out / RecordedName("state", w.compareAt));
+            r.restoredLater = StateOf(out / RecordedName("state", later));
             fs::remove_all(out, ec);
         }
     };
@@ -384,12 +368,12 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
         const Result& r = results[k];
         SCOPED_TRACE("mode " + std::to_string(w.mode) + " in " + w.script + ", saved at frame " +
                      std::to_string(w.frame));
-        ASSERT_EQ(ModeOf(played / Name("state", w.frame)), w.mode) << "the saving play no longer waits there";
+        ASSERT_EQ(ModeOf(played / RecordedName("state", w.frame)), w.mode) << "the saving play no longer waits there";
         ASSERT_EQ(r.exitCode, 0) << "the save was not restored";
         EXPECT_EQ(r.diff.count, 0) << "pixels differ within x " << r.diff.x0 << "-" << r.diff.x1 << ", y "
                                    << r.diff.y0 << "-" << r.diff.y1;
         EXPECT_EQ(r.modeAtCompare, w.mode);
-        EXPECT_EQ(r.restoredLater, StateOf(played / Name("state", w.later)))
+        EXPECT_EQ(r.restoredLater, StateOf(played / RecordedName("state", w.later)))
             << "the played game's state at frame " << w.later;
     }
 }

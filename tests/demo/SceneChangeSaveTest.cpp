@@ -97,20 +97,6 @@ std::string StartScript(const Case& c) {
            "\"\nShowMessage \"" + "三つ目。" + "\"\n";
 }
 
-std::string Name(const char* kind, long frame) {
-    char name[40];
-    std::snprintf(name, sizeof name, "%s-%06ld.%s", kind, frame, kind[0] == 'f' ? "bmp" : "txt");
-    return name;
-}
-
-std::string StateOf(const fs::path& file) {
-    std::istringstream in(ReadText(file));
-    std::string line, out;
-    while (std::getline(in, line))
-        if (line.rfind("boxes ", 0) != 0) out += line + "\n";
-    return out;
-}
-
 // Pixels that differ outside the click-wait mark and the quake's strips.
 long Differences(const fs::path& a, const fs::path& b, int strip) {
     auto x = tooling::ReadWholeFile(a), y = tooling::ReadWholeFile(b);
@@ -163,7 +149,7 @@ TEST(SceneChangeSave, EachSceneChangeComesBackAsItWasAndGoesOn) {
                           std::to_string(kLater + 1) + " --save-at " + std::to_string(kSaveAt) + " " +
                           save.string() + " --dump " + std::to_string(compare) + "," + std::to_string(kLater)),
                   0);
-        const std::string atSave = ReadText(played / Name("state", compare));
+        const std::string atSave = ReadText(played / RecordedName("state", compare));
         ASSERT_EQ(atSave.rfind("mode 3\nscript start.s\n", 0), 0u) << "the play waits at the first message:\n"
                                                                    << atSave;
         ASSERT_EQ(RunTool("record " + game.string() + " --out " + restored.string() + " --step " +
@@ -171,12 +157,12 @@ TEST(SceneChangeSave, EachSceneChangeComesBackAsItWasAndGoesOn) {
                           " --frames " + std::to_string(kLater - offset + 1) + " --dump " +
                           std::to_string(compare - offset) + "," + std::to_string(kLater - offset)),
                   0);
-        EXPECT_EQ(Differences(played / Name("frame", compare), restored / Name("frame", compare - offset),
+        EXPECT_EQ(Differences(played / RecordedName("frame", compare), restored / RecordedName("frame", compare - offset),
                               c.quakeStrip),
                   0)
             << "at the save";
-        EXPECT_EQ(StateOf(restored / Name("state", kLater - offset)), StateOf(played / Name("state", kLater)));
-        EXPECT_EQ(Differences(played / Name("frame", kLater), restored / Name("frame", kLater - offset), c.quakeStrip),
+        EXPECT_EQ(StateOf(restored / RecordedName("state", kLater - offset)), StateOf(played / RecordedName("state", kLater)));
+        EXPECT_EQ(Differences(played / RecordedName("frame", kLater), restored / RecordedName("frame", kLater - offset), c.quakeStrip),
                   0)
             << "at the next message";
         std::error_code ec;

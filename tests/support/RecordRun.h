@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,24 @@ inline uint32_t FramePixel(const std::filesystem::path& bmp, int x, int y) {
 inline std::string ReadText(const std::filesystem::path& p) {
     auto bytes = tooling::ReadWholeFile(p);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// The name the recorder gives a dumped frame ("frame") or state ("state")
+// of the frame number.
+inline std::string RecordedName(const char* kind, long frame) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s-%06ld.%s", kind, frame, kind[0] == 'f' ? "bmp" : "txt");
+    return name;
+}
+
+// A dumped state without the count of message boxes, which a fresh process
+// counts from 0.
+inline std::string StateOf(const std::filesystem::path& file) {
+    std::istringstream in(ReadText(file));
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("boxes ", 0) != 0) out += line + "\n";
+    return out;
 }
 
 // A solid opaque 32-bit picture at the path, its folders made.
