@@ -1,6 +1,7 @@
 #include "graphics/QuadMapEngine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -96,10 +97,13 @@ SpanFn MakeSpan(const QuadPixels& src, const Channels& dw, const Channels& sw) {
 }  // namespace
 
 void QuadCornersOfRect(const QuadRect& r, QuadPoint out[4]) {
+    // An edge at the lowest int32 has no pixel before it; it stays where it
+    // is (the rectangle is empty) instead of wrapping round to the highest.
+    const auto last = [](int32_t edge) { return edge == INT32_MIN ? edge : edge - 1; };
     out[0] = {r.left, r.top};
-    out[1] = {r.right - 1, r.top};
-    out[2] = {r.left, r.bottom - 1};
-    out[3] = {r.right - 1, r.bottom - 1};
+    out[1] = {last(r.right), r.top};
+    out[2] = {r.left, last(r.bottom)};
+    out[3] = {last(r.right), last(r.bottom)};
 }
 
 int MapQuadEngine(const QuadPixels& dst, const QuadPixels& src, const QuadPoint srcQuad[4],

@@ -148,10 +148,9 @@ static_assert(kNotebookDiary.size == 1 + 2 * 100);
 // was: what the scene picture shows (a pan's view, colour fades), how each
 // sprite slot's record is drawn, the quake, the character motions, the
 // clock of the save (which the icons' start times count in) and the icons
-// still appearing. A
-// record without the mark (all 0, the layout without the block) loads as it
-// always did: the scene from layer 1, every recorded sprite stamped into it,
-// no quake and no motion.
+// still appearing. A record without the mark (all 0, the layout without the
+// block) loads as it always did: the scene from layer 1, every recorded
+// sprite stamped into it, no quake and no motion.
 constexpr Field kSceneBlock{0x876a, 122};
 static_assert(kSceneBlock.offset == kReserved2.offset &&
               kSceneBlock.offset + kSceneBlock.size == kReserved3.offset + kReserved3.size);

@@ -181,4 +181,30 @@ TEST(QuadMapEngine, FarCornersDoNotOverflow) {
     for (uint32_t p : dst2.px) ASSERT_TRUE(p == kUntouched || (p >> 24) == 0xFF);
 }
 
+TEST(QuadMapEngine, CornersOfARectangleAtTheLowestEdge) {
+    // The last pixel of a rectangle is one before its right and bottom
+    // edges; an edge at the lowest int32 has none and stays put instead of
+    // wrapping round to the far side.
+    struct Case {
+        QuadRect r;
+        QuadPoint topRight, bottomLeft;
+    } cases[] = {
+        {{2, 3, 10, 8}, {9, 3}, {2, 7}},
+        {{0, 0, INT32_MIN, INT32_MIN}, {INT32_MIN, 0}, {0, INT32_MIN}},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {INT32_MAX - 1, INT32_MIN}, {INT32_MIN, INT32_MAX - 1}},
+    };
+    for (const Case& c : cases) {
+        QuadPoint q[4];
+        QuadCornersOfRect(c.r, q);
+        EXPECT_EQ(q[0].x, c.r.left);
+        EXPECT_EQ(q[0].y, c.r.top);
+        EXPECT_EQ(q[1].x, c.topRight.x);
+        EXPECT_EQ(q[1].y, c.topRight.y);
+        EXPECT_EQ(q[2].x, c.bottomLeft.x);
+        EXPECT_EQ(q[2].y, c.bottomLeft.y);
+        EXPECT_EQ(q[3].x, c.topRight.x);
+        EXPECT_EQ(q[3].y, c.bottomLeft.y);
+    }
+}
+
 }  // namespace
