@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (ResumeSavedGame(nullptr, &error)) {
         SceneEngine& e = *gSceneEngine;
-        if (e.scriptIp < e.scriptBase || e.scriptIp >= e.scriptBase + e.scriptSize) std::abort();
+        // The end of the script is a resume point (a save at its last message).
+        if (e.scriptIp < e.scriptBase || e.scriptIp > e.scriptBase + e.scriptSize) std::abort();
         if (gSceneManager->backlogCount < 0 || gSceneManager->backlogCount > kBacklogLimit) std::abort();
         if (e.personCount > kPersonIdCount || e.diaryCount > kDiaryLimit) std::abort();
         if (!gImageSlots[1] || !gImageSlots[kSceneSlot]) std::abort();
