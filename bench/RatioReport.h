@@ -3,9 +3,10 @@
 // prints, for each pair of a benchmark and its reference run in the same
 // process, the ratios of their CPU times and of their wall times per
 // iteration: of the fastest repetitions and of the medians (run with
-// --benchmark_repetitions=3 for both to mean something). Google Benchmark's
-// flags hold as in its own main (--benchmark_format=json gives JSON, with the
-// ratio lines on standard error).
+// --benchmark_repetitions=3 for both to mean something; with
+// --benchmark_report_aggregates_only, of the medians alone). Google
+// Benchmark's flags hold as in its own main (--benchmark_format=json gives
+// JSON, with the ratio lines on standard error).
 
 #include <benchmark/benchmark.h>
 
@@ -35,14 +36,22 @@ class Collector : public benchmark::BenchmarkReporter {
 public:
     explicit Collector(std::unique_ptr<benchmark::BenchmarkReporter> display) : display_(std::move(display)) {}
     std::map<std::string, std::vector<double>> times, wallTimes;
+    // The median aggregates, for runs whose repetitions the reporter is not
+    // given (--benchmark_report_aggregates_only).
+    std::map<std::string, double> medianTimes, medianWallTimes;
     bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (run.error_occurred) continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            times[name].push_back(run.GetAdjustedCPUTime());
-            wallTimes[name].push_back(run.GetAdjustedRealTime());
+            if (run.run_type == Run::RT_Iteration) {
+                times[name].push_back(run.GetAdjustedCPUTime());
+                wallTimes[name].push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median") {
+                medianTimes[name] = run.GetAdjustedCPUTime();
+                medianWallTimes[name] = run.GetAdjustedRealTime();
+            }
         }
         display_->ReportRuns(runs);
     }
@@ -119,15 +128,23 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) 
     std::fflush(stdout);
     for (const Pair& pair : pairs) {
         for (const auto* table : {&collector.times, &collector.wallTimes}) {
+            const char* kind = table == &collector.times ? "CPU" : "wall";
             auto subject = table->find(pair.subject);
             auto reference = table->find(pair.reference);
-            if (subject == table->end() || reference == table->end()) continue;
+            if (subject == table->end() || reference == table->end()) {
+                // Only the aggregates were reported: the ratio of the medians.
+                const auto& medians = table == &collector.times ? collector.medianTimes : collector.medianWallTimes;
+                auto s = medians.find(pair.subject), r = medians.find(pair.reference);
+                if (s != medians.end() && r != medians.end())
+                    std::fprintf(out, "ratio %s / %s: %.2f median (%s time, of the medians)\n", pair.subject,
+                                 pair.reference, s->second / r->second, kind);
+                continue;
+            }
             const double fastest = *std::min_element(subject->second.begin(), subject->second.end()) /
                                    *std::min_element(reference->second.begin(), reference->second.end());
             const double median = Median(subject->second) / Median(reference->second);
             std::fprintf(out, "ratio %s / %s: %.2f fastest, %.2f median (%s time, %zu and %zu runs)\n", pair.subject,
-                         pair.reference, fastest, median, table == &collector.times ? "CPU" : "wall",
-                         subject->second.size(), reference->second.size());
+                         pair.reference, fastest, median, kind, subject->second.size(), reference->second.size());
         }
     }
     benchmark::Shutdown();
