@@ -26,6 +26,7 @@
 #include "platform/Window.h"
 #include "sound/MoviePlayer.h"
 #include "sound/SoundDevice.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 namespace {
 
@@ -36,22 +37,13 @@ constexpr int kMaxFrames = 300;
 
 intptr_t NoopProc(platform::Window*, uint32_t, uintptr_t, intptr_t) { return 0; }
 
-// The game folder, in memory where the machine has a memory file system;
-// removed at exit.
+// The game folder with the window and sound device the movie plays on.
 struct Game {
-    std::filesystem::path folder;
+    fuzzing::TempGameFolder folder{"movie"};
     platform::Window* window = nullptr;
     Game() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "sorvane-fuzz-movie-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (!made) std::abort();
-        folder = made;
         platform::SetHeadless(true);
-        platform::SetGameFolder(folder);
+        platform::SetGameFolder(folder.path);
         platform::WindowDesc desc;
         desc.proc = NoopProc;
         window = platform::CreateMainWindow(desc);
@@ -59,10 +51,6 @@ struct Game {
         gSceneManager = new SceneManager(window, nullptr);
         gInputState = new InputState();
         if (!InitSound(window)) std::abort();
-    }
-    ~Game() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 
@@ -72,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > kMaxInput) return 0;
     static Game game;
     {
-        std::ofstream out(game.folder / "movie.mpg", std::ios::binary | std::ios::trunc);
+        std::ofstream out(game.folder.path / "movie.mpg", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         if (!out) std::abort();
     }
     {
-        const platform::Movie movie(game.folder / "movie.mpg");
+        const platform::Movie movie(game.folder.path / "movie.mpg");
         if (movie.IsOpen() && movie.Width() * movie.Height() > platform::kClientWidth * platform::kClientHeight)
             return 0;
     }

@@ -23,35 +23,13 @@
 #include "platform/Platform.h"
 #include "script/save/SaveRecord.h"
 #include "script/SceneEngine.h"
+#include "tests/fuzz/FuzzFolder.h"
 #include "tools/lib/EngineWorld.h"
 
 namespace {
 
-// The game folder, made at the first input and removed at exit. In memory
-// where the machine has a memory file system, and away from the shared
-// temporary folder: a name the record gives that is not there is looked
-// for in the archives of every folder above the game folder, and a folder
-// that other programs keep changing is listed again for each such lookup.
-struct TempGameFolder {
-    std::filesystem::path path;
-    TempGameFolder() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "sorvane-fuzz-restore-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (!made) std::abort();
-        path = made;
-    }
-    ~TempGameFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 SaveRecord* BaseRecord() {
-    static TempGameFolder folder;
+    static fuzzing::TempGameFolder folder("restore");
     static SaveRecord* base = [] {
         platform::SetHeadless(true);
         const std::filesystem::path& game = folder.path;

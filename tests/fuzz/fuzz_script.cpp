@@ -14,35 +14,18 @@
 #include "platform/Platform.h"
 #include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 namespace {
 
-// An empty game folder of the target's own, removed at exit: every file a
+// The engine on an empty game folder of the target's own: every file a
 // script names (a picture, a sound, another script) is looked up in it and
 // not found. A lookup that finds nothing walks up through the archives of
 // the folders above, listing each folder on its way; in a memory file system
 // those are few and rarely change, so their listings are kept instead of
 // read again for every sound a script plays.
-struct EmptyGameFolder {
-    std::filesystem::path path;
-    EmptyGameFolder() {
-        std::error_code ec;
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                          : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "sorvane-fuzz-script-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        if (made == nullptr) std::abort();
-        path = made;
-    }
-    ~EmptyGameFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
 SceneEngine* Engine() {
-    static EmptyGameFolder folder;
+    static fuzzing::TempGameFolder folder("script");
     static SceneEngine* engine = [] {
         platform::SetHeadless(true);
         platform::SetGameFolder(folder.path);
