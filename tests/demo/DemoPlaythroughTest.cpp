@@ -23,40 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TraceLine {
-    int frame = 0, mode = -1, step = 0, style = 0, message = 0, boxes = 0;
-    std::string script;
-};
-
-std::vector<TraceLine> ReadTrace(const fs::path& file) {
-    std::vector<TraceLine> out;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        TraceLine t;
-        std::string key, value;
-        s >> t.frame;
-        while (s >> key) {
-            if (key == "script") {
-                // The name may be empty: the next word is then the next key.
-                std::streampos at = s.tellg();
-                if (s >> value && value != "boxes") t.script = value;
-                else s.seekg(at);
-                continue;
-            }
-            if (!(s >> value)) break;
-            if (key == "mode") t.mode = value == "none" ? -1 : std::stoi(value);
-            if (key == "step") t.step = std::stoi(value);
-            if (key == "style") t.style = std::stoi(value);
-            if (key == "message") t.message = std::stoi(value);
-            if (key == "boxes") t.boxes = std::stoi(value);
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
 // The screen a frame shows, for the screens the story must reach; empty for
 // the frames between them (running script, transitions, waits, screen
 // effects) and for the messages, which the story names by their ids.
@@ -112,7 +78,7 @@ std::string Message(const TraceLine& t) {
 // is the same message), and each screen each time it comes.
 struct PlayedStory {
     std::vector<std::string> steps;
-    std::vector<int> frames;  // the frame each step began
+    std::vector<long> frames;  // the frame each step began
 };
 
 PlayedStory StoryOf(const std::vector<TraceLine>& trace) {
@@ -277,9 +243,7 @@ TEST(DemoPlaythrough, FromTheLogoIntroThroughTheWholeStoryToTheTitleWithTheGalle
     EXPECT_EQ(first.mode, 3);
     EXPECT_EQ(first.step, 3);
     EXPECT_EQ(first.script, "start.s");
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.bmp", kFirstMessage);
-    const fs::path frame = tmp.path() / "out" / name, office = demo / "bmp" / "bg_office.bmp";
+    const fs::path frame = tmp.path() / "out" / RecordedName("frame", kFirstMessage), office = demo / "bmp" / "bg_office.bmp";
     for (auto [x, y] : {std::pair{100, 100}, {600, 200}, {400, 420}, {20, 300}}) {
         EXPECT_EQ(FramePixel(frame, x, y), PicturePixel(office, x, y)) << x << "," << y;
     }

@@ -467,9 +467,7 @@ TEST(PictureLayout, CaptionsStandOutFromWhatLiesUnderThemOnTheScreen) {
     length.frames = std::max({bar, page, map}) + 1;
     ASSERT_EQ(RunTool(PlaythroughRecordArgs(work / "game", work / "frames", length) + " --dump " + dumps), 0);
     auto load = [&](int frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%06d.bmp", frame);
-        auto bytes = tooling::ReadWholeFile(work / "frames" / name);
+        auto bytes = tooling::ReadWholeFile(work / "frames" / RecordedName("frame", frame));
         Frame f;
         if (bytes && bytes->size() >= 54u + 800 * 600 * 3) f.bytes = *bytes;
         return f;

@@ -48,58 +48,6 @@ struct Box {
     bool Holds(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
 };
 
-struct TraceLine {
-    long frame = 0;
-    int mode = -1, step = -1, style = 0;
-    std::string script;
-};
-
-std::vector<TraceLine> ReadTrace(const fs::path& file) {
-    std::istringstream in(ReadText(file));
-    std::vector<TraceLine> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        TraceLine t;
-        std::string word;
-        s >> t.frame;
-        while (s >> word) {
-            if (word == "mode") s >> t.mode;
-            else if (word == "step") s >> t.step;
-            else if (word == "style") s >> t.style;
-            else if (word == "script") {
-                // The name is empty outside the game: the next word is "boxes".
-                std::string name;
-                s >> name;
-                if (name != "boxes") t.script = name;
-                else break;
-            }
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
-struct Event {
-    long frame;
-    std::string text;
-};
-
-std::vector<Event> ReadInput(const fs::path& file) {
-    std::istringstream in(ReadText(file));
-    std::vector<Event> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
-        Event e;
-        if (!(s >> e.frame)) continue;
-        std::getline(s >> std::ws, e.text);
-        out.push_back(e);
-    }
-    return out;
-}
-
 // The step of each mode in which it waits for the player.
 bool Waiting(const TraceLine& t) {
     if (t.script.empty()) return false;  // the title and the screens outside the game
@@ -129,7 +77,7 @@ struct Wait {
     std::string script;
 };
 
-std::vector<Wait> FindWaits(const std::vector<TraceLine>& trace, const std::vector<Event>& events) {
+std::vector<Wait> FindWaits(const std::vector<TraceLine>& trace, const std::vector<InputEvent>& events) {
     std::vector<Wait> waits;
     for (size_t i = 0; i < trace.size(); ++i) {
         if (!Waiting(trace[i]) || (i > 0 && Waiting(trace[i - 1]) && trace[i - 1].mode == trace[i].mode)) continue;
@@ -150,7 +98,7 @@ std::vector<Wait> FindWaits(const std::vector<TraceLine>& trace, const std::vect
             // The played frame as long after the save as the restored one is
             // after the load, before the player's next input there.
             long gap = w.compareAt;
-            for (const Event& e : events)
+            for (const InputEvent& e : events)
                 if (e.frame > w.frame) {
                     gap = std::min<long>(gap, e.frame - w.frame - 1);
                     break;
@@ -167,7 +115,7 @@ std::vector<Wait> FindWaits(const std::vector<TraceLine>& trace, const std::vect
     // staff roll).
     for (size_t k = 0; k < waits.size(); ++k) {
         long click = waits[k].frame + 40;
-        for (const Event& e : events)
+        for (const InputEvent& e : events)
             if (e.frame > waits[k].frame && e.text.rfind("button down", 0) == 0) {
                 click = e.frame;
                 break;
@@ -254,7 +202,7 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
     const fs::path demo = fs::path(SORVANE_BINARY_DIR) / "demo-game";
     const fs::path playInput = fs::path(SORVANE_SOURCE_DIR) / "demo" / "playthrough.txt";
     ASSERT_TRUE(fs::exists(demo / "script.dat")) << "the demo game is built with the tests";
-    const std::vector<Event> events = ReadInput(playInput);
+    const std::vector<InputEvent> events = ReadInputEvents(playInput);
     ASSERT_FALSE(events.empty());
     TempFolder tmp;
     const fs::path game = tmp.path() / "game", played = tmp.path() / "played";
@@ -336,12 +284,12 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
             // frame f + 1 + k.
             std::ostringstream rest;
             std::string pointer = "move 400 300";
-            for (const Event& e : events)
+            for (const InputEvent& e : events)
                 if (e.frame <= w.frame && e.text.rfind("move ", 0) == 0) pointer = e.text;
             rest << "0 " << pointer << "\n";
             int pointerX = 0, pointerY = 0;
             std::sscanf(pointer.c_str(), "move %d %d", &pointerX, &pointerY);
-            for (const Event& e : events)
+            for (const InputEvent& e : events)
                 if (e.frame > w.frame) rest << e.frame - w.frame + w.compareAt << " " << e.text << "\n";
             const fs::path restInput = tmp.path() / ("rest" + std::to_string(w.frame) + ".txt");
             tooling::WriteWholeFile(restInput, rest.str());

@@ -107,9 +107,7 @@ TEST(ReferenceFrames, EveryFrameOfTheWholePlayShowsWhatTheReferenceHolds) {
     const std::vector<std::string> played = ReadFrameHashes(hashes);
     ASSERT_EQ(played.size(), size_t(length.frames)) << "the recorder wrote a hash for each frame";
     ASSERT_LT(kDumped, length.frames);
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.bmp", kDumped);
-    EXPECT_EQ(tooling::FrameHashText(HashOfDumpedFrame(out / name)), played[kDumped]);
+    EXPECT_EQ(tooling::FrameHashText(HashOfDumpedFrame(out / RecordedName("frame", kDumped))), played[kDumped]);
 
     std::vector<std::string> reference;
     std::string error;

@@ -7,6 +7,7 @@
 // starts from.
 
 #include "tests/support/DemoGame.h"
+#include "tests/support/Playthrough.h"
 #include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -25,26 +26,6 @@ namespace {
 
 constexpr int kStep = 50;                      // ms per frame, as the play is recorded
 constexpr int Frames(int ms) { return ms / kStep; }
-
-struct Event {
-    int frame;
-    std::string text;
-};
-
-std::vector<Event> PlayInput() {
-    std::vector<Event> events;
-    std::ifstream in(fs::path(SORVANE_SOURCE_DIR) / "demo" / "playthrough.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
-        Event e;
-        s >> e.frame;
-        std::getline(s >> std::ws, e.text);
-        events.push_back(e);
-    }
-    return events;
-}
 
 // The first frame of a wait the input file's table names ("3617-3916
 // first trailer ..."), or -1.
@@ -130,12 +111,6 @@ std::pair<double, int> StrokeContrast(const fs::path& with, const fs::path& with
     return {strokes[strokes.size() / 10], int(strokes.size())};
 }
 
-std::string FrameName(int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.bmp", frame);
-    return name;
-}
-
 class TrailerCaptions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,10 +128,10 @@ protected:
 
     // The play's input up to `until` (the preview is then watched without
     // the click that ends it), recorded for `frames` frames.
-    int Record(const fs::path& out, int frames, const std::vector<Event>& events, const std::vector<int>& dumps,
+    int Record(const fs::path& out, int frames, const std::vector<InputEvent>& events, const std::vector<int>& dumps,
                int until = 1 << 30) {
         std::ostringstream input;
-        for (const Event& e : events)
+        for (const InputEvent& e : events)
             if (e.frame < until) input << e.frame << " " << e.text << "\n";
         const fs::path file = out.string() + "-input.txt";
         fs::create_directories(out);
@@ -169,7 +144,7 @@ protected:
     }
 
     void ExpectReadable(const fs::path& out, int shown, int clean, const Box& box, const char* what) {
-        const auto [contrast, strokes] = StrokeContrast(out / FrameName(shown), out / FrameName(clean), box);
+        const auto [contrast, strokes] = StrokeContrast(out / RecordedName("frame", shown), out / RecordedName("frame", clean), box);
         EXPECT_GT(strokes, 60) << what << ": the caption is not drawn there";
         EXPECT_GE(contrast, 4.5) << what << ": its strokes keep a contrast of only " << contrast;
     }
@@ -184,7 +159,7 @@ TEST_F(TrailerCaptions, TheFirstPreviewsLastCaptionsStandOutOnItsWhiteBand) {
     // case from 20.5 s, each for 2.5 s; both at (266, 280), 270 x 40.
     const int clean = first_ + Frames(10500), office = first_ + Frames(14250), newCase = first_ + Frames(21750);
     const fs::path out = tmp_.path() / "first";
-    ASSERT_EQ(Record(out, newCase + 1, PlayInput(), {clean, office, newCase}, first_ + 1), 0);
+    ASSERT_EQ(Record(out, newCase + 1, ReadInputEvents(PlaythroughInput()), {clean, office, newCase}, first_ + 1), 0);
     ASSERT_EQ(ModeAt(out / "trace.txt", first_), 32) << "the first preview does not start at frame " << first_;
     ExpectReadable(out, office, clean, {266, 280, 270, 40}, "真柴探偵事務所");
     ExpectReadable(out, newCase, clean, {266, 280, 270, 40}, "新たな事件");
@@ -198,7 +173,7 @@ TEST_F(TrailerCaptions, TheSecondPreviewsOpeningCaptionAndLinesStandOutOnWhatThe
     const int clean = second_ + Frames(500), caption = second_ + Frames(4500), line0 = second_ + Frames(12750),
               line1 = second_ + Frames(16200);
     const fs::path out = tmp_.path() / "second";
-    ASSERT_EQ(Record(out, line1 + 1, PlayInput(), {clean, caption, line0, line1}, second_ + 1), 0);
+    ASSERT_EQ(Record(out, line1 + 1, ReadInputEvents(PlaythroughInput()), {clean, caption, line0, line1}, second_ + 1), 0);
     ASSERT_EQ(ModeAt(out / "trace.txt", second_), 33) << "the second preview does not start at frame " << second_;
     ExpectReadable(out, caption, clean, {258, 260, 284, 64}, "その日、港で");
     ExpectReadable(out, line0, clean, {116, 264, 544, 26}, "the first line");

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers for the tests that run the tool's recorder on a game folder and
 // read what it wrote: the tool run as a child process, a pixel of a recorded
-// frame, a dumped state as text, and solid pictures for the game folder.
+// frame, a dumped state as text, the trace, the input file it played, and
+// solid pictures for the game folder.
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
@@ -62,4 +63,63 @@ inline bool WriteSolid(const std::filesystem::path& path, int w, int h, uint32_t
     std::vector<uint32_t> pixels(size_t(w) * h, 0xFF000000u | rgb);
     std::filesystem::create_directories(path.parent_path());
     return tooling::WriteWholeFile(path, tooling::EncodeBmp32(pixels.data(), w, h, w));
+}
+
+// One line of the recorder's trace: the frame and what it says of it.
+struct TraceLine {
+    long frame = 0;
+    int mode = -1, step = 0, style = 0, message = 0, boxes = 0;
+    std::string script;
+};
+
+// The recorder's trace file, a line per frame; empty when it cannot be read.
+inline std::vector<TraceLine> ReadTrace(const std::filesystem::path& file) {
+    std::istringstream in(ReadText(file));
+    std::vector<TraceLine> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        TraceLine t;
+        std::string key, value;
+        s >> t.frame;
+        while (s >> key) {
+            if (key == "script") {
+                // The name may be empty: the next word is then the next key.
+                std::streampos at = s.tellg();
+                if (s >> value && value != "boxes") t.script = value;
+                else s.seekg(at);
+                continue;
+            }
+            if (!(s >> value)) break;
+            if (key == "mode") t.mode = value == "none" ? -1 : std::stoi(value);
+            if (key == "step") t.step = std::stoi(value);
+            if (key == "style") t.style = std::stoi(value);
+            if (key == "message") t.message = std::stoi(value);
+            if (key == "boxes") t.boxes = std::stoi(value);
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// One event of a recorder input file: its frame and the rest of its line.
+struct InputEvent {
+    long frame = 0;
+    std::string text;
+};
+
+// The events of a recorder input file, without blank and comment lines.
+inline std::vector<InputEvent> ReadInputEvents(const std::filesystem::path& file) {
+    std::istringstream in(ReadText(file));
+    std::vector<InputEvent> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        InputEvent e;
+        if (!(s >> e.frame)) continue;
+        std::getline(s >> std::ws, e.text);
+        out.push_back(e);
+    }
+    return out;
 }
