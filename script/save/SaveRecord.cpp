@@ -53,13 +53,6 @@ void PutComplemented(uint8_t* out, const char (*rows)[kBacklogRowBytes]) {
     save::CopyComplemented(out, reinterpret_cast<const uint8_t*>(rows), size_t(kBacklogRows) * kBacklogRowBytes);
 }
 
-void Put24(uint8_t* at, uint32_t v) {
-    v = std::min<uint32_t>(v, 0xFFFFFF);
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-    at[2] = static_cast<uint8_t>(v >> 16);
-}
-
 uint8_t Opacity8(int16_t v) { return static_cast<uint8_t>(std::clamp<int>(v, 0, 255)); }
 
 // Where a live sprite's motion and wave lead, as its record's placement:
@@ -138,12 +131,12 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         if (!c.active[i]) continue;
         uint8_t* mo = x + kMotionsAt + i * kMotionBytes;
         mo[0] = static_cast<uint8_t>((c.state[i] & 3) | 4 | (std::min<uint8_t>(c.kind[i], 31) << 3));
-        PutS16At(b, at + kMotionsAt + i * kMotionBytes + 1, c.fromX[i]);
-        PutS16At(b, at + kMotionsAt + i * kMotionBytes + 3, c.toX[i]);
+        PutS16At(mo, 1, c.fromX[i]);
+        PutS16At(mo, 3, c.toX[i]);
         mo[5] = Opacity8(c.fromAlpha[i]);
         mo[6] = Opacity8(c.toAlpha[i]);
-        Put24(mo + 7, static_cast<uint32_t>(std::max<int32_t>(c.duration[i], 0)));
-        Put24(mo + 10, now - c.startTime[i]);
+        PutU24At(mo, 7, static_cast<uint32_t>(std::max<int32_t>(c.duration[i], 0)));
+        PutU24At(mo, 10, now - c.startTime[i]);
     }
 }
 

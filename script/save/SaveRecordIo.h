@@ -16,6 +16,11 @@ inline void PutU16At(uint8_t* b, uint32_t at, uint16_t v) {
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 inline void PutS16At(uint8_t* b, uint32_t at, int16_t v) { PutU16At(b, at, static_cast<uint16_t>(v)); }
+// Three bytes; a value beyond them is kept as the largest they hold.
+inline void PutU24At(uint8_t* b, uint32_t at, uint32_t v) {
+    v = v < 0xFFFFFF ? v : 0xFFFFFF;
+    for (int i = 0; i < 3; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
 inline void PutU32At(uint8_t* b, uint32_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -32,6 +37,9 @@ void PutBytes(uint8_t* b, Field f, const T& array) {
 inline uint8_t GetU8(const uint8_t* b, Field f) { return b[f.offset]; }
 inline uint16_t GetU16At(const uint8_t* b, uint32_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 inline int16_t GetS16At(const uint8_t* b, uint32_t at) { return static_cast<int16_t>(GetU16At(b, at)); }
+inline uint32_t GetU24At(const uint8_t* b, uint32_t at) {
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16);
+}
 inline uint32_t GetU32At(const uint8_t* b, uint32_t at) {
     return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
 }

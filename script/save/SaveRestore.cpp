@@ -445,8 +445,6 @@ void RestoreQuake(SceneEngine& e, const uint8_t* block) {
     e.quakeStartTime = platform::TimeGetTime() - GetU32At(block, kQuakeElapsedAt);
 }
 
-uint32_t Get24(const uint8_t* p) { return p[0] | (p[1] << 8) | (uint32_t(p[2]) << 16); }
-
 // The character motions as they ran at the save; the motions of the game
 // before the load stop.
 void RestoreMotions(SceneEngine& e, const uint8_t* block) {
@@ -464,8 +462,8 @@ void RestoreMotions(SceneEngine& e, const uint8_t* block) {
         c.toX[i] = GetS16At(mo, 3);
         c.fromAlpha[i] = mo[5];
         c.toAlpha[i] = mo[6];
-        c.duration[i] = static_cast<int32_t>(Get24(mo + 7));
-        c.startTime[i] = now - Get24(mo + 10);
+        c.duration[i] = static_cast<int32_t>(GetU24At(mo, 7));
+        c.startTime[i] = now - GetU24At(mo, 10);
     }
 }
 
