@@ -181,10 +181,11 @@ bool SceneManager::Frame() {
     const GameMode handled = mode;
     Dispatch(*this);
     if (!FrameMayContinue()) return true;
-    if (gInputState) gInputState->EndFrame(PicksByHover(handled));
+    if (gInputState) gInputState->EndFrame(PicksByHover(handled), mode != handled);
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
     PaceFrame();
+    if (gInputState) gInputState->EndPacing();
     return true;
 }
 

@@ -75,9 +75,11 @@ constexpr uint8_t ModeByte(GameMode mode) { return static_cast<uint8_t>(mode); }
 
 // The modes whose screens pick what lies under the pointer (menus, slot
 // pages, galleries, the map, hot spots, the inference choice). There a click
-// that the frame's handler does not act on is dropped at the end of the frame
-// (InputState::EndFrame); every other mode either acts on a click wherever
-// it is made or leaves it waiting for the next reader.
+// or a cancel that the frame's handler does not act on is dropped at the end
+// of a frame in which the screen took input or left its mode, and kept while
+// the screen opens, closes or fades (InputState::EndFrame); every other mode
+// either acts on a click wherever it is made or leaves it waiting for the
+// next reader.
 constexpr bool PicksByHover(GameMode mode) {
     switch (mode) {
         case GameMode::Title:

@@ -24,9 +24,27 @@ void InputState::KeepClickWhileHeld() {
     else click = 0;
 }
 
-void InputState::EndFrame(bool picksByHover) {
-    if (picksByHover && !clickHandedOn) click = 0;
+namespace {
+bool CancelHeld() {
+    return IsKeyDown(platform::kKeyRButton) || IsKeyDown(platform::kKeyEscape) || IsKeyDown(platform::kKeyNumpad0);
+}
+}  // namespace
+
+void InputState::EndFrame(bool picksByHover, bool modeLeft) {
+    const bool screenDone = inputTaken || modeLeft;
+    if (picksByHover && screenDone && !clickHandedOn) click = 0;
+    keepCancel = CancelHeld() || (picksByHover && !screenDone);
     clickHandedOn = 0;
+    inputTaken = 0;
+}
+
+void InputState::EndPacing() {
+    if (!keepCancel) cancel = 0;
+    keepCancel = 0;
+}
+
+void ScreenTakesInput() {
+    if (gInputState) gInputState->inputTaken = 1;
 }
 
 bool InputState::SetPosition(platform::Window* hwnd, intptr_t lParam) {

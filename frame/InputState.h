@@ -5,13 +5,20 @@
 // they have acted on it. The key flags, Ctrl and the middle button are
 // levels; a click or a cancel is latched until a reader takes it.
 //
-// A click acts where and when it was made. On a screen that picks what lies
-// under the pointer, a click the frame's handler did not act on is dropped
-// when the frame ends, so it never acts later on whatever the pointer passes
-// over next; a handler that means its click for the next frame (the end of
-// the title's cascade, a slider or a picture dragged while the button is
-// held) hands it on with HandOnClick. Other modes keep the latch: a click
-// made while the script runs or an effect plays waits for the next reader.
+// A click or a cancel acts where and when it was made. On a screen that
+// picks what lies under the pointer, what the frame's handler left unread is
+// dropped when the frame ends, if the screen took input in that frame (it
+// says so with ScreenTakesInput) or left for another mode in it; so a click
+// over nothing never acts later on whatever the pointer passes over next,
+// and a press made while the screen opens, closes or fades waits for it to
+// take input and then acts on what lies under the pointer. A handler that
+// means its click for the next frame (the end of the title's cascade, a
+// slider or a picture dragged while the button is held) hands it on with
+// HandOnClick. Elsewhere a click waits for the next reader (one made while
+// the script runs or an effect plays advances the message after it), but a
+// cancel is dropped at the end of every frame that did not take it, unless
+// the right button, Escape or Numpad0 is still held: a right click on a
+// sequence that ignores it never opens a menu or hides the window later.
 
 #include <cstdint>
 
@@ -37,9 +44,15 @@ public:
     // dragged control follows the pointer every frame; once the button is up
     // the drag (or the tap) is over and the click is taken.
     void KeepClickWhileHeld();
-    // The frame's end: on a screen that picks by hover a click left unread
-    // and not handed on is dropped. Either way the hand-on lasts one frame.
-    void EndFrame(bool picksByHover);
+    // The handler's end: on a screen that picks by hover a click left
+    // unread and not handed on is dropped, when the screen took input in
+    // this frame or the frame left its mode. The hand-on lasts one frame.
+    void EndFrame(bool picksByHover, bool modeLeft);
+    // The frame's end, after the pacing (which may still end a held window
+    // button on a cancel): a cancel left unread is dropped, unless its
+    // button or key is still held or it came while a screen that picks by
+    // hover was not yet taking input.
+    void EndPacing();
 
     int8_t wheelStep = 0;  // -1 one step up, +1 one step down; the window procedure never sets it
     uint8_t click = 0;
@@ -49,6 +62,8 @@ public:
     int32_t x = 0;
     int32_t y = 0;
     uint8_t clickHandedOn = 0;  // HandOnClick was called in this frame
+    uint8_t inputTaken = 0;     // ScreenTakesInput was called in this frame
+    uint8_t keepCancel = 0;     // EndFrame found the cancel to be kept
 };
 
 class KeyState {
@@ -73,6 +88,11 @@ public:
 
 extern InputState* gInputState;
 extern KeyState* gKeyState;
+
+// Said by a screen that picks by hover in a frame in which it reads the click
+// and the cancel (its menu or page is up and waiting for the player), so that
+// the frame's end drops what it left unread.
+void ScreenTakesInput();
 
 // Puts the mouse cursor on the client point (x, y) of the window. Always true.
 bool WarpCursor(platform::Window* hwnd, int x, int y);

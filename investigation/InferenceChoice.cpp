@@ -469,6 +469,7 @@ void SceneEngine::RunInferenceChoice() {
     // Step 2: choosing.
     if (!gInputState) return;
     InputState& in = *gInputState;
+    ScreenTakesInput();
     if (in.cancel) {
         StopAndDeleteVoice(0);
         StopAndDeleteSe(1);

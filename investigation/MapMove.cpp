@@ -234,9 +234,10 @@ void SceneEngine::RunMapMove() {
         default: BackToScript(*this); return;
     }
 
-    // Step 2: choosing.
+    // Step 2: choosing. While the side menu slides out, a press waits for it.
     if (!gInputState) return;
     InputState& in = *gInputState;
+    if (sideMenuState != 1) ScreenTakesInput();
     investigation::SideMenuHover(*this);
 
     mapPrevHover = mapHover;

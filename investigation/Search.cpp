@@ -190,9 +190,10 @@ void SceneEngine::RunSearch() {
             return;
     }
 
-    // Step 2: investigating.
+    // Step 2: investigating. While the side menu slides out, a press waits for it.
     if (!gInputState || !scene) return;
     InputState& in = *gInputState;
+    if (sideMenuState != 1) ScreenTakesInput();
     investigation::SideMenuHover(*this);
     investigation::SideMenuPanel(*this);
     if (investigation::SideMenuItemClick(*this)) {

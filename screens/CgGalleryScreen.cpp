@@ -90,11 +90,11 @@ bool CgGalleryScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Build(hwnd); break;
         case 1: FadeIn(); break;
-        case 2: HandleInput(hwnd); break;
+        case 2: ScreenTakesInput(); HandleInput(hwnd); break;
         case 3: StorePageAndLeave(); break;
         case 4: Leave(); break;
         case 5: FadeToPicture(); break;
-        case 6: RunViewer(hwnd); break;
+        case 6: ScreenTakesInput(); RunViewer(hwnd); break;
         case 7: FadeBack(); break;
         case 8: PulseBackButton(); break;
         case 9: ChangePage(hwnd); break;

@@ -50,7 +50,7 @@ bool MusicRoomScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Build(hwnd); break;
         case 1: FadeIn(); break;
-        case 2: HandleInput(); break;
+        case 2: ScreenTakesInput(); HandleInput(); break;
         case 3: FadePartsOut(); break;
         case 4: Leave(); break;
         case 5: PulseBackButton(); break;

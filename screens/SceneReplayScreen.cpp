@@ -119,7 +119,7 @@ bool SceneReplayScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Build(hwnd); break;
         case 1: FadeIn(); break;
-        case 2: HandleInput(hwnd); break;
+        case 2: ScreenTakesInput(); HandleInput(hwnd); break;
         case 3: StartReplay(); break;
         case 4: Leave(); break;
         case 5: PulseBackButton(); break;

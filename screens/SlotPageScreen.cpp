@@ -137,11 +137,11 @@ bool SlotPageScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case kBuild: return Build(hwnd);
         case kFadeIn: return FadeIn();
-        case kInput: return HandleInput(hwnd);
+        case kInput: ScreenTakesInput(); return HandleInput(hwnd);
         case kFadeOut: return FadeOut();
         case kLeave: return Leave();
         case kDialogOpen: return OpenDialog();
-        case kDialogAnswer: return HandleDialog();
+        case kDialogAnswer: ScreenTakesInput(); return HandleDialog();
         case kDialogClose: return CloseDialog();
         case kAnswer: return IsSave() ? true : Answer();
         case kWriteOrLoad: return IsSave() ? WriteSaveFile() : LoadSlot(hwnd);

@@ -154,6 +154,7 @@ bool SystemMenuScreen::Cascade() {
 }
 
 bool SystemMenuScreen::Menu(platform::Window* hwnd) {
+    ScreenTakesInput();
     Image* menu = Slot(kMenuSlot);
     Image* items = Slot(kItemsSlot);
     screen::UpdateHover(hoverItem, previousHoverItem, itemRects, 6);

@@ -395,6 +395,7 @@ void TitleScreen::PickNextAccent() {
 }
 
 bool TitleScreen::RunMenu(platform::Window* hwnd) {
+    ScreenTakesInput();
     screen::UpdateHover(hoverItem, previousHoverItem, buttonRects, kItemCount);
     if (screen::MenuKeys(hoverItem, kItemCount)) {
         const Rect32& r = buttonRects[hoverItem - 1];

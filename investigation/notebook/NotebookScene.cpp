@@ -167,7 +167,7 @@ bool NotebookScene::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Open(hwnd); break;
         case 1: FadeIn(hwnd); break;
-        case 2: Input(hwnd); break;
+        case 2: ScreenTakesInput(); Input(hwnd); break;
         case 3: FadeOut(hwnd); break;
         case 4:
             state = 0;

@@ -270,6 +270,9 @@ void BacklogScreen::Interact() {
         }
     }
 
+    // A frame that redrew a box's hover above ended before this point and
+    // left the click and the cancel for the next one.
+    ScreenTakesInput();
     if (hover != 0 && in->click) {
         in->click = 0;
         if (hover <= 4) {

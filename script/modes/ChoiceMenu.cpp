@@ -239,6 +239,7 @@ bool SceneEngine::RunChoiceMenu() {
     }
 
     case 1:
+        ScreenTakesInput();
         RunChoiceStep();
         // What this frame did not act on is not kept for a later frame: a
         // click beside the boxes must not choose the box the cursor reaches next.

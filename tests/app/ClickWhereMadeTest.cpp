@@ -22,7 +22,9 @@
 #include "screens/SettingsScreen.h"
 #include "screens/SystemMenuScreen.h"
 #include "screens/TitleScreen.h"
+#include "script/ScriptFile.h"
 #include "script/message/BacklogScreen.h"
+#include "tools/lib/ScriptAssembler.h"
 
 #include <cstring>
 #include <functional>
@@ -218,6 +220,41 @@ TEST_P(ClickWhereMade, AClickOverNothingIsDroppedAndAClickOnAnItemActs) {
     EXPECT_TRUE(row.chosen());
 }
 
+// A press made while the screen opens (or, for the side menu, slides out) and
+// held until the screen takes input acts there on the item under the
+// pointer. Where a click ends the opening early and is used up by that (the
+// title's opening steps, the fades of the notebook, the map and the hot
+// spots) it chooses nothing.
+TEST_P(ClickWhereMade, APressHeldThroughTheOpeningActsOnceTheScreenTakesInput) {
+    const std::string name = GetParam();
+    Row row = RowOf(name);
+    ASSERT_TRUE(row.open);
+    const bool sideMenu = name == "side menu";
+    const bool endsOpening = name == "title" || name == "notebook" || name == "map" || name == "hot spots";
+    if (sideMenu) row.ready = [&] { return e->sideMenuState == 2; };
+    row.open();
+    if (sideMenu) {
+        // The map itself comes first; the side menu opens when the pointer
+        // reaches its strip.
+        MoveTo(row.nothing.x, row.nothing.y);
+        ASSERT_TRUE(RunUntil([&] { return EngineStep(GameMode::MapMove, 2); }));
+        MoveTo(792, 520);
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(e->sideMenuState, 1) << "the side menu is not sliding out";
+    }
+    Press(row.item.x, row.item.y);
+    bool ready = false;
+    for (int i = 0; i < 200 && !ready; ++i) {
+        ASSERT_TRUE(Frame(20));
+        ready = row.ready();
+    }
+    ASSERT_TRUE(ready) << "the screen never took input";
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(row.chosen(), !endsOpening) << "the press held through the opening";
+    Release();
+    ASSERT_TRUE(Frame());
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ClickWhereMade,
                          ::testing::Values("title", "exit menu", "system menu", "save screen", "load screen",
                                            "settings", "event-picture gallery", "scene replay gallery", "music room",
@@ -229,6 +266,102 @@ INSTANTIATE_TEST_SUITE_P(Screens, ClickWhereMade,
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+// A right click (or Escape) acts only on the screen it was made on: made while
+// a sequence runs that does not read it (the announcement card, the first
+// viewing of the epilogue, a staff roll that cannot be skipped yet, a
+// transition of the script), it neither opens the system menu nor hides the
+// window at the message that follows. Held, the right button stays a level.
+class CancelWhereMade : public DemoPointerTest {
+protected:
+    void StartScript(const std::string& text) {
+        tooling::AssembleResult r = tooling::AssembleScript(text);
+        ASSERT_TRUE(r.ok) << r.error;
+        const auto stored = ScriptFile::Complemented(r.bytes);
+        ASSERT_TRUE(e->InstallScript("t.s", stored.data(), stored.size()));
+        sm->mode = GameMode::RunScript;
+    }
+    // Frames of ms each until the predicate holds, at most n.
+    bool RunFor(const std::function<bool()>& pred, int n, uint32_t ms) {
+        for (int i = 0; i < n; ++i) {
+            if (pred()) return true;
+            if (!Frame(ms)) return false;
+        }
+        return pred();
+    }
+    bool WaitingAtMessage() { return sm->mode == GameMode::Message && e->modeStep == 3; }
+};
+
+TEST_F(CancelWhereMade, ARightClickOnASequenceThatIgnoresItActsOnNothingLater) {
+    struct Case {
+        const char* what;
+        const char* enter;  // the script's lines that start the sequence
+        GameMode mode;
+        bool escape;    // Escape instead of the right button
+        bool cutShort;  // its lines wait for voices the test does not play: it hands back to the script early
+    };
+    const Case cases[] = {
+        {"announcement card", "SetMode 46\n", GameMode::AnnouncementCard, false, false},
+        {"epilogue, first viewing", "SetMode 28\n", GameMode::Epilogue, false, true},
+        {"staff roll that cannot be skipped yet", "SetMode 27\n", GameMode::StaffRollA, true, false},
+        {"transition", "LoadBackground 1, \"bg_office.bmp\"\nTransition 0, 4000\n", GameMode::Transition, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t action : {uint8_t{0}, uint8_t{1}}) {  // the system menu, hiding the window
+            SCOPED_TRACE(std::string(c.what) + (action ? ", right click hides" : ", right click opens the menu"));
+            std::memset(gSystemData.endingFlags, 0, sizeof gSystemData.endingFlags);
+            gSystemData.rightClickAction = action;
+            e->windowStyle = 0;
+            e->windowHidden = 0;
+            e->modeStep = 0;
+            StartScript(std::string(c.enter) + "ShowMessage \"a\"\nstay:\nJump stay\n");
+            ASSERT_TRUE(RunFor([&] { return sm->mode == c.mode; }, 20, 16));
+            for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame(100));
+            ASSERT_EQ(sm->mode, c.mode);
+            if (c.escape) {
+                platform::InjectKey(platform::kKeyEscape, true);
+                platform::InjectKey(platform::kKeyEscape, false);
+                Pump();
+                ASSERT_TRUE(Frame());
+            } else {
+                RightClick();
+            }
+            EXPECT_EQ(sm->mode, c.mode) << "the sequence does not answer a cancel";
+            EXPECT_EQ(gInputState->cancel, 0);
+            if (c.cutShort) {
+                for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame(100));
+                ASSERT_EQ(sm->mode, c.mode);
+                sm->mode = GameMode::RunScript;
+            }
+            ASSERT_TRUE(RunFor([&] { return WaitingAtMessage(); }, 3000, 100)) << "the message never came";
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+            EXPECT_EQ(sm->mode, GameMode::Message);
+            EXPECT_EQ(e->windowHidden, 0);
+            // Leave the message for the next case.
+            sm->mode = GameMode::Hold;
+            ASSERT_TRUE(Frame());
+            e->modeStep = 0;
+        }
+    }
+}
+
+TEST_F(CancelWhereMade, AHeldRightButtonStaysSetUntilItIsLetGo) {
+    gSystemData.rightClickAction = 0;
+    StartScript("SetMode 46\nShowMessage \"a\"\nstay:\nJump stay\n");
+    ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::AnnouncementCard; }, 20, 16));
+    platform::InjectButton(platform::kKeyRButton, true);
+    Pump();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame(100));
+    EXPECT_EQ(gInputState->cancel, 1) << "held, the right button counts as held";
+    platform::InjectButton(platform::kKeyRButton, false);
+    Pump();
+    ASSERT_TRUE(Frame(100));
+    EXPECT_EQ(gInputState->cancel, 0);
+    ASSERT_TRUE(RunFor([&] { return WaitingAtMessage(); }, 3000, 100));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(sm->mode, GameMode::Message);
+}
 
 // The click that ends the title's button cascade is handed on to the menu's
 // first frame, where it chooses the button under the pointer; over no button
