@@ -185,7 +185,10 @@ bool SceneManager::Frame() {
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
     PaceFrame();
-    if (gInputState) gInputState->EndPacing();
+    if (gInputState) {
+        const SceneEngine* e = gSceneEngine;
+        gInputState->EndPacing(e && (e->skipMode || e->autoMode));
+    }
     return true;
 }
 

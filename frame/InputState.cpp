@@ -38,8 +38,8 @@ void InputState::EndFrame(bool picksByHover, bool modeLeft) {
     inputTaken = 0;
 }
 
-void InputState::EndPacing() {
-    if (!keepCancel) cancel = 0;
+void InputState::EndPacing(bool skipOrAutoRuns) {
+    if (!keepCancel && !skipOrAutoRuns) cancel = 0;
     keepCancel = 0;
 }
 

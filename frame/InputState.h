@@ -17,7 +17,8 @@
 // HandOnClick. Elsewhere a click waits for the next reader (one made while
 // the script runs or an effect plays advances the message after it), but a
 // cancel is dropped at the end of every frame that did not take it, unless
-// the right button, Escape or Numpad0 is still held: a right click on a
+// the right button, Escape or Numpad0 is still held or skip or auto mode
+// runs (the next message stops it on the cancel): a right click on a
 // sequence that ignores it never opens a menu or hides the window later.
 
 #include <cstdint>
@@ -50,9 +51,10 @@ public:
     void EndFrame(bool picksByHover, bool modeLeft);
     // The frame's end, after the pacing (which may still end a held window
     // button on a cancel): a cancel left unread is dropped, unless its
-    // button or key is still held or it came while a screen that picks by
-    // hover was not yet taking input.
-    void EndPacing();
+    // button or key is still held, it came while a screen that picks by
+    // hover was not yet taking input, or skip or auto mode runs (the next
+    // message stops it on the cancel and does nothing else with it).
+    void EndPacing(bool skipOrAutoRuns);
 
     int8_t wheelStep = 0;  // -1 one step up, +1 one step down; the window procedure never sets it
     uint8_t click = 0;

@@ -363,6 +363,26 @@ TEST_F(CancelWhereMade, AHeldRightButtonStaysSetUntilItIsLetGo) {
     EXPECT_EQ(sm->mode, GameMode::Message);
 }
 
+// While auto mode runs a right click means stop: made during a transition,
+// it stops auto mode at the next message, and does nothing else there.
+TEST_F(CancelWhereMade, ARightClickWhileAutoModeRunsStopsItAtTheNextMessage) {
+    gSystemData.rightClickAction = 0;
+    e->autoMode = 1;
+    StartScript("LoadBackground 1, \"bg_office.bmp\"\nTransition 0, 4000\nShowMessage \"a\"\nstay:\nJump stay\n");
+    ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::Transition; }, 20, 16));
+    ASSERT_TRUE(Frame(500));
+    RightClick();
+    ASSERT_EQ(sm->mode, GameMode::Transition);
+    ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::Message; }, 200, 100));
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(e->autoMode, 0);
+    EXPECT_EQ(gInputState->cancel, 0);
+    ASSERT_TRUE(RunFor([&] { return WaitingAtMessage(); }, 50, 16));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(sm->mode, GameMode::Message);
+    EXPECT_EQ(e->windowHidden, 0);
+}
+
 // The click that ends the title's button cascade is handed on to the menu's
 // first frame, where it chooses the button under the pointer; over no button
 // it is dropped there, and reaching a button later chooses nothing.
