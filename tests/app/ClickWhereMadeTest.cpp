@@ -303,8 +303,8 @@ TEST_F(CancelWhereMade, ARightClickOnASequenceThatIgnoresItActsOnNothingLater) {
     const Case cases[] = {
         {"announcement card", "SetMode 46\n", GameMode::AnnouncementCard, false, false},
         {"epilogue, first viewing", "SetMode 28\n", GameMode::Epilogue, false, true},
-        {"staff roll that cannot be skipped yet", "SetMode 27\n", GameMode::StaffRollA, true, false},
-        {"transition", "LoadBackground 1, \"bg_office.bmp\"\nTransition 0, 4000\n", GameMode::Transition, false,
+        {"staff roll that cannot be skipped yet", "SetMode 27\n", GameMode::StaffRollA, false, false},
+        {"transition", "LoadBackground 1, \"bg_office.bmp\"\nTransition 0, 4000\n", GameMode::Transition, true,
          false},
     };
     for (const Case& c : cases) {
