@@ -220,52 +220,61 @@ TEST_P(ClickWhereMade, AClickOverNothingIsDroppedAndAClickOnAnItemActs) {
     EXPECT_TRUE(row.chosen());
 }
 
-// A press made while the screen opens (or, for the side menu, slides out) and
-// held until the screen takes input acts there on the item under the
-// pointer. Where a click ends the opening early and is used up by that (the
-// title's opening steps, the fades of the notebook, the map and the hot
-// spots) it chooses nothing.
-TEST_P(ClickWhereMade, APressHeldThroughTheOpeningActsOnceTheScreenTakesInput) {
-    const std::string name = GetParam();
-    Row row = RowOf(name);
-    ASSERT_TRUE(row.open);
-    const bool sideMenu = name == "side menu";
-    const bool endsOpening = name == "title" || name == "notebook" || name == "map" || name == "hot spots";
-    if (sideMenu) row.ready = [&] { return e->sideMenuState == 2; };
-    row.open();
-    if (sideMenu) {
-        // The map itself comes first; the side menu opens when the pointer
-        // reaches its strip.
-        MoveTo(row.nothing.x, row.nothing.y);
-        ASSERT_TRUE(RunUntil([&] { return EngineStep(GameMode::MapMove, 2); }));
-        MoveTo(792, 520);
+// A press made while the screen opens (or, for the side menu, slides out),
+// held until the screen takes input or let go at once (a tap), acts there on
+// the item under the pointer. Where a click ends the opening early and is
+// used up by that (the title's opening steps, the fades of the notebook, the
+// map and the hot spots) it chooses nothing.
+class PressDuringOpening : public ClickWhereMade {
+protected:
+    void Run(bool held) {
+        const std::string name = GetParam();
+        Row row = RowOf(name);
+        ASSERT_TRUE(row.open);
+        const bool sideMenu = name == "side menu";
+        const bool endsOpening = name == "title" || name == "notebook" || name == "map" || name == "hot spots";
+        if (sideMenu) row.ready = [&] { return e->sideMenuState == 2; };
+        row.open();
+        if (sideMenu) {
+            // The map itself comes first; the side menu opens when the
+            // pointer reaches its strip.
+            MoveTo(row.nothing.x, row.nothing.y);
+            ASSERT_TRUE(RunUntil([&] { return EngineStep(GameMode::MapMove, 2); }));
+            MoveTo(792, 520);
+            ASSERT_TRUE(Frame());
+            ASSERT_EQ(e->sideMenuState, 1) << "the side menu is not sliding out";
+        }
+        Press(row.item.x, row.item.y);
+        if (!held) Release();
+        bool ready = false;
+        for (int i = 0; i < 200 && !ready; ++i) {
+            ASSERT_TRUE(Frame(20));
+            ready = row.ready();
+        }
+        ASSERT_TRUE(ready) << "the screen never took input";
         ASSERT_TRUE(Frame());
-        ASSERT_EQ(e->sideMenuState, 1) << "the side menu is not sliding out";
+        EXPECT_EQ(row.chosen(), !endsOpening) << "the press made during the opening";
+        if (held) Release();
+        ASSERT_TRUE(Frame());
     }
-    Press(row.item.x, row.item.y);
-    bool ready = false;
-    for (int i = 0; i < 200 && !ready; ++i) {
-        ASSERT_TRUE(Frame(20));
-        ready = row.ready();
-    }
-    ASSERT_TRUE(ready) << "the screen never took input";
-    ASSERT_TRUE(Frame());
-    EXPECT_EQ(row.chosen(), !endsOpening) << "the press held through the opening";
-    Release();
-    ASSERT_TRUE(Frame());
+};
+
+TEST_P(PressDuringOpening, HeldUntilTheScreenTakesInputItActs) { Run(true); }
+TEST_P(PressDuringOpening, TappedItWaitsForTheScreenAndActs) { Run(false); }
+
+const char* const kScreens[] = {"title", "exit menu", "system menu", "save screen", "load screen", "settings",
+                                "event-picture gallery", "scene replay gallery", "music room", "notebook", "backlog",
+                                "choice menu", "map", "side menu", "hot spots", "inference choice"};
+
+std::string ScreenName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name;
+    for (const char* c = info.param; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ClickWhereMade,
-                         ::testing::Values("title", "exit menu", "system menu", "save screen", "load screen",
-                                           "settings", "event-picture gallery", "scene replay gallery", "music room",
-                                           "notebook", "backlog", "choice menu", "map", "side menu", "hot spots",
-                                           "inference choice"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, ClickWhereMade, ::testing::ValuesIn(kScreens), ScreenName);
+INSTANTIATE_TEST_SUITE_P(Screens, PressDuringOpening, ::testing::ValuesIn(kScreens), ScreenName);
 
 // A right click (or Escape) acts only on the screen it was made on: made while
 // a sequence runs that does not read it (the announcement card, the first
