@@ -98,8 +98,9 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
     const uint32_t now = platform::TimeGetTime();
     PutU32At(b, at + kSaveClockAt, now);
     // The rotation quake draws through layer 1, which a restore rebuilds as
-    // the scene: it is not brought back.
-    if (e.quakeActive && e.quakeMode != 10) {
+    // the scene: it is not brought back, nor a quake of a mode that has no
+    // shake (the paint shows nothing new while it runs).
+    if (e.quakeActive && e.quakeMode <= 7) {
         x[kQuakeFlagsAt] = static_cast<uint8_t>(1 | (e.quakeRepeat ? 2 : 0));
         x[kQuakeModeAt] = e.quakeMode;
         PutS16At(b, at + kQuakeAmplitudeAt, e.quakeAmplitude);

@@ -506,6 +506,9 @@ TEST_F(SaveRestore, EverySaveTheGameCanWriteLoadsAgain) {
         {"StartIcon 4, 255, 0, 0, 58, 58, 500", 0x98d5 + 4, 255},
         {"StartQuake 7, 1, -32768, -5", 0x876a + 21, 7},
         {"StartQuake 5, 0, 10, 0", 0x876a + 21, 5},
+        // A quake of a mode without a shake, and the rotation, are not kept.
+        {"StartQuake 200, 1, 10, 400", 0x876a + 20, 0},
+        {"StartQuake 10, 0, 10, 45", 0x876a + 20, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instruction);
