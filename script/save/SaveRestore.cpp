@@ -477,13 +477,16 @@ void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block
             std::memset(m.spriteNames[i] + length, 0, kNameBytes - length);
         }
         Image* pic = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
-        if (draw & kSpriteStamped) StampSprite(pic, i);
+        if (draw & kSpriteStamped) {
+            StampSprite(pic, i);
+            // The record stays the baked copy's, whatever the slot does next.
+            s.baked[i] = 1;
+        }
         if (!block) {
             // The picture stays in its slot, which draws nothing (no wave).
             gSpriteImages[i] = pic;
         } else if ((draw & kSpriteLive) && pic) {
             gSpriteImages[i] = pic;
-            s.baked[i] = (draw & kSpriteStamped) ? 1 : 0;
             MakeLiveSprite(e, i, block[kSpriteKindAt + i], live);
         } else {
             delete pic;

@@ -102,6 +102,21 @@ const Case kCases[] = {
     {"sprite baked, moved, cleared after the click", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\n"
                                                      "StartSprite 0\nWaitSprites 0, 1800\nBakeSprites 0\n" MOVE_KEY,
      "ClearSprite 0\n"},
+    {"sprite baked, cleared, then reset", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
+                                          "WaitSprites 0, 1800\nBakeSprites 0\nClearSprite 0\nResetSprites\n",
+     ""},
+    {"sprite baked, moved and baked again", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
+                                            "WaitSprites 0, 1800\nBakeSprites 0\n" MOVE_KEY "BakeSprites 0\nClearSprite 0\n",
+     ""},
+    {"sprite baked, then a new sprite in its slot", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\n"
+                                                    "StartSprite 0\nWaitSprites 0, 1800\nBakeSprites 0\nClearSprite 0\n"
+                                                    "LoadSprite 0, \"glow.bmp\"\n"
+                                                    "SetSpriteStart 0, 0, 100, 100, 128, 64, 0, 0, 128, 64, 0, 0, 0\n"
+                                                    "SetSpriteMotion 0, 1, 100, 100, 128, 64, 0, 0, 128, 64, 90, 0, 100\n"
+                                                    "SetSpriteOpacityWaveStart 0, 0, 0\n"
+                                                    "StartSpriteOpacityWave 0, 90, 200, 100\nStartSprite 0\n"
+                                                    "WaitSprites 0, 600\n",
+     ""},
     {"quake running", "StartQuake 0, 1, 10, 500\n", "StopQuake\n", 11},
     {"raster wave running", "StartQuake 6, 1, 8, 1000\n", "StopQuake\n", 9},
     {"character bobbing", "LoadCharacter 0, \"chy_st.bmp\"\nStartCharacterMotion 0, 1, 900, 0, 560, 0, 0, 255, 900\n"
