@@ -27,7 +27,8 @@ int16_t ComputeQuakeOffset(Fields& f, int line, uint32_t now) {
             uint64_t k = static_cast<uint64_t>(elapsed) * 180u / period;
             envelope = static_cast<int64_t>(QuakeSine(static_cast<int64_t>(k)) * f.quakeAmplitude);
         }
-        if (line == 0) f.quakePhase = (f.quakePhase + 4) % 360;
+        // Worked out in 64 bits: a phase the fields hold may be any number.
+        if (line == 0) f.quakePhase = static_cast<int32_t>((int64_t{f.quakePhase} + 4) % 360);
         return static_cast<int16_t>(
             static_cast<int64_t>(QuakeSine(static_cast<int64_t>(f.quakePhase) + line) * static_cast<double>(envelope)));
     }
@@ -43,10 +44,7 @@ int16_t ComputeQuakeOffset(Fields& f, int line, uint32_t now) {
             return 0;
         }
         f.quakeStartTime = now;
-        if (f.quakeMode >= 2 && f.quakeMode <= 5) {
-            ++f.quakePhase;
-            if (f.quakePhase > 2) f.quakePhase = 1;
-        }
+        if (f.quakeMode >= 2 && f.quakeMode <= 5) f.quakePhase = f.quakePhase >= 2 ? 1 : f.quakePhase + 1;
         e = 0;
     }
     return static_cast<int16_t>(static_cast<int64_t>(QuakeSine(static_cast<int64_t>(e)) * f.quakeAmplitude));

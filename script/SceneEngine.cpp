@@ -366,12 +366,14 @@ bool SceneEngine::StepScript() {
     if (scriptStopped || !scriptBase) {
         if (scriptFailed) {
             // The player has seen the fault's box; the script cannot go on,
-            // and the game goes back to the title.
+            // and the game goes back where the script's end would have led:
+            // the title, or the replay gallery while a scene is replayed.
             scriptFailed = 0;
             if (gSceneManager) {
                 gSceneManager->dirtyRect = kClientRect;
-                gSceneManager->mode = GameMode::Title;
+                gSceneManager->mode = replayMode ? GameMode::SceneReplay : GameMode::Title;
             }
+            if (replayMode) replayMode = 1;
             return true;
         }
         // The script mode is not paced; a stopped interpreter idles like a

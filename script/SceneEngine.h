@@ -706,6 +706,9 @@ public:
         int16_t viewX = 0, viewY = 0;  // the top-left corner of the view in that picture
         uint8_t fadeCount = 0;         // colour fades over it since, oldest first
         uint32_t fades[kFadeLimit] = {};
+        // True when the screen-sized view at (x, y) lies inside a picture of
+        // that size, as a blit needs to draw it.
+        static bool ViewFits(int width, int height, int64_t x, int64_t y);
     };
     ShownScene shownScene;
     // The scene now comes from layer 1 (transition, crossfade, the restored

@@ -4,6 +4,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "resource/ResourceFolders.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,22 @@ bool SoundStreamPlayer::SetVolume(int32_t percent) {
 
 bool SoundStreamPlayer::AfterOpen() { return true; }
 
+std::string BufferErrorText(const std::string& path) {
+    // The text fits in 255 bytes (a 256-byte buffer with its terminator): a
+    // long path is cut, never the quotes or the words after it, and never
+    // between the two bytes of a character.
+    constexpr size_t kTextLimit = 255;
+    const std::string suffix = "\"" + platform::Utf8ToCp932("のSoundBufferを作れなかった");
+    const size_t room = kTextLimit - 1 - suffix.size();
+    size_t keep = 0;
+    while (keep < path.size()) {
+        const size_t step = IsSjisLeadByte(static_cast<uint8_t>(path[keep])) && keep + 1 < path.size() ? 2 : 1;
+        if (keep + step > room) break;
+        keep += step;
+    }
+    return "\"" + path.substr(0, keep) + suffix;
+}
+
 bool SoundStreamPlayer::OggOpen(const std::string& path) {
     if (!decoder->Open(path)) return false;
     if (!gSoundDevice.directSound) return false;
@@ -59,9 +76,7 @@ bool SoundStreamPlayer::OggOpen(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     if (buffer->Create(&gSoundDevice.directSound, decoder, slash == std::string::npos ? path : path.substr(slash + 1)))
         return true;
-    char text[256];
-    std::snprintf(text, sizeof text, "\"%s\"%s", path.c_str(), platform::Utf8ToCp932("のSoundBufferを作れなかった").c_str());
-    platform::ShowMessageBox(text, "Error:OggOpen", platform::kMbOk);
+    platform::ShowMessageBox(BufferErrorText(path), "Error:OggOpen", platform::kMbOk);
     return false;
 }
 

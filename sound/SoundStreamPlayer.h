@@ -16,6 +16,11 @@
 // negative percentage, which maps to nothing.
 bool PercentToHundredthsOfDb(int32_t percent, int32_t* out);
 
+// The text of the box shown when no buffer can be made for the file at
+// path: the quoted path and the message, at most 255 bytes, the path cut to
+// fit.
+std::string BufferErrorText(const std::string& path);
+
 class SoundStreamPlayer {
 public:
     SoundStreamPlayer();

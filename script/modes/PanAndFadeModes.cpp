@@ -137,6 +137,10 @@ bool SceneEngine::RunTimedWait() {
     return true;
 }
 
+bool SceneEngine::ShownScene::ViewFits(int width, int height, int64_t x, int64_t y) {
+    return x >= 0 && y >= 0 && x + kClientWidth <= width && y + kClientHeight <= height;
+}
+
 bool SceneEngine::RunPicturePan() {
     const int slot = currentSlot;
     Image* picture = slot >= kFirstPanSlot && slot <= kLastPanSlot ? Slot(slot) : nullptr;
@@ -212,11 +216,15 @@ bool SceneEngine::RunPicturePan() {
                 Blit(Slot(kBackSurfaceSlot), 0, 0, picture, panToX, panToY, kClientWidth, kClientHeight);
                 Blit(Slot(kSceneSlot), 0, 0, picture, panToX, panToY, kClientWidth, kClientHeight);
                 // A save finds the picture again by its layer name; a pan
-                // picture without one (slots above 9) cannot be rebuilt.
-                shownScene = ShownScene{};
-                shownScene.layer = slot < kLayerCount ? static_cast<uint8_t>(slot) : ShownScene::kUnknownLayer;
-                shownScene.viewX = panToX;
-                shownScene.viewY = panToY;
+                // picture without one (slots above 9) cannot be rebuilt. A
+                // view that reaches outside the picture draws nothing, and
+                // the scene is what it was.
+                if (ShownScene::ViewFits(picture->Width(), picture->Height(), panToX, panToY)) {
+                    shownScene = ShownScene{};
+                    shownScene.layer = slot < kLayerCount ? static_cast<uint8_t>(slot) : ShownScene::kUnknownLayer;
+                    shownScene.viewX = panToX;
+                    shownScene.viewY = panToY;
+                }
             }
             DeleteImageSlot(slot);
             modeStep = 3;

@@ -87,9 +87,12 @@ uint8_t* SceneEngine::SetSpriteMotion(uint8_t* ip) {
     SpriteSlots& s = spriteSlots;
     s.moveKind[slot] = in.U8(3);
     int16_t* targets[8] = {s.toDestX, s.toDestY, s.toDestW, s.toDestH, s.toSrcX, s.toSrcY, s.toSrcW, s.toSrcH};
+    // A baked slot's record is where the bake drew its copy into the scene,
+    // which a later motion does not move.
+    const bool record = gSceneManager && !s.baked[slot];
     for (int k = 0; k < 8; ++k) {
         targets[k][slot] = in.S16(4 + 2 * k);
-        if (gSceneManager) gSceneManager->spritePlacement[kSpriteDestX + k][slot] = in.S16(4 + 2 * k);
+        if (record) gSceneManager->spritePlacement[kSpriteDestX + k][slot] = in.S16(4 + 2 * k);
     }
     s.easeSpan[slot] = in.S32(20);
     s.toAngle[slot] = in.S32(24);
@@ -116,7 +119,7 @@ uint8_t* SceneEngine::StartSpriteOpacityWave(uint8_t* ip) {
     s.waveToAngle[slot] = in.S32(4);
     s.toOpacity[slot] = in.S16(8);
     s.waveDuration[slot] = in.S32(12);
-    if (gSceneManager) gSceneManager->spritePlacement[kSpriteOpacity][slot] = in.S16(8);
+    if (gSceneManager && !s.baked[slot]) gSceneManager->spritePlacement[kSpriteOpacity][slot] = in.S16(8);
     s.waveStartTime[slot] = platform::TimeGetTime();
     s.waveActive[slot] = 1;
     return NextInstruction(ip);

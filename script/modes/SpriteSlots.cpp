@@ -46,7 +46,9 @@ void ClearSlotFields(SpriteSlots& s, int i) {
                        s.waveDuration, s.moveDuration, s.startDelay, s.waveFromAngle, s.waveToAngle};
     for (int32_t* a : ints) a[i] = 0;
     s.delayStartTime[i] = s.moveStartTime[i] = s.waveStartTime[i] = 0;
-    s.started[i] = s.waveActive[i] = s.moveKind[i] = s.baked[i] = 0;
+    // baked stays: it says what the slot's record is (a copy in the scene),
+    // which outlives the slot's picture.
+    s.started[i] = s.waveActive[i] = s.moveKind[i] = 0;
 }
 
 // The slot's name and placement in SceneManager, the record a save keeps of
@@ -56,6 +58,22 @@ void ClearSpriteRecord(int i) {
     if (!m || i < 0 || i >= kSpriteSlotCount) return;
     std::memset(m->spriteNames[i], 0, kNameBytes);
     for (auto& row : m->spritePlacement) row[i] = 0;
+}
+
+// Before a slot's record is replaced (a new picture in the slot, another
+// bake), the copy of an earlier bake that it records moves to a record no
+// slot uses, so that a restored game still draws it where it lies in the
+// scene. With every record in use it is lost.
+void KeepBakedRecord(SpriteSlots& s, int i) {
+    SceneManager* m = gSceneManager;
+    if (!m || i < 0 || i >= kSpriteSlotCount || !s.baked[i] || m->spriteNames[i][0] == 0) return;
+    for (int r = 0; r < kSpriteSlotCount; ++r) {
+        if (r == i || m->spriteNames[r][0] != 0 || gSpriteImages[r]) continue;
+        std::memcpy(m->spriteNames[r], m->spriteNames[i], kNameBytes);
+        for (auto& row : m->spritePlacement) row[r] = row[i];
+        s.baked[r] = 1;
+        return;
+    }
 }
 
 void DeleteSpritePicture(int i) {
@@ -132,6 +150,7 @@ uint8_t* SceneEngine::LoadSprite(uint8_t* ip) {
     const int slot = in.S8(2);
     if (!ValidSlot(slot)) return NextInstruction(ip);
     const std::string name(in.String());
+    KeepBakedRecord(spriteSlots, slot);
     if (gSceneManager) {
         // The recorded name is cut at a character boundary to fit its row.
         const std::string file = PathFileName(name);
@@ -150,6 +169,7 @@ uint8_t* SceneEngine::LoadSpriteCharacter(uint8_t* ip) {
     const int slot = in.S8(2);
     if (!ValidSlot(slot)) return NextInstruction(ip);
     const std::string name(in.String());
+    KeepBakedRecord(spriteSlots, slot);
     DeleteSpritePicture(slot);
     spriteSlots.baked[slot] = 0;
     gSpriteImages[slot] = new Image();
@@ -238,6 +258,7 @@ uint8_t* SceneEngine::BakeSprites(uint8_t* ip) {
         // level's low 16 bits would otherwise draw it at full strength).
         if (level <= 0) continue;
         const int l = static_cast<int>(level);
+        KeepBakedRecord(s, i);
         s.baked[i] = 1;
         // The record a save keeps of the slot is what this bake drew: its
         // place now (a slot may be baked while it still moves) and the

@@ -55,9 +55,10 @@ void PutComplemented(uint8_t* out, const char (*rows)[kBacklogRowBytes]) {
 
 uint8_t Opacity8(int16_t v) { return static_cast<uint8_t>(std::clamp<int>(v, 0, 255)); }
 
-// Where a live sprite's motion and wave lead, as its record's placement:
-// the geometry and the opacity a restore draws it with.
-void PutLiveSprite(uint8_t* b, const SpriteSlots& s, int i) {
+// Where a live sprite's motion and wave lead: the geometry and the opacity a
+// restore draws it with, row by row at at(row).
+template <typename At>
+void PutLiveSprite(uint8_t* b, const SpriteSlots& s, int i, At at) {
     using namespace save;
     const bool moving = s.moveDuration[i] != 0;
     int16_t level = s.opacity[i];
@@ -70,9 +71,11 @@ void PutLiveSprite(uint8_t* b, const SpriteSlots& s, int i) {
         moving ? s.toSrcX[i] : s.srcX[i],   moving ? s.toSrcY[i] : s.srcY[i],
         moving ? s.toSrcW[i] : s.srcW[i],   moving ? s.toSrcH[i] : s.srcH[i],
         level};
-    for (int row = 0; row < kSpritePlacementRows; ++row)
-        PutS16At(b, kSpritePlacement.offset + (row * kSpriteSlotCount + i) * 2, rows[row]);
+    for (int row = 0; row < kSpritePlacementRows; ++row) PutS16At(b, at(row), rows[row]);
 }
+
+static_assert(save::kLivePlacementAt + 2 * kSpritePlacementRows < kNameBytes,
+              "a live placement kept after a sprite's name leaves the name's last byte free");
 
 // The scene block (see SaveRecord.h): what the scene shows, how each sprite
 // record is drawn, the quake and the character motions, for a restore to
@@ -95,8 +98,9 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
     const uint32_t now = platform::TimeGetTime();
     PutU32At(b, at + kSaveClockAt, now);
     // The rotation quake draws through layer 1, which a restore rebuilds as
-    // the scene: it is not brought back.
-    if (e.quakeActive && e.quakeMode != 10) {
+    // the scene: it is not brought back, nor a quake of a mode that has no
+    // shake (the paint shows nothing new while it runs).
+    if (e.quakeActive && e.quakeMode <= 7) {
         x[kQuakeFlagsAt] = static_cast<uint8_t>(1 | (e.quakeRepeat ? 2 : 0));
         x[kQuakeModeAt] = e.quakeMode;
         PutS16At(b, at + kQuakeAmplitudeAt, e.quakeAmplitude);
@@ -112,9 +116,18 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         // cleared unbaked loses its record).
         const bool live = gSpriteImages[i] != nullptr;
         const bool stamped = !live || s.baked[i];
-        x[kSpriteDrawAt + i] = static_cast<uint8_t>((stamped ? kSpriteStamped : 0) | (live ? kSpriteLive : 0));
+        uint8_t draw = static_cast<uint8_t>((stamped ? kSpriteStamped : 0) | (live ? kSpriteLive : 0));
         x[kSpriteKindAt + i] = live ? s.moveKind[i] : 0;
-        if (live && !stamped) PutLiveSprite(b, s, i);
+        if (live && !stamped) {
+            PutLiveSprite(b, s, i, [i](int row) { return kSpritePlacement.offset + (row * kSpriteSlotCount + i) * 2; });
+        } else if (live && strnlen(m.spriteNames[i], kNameBytes) < kLivePlacementAt) {
+            // Baked, then drawn on: the record keeps the bake's placement
+            // and the live one goes after the name.
+            draw |= kSpriteLiveAfterName;
+            const uint32_t name = kSpriteNames.offset + i * kNameBytes + kLivePlacementAt;
+            PutLiveSprite(b, s, i, [name](int row) { return name + row * 2; });
+        }
+        x[kSpriteDrawAt + i] = draw;
     }
 
     // The record stores every shown icon as having appeared (phase 1); an

@@ -184,6 +184,13 @@ static_assert(kMotionsAt + 5 * kMotionBytes <= kIconsAppearingAt && kIconsAppear
 // from and to opacity; u24 duration; u24 ms from its start to the save.
 constexpr uint8_t kSpriteStamped = 1;  // the slot's record was baked into the scene
 constexpr uint8_t kSpriteLive = 2;     // the slot is drawn over the scene every frame
+// With both of the above: the slot was baked and then drawn on (it may have
+// moved since). The record's placement stays the bake's, and the placement
+// it is drawn with lies in its name's row, 9 s16 from byte kLivePlacementAt
+// on, after the name's terminator. A name too long to leave that room
+// keeps the one placement: the live slot is drawn where the bake drew it.
+constexpr uint8_t kSpriteLiveAfterName = 4;
+constexpr uint32_t kLivePlacementAt = 109;
 
 // Thumbnail geometry: pixel (i, j) is pixel (8i, 8j) of the source picture.
 constexpr int kThumbnailWidth = 100;

@@ -87,6 +87,68 @@ bool Refuse(std::string* error, const std::string& why) {
     return false;
 }
 
+// The scene block holds only what a save of this program writes there (see
+// SaveRecord.h and BuildSaveImage); anything else is a damaged record. The
+// pan's view is checked against its picture later (CheckShownView).
+bool CheckSceneBlock(const uint8_t* b, std::string* error) {
+    const uint8_t* x = b + kSceneBlock.offset;
+    if (GetU16At(x, kSceneMarkAt) != kSceneBlockMark) return true;
+    auto zero = [x](uint32_t from, uint32_t to) {
+        for (uint32_t at = from; at < to; ++at)
+            if (x[at] != 0) return false;
+        return true;
+    };
+    const int layer = x[kSceneLayerAt];
+    if (layer >= kLayerCount && layer != SceneEngine::ShownScene::kUnknownLayer)
+        return Refuse(error, "the scene shows layer " + std::to_string(layer));
+    const int fades = x[kSceneFadeCountAt];
+    if (fades > SceneEngine::ShownScene::kFadeLimit || !zero(kSceneFadesAt + 4 * fades, kSaveClockAt))
+        return Refuse(error, "the scene's colour fades are damaged");
+
+    // The quake: the flags a quake instruction leaves (active, repeat) and a
+    // mode it has, the rotation excepted, which a save never keeps; the
+    // phase as the quake modes move it (a diagonal, or a wave's degrees).
+    const uint8_t flags = x[kQuakeFlagsAt];
+    if (flags & ~3u) return Refuse(error, "the quake's flags are damaged");
+    if (!(flags & 1)) {
+        if (!zero(kQuakeFlagsAt, kSpriteDrawAt)) return Refuse(error, "a stopped quake holds values");
+    } else {
+        const int mode = x[kQuakeModeAt];
+        if (mode > 7) return Refuse(error, "quake mode " + std::to_string(mode) + " cannot be restored");
+        const int32_t phase = GetS32At(x, kQuakePhaseAt);
+        if (phase < 0 || phase >= 360) return Refuse(error, "the quake's phase " + std::to_string(phase) + " is damaged");
+    }
+
+    // The sprites: a slot without a name has no drawing, one with a name is
+    // stamped, live or both, and only a live one has a blend kind.
+    for (int i = 0; i < kSpriteSlotCount; ++i) {
+        const uint8_t draw = x[kSpriteDrawAt + i];
+        const char* name = reinterpret_cast<const char*>(b + kSpriteNames.offset + i * kNameBytes);
+        bool known = draw == kSpriteStamped || draw == kSpriteLive || draw == (kSpriteStamped | kSpriteLive) ||
+                     (draw == (kSpriteStamped | kSpriteLive | kSpriteLiveAfterName) &&
+                      strnlen(name, kLivePlacementAt) < kLivePlacementAt);
+        if (name[0] == 0) known = draw == 0;
+        if (!known || (!(draw & kSpriteLive) && x[kSpriteKindAt + i] != 0))
+            return Refuse(error, "sprite slot " + std::to_string(i) + " is drawn in an unknown way");
+    }
+
+    // A character motion that is not running holds nothing.
+    for (int i = 0; i < kCharacterMotionCount; ++i) {
+        const uint32_t at = kMotionsAt + i * kMotionBytes;
+        if (!(x[at] & 4) && !zero(at, at + kMotionBytes))
+            return Refuse(error, "character motion " + std::to_string(i) + " is damaged");
+    }
+
+    // Only a shown icon can still be appearing.
+    const uint8_t appearing = x[kIconsAppearingAt];
+    for (int i = 0; i < 8; ++i) {
+        if (!(appearing & (1 << i))) continue;
+        if (i >= kIconSlotCount || b[kIconState.offset + i] == 0)
+            return Refuse(error, "icon slot " + std::to_string(i) + " cannot be appearing");
+    }
+    return true;
+}
+
 // Terminates, clamps and checks the record. The script is not read here.
 bool CheckWorking(Working& w, std::string* error) {
     uint8_t* b = w.bytes.data();
@@ -156,6 +218,8 @@ bool CheckWorking(Working& w, std::string* error) {
     r[3] = std::clamp(r[3], r[1], kClientHeight);
     for (int i = 0; i < 4; ++i) PutS32At(b, kSceneRect.offset + 4 * i, r[i]);
 
+    if (!CheckSceneBlock(b, error)) return false;
+
     w.scriptName = PathFileName(NameAt(b, kScriptName.offset, kNameBytes));
     if (w.scriptName.empty()) return Refuse(error, "the save names no script");
     return true;
@@ -173,10 +237,38 @@ bool ReadWorkingScript(Working& w, std::string* error) {
     return true;
 }
 
-bool PrepareWorking(Working& w, std::string* error) {
+Image* LoadBmp(platform::Window* hwnd, const std::string& name);
+
+// The view a pan left lies inside the picture its layer name gives: a
+// colour layer is a screen's size, a picture file is read to know its size
+// (one that cannot be read leaves layer 1 as the scene, as a missing
+// picture does anywhere).
+bool CheckShownView(platform::Window* hwnd, const Working& w, std::string* error) {
+    const uint8_t* b = w.bytes.data();
+    if (GetU16At(b, kSceneBlock.offset + kSceneMarkAt) != kSceneBlockMark) return true;
+    const uint8_t* x = b + kSceneBlock.offset;
+    const int layer = x[kSceneLayerAt];
+    if (layer <= kNextPictureSlot || layer >= kLayerCount) return true;
+    const uint8_t* name = b + kLayerNames.offset + layer * kNameBytes;
+    if (name[0] == 0) return true;
+    const int vx = GetS16At(x, kSceneViewXAt), vy = GetS16At(x, kSceneViewYAt);
+    int width = kClientWidth, height = kClientHeight;
+    if (name[0] != kColourLayerMark || name[1] != 0) {
+        std::unique_ptr<Image> picture(LoadBmp(hwnd, PathFileName(NameAt(b, kLayerNames.offset + layer * kNameBytes, kNameBytes))));
+        if (!picture) return true;
+        width = picture->Width();
+        height = picture->Height();
+    }
+    if (!SceneEngine::ShownScene::ViewFits(width, height, vx, vy))
+        return Refuse(error, "the view " + std::to_string(vx) + ", " + std::to_string(vy) +
+                                 " lies outside the pan picture of layer " + std::to_string(layer));
+    return true;
+}
+
+bool PrepareWorking(platform::Window* hwnd, Working& w, std::string* error) {
     if (!gSceneEngine || !gSceneManager) return Refuse(error, "no game is running");
     CopyRecord(w, gSaveImage);
-    return CheckWorking(w, error) && ReadWorkingScript(w, error);
+    return CheckWorking(w, error) && ReadWorkingScript(w, error) && CheckShownView(hwnd, w, error);
 }
 
 // ---- pictures
@@ -329,18 +421,28 @@ void StampSprite(Image* pic, int i) {
                  p[kSpriteSourceHeight][i], level);
 }
 
-// A live slot again, settled where its motion and wave led: started, on its
-// recorded placement at its recorded opacity, not moving, no wave.
-void MakeLiveSprite(SceneEngine& e, int i, uint8_t kind) {
-    const auto& p = gSceneManager->spritePlacement;
+// A live slot again, settled where its motion and wave led: started, on the
+// placement p (geometry and opacity), not moving, no wave.
+void MakeLiveSprite(SceneEngine& e, int i, uint8_t kind, const int16_t (&p)[kSpritePlacementRows]) {
     SpriteSlots& s = e.spriteSlots;
     int16_t* from[] = {s.fromDestX, s.fromDestY, s.fromDestW, s.fromDestH, s.fromSrcX, s.fromSrcY, s.fromSrcW, s.fromSrcH};
     int16_t* now[] = {s.destX, s.destY, s.destW, s.destH, s.srcX, s.srcY, s.srcW, s.srcH};
     int16_t* to[] = {s.toDestX, s.toDestY, s.toDestW, s.toDestH, s.toSrcX, s.toSrcY, s.toSrcW, s.toSrcH};
-    for (int row = 0; row < 8; ++row) from[row][i] = now[row][i] = to[row][i] = p[row][i];
-    s.opacity[i] = s.fromOpacity[i] = s.toOpacity[i] = p[kSpriteOpacity][i];
+    for (int row = 0; row < 8; ++row) from[row][i] = now[row][i] = to[row][i] = p[row];
+    s.opacity[i] = s.fromOpacity[i] = s.toOpacity[i] = p[kSpriteOpacity];
     s.moveKind[i] = kind;
     s.started[i] = 1;
+}
+
+// Where a live slot is drawn: its record's placement, or for a slot baked
+// and then drawn on, the placement kept after its name (which leaves the
+// name's row as the name alone).
+void LivePlacement(int i, uint8_t draw, int16_t (&p)[kSpritePlacementRows]) {
+    SceneManager& m = *gSceneManager;
+    for (int row = 0; row < kSpritePlacementRows; ++row) p[row] = m.spritePlacement[row][i];
+    if (!(draw & kSpriteLiveAfterName)) return;
+    const uint8_t* name = reinterpret_cast<const uint8_t*>(m.spriteNames[i]);
+    for (int row = 0; row < kSpritePlacementRows; ++row) p[row] = GetS16At(name, kLivePlacementAt + 2 * row);
 }
 
 // The sprites. Every slot of the game before the load is emptied first:
@@ -368,15 +470,24 @@ void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block
         if (m.spriteNames[i][0] == 0) continue;
         const uint8_t draw = block ? block[kSpriteDrawAt + i] : kSpriteStamped;
         if (draw == 0) continue;
+        int16_t live[kSpritePlacementRows];
+        LivePlacement(i, draw, live);
+        if (draw & kSpriteLiveAfterName) {
+            const size_t length = strnlen(m.spriteNames[i], kNameBytes);
+            std::memset(m.spriteNames[i] + length, 0, kNameBytes - length);
+        }
         Image* pic = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
-        if (draw & kSpriteStamped) StampSprite(pic, i);
+        if (draw & kSpriteStamped) {
+            StampSprite(pic, i);
+            // The record stays the baked copy's, whatever the slot does next.
+            s.baked[i] = 1;
+        }
         if (!block) {
             // The picture stays in its slot, which draws nothing (no wave).
             gSpriteImages[i] = pic;
         } else if ((draw & kSpriteLive) && pic) {
             gSpriteImages[i] = pic;
-            s.baked[i] = (draw & kSpriteStamped) ? 1 : 0;
-            MakeLiveSprite(e, i, block[kSpriteKindAt + i]);
+            MakeLiveSprite(e, i, block[kSpriteKindAt + i], live);
         } else {
             delete pic;
         }
@@ -441,7 +552,7 @@ void RestoreQuake(SceneEngine& e, const uint8_t* block) {
     e.quakePhase = GetS32At(block, kQuakePhaseAt);
     // The raster waves move their phase on before each paint: the next
     // paint shows the saved phase again.
-    if (e.quakeMode == 6 || e.quakeMode == 7) e.quakePhase = ((e.quakePhase - 4) % 360 + 360) % 360;
+    if (e.quakeMode == 6 || e.quakeMode == 7) e.quakePhase = (e.quakePhase + 356) % 360;
     e.quakeStartTime = platform::TimeGetTime() - GetU32At(block, kQuakeElapsedAt);
 }
 
@@ -917,14 +1028,14 @@ bool CheckSaveRecord(const SaveRecord& record, std::string& error) {
 
 bool RestoreFromSave(platform::Window* hwnd, std::string* error) {
     Working w;
-    if (!PrepareWorking(w, error)) return false;
+    if (!PrepareWorking(hwnd, w, error)) return false;
     ApplyWorking(hwnd, w);
     return true;
 }
 
 bool ResumeSavedGame(platform::Window* hwnd, std::string* error) {
     Working w;
-    if (!PrepareWorking(w, error)) return false;
+    if (!PrepareWorking(hwnd, w, error)) return false;
     SceneEngine& e = *gSceneEngine;
     delete[] e.speakerName;
     e.speakerName = nullptr;

@@ -54,6 +54,12 @@ struct Case {
     "SetSpriteOpacityWaveStart 1, 0, 0\n"                                   \
     "StartSpriteOpacityWave 1, 90, 200, 600\n"                              \
     "StartSprite 1\n"
+// The key, once baked, slides up to the right and fades to half.
+#define MOVE_KEY                                                          \
+    "SetSpriteMotion 0, 1, 560, 120, 96, 48, 0, 0, 96, 48, 90, 0, 800\n"   \
+    "StartSpriteOpacityWave 0, 90, 128, 400\n"                             \
+    "StartSprite 0\n"                                                      \
+    "WaitSprites 0, 1200\n"
 #define PAN                                          \
     "LoadBackground 5, \"pan_harbour.bmp\"\n"        \
     "PanPicture 5, 1, 1, 0, 0, 800, 0, 1500\n"
@@ -83,6 +89,33 @@ const Case kCases[] = {
      ""},
     {"sprite baked, then a pan", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
                                  "WaitSprites 0, 1800\nBakeSprites 0\nClearSprite 0\n" PAN,
+     ""},
+    {"sprite baked, then moved and waited on", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
+                                              "WaitSprites 0, 1800\nBakeSprites 0\n" MOVE_KEY,
+     ""},
+    {"sprite baked, moved, then cleared", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
+                                          "WaitSprites 0, 1800\nBakeSprites 0\n" MOVE_KEY "ClearSprite 0\n",
+     ""},
+    {"sprite baked, moved, then reset", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
+                                        "WaitSprites 0, 1800\nBakeSprites 0\n" MOVE_KEY "ResetSprites\n",
+     ""},
+    {"sprite baked, moved, cleared after the click", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\n"
+                                                     "StartSprite 0\nWaitSprites 0, 1800\nBakeSprites 0\n" MOVE_KEY,
+     "ClearSprite 0\n"},
+    {"sprite baked, cleared, then reset", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
+                                          "WaitSprites 0, 1800\nBakeSprites 0\nClearSprite 0\nResetSprites\n",
+     ""},
+    {"sprite baked, moved and baked again", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\nStartSprite 0\n"
+                                            "WaitSprites 0, 1800\nBakeSprites 0\n" MOVE_KEY "BakeSprites 0\nClearSprite 0\n",
+     ""},
+    {"sprite baked, then a new sprite in its slot", KEY_SPRITE "StartSpriteOpacityWave 0, 90, 256, 600\n"
+                                                    "StartSprite 0\nWaitSprites 0, 1800\nBakeSprites 0\nClearSprite 0\n"
+                                                    "LoadSprite 0, \"glow.bmp\"\n"
+                                                    "SetSpriteStart 0, 0, 100, 100, 128, 64, 0, 0, 128, 64, 0, 0, 0\n"
+                                                    "SetSpriteMotion 0, 1, 100, 100, 128, 64, 0, 0, 128, 64, 90, 0, 100\n"
+                                                    "SetSpriteOpacityWaveStart 0, 0, 0\n"
+                                                    "StartSpriteOpacityWave 0, 90, 200, 100\nStartSprite 0\n"
+                                                    "WaitSprites 0, 600\n",
      ""},
     {"quake running", "StartQuake 0, 1, 10, 500\n", "StopQuake\n", 11},
     {"raster wave running", "StartQuake 6, 1, 8, 1000\n", "StopQuake\n", 9},

@@ -1,12 +1,18 @@
-// Damaged save records through the restore. The record starts as a save of
-// a small game (layer 1, a message, a page of the full-screen style). An
-// input as long as a record is the whole record; a shorter one changes the
-// base record: byte 0 chooses how. Even: the rest patches it four bytes at a
-// time, a 24-bit offset into the record (taken modulo its size) and the byte
-// to put there. Odd: a 24-bit offset (modulo the size), then bytes laid over
-// the record from there on, so that whole fields and runs of them change.
+// Damaged save records through the restore and the frames after it. The
+// record starts as a save of a small game (layer 1, a message, a page of the
+// full-screen style). An input as long as a record is the whole record; a
+// shorter one changes the base record: byte 0 chooses how. Even: the rest
+// patches it four bytes at a time, a 24-bit offset into the record (taken
+// modulo its size) and the byte to put there. Odd: a 24-bit offset (modulo
+// the size), then bytes laid over the record from there on, so that whole
+// fields and runs of them change.
+//
+// The game runs headless in a folder of the target's own that holds the
+// demo's scripts, so that records saved in the demo resume where they were,
+// the system pictures and a few of the demo's pictures by name, drawn small.
 // Whatever the bytes, the restore either refuses the record or applies it
-// inside every table, and the restored game saves again.
+// inside every table; the restored game then runs and paints its frames,
+// and saves again.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,23 +22,83 @@
 #include <system_error>
 #include <vector>
 
+#include "app/Entry.h"
 #include "frame/SceneManager.h"
 #include "graphics/ImageSlots.h"
+#include "platform/Clock.h"
 #include "platform/HostPath.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "script/save/SaveRecord.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "resource/ResourceFolders.h"
+#include "screens/SlotPageScreen.h"
+#include "script/ScriptFile.h"
 #include "script/SceneEngine.h"
+#include "script/save/SaveRecord.h"
 #include "tests/fuzz/FuzzFolder.h"
+#include "tools/lib/BmpWriter.h"
 #include "tools/lib/EngineWorld.h"
+#include "tools/lib/FileIo.h"
+#include "tools/lib/ScriptAssembler.h"
 
 namespace {
 
-SaveRecord* BaseRecord() {
+namespace fs = std::filesystem;
+
+constexpr int kFrames = 30;
+constexpr uint32_t kStepMs = 50;
+
+// A picture of the demo's name and size (or smaller where the size does not
+// matter), in a colour of its own and a gradient so that a wrong place
+// shows; 32-bit ones have an alpha ramp.
+void WritePicture(const fs::path& path, int w, int h, uint32_t colour, bool alpha) {
+    std::vector<uint32_t> px(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[size_t(y) * w + x] = (alpha ? uint32_t(x * 255 / std::max(1, w - 1)) << 24 : 0xFF000000u) |
+                                    ((colour + uint32_t(x) + (uint32_t(y) << 8)) & 0xFFFFFF);
+    fs::create_directories(path.parent_path());
+    tooling::WriteWholeFile(path, tooling::EncodeBmp32(px.data(), w, h, w));
+}
+
+void AssembleDemoScripts(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(fs::path(SORVANE_SOURCE_DIR) / "demo" / "scripts")) {
+        if (entry.path().extension() != ".txt") continue;
+        auto text = tooling::ReadWholeFile(entry.path());
+        if (!text) std::abort();
+        tooling::AssembleResult r = tooling::AssembleScript(std::string(text->begin(), text->end()));
+        if (!r.ok) std::abort();
+        tooling::WriteWholeFile(folder / "script" / entry.path().filename().replace_extension(".s"),
+                                ScriptFile::Complemented(r.bytes));
+    }
+}
+
+// The runtime, started in the game folder (its save folder is made below the
+// working directory), which the target then leaves again: the fuzzer's
+// inputs and findings are named relative to where it was started.
+void StartGame(const fs::path& game) {
+    std::error_code ec;
+    const fs::path before = fs::current_path(ec);
+    fs::current_path(game, ec);
+    if (ec) std::abort();
+    platform::ResetWindowSystemForTests();
+    platform::SetMessageBoxAnswer(nullptr);
+    gBaseDirectory.clear();
+    int code = 0;
+    if (!StartRuntime(nullptr, 1, code)) std::abort();
+    fs::current_path(before, ec);
+}
+
+fuzzing::TempGameFolder& Folder() {
     static fuzzing::TempGameFolder folder("restore");
+    return folder;
+}
+
+SaveRecord* BaseRecord() {
     static SaveRecord* base = [] {
         platform::SetHeadless(true);
-        const std::filesystem::path& game = folder.path;
+        const fs::path& game = Folder().path;
         // The window styles' system pictures, so that a restore draws its
         // window with them.
         CreateMessageWorld(game, {"window.bmp", "window_w.bmp", "window_p.bmp", "click_wait01.bmp",
@@ -44,6 +110,15 @@ SaveRecord* BaseRecord() {
         gSceneManager->returnMode = GameMode::Message;
         BuildSaveImage();
         auto* record = new SaveRecord(gSaveImage);
+        DestroyEngineWorld();
+
+        AssembleDemoScripts(game);
+        WritePicture(game / "bmp" / "bg_office.bmp", 800, 600, 0x304050, false);
+        WritePicture(game / "bmp" / "pan_harbour.bmp", 1600, 600, 0x205080, false);
+        WritePicture(game / "bmp" / "key_sp.bmp", 96, 48, 0xC0A020, true);
+        WritePicture(game / "bmp" / "glow.bmp", 128, 64, 0x60F0A0, false);
+        WritePicture(game / "chara" / "chy_st.bmp", 160, 600, 0xA04060, true);
+        StartGame(game);
         return record;
     }();
     return base;
@@ -79,20 +154,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     std::string error;
-    if (ResumeSavedGame(nullptr, &error)) {
-        SceneEngine& e = *gSceneEngine;
-        // The end of the script is a resume point (a save at its last message).
-        if (e.scriptIp < e.scriptBase || e.scriptIp > e.scriptBase + e.scriptSize) std::abort();
-        if (gSceneManager->backlogCount < 0 || gSceneManager->backlogCount > kBacklogLimit) std::abort();
-        if (e.personCount > kPersonIdCount || e.diaryCount > kDiaryLimit) std::abort();
-        if (!gImageSlots[1] || !gImageSlots[kSceneSlot]) std::abort();
-        // A save of the restored game must build too. The save image is as
-        // large as the record and the same whatever the input's details, so
-        // it is built for one input in four, chosen by the input's bytes so
-        // that a crash found there comes back with the input alone.
-        if (chooser % 4 == 0) BuildSaveImage();
-    } else if (error.empty()) {
-        std::abort();
+    if (!ResumeSavedGame(platform::MainWindow(), &error)) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
+    SceneEngine& e = *gSceneEngine;
+    // The end of the script is a resume point (a save at its last message).
+    if (e.scriptIp < e.scriptBase || e.scriptIp > e.scriptBase + e.scriptSize) std::abort();
+    if (gSceneManager->backlogCount < 0 || gSceneManager->backlogCount > kBacklogLimit) std::abort();
+    if (e.personCount > kPersonIdCount || e.diaryCount > kDiaryLimit) std::abort();
+    if (!gImageSlots[1] || !gImageSlots[kSceneSlot]) std::abort();
+    // A save of the restored game must build too. The save image is as
+    // large as the record and the same whatever the input's details, so it
+    // is built for one input in four, chosen by the input's bytes so that a
+    // crash found there comes back with the input alone.
+    if (chooser % 4 == 0) BuildSaveImage();
+
+    // The frames after the load, as the load screen hands over: the mode's
+    // handler, the compositor and the window, and the paint with the quake.
+    slotpage::ShowRestoredScene();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        int code = 0;
+        if (!RunFrameStep(code)) {
+            // The game ended (a script's quit): the next input gets a new one.
+            StartGame(Folder().path);
+            break;
+        }
+        platform::UpdateWindow(platform::MainWindow());
+        platform::AdvanceClock(kStepMs);
+        platform::RunDueTimers();
     }
     return 0;
 }

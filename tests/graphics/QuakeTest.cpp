@@ -77,6 +77,22 @@ TEST_F(QuakeTest, RasterWaveEnvelopeAndPhase) {
     EXPECT_EQ(At(0, 90), 8);
 }
 
+TEST_F(QuakeTest, APhaseAtTheEdgeOfItsNumbersMovesOnWithoutOverflowing) {
+    // A repeating diagonal at the largest phase starts its next period on
+    // the first diagonal; one at the smallest counts up toward it.
+    Start(3, 1, 10, 400, INT32_MAX);
+    EXPECT_EQ(At(400), 0);
+    EXPECT_EQ(engine.quakePhase, 1);
+    Start(4, 1, 10, 400, INT32_MIN);
+    EXPECT_EQ(At(400), 0);
+    EXPECT_EQ(engine.quakePhase, INT32_MIN + 1);
+    // A wave moves its phase 4 degrees: 2147483647 + 4 = 2147483651, which is
+    // 131 modulo 360.
+    Start(6, 0, 8, 0, INT32_MAX);
+    At(0, 0);
+    EXPECT_EQ(engine.quakePhase, 131);
+}
+
 TEST_F(QuakeTest, RotationAndPeriodZero) {
     Start(10, 0, 10, 45, 0);
     EXPECT_EQ(At(100), 0);

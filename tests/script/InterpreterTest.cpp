@@ -173,6 +173,22 @@ TEST_F(Interpreter, UnknownCodeShowsOneBoxStopsInPlaceAndGoesBackToTheTitle) {
     }
 }
 
+TEST_F(Interpreter, AFaultInAReplayedSceneGoesBackToTheReplayGallery) {
+    std::vector<uint8_t> bytes = Assemble("SetVar 1, 1\n");
+    bytes.insert(bytes.end(), {124, 4, 0, 0});
+    InstallBytes("u.s", bytes);
+    ASSERT_NE(engine->LoadScript("u.s"), nullptr);
+    platform::ClearRecordedMessageBoxes();
+    engine->replayMode = 7;
+    gSceneManager->mode = GameMode::RunScript;
+    gSceneManager->dirtyRect = {0, 480, 800, 600};
+    Step(6);
+    ASSERT_EQ(Boxes(), 1u);
+    EXPECT_EQ(gSceneManager->mode, GameMode::SceneReplay);
+    EXPECT_EQ(engine->replayMode, 1);
+    EXPECT_EQ(gSceneManager->dirtyRect, (Rect32{0, 0, 800, 600}));
+}
+
 // No malformed script makes the interpreter read outside it: each fault
 // shows one box, leaves the interpreter on the instruction, and the game
 // goes back to the title.

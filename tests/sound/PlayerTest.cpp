@@ -137,7 +137,7 @@ TEST_F(PlayerTest, OpenAndPlayRules) {
     EXPECT_NE(out[2 * 100], 0);
 }
 
-TEST_F(PlayerTest, BufferThatCannotBeMadeShowsTheBoxWithTheTextCutTo256Bytes) {
+TEST_F(PlayerTest, BufferThatCannotBeMadeShowsTheBoxWithThePathCutToFit) {
     // Three channels: decodable, but no buffer of the device takes it.
     auto six = tooling::EncodeOggVorbis(tooling::MakeTone(2000, 3, 44100, 440, 5000), 3, 44100);
     ASSERT_FALSE(six.empty());
@@ -151,8 +151,13 @@ TEST_F(PlayerTest, BufferThatCannotBeMadeShowsTheBoxWithTheTextCutTo256Bytes) {
     auto boxes = platform::RecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error:OggOpen");
+    // The message after the path is 28 bytes (the closing quote and 27 of
+    // the message), so 226 bytes of the path are left after the opening
+    // quote.
+    const std::string suffix = "\"" + platform::Utf8ToCp932("のSoundBufferを作れなかった");
+    ASSERT_EQ(suffix.size(), 28u);
     EXPECT_EQ(boxes[0].text.size(), 255u);
-    EXPECT_EQ(boxes[0].text, ("\"" + path).substr(0, 255));
+    EXPECT_EQ(boxes[0].text, "\"" + path.substr(0, 226) + suffix);
     EXPECT_FALSE(p.Play(false));
 
     VoicePlayer shortPath;
@@ -161,6 +166,17 @@ TEST_F(PlayerTest, BufferThatCannotBeMadeShowsTheBoxWithTheTextCutTo256Bytes) {
     EXPECT_FALSE(shortPath.OggOpen(shortName));
     EXPECT_EQ(platform::RecordedMessageBoxes().back().text,
               "\"" + shortName + "\"" + platform::Utf8ToCp932("のSoundBufferを作れなかった"));
+}
+
+TEST(BufferErrorTextTest, ACutPathKeepsItsCharactersWhole) {
+    const std::string suffix = "\"" + platform::Utf8ToCp932("のSoundBufferを作れなかった");
+    // One byte, then double-byte characters: the 226 bytes left for the path
+    // end in the middle of the 113th character, which is left out whole.
+    std::string path = "a";
+    for (int i = 0; i < 120; ++i) path += "\x83\x41";
+    const std::string text = BufferErrorText(path);
+    EXPECT_EQ(text, "\"" + path.substr(0, 225) + suffix);
+    EXPECT_EQ(BufferErrorText("x.ogg"), "\"x.ogg" + suffix);
 }
 
 TEST_F(PlayerTest, ClassVolumesAndSwitches) {

@@ -144,6 +144,113 @@ TEST_F(SaveRestore, DamagedRecordsAreRefusedAndChangeNothing) {
     EXPECT_FALSE(RestoreFromSave(nullptr, &error));
 }
 
+// The scene block of a save of this program holds only what a save writes
+// there: any other value refuses the record before it changes anything.
+TEST_F(SaveRestore, ASceneBlockWithValuesNoSaveWritesIsRefused) {
+    // A pan picture of two halves, a red one and a blue one.
+    tooling::BmpPicture pan;
+    pan.width = 1600;
+    pan.height = 600;
+    pan.bitCount = 24;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1600; ++x) pan.pixels.push_back(x < 800 ? 0xFFFF0000u : 0xFF0000FFu);
+    const auto panBytes = tooling::EncodeBmp(pan);
+    game.Write("bmp/pan.bmp", std::string_view(reinterpret_cast<const char*>(panBytes.data()), panBytes.size()));
+    PlayToMessage();
+    constexpr uint32_t kBlock = 0x876a, kLayer5 = 0x7535 + 5 * 128, kSprite0 = 0x81b5;
+    ASSERT_EQ(Rec()[kBlock], 'S');
+    ASSERT_EQ(Rec()[kBlock + 1], 'R');
+    const SaveRecord good = gSaveImage;
+    // 109 bytes reach the live placement kept after a name; 108 leave it.
+    const std::string longName(109, 's'), roomName = std::string(104, 's') + ".bmp";
+    struct Patch {
+        uint32_t at;  // in the block
+        int width;    // 1, 2 or 4 bytes
+        uint32_t value;
+    };
+    auto apply = [&](std::initializer_list<Patch> patches) {
+        gSaveImage = good;
+        for (const Patch& p : patches)
+            for (int i = 0; i < p.width; ++i) Rec()[kBlock + p.at + i] = static_cast<uint8_t>(p.value >> (8 * i));
+    };
+    const struct Case {
+        const char* what;
+        std::initializer_list<Patch> patches;
+        const char* layer5;   // the name of layer 5, or null
+        const char* sprite0;  // the name of sprite slot 0, or null
+        bool accepted;
+    } cases[] = {
+        {"a layer past the ten", {{2, 1, 10}}, nullptr, nullptr, false},
+        {"a pan picture's slot beyond the layers", {{2, 1, 0xFF}, {4, 2, 0x7FFF}}, nullptr, nullptr, true},
+        {"three colour fades", {{3, 1, 3}}, nullptr, nullptr, false},
+        {"a colour fade past the count", {{3, 1, 1}, {12, 4, 0x80FF0000}}, nullptr, nullptr, false},
+        {"unknown quake flags", {{20, 1, 5}}, nullptr, nullptr, false},
+        {"a stopped quake with a mode", {{20, 1, 0}, {21, 1, 2}}, nullptr, nullptr, false},
+        {"a stopped quake repeating", {{20, 1, 2}}, nullptr, nullptr, false},
+        {"the rotation quake", {{20, 1, 1}, {21, 1, 10}}, nullptr, nullptr, false},
+        {"quake mode 8", {{20, 1, 1}, {21, 1, 8}}, nullptr, nullptr, false},
+        {"quake mode 9", {{20, 1, 1}, {21, 1, 9}}, nullptr, nullptr, false},
+        {"quake mode 11", {{20, 1, 1}, {21, 1, 11}}, nullptr, nullptr, false},
+        {"quake mode 255", {{20, 1, 3}, {21, 1, 255}}, nullptr, nullptr, false},
+        {"a wave's phase at the lowest number", {{20, 1, 3}, {21, 1, 6}, {28, 4, 0x80000000}}, nullptr, nullptr, false},
+        {"a diagonal's phase at the highest number", {{20, 1, 3}, {21, 1, 2}, {28, 4, 0x7FFFFFFF}}, nullptr, nullptr, false},
+        {"a phase of 360 degrees", {{20, 1, 1}, {21, 1, 7}, {28, 4, 360}}, nullptr, nullptr, false},
+        {"a phase below 0", {{20, 1, 1}, {21, 1, 0}, {28, 4, 0xFFFFFFFF}}, nullptr, nullptr, false},
+        {"a wave at 359 degrees, the widest swing, any period and time",
+         {{20, 1, 3}, {21, 1, 7}, {22, 2, 0x8000}, {24, 4, 0x80000000}, {28, 4, 359}, {32, 4, 0xFFFFFFFF}},
+         nullptr, nullptr, true},
+        {"a diagonal at phase 0", {{20, 1, 3}, {21, 1, 5}, {22, 2, 9}, {24, 4, 1}, {32, 4, 5}}, nullptr, nullptr, true},
+        {"a drawing for a slot without a sprite", {{36, 1, 1}}, nullptr, nullptr, false},
+        {"a named sprite without a drawing", {}, nullptr, "sp01.bmp", false},
+        {"a sprite drawn in an unknown way", {{36, 1, 4}}, nullptr, "sp01.bmp", false},
+        {"a sprite drawn in an unknown way, 8", {{36, 1, 9}}, nullptr, "sp01.bmp", false},
+        {"a blend kind for a stamped sprite", {{36, 1, 1}, {46, 1, 20}}, nullptr, "sp01.bmp", false},
+        {"a live placement after a name too long for it", {{36, 1, 7}}, nullptr, longName.c_str(), false},
+        {"a live placement after a name that leaves room for it", {{36, 1, 7}}, nullptr, roomName.c_str(), true},
+        {"a live sprite with its kind", {{36, 1, 2}, {46, 1, 20}}, nullptr, "sp01.bmp", true},
+        {"a motion that does not run, with values", {{56 + 13, 1, 0}, {56 + 13 + 7, 1, 9}}, nullptr, nullptr, false},
+        {"an icon appearing past the five", {{121, 1, 0x20}}, nullptr, nullptr, false},
+        {"an icon appearing that is not shown", {{121, 1, 1}}, nullptr, nullptr, false},
+        {"a view at the pan picture's end", {{2, 1, 5}, {4, 2, 800}}, "pan.bmp", nullptr, true},
+        {"a view one pixel past it", {{2, 1, 5}, {4, 2, 801}}, "pan.bmp", nullptr, false},
+        {"a view far past it", {{2, 1, 5}, {4, 2, 0x7FFF}}, "pan.bmp", nullptr, false},
+        {"a view below it", {{2, 1, 5}, {4, 2, 1200}, {6, 2, 300}}, "pan.bmp", nullptr, false},
+        {"a view left of it", {{2, 1, 5}, {4, 2, 0xFFFF}}, "pan.bmp", nullptr, false},
+        {"a view inside a colour layer but at its corner", {{2, 1, 5}}, "\x01", nullptr, true},
+        {"a view off a colour layer", {{2, 1, 5}, {6, 2, 1}}, "\x01", nullptr, false},
+        {"a view of a picture that cannot be read", {{2, 1, 5}, {4, 2, 0x7FFF}}, "gone.bmp", nullptr, true},
+    };
+    engine->variables[10] = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        apply(c.patches);
+        if (c.layer5) PutName(kLayer5, c.layer5);
+        if (c.sprite0) PutName(kSprite0, c.sprite0);
+        const SaveRecord damaged = gSaveImage;
+        std::string error;
+        if (!c.accepted) {
+            manager->mode = GameMode::Message;
+            uint8_t* ip = engine->scriptIp;
+            EXPECT_FALSE(ResumeSavedGame(nullptr, &error));
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(engine->variables[10], 5);
+            EXPECT_EQ(engine->scriptIp, ip);
+            continue;
+        }
+        ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+        // The restored quake runs its offsets over every row, for long.
+        for (uint32_t t = 0; t < 3; ++t) {
+            platform::AdvanceClock(700);
+            for (int line = 0; line < 600; ++line) engine->QuakeOffset(line);
+        }
+        if (std::string(c.what) == "a view at the pan picture's end") {
+            EXPECT_EQ(Pixel(1, 10, 10), 0x0000FFu);  // the blue half
+        }
+        engine->variables[10] = 5;
+        gSaveImage = damaged;
+    }
+}
+
 TEST_F(SaveRestore, CountsAreClampedAndNamesReducedAndTerminated) {
     PlayToMessage();
     Rec()[0x91bc] = 200;     // person count
@@ -397,6 +504,11 @@ TEST_F(SaveRestore, EverySaveTheGameCanWriteLoadsAgain) {
         {"SetWindowStyle 255", 0x9056, 255},
         {"SetWindowStyle 3", 0x9056, 3},
         {"StartIcon 4, 255, 0, 0, 58, 58, 500", 0x98d5 + 4, 255},
+        {"StartQuake 7, 1, -32768, -5", 0x876a + 21, 7},
+        {"StartQuake 5, 0, 10, 0", 0x876a + 21, 5},
+        // A quake of a mode without a shake, and the rotation, are not kept.
+        {"StartQuake 200, 1, 10, 400", 0x876a + 20, 0},
+        {"StartQuake 10, 0, 10, 45", 0x876a + 20, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instruction);
