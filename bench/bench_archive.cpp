@@ -1,6 +1,8 @@
 // Opening an archive member by name: the first and the last of 100,000
-// members of one archive (settled, as installed game files are), and a
-// loose file beside it. The goal: the last costs at most twice the first.
+// members of one archive (settled, as installed game files are), the last
+// again within two seconds of a change to the archive (its index read once
+// after the change, before the timed opens), and a loose file beside it.
+// The goal: the last costs at most twice the first, just changed or not.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/RatioReport.h"
@@ -63,13 +69,51 @@ struct ArchiveGame {
     }
 };
 
-void Open(benchmark::State& state, const std::string& path) {
+ArchiveGame& TheGame() {
     static ArchiveGame game;
+    return game;
+}
+
+void Open(benchmark::State& state, const std::string& path) {
+    TheGame();
     MemoryFile f;
     for (auto _ : state) {
         if (f.Open(path) != kMemoryFileOk) state.SkipWithError("open failed");
         benchmark::DoNotOptimize(f.Data());
     }
+}
+
+// The archive's bytes rewritten in place as they are, which gives it a new
+// modification time; false when that failed.
+bool TouchArchive(const std::filesystem::path& archive) {
+    const int fd = ::open(archive.c_str(), O_WRONLY);
+    if (fd < 0) return false;
+    uint8_t magic[8];
+    std::memcpy(magic, kPackMagic, 8);
+    const bool written = ::pwrite(fd, magic, 8, 0) == 8;
+    return ::close(fd) == 0 && written;
+}
+
+// The last member, opened within two seconds of the archive's change: the
+// open right after the change reads the index again, untimed; the timed ones
+// find it kept. index_reads: the directory reads per timed open (0 when the
+// index is kept).
+void BM_OpenLastMemberJustChanged(benchmark::State& state) {
+    const ArchiveGame& game = TheGame();
+    const std::string path = "bmp\\" + MemberName(kMembers - 1);
+    if (!TouchArchive(game.root / "bmp.dat")) state.SkipWithError("touch failed");
+    const auto changed = std::chrono::steady_clock::now();
+    MemoryFile f;
+    if (f.Open(path) != kMemoryFileOk) state.SkipWithError("open failed");
+    const uint64_t reads = PackIndexReadCount();
+    for (auto _ : state) {
+        if (f.Open(path) != kMemoryFileOk) state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(f.Data());
+    }
+    if (std::chrono::steady_clock::now() - changed >= std::chrono::milliseconds(1900))
+        state.SkipWithError("the opens took longer than the two seconds after the change");
+    state.counters["index_reads"] = benchmark::Counter(double(PackIndexReadCount() - reads),
+                                                       benchmark::Counter::kAvgIterations);
 }
 
 void BM_OpenFirstMember(benchmark::State& state) { Open(state, "bmp\\" + MemberName(0)); }
@@ -78,7 +122,9 @@ void BM_OpenLooseFile(benchmark::State& state) { Open(state, "loose.txt"); }
 BENCHMARK(BM_OpenFirstMember)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenLastMember)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenLooseFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenLastMemberJustChanged)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
 
 }  // namespace
 
-SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_OpenLastMember", "BM_OpenFirstMember"})
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_OpenLastMember", "BM_OpenFirstMember"},
+                                   {"BM_OpenLastMemberJustChanged", "BM_OpenFirstMember"})

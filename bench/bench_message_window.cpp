@@ -1,5 +1,6 @@
 // The message window's per-frame cost: composing the bottom window over the
-// 800 x 600 scene (the whole window is recomposed every frame), and typing a
+// 800 x 600 scene while a message is typed, the same window at a click wait
+// (its body kept from the pass before), and typing a
 // full 255-byte message into the text layer at once, with the glyph cache
 // (BM_TypeFullMessage/1) and without it, FreeType rendering every glyph
 // (BM_TypeFullMessage/0, the reference: also timed at start, so that both
@@ -67,11 +68,31 @@ World& TheWorld() {
     return world;
 }
 
+// The whole window composed over the scene, as on every frame while a
+// message is typed: the text layer is written before each pass (one pixel,
+// as a new glyph would), so the pass cannot copy the body it kept.
 void BM_DrawMessageWindow(benchmark::State& state) {
     TheWorld();
-    for (auto _ : state) gSceneEngine->DrawMessageWindow();
+    uint32_t value = 0;
+    for (auto _ : state) {
+        gTextLayerImage->SetPixel(0, 0, ++value & 0xFF);
+        gSceneEngine->DrawMessageWindow();
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_DrawMessageWindow)->Unit(benchmark::kMicrosecond);
+
+// The window at a click wait, nothing written between the passes: the kept
+// body stands and only the click-wait icon steps.
+void BM_DrawMessageWindowKept(benchmark::State& state) {
+    TheWorld();
+    gSceneEngine->DrawMessageWindow();
+    for (auto _ : state) {
+        gSceneEngine->DrawMessageWindow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawMessageWindowKept)->Unit(benchmark::kMicrosecond);
 
 const std::string& FullMessage() {
     static const std::string text = [] {

@@ -10,7 +10,9 @@
 // copy's (the frames share their rows out over the row workers, so the
 // caller's own CPU time would tell neither). The frame benchmarks time the
 // wall clock; BM_TransitionFrameSerial runs the frames in one band on the
-// caller, for the ratio to the shared run beside it.
+// caller, for the ratio to the shared run beside it. `shared`: the share
+// of a kind's steps that went to the row workers (a kind may share more
+// than one step a frame).
 
 #include "frame/SceneManager.h"
 #include "graphics/Image.h"
@@ -23,6 +25,8 @@
 #include "graphics/transitions/RuleWipe.h"
 #include "graphics/transitions/Transition.h"
 #include "graphics/transitions/TransitionTable.h"
+
+#include "bench/RatioReport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,12 +123,16 @@ void TransitionFrames(benchmark::State& state, int bands) {
     gRuleImage = rule.get();
     EnsureTransitionTable();
     rowworkers::ForceBandsForTesting(bands);
+    const uint64_t sharedBefore = rowworkers::SharedStepCount();
     const LoopClock clock;
     for (auto _ : state) {
         RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
         benchmark::ClobberMemory();
     }
     ReportCopyRatio(state, clock);
+    if (bands == 0)
+        state.counters["shared"] = benchmark::Counter(double(rowworkers::SharedStepCount() - sharedBefore),
+                                                      benchmark::Counter::kAvgIterations);
     rowworkers::ForceBandsForTesting(0);
     gRuleImage = nullptr;
     state.SetItemsProcessed(state.iterations() * 800 * 600);
@@ -133,7 +141,13 @@ void TransitionFrames(benchmark::State& state, int bands) {
 void BM_TransitionFrame(benchmark::State& state) { TransitionFrames(state, 0); }
 BENCHMARK(BM_TransitionFrame)->DenseRange(0, kTransitionCount - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The kinds that share their rows out, each in one band on the caller.
+// The kinds that share their rows out, each in one band on the caller: the
+// ratio lines give each one's wall time as it runs over this (at most 1.1:
+// the row workers never make a kind slower than one band on the caller). A
+// kind's figures are steadiest in a process of its own, with repetitions:
+//   for k in 16 17 18 19 20 21 36 40 68 71 72 73; do bench_transitions
+//   --benchmark_filter="BM_TransitionFrame(Serial)?/$k/" --benchmark_repetitions=3
+//   --benchmark_enable_random_interleaving=true | grep "wall time"; done
 void BM_TransitionFrameSerial(benchmark::State& state) { TransitionFrames(state, 1); }
 BENCHMARK(BM_TransitionFrameSerial)
     ->Arg(16)->Arg(17)->Arg(18)->Arg(19)->Arg(20)->Arg(21)->Arg(36)->Arg(40)->Arg(68)->Arg(71)->Arg(72)->Arg(73)
@@ -230,3 +244,9 @@ void BM_BuildTransitionTable(benchmark::State& state) {
 BENCHMARK(BM_BuildTransitionTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#define SORVANE_SHARED_KIND(k) {"BM_TransitionFrame/" #k, "BM_TransitionFrameSerial/" #k}
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS(SORVANE_SHARED_KIND(16), SORVANE_SHARED_KIND(17), SORVANE_SHARED_KIND(18),
+                                   SORVANE_SHARED_KIND(19), SORVANE_SHARED_KIND(20), SORVANE_SHARED_KIND(21),
+                                   SORVANE_SHARED_KIND(36), SORVANE_SHARED_KIND(40), SORVANE_SHARED_KIND(68),
+                                   SORVANE_SHARED_KIND(71), SORVANE_SHARED_KIND(72), SORVANE_SHARED_KIND(73))

@@ -19,16 +19,10 @@ constexpr int kMaxWorkers = 4;
 // leaves its bands to the others instead of holding up the whole step.
 constexpr int kBandsPerThread = 3;
 
-// A step is offered to the workers only when what is left of it after its
-// first band would take the caller at least this long: below it, waking
-// them and waiting for their last bands costs more than they save, even on
-// a quiet machine.
+// A step is offered to the workers only when the caller alone would take
+// at least this long over it: below it, waking them and waiting for their
+// last bands costs more than they save, even on a quiet machine.
 constexpr auto kMinSharedTime = std::chrono::microseconds(300);
-// A kind of step whose shared steps took longer per unit of work than its
-// steps alone (a busy machine, whose workers wake late) runs on the caller;
-// every kProbeInterval-th of its steps is shared again, to notice when the
-// workers pay once more (and the other way round).
-constexpr uint32_t kProbeInterval = 64;
 
 // The caller waits this long for the last bands in progress before it
 // sleeps: a thread woken from sleep may take far longer than that to run
@@ -36,6 +30,7 @@ constexpr uint32_t kProbeInterval = 64;
 constexpr auto kSpinTime = std::chrono::microseconds(200);
 
 thread_local bool tInBand = false;
+std::atomic<uint64_t> gSharedSteps{0};
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -59,46 +54,20 @@ std::atomic<int> gForcedBands{0};
 
 using Clock = std::chrono::steady_clock;
 
-// What the steps of one kind (one band function, one place in the code)
-// have cost lately, in nanoseconds per unit of work (rows x cost per row),
-// from the first band to the last: run alone on the caller and shared with
-// the workers. Kept as running means, read and written without a lock: a
-// race costs at most one step a worse choice.
-struct KindCost {
-    std::atomic<BandFunction> band{nullptr};
-    std::atomic<float> alone{0}, shared{0};
-    std::atomic<uint32_t> steps{0};
+// The policies of the kinds of step (one band function, one place in the
+// code), in a fixed table by the function's address; a new kind takes the
+// place of the one in its slot and starts afresh.
+struct KindSlot {
+    std::mutex mutex;
+    BandFunction band = nullptr;
+    SharePolicy policy;
 };
 constexpr int kKinds = 64;
-KindCost gKinds[kKinds];
+KindSlot gKinds[kKinds];
 
-KindCost& CostOf(BandFunction band) {
+KindSlot& SlotOf(BandFunction band) {
     const size_t h = size_t((uint64_t(reinterpret_cast<uintptr_t>(band)) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
-    KindCost& k = gKinds[h % kKinds];
-    if (k.band.load(std::memory_order_relaxed) != band) {
-        // A new kind takes the slot over and starts afresh.
-        k.band.store(band, std::memory_order_relaxed);
-        k.alone.store(0, std::memory_order_relaxed);
-        k.shared.store(0, std::memory_order_relaxed);
-        k.steps.store(0, std::memory_order_relaxed);
-    }
-    return k;
-}
-
-void Average(std::atomic<float>& mean, float sample) {
-    const float old = mean.load(std::memory_order_relaxed);
-    mean.store(old == 0 ? sample : old + (sample - old) / 4, std::memory_order_relaxed);
-}
-
-// Whether a step of this kind goes to the workers: the first one runs
-// alone and the second shared, then each step goes the way that has lately
-// been faster, and every kProbeInterval-th the other way.
-bool ShareStep(KindCost& k) {
-    const uint32_t step = k.steps.fetch_add(1, std::memory_order_relaxed);
-    const float alone = k.alone.load(std::memory_order_relaxed), shared = k.shared.load(std::memory_order_relaxed);
-    if (alone == 0) return false;
-    if (shared == 0) return true;
-    return (shared < alone) != (step % kProbeInterval == 0);
+    return gKinds[h % kKinds];
 }
 
 double Nanoseconds(Clock::duration d) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); }
@@ -217,6 +186,46 @@ private:
 
 }  // namespace
 
+bool SharePolicy::NextShared() {
+    ++steps_;
+    if (alone_ == 0) return false;
+    if (shared_ == 0) return true;
+    if (probeLeft_ == 0 && steps_ >= nextProbe_) probeLeft_ = kProbeSteps;
+    return probeLeft_ > 0 ? !sharing_ : sharing_;
+}
+
+void SharePolicy::Record(bool shared, float nanosecondsPerUnit) {
+    const bool probe = probeLeft_ > 0 && shared != sharing_;
+    // A probe's first step finds the caches as the other way left them
+    // (the rows in other cores' caches, or in none of the workers'): only
+    // its second counts.
+    if (probe && --probeLeft_ > 0) return;
+    float& mean = shared ? shared_ : alone_;
+    const bool first = mean == 0;
+    if (first || probe) {
+        // The other way's figure is old, from before the machine may have
+        // changed: the probe's step stands for it.
+        mean = nanosecondsPerUnit;
+    } else {
+        mean += (nanosecondsPerUnit - mean) / 4;
+    }
+    if (alone_ == 0 || shared_ == 0) return;
+    // Sharing has to win clearly to be taken up, and keeps going while it
+    // does not lose: steps alternating between the two ways would pay for
+    // the caches each way leaves cold for the other.
+    const bool share = sharing_ ? shared_ < kKeepSharing * alone_ : shared_ < kStartSharing * alone_;
+    if (share != sharing_) {
+        sharing_ = share;
+        probeLeft_ = 0;
+        interval_ = kFirstProbeInterval;
+        nextProbe_ = steps_ + interval_;
+    } else if (probe || first) {
+        // The way taken held: look the other way again later than last time.
+        if (probe) interval_ = std::min(interval_ * 2, kLastProbeInterval);
+        nextProbe_ = steps_ + interval_;
+    }
+}
+
 void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band, void* context) {
     if (begin >= end) return;
     const int64_t rows = end - begin;
@@ -232,55 +241,56 @@ void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band,
     };
     const int forced = gForcedBands.load(std::memory_order_relaxed);
     const int workers = PlannedWorkers();
-    int bands;
-    if (forced > 0) {
-        bands = int(std::min<int64_t>(forced, rows));
-    } else {
-        if (workers == 0 || costPerRow <= 0 || rows < 2 || rows * costPerRow < kMinSharedCost) {
-            whole();
-            return;
-        }
-        bands = int(std::min<int64_t>((workers + 1) * kBandsPerThread, rows));
-    }
     Job job;
     job.band = band;
     job.context = context;
     job.begin = begin;
     job.rows = rows;
-    job.bands = bands;
-    if (forced == 0 && bands > 1) {
-        // The first band alone on the caller, timed: what the rest would cost
-        // the caller alone decides whether the workers are woken at all.
-        const Clock::time_point start = Clock::now();
-        const int64_t firstEnd = begin + rows / bands;
-        job.next.store(1, std::memory_order_relaxed);
+    if (forced > 0) {
+        job.bands = int(std::min<int64_t>(forced, rows));
+        if (job.bands > 1 && workers > 0 && Pool::Get().Run(job)) return;
+        // Without workers (or with the pool busy), band by band on the caller.
         tInBand = true;
-        band(context, begin, firstEnd);
+        job.Work();
         tInBand = false;
-        const Clock::duration first = Clock::now() - start;
-        if (first * (bands - 1) >= kMinSharedTime) {
-            KindCost& kind = CostOf(band);
-            const double units = double(rows) * double(costPerRow);
-            const bool share = ShareStep(kind);
-            if (share && Pool::Get().Run(job)) {
-                Average(kind.shared, float(Nanoseconds(Clock::now() - start) / units));
-                return;
-            }
-            tInBand = true;
-            job.Work();
-            tInBand = false;
-            if (!share) Average(kind.alone, float(Nanoseconds(Clock::now() - start) / units));
-            return;
-        }
-    } else if (bands > 1 && workers > 0 && Pool::Get().Run(job)) {
         return;
     }
-    // Serially, band by band (a forced split without workers, a step that
-    // does not pay for the hand-off, or the pool busy with another thread's
-    // step).
-    tInBand = true;
-    job.Work();
-    tInBand = false;
+    if (workers == 0 || costPerRow <= 0 || rows < 2 || rows * costPerRow < kMinSharedCost) {
+        whole();
+        return;
+    }
+    job.bands = int(std::min<int64_t>((workers + 1) * kBandsPerThread, rows));
+    // The kind's policy decides; a step that the caller alone would finish
+    // sooner than the workers could help runs in one band untimed.
+    const double units = double(rows) * double(costPerRow);
+    KindSlot& slot = SlotOf(band);
+    bool small, share;
+    {
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        if (slot.band != band) {
+            slot.band = band;
+            slot.policy = SharePolicy();
+        }
+        const float alone = slot.policy.AloneCost();
+        small = alone > 0 && double(alone) * units < Nanoseconds(kMinSharedTime);
+        share = !small && slot.policy.NextShared();
+    }
+    if (small) {
+        whole();
+        return;
+    }
+    if (share) Pool::Get();  // started before the clock runs
+    const Clock::time_point start = Clock::now();
+    bool shared = false;
+    if (share) shared = Pool::Get().Run(job);
+    if (shared) gSharedSteps.fetch_add(1, std::memory_order_relaxed);
+    if (!shared) whole();
+    const float cost = float(Nanoseconds(Clock::now() - start) / units);
+    // A step meant for the workers that found the pool busy says nothing of
+    // either way.
+    if (share != shared) return;
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.band == band) slot.policy.Record(shared, cost);
 }
 
 bool SplitsStep(int64_t rows, int64_t costPerRow) {
@@ -291,6 +301,8 @@ bool SplitsStep(int64_t rows, int64_t costPerRow) {
 }
 
 int WorkerCount() { return PlannedWorkers(); }
+
+uint64_t SharedStepCount() { return gSharedSteps.load(std::memory_order_relaxed); }
 
 bool InBand() { return tInBand; }
 

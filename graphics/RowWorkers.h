@@ -12,23 +12,25 @@
 // The pool holds min(4, usable processors - 1) threads and starts them on
 // the first step worth sharing. The steps run serially, as one call f(begin,
 // end), when there are no workers, when the step is small (costPerRow x rows
-// below kMinSharedCost), or when called from inside a band. A larger step is
-// cut into bands and its first band runs alone on the caller, timed: the
-// rest goes to the workers only when it would take the caller alone at
-// least a few tenths of a millisecond, and only for a kind of step (the
-// same f) whose shared steps have lately taken less time per unit of work
-// than its first bands alone (every 64th step of a kind that does not pay
-// is shared again, to notice when it pays once more). Otherwise, and while
-// another thread's step holds the pool, the caller runs the other bands
-// itself, one after the other. So a step handed to the workers is one that
-// has been drawing faster with them, on a quiet machine as on a busy one
-// whose workers wake late. A worker sleeps as
-// soon as it finds no band left: steps come once or twice a paced frame,
-// milliseconds apart, so waiting awake for the next one would only burn a
-// core. The caller waits awake for a fraction of a millisecond for the last
-// bands in progress before it sleeps, since a thread woken from sleep may
-// take much longer than a band to run again on a busy machine. The threads
-// are stopped and joined at exit.
+// below kMinSharedCost), or when called from inside a band. A larger step
+// goes as its kind (the same f, one place in the code) has lately gone
+// fastest: shared with the workers, cut into bands that the caller takes
+// too, or as one call on the caller, which is also how a kind whose steps
+// take the caller alone less than a few tenths of a millisecond runs (the
+// workers could not save what waking them costs). Both ways are timed per
+// unit of work (rows x cost per row), and now and then a step goes the
+// other way, less often the longer the way taken keeps winning (see
+// SharePolicy). So a step handed to the workers is one of a kind that has
+// been drawing clearly faster with them, on a quiet machine as on a busy
+// one whose workers wake late, and a kind that never gains from them draws
+// in one band. While another thread's step holds the pool, the caller runs
+// its step itself. A worker sleeps as soon as it finds no band left: steps
+// come once or twice a paced frame, milliseconds apart, so waiting awake
+// for the next one would only burn a core. The caller waits awake for a
+// fraction of a millisecond for the last bands in progress before it
+// sleeps, since a thread woken from sleep may take much longer than a band
+// to run again on a busy machine. The threads are stopped and joined at
+// exit.
 
 #include <cstdint>
 #include <type_traits>
@@ -51,15 +53,48 @@ void ForEachRowBand(int64_t begin, int64_t end, int64_t costPerRow, F&& f) {
         const_cast<void*>(static_cast<const void*>(&f)));
 }
 
-// True when a step of `rows` rows at costPerRow would be cut into bands
-// (shared with the workers, or split by the test hook into two or more),
-// false when it would run as one serial call. Lets a caller pick a one-pass
-// form of its own for the serial case.
+// False when a step of `rows` rows at costPerRow runs as one serial call
+// whatever the kind's policy says; true when it may be cut into bands (when
+// it goes to the workers, or always when the test hook splits it into two or
+// more). Lets a caller pick a one-pass form of its own for the serial case.
 bool SplitsStep(int64_t rows, int64_t costPerRow);
+
+// Which way the steps of one kind go, from what each way has cost lately
+// per unit of work (running means; 0 while not yet seen). The first step
+// runs alone and the second shared; after that the steps go the way taken
+// (sharing is taken up when it costs below kStartSharing of alone, and
+// kept while below kKeepSharing), and now and then kProbeSteps steps go the
+// other way, of which the last counts: kFirstProbeInterval steps after the
+// way changed, then each time twice as many steps later while the way
+// taken holds, up to kLastProbeInterval. Not thread-safe: the caller holds
+// a lock.
+class SharePolicy {
+public:
+    static constexpr float kStartSharing = 0.8f, kKeepSharing = 0.95f;
+    static constexpr uint32_t kFirstProbeInterval = 16, kLastProbeInterval = 1024, kProbeSteps = 2;
+
+    // True when the next step goes to the workers.
+    bool NextShared();
+    // The cost of the step NextShared chose, in nanoseconds per unit, and
+    // whether it was shared.
+    void Record(bool shared, float nanosecondsPerUnit);
+    float AloneCost() const { return alone_; }
+    float SharedCost() const { return shared_; }
+    bool Sharing() const { return sharing_; }
+
+private:
+    float alone_ = 0, shared_ = 0;
+    bool sharing_ = false;
+    uint32_t probeLeft_ = 0;
+    uint32_t steps_ = 0, interval_ = kFirstProbeInterval, nextProbe_ = 0;
+};
 
 // The number of worker threads the pool has or would start (0: every step
 // runs serially). Does not start them.
 int WorkerCount();
+
+// How many steps have gone to the workers so far (for benchmarks).
+uint64_t SharedStepCount();
 
 // True on a worker thread and on the calling thread while it runs a band.
 bool InBand();

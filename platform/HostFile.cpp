@@ -6,8 +6,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace platform {
@@ -30,7 +33,109 @@ FileStamp StampFromStat(const struct stat& st) {
     return s;
 }
 
+// The process's one instance of the kernel's change notices, and what they
+// have said so far, by watch. A watch on a file that is already watched is
+// the same watch (the kernel gives one per file), shared by count.
+class ChangeNotices {
+public:
+    // Never destroyed: watches kept in other statics end after it would.
+    static ChangeNotices& Get() {
+        static ChangeNotices* const notices = new ChangeNotices;
+        return *notices;
+    }
+
+    // Watches the file open on descriptor fd; the watch, and the count of
+    // its notices so far in *changes, or -1.
+    int Add(int fd, uint64_t* changes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (fd_ < 0 || fd < 0) return -1;
+        // Notices still queued for a removed watch whose number the kernel
+        // may give out again must not count against the new one.
+        Drain();
+        // The descriptor's link in /proc names the open file itself, not
+        // whatever its path names by now.
+        char link[48];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const int wd = ::inotify_add_watch(fd_, link, IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+        if (wd < 0) return -1;
+        Watch& w = watches_[wd];
+        ++w.users;
+        *changes = w.changes;
+        return wd;
+    }
+
+    void Remove(int wd) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = watches_.find(wd);
+        if (it == watches_.end() || --it->second.users > 0) return;
+        const bool gone = it->second.gone;
+        watches_.erase(it);
+        if (!gone) ::inotify_rm_watch(fd_, wd);
+    }
+
+    bool Unchanged(int wd, uint64_t changesAtStart) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Drain();
+        auto it = watches_.find(wd);
+        return it != watches_.end() && !it->second.gone && it->second.changes == changesAtStart;
+    }
+
+private:
+    struct Watch {
+        int users = 0;
+        uint64_t changes = 0;
+        bool gone = false;  // the kernel ended the watch (the file was removed)
+    };
+
+    ChangeNotices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+    // Reads every queued notice (the caller holds the mutex).
+    void Drain() {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0) {
+                if (got < 0 && errno == EINTR) continue;
+                return;
+            }
+            for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+                inotify_event event;
+                std::memcpy(&event, buffer + at, sizeof event);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+                if (event.mask & IN_Q_OVERFLOW) {
+                    // Notices were lost: any watched file may have changed.
+                    for (auto& [wd, w] : watches_) ++w.changes;
+                    continue;
+                }
+                auto it = watches_.find(event.wd);
+                if (it == watches_.end()) continue;
+                ++it->second.changes;
+                if (event.mask & IN_IGNORED) it->second.gone = true;
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    int fd_;
+    std::unordered_map<int, Watch> watches_;
+};
+
 }  // namespace
+
+FileWatch::~FileWatch() {
+    if (wd_ >= 0) ChangeNotices::Get().Remove(wd_);
+}
+
+bool FileWatch::Start(const HostFile& file) {
+    if (wd_ >= 0) {
+        ChangeNotices::Get().Remove(wd_);
+        wd_ = -1;
+    }
+    wd_ = ChangeNotices::Get().Add(file.Descriptor(), &changesAtStart_);
+    return wd_ >= 0;
+}
+
+bool FileWatch::Unchanged() const { return wd_ >= 0 && ChangeNotices::Get().Unchanged(wd_, changesAtStart_); }
 
 bool StampOf(const std::filesystem::path& hostPath, FileStamp* stamp) { return StampOf(hostPath.c_str(), stamp); }
 

@@ -30,6 +30,37 @@ bool StampOf(const char* hostPath, FileStamp* stamp);
 // that any later change gives another stamp.
 bool Settled(const FileStamp& stamp);
 
+class HostFile;
+
+// A watch on one open file through the kernel's change notices: it tells
+// that nothing has been done to the file since the watch started, which a
+// stamp cannot tell within the clock tick of the file's last change (two
+// writes of the same size in one tick leave the same stamp). A notice is
+// taken for any write or truncation, a change of its attributes, times or
+// links, and its move or removal; the notices are read as Unchanged asks.
+// Writes through a shared memory mapping give no notice, nor do changes made
+// by another machine to a network file.
+class FileWatch {
+public:
+    FileWatch() = default;
+    ~FileWatch();
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+
+    // Starts watching the file `file` is open on (whatever its path is now);
+    // false when it cannot be watched (no notices on this system, the
+    // user's watches used up, or the file closed). A watch is taken before
+    // the file is looked at, so that a change while it is read is seen.
+    bool Start(const HostFile& file);
+    // True while the watch runs and no notice of a change to the file has
+    // come since it started (also false when notices may have been lost).
+    bool Unchanged() const;
+
+private:
+    int wd_ = -1;
+    uint64_t changesAtStart_ = 0;
+};
+
 class HostFile {
 public:
     HostFile() = default;

@@ -1,6 +1,7 @@
 #include "resource/PackArchive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -37,12 +38,20 @@ constexpr size_t kMaxIndexes = 16;
 // An archive's directory, read once: the whole entries that the directory
 // search would see, in order, and their lower-cased names sorted (equal
 // names in entry order), so that a member is found by a binary search to
-// the first entry of that name, as the search in order finds it.
+// the first entry of that name, as the search in order finds it. It stands
+// while the file keeps its stamp and either the stamp is settled or the
+// watch started before the directory was read has seen no change.
 struct PackIndex {
     platform::FileStamp stamp;
     bool settled = false;
+    platform::FileWatch watch;
+    bool watched = false;
     std::vector<PackEntry> entries;
     std::vector<std::pair<std::string, uint32_t>> names;
+
+    bool StandsFor(const platform::FileStamp& now) const {
+        return stamp == now && (settled || (watched && watch.Unchanged()));
+    }
 
     const PackEntry* Find(std::string_view member) const {
         auto it = std::lower_bound(names.begin(), names.end(), member,
@@ -103,6 +112,7 @@ bool ReadPackIndex(const PackReadFn& read, PackIndex* index) {
 }
 
 std::mutex gIndexMutex;
+std::atomic<uint64_t> gPackIndexReads{0};
 // The indexes by host path, the most recently used last.
 std::vector<std::pair<std::string, std::shared_ptr<const PackIndex>>> gIndexes;
 
@@ -113,17 +123,17 @@ PackReadFn ReaderOf(const PackSource& source) {
 }
 
 // The index of the open archive: for an archive file at hostPath the kept
-// one while the file's stamp is unchanged and settled, else read anew (bytes
-// in memory have no stamp and are always read anew). Null when the archive
-// is too large to index.
+// one while it stands for the file, else read anew (bytes in memory have no
+// stamp and are always read anew). Null when the archive is too large to
+// index.
 std::shared_ptr<const PackIndex> IndexOf(const std::string& hostPath, const PackSource& source) {
     platform::FileStamp stamp;
-    const bool stamped = source.Stamp(&stamp);
+    bool stamped = source.Stamp(&stamp);
     if (!source.InMemory()) {
         std::lock_guard<std::mutex> lock(gIndexMutex);
         for (size_t i = 0; i < gIndexes.size(); ++i) {
             if (gIndexes[i].first != hostPath) continue;
-            if (stamped && gIndexes[i].second->settled && gIndexes[i].second->stamp == stamp) {
+            if (stamped && gIndexes[i].second->StandsFor(stamp)) {
                 std::rotate(gIndexes.begin() + static_cast<ptrdiff_t>(i),
                             gIndexes.begin() + static_cast<ptrdiff_t>(i) + 1, gIndexes.end());
                 return gIndexes.back().second;
@@ -133,12 +143,20 @@ std::shared_ptr<const PackIndex> IndexOf(const std::string& hostPath, const Pack
         }
     }
     auto index = std::make_shared<PackIndex>();
-    if (!ReadPackIndex(ReaderOf(source), index.get())) return nullptr;
-    // A file changed within the last two seconds may change again without
-    // a new stamp: its index is used for this open only.
-    index->stamp = stamp;
+    // A file changed within the last two seconds may change again without a
+    // new stamp: its index is kept only under a watch, taken before the
+    // stamp and the directory are read, and used for this open alone when
+    // the file cannot be watched.
     index->settled = stamped && platform::Settled(stamp);
-    if (index->settled) {
+    if (stamped && !index->settled) {
+        index->watched = source.StartWatch(&index->watch);
+        stamped = source.Stamp(&stamp);
+        index->settled = stamped && platform::Settled(stamp);
+    }
+    index->stamp = stamp;
+    gPackIndexReads.fetch_add(1, std::memory_order_relaxed);
+    if (!ReadPackIndex(ReaderOf(source), index.get())) return nullptr;
+    if (stamped && (index->settled || index->watched)) {
         std::lock_guard<std::mutex> lock(gIndexMutex);
         if (gIndexes.size() >= kMaxIndexes) gIndexes.erase(gIndexes.begin());
         gIndexes.emplace_back(hostPath, index);
@@ -168,6 +186,8 @@ std::unique_ptr<PackMemberHandle> OpenMemberOf(PackSource source, const std::str
 }
 
 }  // namespace
+
+uint64_t PackIndexReadCount() { return gPackIndexReads.load(std::memory_order_relaxed); }
 
 PackEntry ParsePackEntry(const uint8_t* bytes) {
     PackEntry e;

@@ -78,6 +78,9 @@ public:
     // The host file's stamp; false in memory, so that nothing read from
     // memory is kept as if it were an unchanged file.
     bool Stamp(platform::FileStamp* stamp) const;
+    // Starts the watch on the host file; false in memory or when the file
+    // cannot be watched.
+    bool StartWatch(platform::FileWatch* watch) const { return !inMemory_ && watch->Start(file_); }
     // Reads up to n bytes at the absolute offset; the count read or -1.
     int64_t ReadAt(uint64_t offset, void* destination, size_t n) const;
     // Closes the file (in memory: stops reading); false when closing failed.
@@ -137,3 +140,7 @@ std::unique_ptr<PackMemberHandle> OpenPackMember(const std::string& path, PackEn
 // are no archive or hold no such member. Nothing read is kept.
 std::unique_ptr<PackMemberHandle> OpenArchiveMember(std::span<const uint8_t> archive, std::string_view member,
                                                     PackEntry& entry);
+
+// How many times an archive's directory has been read into an index (for
+// tests and benchmarks: an unchanged archive file is read once).
+uint64_t PackIndexReadCount();

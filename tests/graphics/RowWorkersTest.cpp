@@ -137,13 +137,14 @@ TEST(RowWorkers, LargeStepsAreTiledWhateverThePool) {
     }
 }
 
-// Steps long enough to be worth sharing (a few microseconds a row): their
-// first band runs alone, and then the rest goes to the workers or stays on
-// the caller as the kind's recent steps went; over many steps both ways are
-// taken, and every step is tiled either way.
+// Steps long enough to be worth sharing (a few microseconds a row): each
+// goes to the workers, cut into bands, or stays on the caller as one call,
+// as the kind's recent steps went; every step is tiled either way.
 TEST(RowWorkers, LongStepsAreTiledWhicheverWayTheyGo) {
+    const size_t cut = size_t(std::min(600, (rowworkers::WorkerCount() + 1) * 3));
     for (int round = 0; round < 150; ++round) {
         Coverage coverage(0, 600);
+        const uint64_t sharedBefore = rowworkers::SharedStepCount();
         rowworkers::ForEachRowBand(0, 600, 800, [&](int64_t first, int64_t last) {
             for (int64_t r = first; r < last; ++r) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2);
@@ -156,8 +157,79 @@ TEST(RowWorkers, LongStepsAreTiledWhicheverWayTheyGo) {
         });
         std::sort(coverage.bands.begin(), coverage.bands.end());
         coverage.ExpectTiled();
+        const bool shared = rowworkers::SharedStepCount() != sharedBefore;
+        EXPECT_EQ(coverage.bands.size(), shared ? cut : 1u) << (shared ? "shared" : "alone");
         if (HasFailure()) return;
     }
+}
+
+// A kind's steps under its policy, each costing what cost(shared, step)
+// says per unit of work: how many of them went to the workers.
+template <typename Cost>
+int SharedSteps(rowworkers::SharePolicy& policy, int first, int last, Cost cost) {
+    int shared = 0;
+    for (int step = first; step < last; ++step) {
+        const bool share = policy.NextShared();
+        shared += share;
+        policy.Record(share, cost(share, step));
+    }
+    return shared;
+}
+
+// The policy follows the cheaper way once it clearly is, and seldom tries
+// the other: about a step in a hundred over the first 2,000 steps when the
+// way taken keeps winning (1 in 32 if it looked every 64 steps).
+TEST(RowWorkers, AKindGoesTheWayThatHasBeenClearlyCheaper) {
+    struct Case {
+        const char* what;
+        float alone, shared;
+        bool sharing;  // the way taken after the first steps
+    };
+    const Case cases[] = {
+        {"sharing loses", 1.0f, 1.6f, false},
+        {"sharing wins by half", 1.0f, 0.5f, true},
+        {"sharing barely wins", 1.0f, 0.9f, false},
+        {"sharing costs the same", 1.0f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rowworkers::SharePolicy policy;
+        const int shared = SharedSteps(policy, 0, 2000, [&](bool s, int) { return s ? c.shared : c.alone; });
+        EXPECT_EQ(policy.Sharing(), c.sharing);
+        const int otherWay = c.sharing ? 2000 - shared : shared;
+        EXPECT_GE(otherWay, 1);  // it has looked
+        EXPECT_LE(otherWay, 20);
+    }
+}
+
+// When the workers start to lose (the machine's cores get busy), the kind
+// stops sharing within a few steps; when they win again, it shares again
+// by its next look at them.
+TEST(RowWorkers, AKindFollowsTheMachine) {
+    rowworkers::SharePolicy policy;
+    SharedSteps(policy, 0, 500, [](bool s, int) { return s ? 0.4f : 1.0f; });
+    ASSERT_TRUE(policy.Sharing());
+    const int busyShared = SharedSteps(policy, 500, 1000, [](bool s, int) { return s ? 3.0f : 1.0f; });
+    EXPECT_FALSE(policy.Sharing());
+    EXPECT_LE(busyShared, 16);
+    SharedSteps(policy, 1000, 1000 + int(rowworkers::SharePolicy::kLastProbeInterval) + 8,
+                [](bool s, int) { return s ? 0.4f : 1.0f; });
+    EXPECT_TRUE(policy.Sharing());
+}
+
+// The first step of a look the other way finds the caches as the way taken
+// left them and may cost far more than the steps after it: it does not
+// count, so a cold start does not keep the kind from the cheaper way.
+TEST(RowWorkers, TheFirstStepOfALookTheOtherWayDoesNotCount) {
+    rowworkers::SharePolicy policy;
+    bool last = false;
+    const auto cost = [&](bool s, int) {
+        const bool cold = s != last;
+        last = s;
+        return (s ? 0.5f : 1.0f) * (cold ? 4.0f : 1.0f);
+    };
+    SharedSteps(policy, 0, 2000, cost);
+    EXPECT_TRUE(policy.Sharing());
 }
 
 TEST(RowWorkers, AStepInsideABandIsSerialOnItsThread) {

@@ -9,6 +9,10 @@
 #include <span>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
 #include "tests/support/FifoWatch.h"
@@ -357,6 +361,69 @@ TEST_F(Lookup, AKeptArchiveIndexFollowsTheArchiveAndFindsTheFirstOfEqualNames) {
     game.Write("bmp.dat", MakeArchive({{"e.bmp", "new"}}));
     EXPECT_EQ(f.Open("d.bmp"), kMemoryFileNotFound);
     ASSERT_EQ(f.Open("e.bmp"), 0);
+}
+
+// Rewrites the file's bytes in place (no truncation, same inode) and puts
+// its modification time back as it was, so that only its change time and
+// the kernel's notices can tell.
+void RewriteInPlaceKeepingTime(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    EXPECT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// An archive changed in the last two seconds keeps its index from one open
+// to the next, and reads it again once after each change: rewritten in
+// place in the same size with its modification time put back, and replaced
+// by another file under its name.
+TEST_F(Lookup, AnArchiveChangedJustNowIsReadOncePerChange) {
+    const std::filesystem::path archive = game.Game() / "bmp.dat";
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "first"}, {"b.bmp", "bee"}}));
+    MemoryFile f;
+    const uint64_t start = PackIndexReadCount();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(f.Open("a.bmp"), 0);
+        EXPECT_EQ(Contents(f), "first");
+        ASSERT_EQ(f.Open("b.bmp"), 0);
+        EXPECT_EQ(f.Open("c.bmp"), kMemoryFileNotFound);
+    }
+    EXPECT_EQ(PackIndexReadCount(), start + 1);
+
+    RewriteInPlaceKeepingTime(archive, MakeArchive({{"c.bmp", "FIRST"}, {"b.bmp", "BEE"}}));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(f.Open("a.bmp"), kMemoryFileNotFound);
+        ASSERT_EQ(f.Open("c.bmp"), 0);
+        EXPECT_EQ(Contents(f), "FIRST");
+        ASSERT_EQ(f.Open("b.bmp"), 0);
+        EXPECT_EQ(Contents(f), "BEE");
+    }
+    EXPECT_EQ(PackIndexReadCount(), start + 2);
+
+    // Only a member's bytes changed: the directory is the same, but the
+    // file is read again all the same (the index cannot know).
+    RewriteInPlaceKeepingTime(archive, MakeArchive({{"c.bmp", "FIRST"}, {"b.bmp", "bed"}}));
+    ASSERT_EQ(f.Open("b.bmp"), 0);
+    EXPECT_EQ(Contents(f), "bed");
+    EXPECT_EQ(PackIndexReadCount(), start + 3);
+
+    const std::filesystem::path other = game.Game() / "other.dat";
+    tooling::WriteWholeFile(other, MakeArchive({{"d.bmp", "dee"}, {"e.bmp", "eee"}}));
+    std::filesystem::rename(other, archive);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(f.Open("c.bmp"), kMemoryFileNotFound);
+        ASSERT_EQ(f.Open("d.bmp"), 0);
+        EXPECT_EQ(Contents(f), "dee");
+    }
+    EXPECT_EQ(PackIndexReadCount(), start + 4);
 }
 
 // Where a name was found is remembered while the folders searched and the

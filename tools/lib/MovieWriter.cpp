@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -41,9 +42,26 @@ void RgbToYuv(uint32_t rgb, uint8_t& y, uint8_t& u, uint8_t& v) {
     v = static_cast<uint8_t>(std::lround(128 + 0.439 * r - 0.368 * g - 0.071 * b));
 }
 
+// While one lives, FFmpeg prints only its errors: the MPEG muxer's advice on
+// the buffer size a disc player wants, and the like, is no news to the
+// demo's generation or a test.
+class ErrorsOnlyLog {
+public:
+    ErrorsOnlyLog() : level_(av_log_get_level()) {
+        if (level_ > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    }
+    ~ErrorsOnlyLog() { av_log_set_level(level_); }
+    ErrorsOnlyLog(const ErrorsOnlyLog&) = delete;
+    ErrorsOnlyLog& operator=(const ErrorsOnlyLog&) = delete;
+
+private:
+    int level_;
+};
+
 }  // namespace
 
 bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
+    const ErrorsOnlyLog quiet;
     uint32_t (*colour)(int) = layout.colour ? layout.colour : DefaultColour;
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, "mpeg", hostPath.c_str()) < 0 || !format) return false;
