@@ -372,6 +372,37 @@ TEST_F(CancelWhereMade, AHeldRightButtonStaysSetUntilItIsLetGo) {
     EXPECT_EQ(sm->mode, GameMode::Message);
 }
 
+// A press or a right click made while a screen closes is kept only while the
+// screen is there: it does not reach the message the screen goes back to.
+TEST_F(CancelWhereMade, APressOrRightClickWhileAScreenClosesDoesNotReachTheGame) {
+    gSystemData.rightClickAction = 0;
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right click" : "left press");
+        e->modeStep = 0;
+        StartScript("ShowMessage \"a\"\nShowMessage \"b\"\nstay:\nJump stay\n");
+        ASSERT_TRUE(RunFor([&] { return WaitingAtMessage(); }, 50, 16));
+        const int backlog = sm->backlogCount;
+        OpenOverGame(GameMode::ExitMenu);
+        MoveTo(100, 100);
+        ASSERT_TRUE(RunUntil([] { return gExitMenuScreen && gExitMenuScreen->state == 3; }));
+        Click(538, 375);  // the menu's own back item: the menu fades back to the game
+        ASSERT_TRUE(gExitMenuScreen);
+        ASSERT_EQ(gExitMenuScreen->state, 4);
+        ASSERT_TRUE(Frame(100));
+        if (right) RightClick();
+        else Press(400, 300);
+        ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::Message; }, 100, 16));
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+        EXPECT_TRUE(WaitingAtMessage()) << "the message went on or left";
+        EXPECT_EQ(sm->backlogCount, backlog);
+        EXPECT_EQ(e->windowHidden, 0);
+        if (!right) Release();
+        ASSERT_TRUE(Frame());
+        sm->mode = GameMode::Hold;
+        ASSERT_TRUE(Frame());
+    }
+}
+
 // While auto mode runs a right click means stop: made during a transition,
 // it stops auto mode at the next message, and does nothing else there.
 TEST_F(CancelWhereMade, ARightClickWhileAutoModeRunsStopsItAtTheNextMessage) {
