@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <map>
 #include <set>
 #include <sstream>
@@ -154,54 +155,77 @@ struct PlayedRun {
     std::vector<InputEvent> events;
 };
 
-// Plays the runs in order, each on a game folder of its own under WORK: a
-// run that loads a save starts with the settings (save/Config.dat) that the
-// run which made the save left, as scripts/update-reference-frames plays
-// them.
-bool PlayRuns(const std::vector<SequenceRun>& runs, const fs::path& work, std::vector<PlayedRun>& played,
-              std::string& error) {
+// Plays one run on a game folder of its own under WORK: a run that loads a
+// save starts with the settings (save/Config.dat) that the run which made
+// the save left, kept beside the save, as scripts/update-reference-frames
+// plays them.
+bool PlayRun(const SequenceRun& run, const fs::path& work, PlayedRun& out, std::string& error) {
     const fs::path saves = work / "saves";
-    fs::create_directories(saves);
-    for (const SequenceRun& run : runs) {
-        const fs::path folder = work / ("run-" + run.name), game = folder / "game";
-        if (!LinkPlaythroughGame(game)) {
-            error = "cannot make the game folder " + game.string();
-            return false;
-        }
-        std::error_code ec;
-        if (!run.load.empty() && fs::exists(saves / (run.load + ".config"))) {
-            fs::create_directories(game / "save");
-            fs::copy_file(saves / (run.load + ".config"), game / "save" / "Config.dat", ec);
-        }
-        const fs::path input = run.input.empty() ? folder / "input.txt" : fs::path(SORVANE_SOURCE_DIR) / run.input;
-        if (run.input.empty() && !tooling::WriteWholeFile(input, run.events)) {
-            error = "cannot write " + input.string();
-            return false;
-        }
-        std::string args = "record " + game.string() + " --out " + (folder / "out").string() + " --frames " +
-                           std::to_string(run.frames) + " --step " + std::to_string(run.step) + " --input " +
-                           input.string() + " --trace " + (folder / "trace.txt").string() + " --dump 0";
-        if (!run.load.empty()) args += " --load " + (saves / run.load).string();
-        for (const auto& [frame, name] : run.saves) args += " --save-at " + std::to_string(frame) + " " + (saves / name).string();
-        if (run.input.empty()) args += " --hash-frames " + (folder / "hashes.txt").string();
-        const int code = RunTool(args);
-        PlayedRun out;
-        out.trace = ReadTrace(folder / "trace.txt");
-        out.events = ReadInputEvents(input);
-        if (code != 0 || out.trace.size() != size_t(run.frames)) {
-            error = "the run " + run.name + " ended with code " + std::to_string(code) + " after " +
-                    std::to_string(out.trace.size()) + " of its " + std::to_string(run.frames) +
-                    " frames:\n    " + SORVANE_TOOL_PATH + " " + args;
-            return false;
-        }
-        if (run.input.empty()) out.hashes = ReadFrameHashes(folder / "hashes.txt");
-        for (const auto& save : run.saves)
-            if (fs::exists(game / "save" / "Config.dat"))
-                fs::copy_file(game / "save" / "Config.dat", saves / (save.second + ".config"),
-                              fs::copy_options::overwrite_existing, ec);
-        played.push_back(std::move(out));
+    const fs::path folder = work / ("run-" + run.name), game = folder / "game";
+    if (!LinkPlaythroughGame(game)) {
+        error = "cannot make the game folder " + game.string();
+        return false;
     }
+    std::error_code ec;
+    if (!run.load.empty() && fs::exists(saves / (run.load + ".config"))) {
+        fs::create_directories(game / "save");
+        fs::copy_file(saves / (run.load + ".config"), game / "save" / "Config.dat", ec);
+    }
+    const fs::path input = run.input.empty() ? folder / "input.txt" : fs::path(SORVANE_SOURCE_DIR) / run.input;
+    if (run.input.empty() && !tooling::WriteWholeFile(input, run.events)) {
+        error = "cannot write " + input.string();
+        return false;
+    }
+    std::string args = "record " + game.string() + " --out " + (folder / "out").string() + " --frames " +
+                       std::to_string(run.frames) + " --step " + std::to_string(run.step) + " --input " +
+                       input.string() + " --trace " + (folder / "trace.txt").string() + " --dump 0";
+    if (!run.load.empty()) args += " --load " + (saves / run.load).string();
+    for (const auto& [frame, name] : run.saves)
+        args += " --save-at " + std::to_string(frame) + " " + (saves / name).string();
+    if (run.input.empty()) args += " --hash-frames " + (folder / "hashes.txt").string();
+    const int code = RunTool(args);
+    out.trace = ReadTrace(folder / "trace.txt");
+    out.events = ReadInputEvents(input);
+    if (code != 0 || out.trace.size() != size_t(run.frames)) {
+        error = "the run " + run.name + " ended with code " + std::to_string(code) + " after " +
+                std::to_string(out.trace.size()) + " of its " + std::to_string(run.frames) + " frames:\n    " +
+                SORVANE_TOOL_PATH + " " + args;
+        return false;
+    }
+    if (run.input.empty()) out.hashes = ReadFrameHashes(folder / "hashes.txt");
+    for (const auto& save : run.saves)
+        if (fs::exists(game / "save" / "Config.dat"))
+            fs::copy_file(game / "save" / "Config.dat", saves / (save.second + ".config"),
+                          fs::copy_options::overwrite_existing, ec);
     return true;
+}
+
+// Plays every run, each as soon as the run that makes the save it loads has
+// ended, the others side by side: since each run has its own game folder
+// and settings, the order changes nothing of what they show. The errors of
+// the runs that failed, in the file's order; empty when all played whole.
+std::string PlayRuns(const std::vector<SequenceRun>& runs, const fs::path& work, std::vector<PlayedRun>& played) {
+    fs::create_directories(work / "saves");
+    played.assign(runs.size(), PlayedRun{});
+    std::vector<std::string> errors(runs.size());
+    std::vector<std::shared_future<bool>> done(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) {
+        std::shared_future<bool> before;  // the run that makes the save this one loads
+        for (size_t m = 0; m < r && !runs[r].load.empty(); ++m)
+            for (const auto& save : runs[m].saves)
+                if (save.second == runs[r].load) before = done[m];
+        done[r] = std::async(std::launch::async, [&, r, before] {
+                      if (before.valid() && !before.get()) {
+                          errors[r] = "the run " + runs[r].name + " was not played: its save was not made";
+                          return false;
+                      }
+                      return PlayRun(runs[r], work, played[r], errors[r]);
+                  }).share();
+    }
+    std::string out;
+    for (size_t r = 0; r < runs.size(); ++r)
+        if (!done[r].get()) out += errors[r] + "\n";
+    return out;
 }
 
 // The game modes of the sequences, each to be watched to its own end.
@@ -224,7 +248,8 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
     ASSERT_TRUE(ReadSequenceRuns(runs, error)) << error;
     TempFolder tmp;
     std::vector<PlayedRun> played;
-    ASSERT_TRUE(PlayRuns(runs, tmp.path(), played, error)) << error;
+    error = PlayRuns(runs, tmp.path(), played);
+    ASSERT_TRUE(error.empty()) << error;
 
     // Each save is made at a click wait, where the file says it is.
     for (size_t r = 0; r < runs.size(); ++r)
@@ -250,9 +275,11 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
                 last = t.frame;
             }
             if (first <= 0 || last + 1 >= long(trace.size())) continue;
+            // An input fed in the frame after the sequence's last one is what
+            // ended it.
             bool cut = false;
             for (const InputEvent& e : played[r].events)
-                cut |= e.frame >= first && e.frame <= last && EndsASequence(e.text);
+                cut |= e.frame >= first && e.frame <= last + 1 && EndsASequence(e.text);
             watched = !cut;
         }
         EXPECT_TRUE(watched) << "no run of " << kSequences << " watches " << what << " (mode " << mode
