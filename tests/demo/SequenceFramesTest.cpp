@@ -258,7 +258,8 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
             const TraceLine& t = played[r].trace[size_t(frame)];
             EXPECT_EQ(t.mode, 3) << "the run " << runs[r].name << " saves " << name << " at frame " << frame
                                  << ", where it is in mode " << t.mode << " of " << t.script
-                                 << ", not at a click wait";
+                                 << ", not at a click wait (the head of " << PlaythroughInput()
+                                 << " lists the waits of the story)";
         }
 
     // Each sequence plays in some run from its start to its own end, and no
