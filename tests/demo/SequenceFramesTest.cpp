@@ -6,6 +6,7 @@
 // from its start to its own end with no key or button that ends it, each
 // save at a wait, every script of the demo and every test scene played.
 
+#include "tests/demo/FrameHashes.h"
 #include "tests/support/Playthrough.h"
 #include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
@@ -44,9 +45,10 @@ struct SequenceRun {
     std::string events;                                // its own event lines
 };
 
-// The runs in the file's order; false with the reason when a line is
-// neither a run, an event of one, a comment nor blank, or a run lacks its
-// length or loads a save no earlier run makes.
+// The runs in the file's order; false with the reason when an event comes
+// before the first run, or a run lacks its name or length, takes a name of
+// an earlier run or loads a save no earlier run makes. The events are read
+// by the recorder.
 bool ReadSequenceRuns(std::vector<SequenceRun>& runs, std::string& error) {
     std::ifstream in(kSequences);
     if (!in) {
@@ -74,6 +76,11 @@ bool ReadSequenceRuns(std::vector<SequenceRun>& runs, std::string& error) {
             error = where + "a run without a name";
             return false;
         }
+        for (const SequenceRun& earlier : runs)
+            if (earlier.name == run.name) {
+                error = where + "a second run named " + run.name;
+                return false;
+            }
         while (s >> word) {
             bool ok = true;
             if (word == "--frames") ok = bool(s >> run.frames) && run.frames > 0;
@@ -100,19 +107,24 @@ bool ReadSequenceRuns(std::vector<SequenceRun>& runs, std::string& error) {
     return true;
 }
 
-// The reference: for each run its declared length and one hash per frame.
-struct ReferenceRun {
-    long frames = 0;
-    std::vector<std::string> hashes;
-};
-
-bool ReadReference(std::map<std::string, ReferenceRun>& out, std::string& error) {
+// The reference: for each run one hash per frame. False with the reason
+// when a line is neither "run NAME FRAMES" nor "HASH COUNT", or a run holds
+// another number of frames than its line says.
+bool ReadReference(std::map<std::string, std::vector<std::string>>& out, std::string& error) {
     std::ifstream in(kReferenceFile);
     if (!in) {
         error = "cannot read " + kReferenceFile.string();
         return false;
     }
-    ReferenceRun* current = nullptr;
+    std::vector<std::string>* current = nullptr;
+    std::string name;
+    long declared = 0;
+    auto whole = [&] {
+        if (!current || long(current->size()) == declared) return true;
+        error = kReferenceFile.string() + ": the run " + name + " holds " + std::to_string(current->size()) +
+                " frames, not " + std::to_string(declared);
+        return false;
+    };
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty() || line[0] == '#') continue;
@@ -120,31 +132,18 @@ bool ReadReference(std::map<std::string, ReferenceRun>& out, std::string& error)
         std::string first, rest;
         long count = 0;
         if (line.rfind("run ", 0) == 0) {
-            std::string name;
-            s >> first >> name >> count;
+            if (!whole()) return false;
+            s >> first >> name >> declared;
             current = &out[name];
-            current->frames = count;
             continue;
         }
         if (!current || !(s >> first >> count) || first.size() != 16 || count < 1 || s >> rest) {
             error = kReferenceFile.string() + ":" + std::to_string(number) + ": not \"HASH COUNT\": " + line;
             return false;
         }
-        current->hashes.insert(current->hashes.end(), size_t(count), first);
+        current->insert(current->end(), size_t(count), first);
     }
-    return true;
-}
-
-std::vector<std::string> ReadFrameHashes(const fs::path& file) {
-    std::vector<std::string> out;
-    std::ifstream in(file);
-    long frame = 0;
-    std::string hash;
-    while (in >> frame >> hash) {
-        if (frame != long(out.size())) break;
-        out.push_back(hash);
-    }
-    return out;
+    return whole();
 }
 
 // What a run played: its trace and, unless it plays another input, its
@@ -296,7 +295,7 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
         EXPECT_TRUE(scripts.count(name)) << "no run of " << kSequences << " plays " << name;
     }
 
-    std::map<std::string, ReferenceRun> reference;
+    std::map<std::string, std::vector<std::string>> reference;
     ASSERT_TRUE(ReadReference(reference, error)) << error << "\nWrite it again with\n    " << UpdateCommand();
     std::ostringstream message;
     for (size_t r = 0; r < runs.size(); ++r) {
@@ -308,28 +307,18 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
             message << "The reference holds no run " << run.name << ".\n";
             continue;
         }
-        const std::vector<std::string>& expected = it->second.hashes;
+        const std::vector<std::string>& expected = it->second;
         if (hashes.size() != expected.size())
             message << "The run " << run.name << " shows " << hashes.size() << " frames, the reference holds "
                     << expected.size() << ".\n";
-        std::vector<std::pair<size_t, size_t>> differ;
-        size_t count = 0;
-        for (size_t f = 0; f < std::min(hashes.size(), expected.size()); ++f) {
-            if (hashes[f] == expected[f]) continue;
-            ++count;
-            if (!differ.empty() && differ.back().second + 1 == f) differ.back().second = f;
-            else differ.emplace_back(f, f);
-        }
-        if (!count) continue;
-        message << "The run " << run.name << ": " << count << " frames differ from the reference, first at frames";
-        for (size_t i = 0; i < differ.size() && i < 8; ++i) {
-            message << (i ? ", " : " ") << differ[i].first;
-            if (differ[i].second != differ[i].first) message << "-" << differ[i].second;
-        }
-        if (differ.size() > 8) message << ", ... (" << differ.size() << " runs of frames)";
-        const TraceLine& t = played[r].trace[differ[0].first];
-        message << ".\n    At frame " << differ[0].first << " it was in mode " << t.mode << " step " << t.step
-                << " of " << t.script << ", message " << t.message << ".\n";
+        const DifferingFrames differ = CompareFrames(hashes, expected);
+        if (!differ.count) continue;
+        const size_t first = differ.runs[0].first;
+        const TraceLine& t = played[r].trace[first];
+        message << "The run " << run.name << ": " << differ.count
+                << " frames differ from the reference, first at frames" << DifferingRunsText(differ, 8)
+                << ".\n    At frame " << first << " it was in mode " << t.mode << " step " << t.step << " of "
+                << t.script << ", message " << t.message << ".\n";
     }
     for (const auto& [name, ref] : reference) {
         bool known = false;
