@@ -4,7 +4,8 @@
 // that alters any frame of them fails here until the file is written again
 // on purpose; and the runs must still go where the file says: each sequence
 // from its start to its own end with no key or button that ends it, each
-// save at a wait, every script of the demo and every test scene played.
+// save at a wait, every script and message of the demo and every test scene
+// played.
 
 #include "tests/demo/FrameHashes.h"
 #include "tests/support/Playthrough.h"
@@ -286,13 +287,29 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
                              << ") from its start to its own end without a key or button that ends it";
     }
 
-    // Every script of the demo runs in one of them.
+    // Every script of the demo runs in one of them, and every message its
+    // scripts name (SetMessageId) waits for the player in one of them, on
+    // whichever branch it lies.
     std::set<std::string> scripts;
+    std::set<int> messages;
     for (const PlayedRun& p : played)
-        for (const TraceLine& t : p.trace) scripts.insert(t.script);
+        for (const TraceLine& t : p.trace) {
+            scripts.insert(t.script);
+            if (t.mode == 3 || t.mode == 36) messages.insert(t.message);
+        }
     for (const auto& entry : fs::directory_iterator(fs::path(SORVANE_SOURCE_DIR) / "demo" / "scripts")) {
         const std::string name = entry.path().stem().string() + ".s";
         EXPECT_TRUE(scripts.count(name)) << "no run of " << kSequences << " plays " << name;
+        std::istringstream text(ReadText(entry.path()));
+        std::string line;
+        while (std::getline(text, line)) {
+            std::istringstream s(line);
+            std::string word;
+            int id = 0;
+            if (!(s >> word >> id) || word != "SetMessageId") continue;
+            EXPECT_TRUE(messages.count(id)) << "no run of " << kSequences << " shows the message " << id << " of "
+                                            << name;
+        }
     }
 
     std::map<std::string, std::vector<std::string>> reference;
