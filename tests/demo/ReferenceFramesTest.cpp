@@ -3,6 +3,7 @@
 // the window shows in any frame of the play, at a wait, along a transition
 // or in a sequence, fails here until the file is written again on purpose.
 
+#include "tests/demo/FrameHashes.h"
 #include "tests/support/Playthrough.h"
 #include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
@@ -50,19 +51,6 @@ bool ReadReference(std::vector<std::string>& frames, std::string& error) {
         frames.insert(frames.end(), size_t(count), hash);
     }
     return true;
-}
-
-// The recorder's "FRAME HASH" lines, in frame order.
-std::vector<std::string> ReadFrameHashes(const fs::path& file) {
-    std::vector<std::string> out;
-    std::ifstream in(file);
-    long frame = 0;
-    std::string hash;
-    while (in >> frame >> hash) {
-        if (frame != long(out.size())) break;
-        out.push_back(hash);
-    }
-    return out;
 }
 
 // The trace line of a frame without its frame number, to tell where the
@@ -113,32 +101,20 @@ TEST(ReferenceFrames, EveryFrameOfTheWholePlayShowsWhatTheReferenceHolds) {
     std::string error;
     ASSERT_TRUE(ReadReference(reference, error)) << error << "\nWrite it again with\n    " << UpdateCommand();
 
-    // The frames that differ, as runs of frame numbers.
-    std::vector<std::pair<size_t, size_t>> runs;
-    size_t differing = 0;
-    const size_t common = std::min(played.size(), reference.size());
-    for (size_t f = 0; f < common; ++f) {
-        if (played[f] == reference[f]) continue;
-        ++differing;
-        if (!runs.empty() && runs.back().second + 1 == f) runs.back().second = f;
-        else runs.emplace_back(f, f);
-    }
-    if (differing == 0 && played.size() == reference.size()) return;
+    const DifferingFrames differ = CompareFrames(played, reference);
+    if (differ.count == 0 && played.size() == reference.size()) return;
 
     std::ostringstream message;
     if (played.size() != reference.size())
         message << "The play shows " << played.size() << " frames, the reference holds " << reference.size()
                 << ".\n";
-    if (differing) {
-        message << differing << " of " << common << " frames differ from the reference, first at frames";
-        for (size_t i = 0; i < runs.size() && i < 12; ++i) {
-            message << (i ? ", " : " ") << runs[i].first;
-            if (runs[i].second != runs[i].first) message << "-" << runs[i].second;
-        }
-        if (runs.size() > 12) message << ", ... (" << runs.size() << " runs)";
-        message << ".\nAt frame " << runs[0].first << " the play was at: " << TraceAt(trace, runs[0].first)
+    if (differ.count) {
+        const size_t first = differ.runs[0].first;
+        message << differ.count << " of " << std::min(played.size(), reference.size())
+                << " frames differ from the reference, first at frames" << DifferingRunsText(differ, 12)
+                << ".\nAt frame " << first << " the play was at: " << TraceAt(trace, first)
                 << "\nSee the frame with\n    " << SORVANE_TOOL_PATH << " "
-                << PlaythroughRecordArgs("GAMEDIR", "/tmp/frames", length) << " --dump " << runs[0].first
+                << PlaythroughRecordArgs("GAMEDIR", "/tmp/frames", length) << " --dump " << first
                 << "\n(GAMEDIR a copy of " << DemoGameFolder().string() << " without its save folder).\n";
     }
     message << "When the change of these frames is meant, write the reference again and commit it with the\n"
