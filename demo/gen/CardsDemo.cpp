@@ -6,6 +6,7 @@
 #include "DemoStep.h"
 #include "DemoText.h"
 #include "layout/CalendarLayout.h"
+#include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
 
@@ -45,17 +46,16 @@ Canvas DayParts(bool& ok) {
         const uint32_t a = uint32_t(60 + 195 * t);
         for (int y = 0; y < 6; ++y) c.Put(x, y, a << 24 | (kGold & 0xFFFFFF));
     }
-    ok &= demo::DrawTextCentred(c, 0, 6, 210, 40, Sj("調査記録"), 28, kGold);
+    ok &= demo::DrawLabels(c, demo::WordLayoutOf("system\\day_p.bmp"));  // the label
     return c;
 }
 
 // Day n: the day in large type above the line (rows 0-79) and its date
 // below it (rows 80-123), the date the diary's calendar gives it.
 Canvas DayPicture(int n, bool& ok) {
-    static const char* const kDays[] = {"一日目", "二日目", "三日目", "四日目", "五日目", "六日目", "七日目"};
     Canvas c(760, 124, 0);
-    ok &= demo::DrawTextCentred(c, 0, 4, 760, 72, Sj(kDays[n - 1]), 64, kWhite);
-    ok &= demo::DrawTextCentred(c, 0, 88, 760, 30, Sj(demo::DayCardDate(n).c_str()), 24, 0xFFB8C8E8u);
+    const std::string picture = "system\\daydisp_0" + std::to_string(n) + ".bmp";
+    ok &= demo::DrawLabels(c, demo::WordLayoutOf(picture.c_str()));
     return c;
 }
 
@@ -83,10 +83,8 @@ Canvas EyeBase(bool windowOnLeft) {
 Canvas EyeTitle(int design, bool& ok) {
     const int subtitleW = design == 0 ? 200 : 198, subtitleH = design == 0 ? 24 : 22;
     Canvas c(360, 110 + subtitleH, 0);
-    ok &= demo::DrawTextCentred(c, 0, 10, 360, 90, Sj(design == 0 ? "雨と探偵" : "霧の港"), 84, kWhite);
     c.Fill(0, 110, subtitleW, subtitleH, 0xC0202838u);
-    ok &= demo::DrawTextCentred(c, 0, 110, subtitleW, subtitleH, Sj(design == 0 ? "ＣＡＳＥ　ＦＩＬＥ" : "ＩＮＴＥＲＬＵＤＥ"),
-                                18, kGold);
+    ok &= demo::DrawLabels(c, demo::WordLayoutOf(design == 0 ? "system\\eye_t.bmp" : "system\\eye_t02.bmp"));
     return c;
 }
 
@@ -142,7 +140,7 @@ Canvas Noise() {
 // The act's title, 230 x 440: the act number read downwards and its name.
 Canvas ActTitle(int act, bool& ok) {
     static const char* const kActs[] = {"第一幕", "第二幕"};
-    static const char* const kNames[] = {"雨の依頼人", "港の灯"};
+    static const char* const kNames[] = {"雨の依頼人", "霧の桟橋"};
     Canvas c(230, 440, 0);
     ok &= DrawVertical(c, 160, 20, kActs[act - 1], 96, kWhite);
     ok &= DrawVertical(c, 50, 60, kNames[act - 1], 36, kGold);
@@ -161,16 +159,9 @@ Canvas AnnouncementBase(int n, bool& ok) {
             c.Put(x, y, n == 1 ? Rgb(int(230 - 90 * d), int(220 - 80 * d), int(200 - 60 * d))
                                : Rgb(int(200 - 70 * d), int(210 - 70 * d), int(230 - 60 * d)));
         }
-    constexpr uint32_t kInk = 0xFF303848u;
-    if (n == 1) {
-        ok &= demo::DrawTextCentred(c, 0, 190, 800, 40, Sj("真柴探偵事務所　事件簿"), 26, kInk);
-        ok &= demo::DrawTextCentred(c, 0, 250, 800, 72, Sj("第一章　十四番の鍵"), 52, kInk);
-        ok &= demo::DrawTextCentred(c, 0, 350, 800, 40, Sj("了"), 30, 0xFF806040u);
-    } else {
-        // Below the rays and below the lines the text picture fades in over.
-        ok &= demo::DrawTextCentred(c, 0, 400, 800, 40, Sj("次章予告"), 26, kInk);
-        ok &= demo::DrawTextCentred(c, 0, 444, 800, 72, Sj("第二章　港の灯"), 52, kInk);
-    }
+    // The second's words lie below the rays and below the lines the text
+    // picture fades in over.
+    ok &= demo::DrawLabels(c, demo::WordLayoutOf(n == 1 ? "system\\ann_base.bmp" : "system\\ann_base02.bmp"));
     return c;
 }
 
@@ -190,13 +181,7 @@ Canvas AnnouncementRays() {
 // chapter and the detective's last morning.
 Canvas AnnouncementText(bool& ok) {
     Canvas c(510, 484, 0);
-    static const char* const kLines[] = {"第一章は、ここで幕を閉じます。", "", "このあとは、事件の振り返りと",
-                                         "第二章の予告をふたつ。", "", "そして、霧の晴れた朝へ。"};
-    int y = 110;
-    for (const char* line : kLines) {
-        if (*line) ok &= demo::DrawTextCentred(c, 0, y, 510, 40, Sj(line), 24, 0xFF303848u);
-        y += 44;
-    }
+    ok &= demo::DrawLabels(c, demo::WordLayoutOf("system\\ann_moji.bmp"));
     return c;
 }
 

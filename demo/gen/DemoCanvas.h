@@ -81,6 +81,18 @@ inline bool WriteOgg(const std::filesystem::path& path, const std::vector<int16_
     return tooling::WriteWholeFile(path, ogg);
 }
 
+// The mark of a list row (20 x 20 at x, y; the selection or the check of
+// the notebook's and the inference board's lists, which draw it 10 pixels
+// right of the row's number cell): a square ring with its corners cut,
+// whose inside leaves room for a number of two digits.
+inline void RowMark(Canvas& c, int x, int y, uint32_t colour) {
+    c.Frame(x, y, 20, 20, colour, 2);
+    for (int k : {0, 19}) {
+        c.Put(x + k, y, 0);
+        c.Put(x + k, y + 19, 0);
+    }
+}
+
 // A mono 22,050 Hz tone as an Ogg Vorbis file, a stand-in voice or effect.
 inline bool WriteTone(const std::filesystem::path& path, double seconds, double frequency) {
     const int rate = 22050;

@@ -5,10 +5,12 @@
 
 #include "DemoStep.h"
 #include "DemoCanvas.h"
+#include "layout/SceneLayout.h"
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +35,18 @@ Canvas Harbour() {
     c.Fill(1440, 190, 26, 140, Rgb(230, 225, 215));
     c.Fill(1436, 178, 34, 14, Rgb(180, 40, 40));
     c.Disc(1437, 160, 32, 20, Rgb(255, 240, 170));
+    // The old ship the boy's sister talked of, moored behind the far pier in
+    // the view the pan ends on: a dark hull, its cabin with two lit windows
+    // and a mast.
+    for (const demo::SceneFeature& f : demo::SceneFeaturesOf("bmp\\pan_harbour.bmp")) {
+        if (std::string(f.word) != "船") continue;
+        const demo::Box& b = f.box;
+        c.Fill(b.x, b.y + 56, b.w, b.h - 56, Rgb(34, 28, 40));
+        c.Fill(b.x + 20, b.y + 52, b.w - 40, 4, Rgb(120, 60, 50));
+        c.Fill(b.x + 70, b.y + 24, 150, 32, Rgb(58, 50, 64));
+        for (int k = 0; k < 2; ++k) c.Fill(b.x + 90 + 70 * k, b.y + 32, 24, 14, Rgb(255, 214, 130));
+        c.Fill(b.x + 140, b.y, 8, 24, Rgb(40, 34, 46));
+    }
     // Two piers reaching into the water, each with a row of lamps.
     for (int p = 0; p < 2; ++p) {
         const int x0 = 120 + p * 760;

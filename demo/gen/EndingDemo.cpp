@@ -75,26 +75,32 @@ bool Column(Canvas& c, int x, int y, const char* utf8, int height, uint32_t colo
 }
 
 // The page of the logbook, written in columns from right to left. The pan
-// shows a 250 x 380 window of it whose source moves from x 450 back to x 1,
-// so the page is read column by column as it passes; the window then rests
-// on the three columns left of x 250 while the last lines are spoken, so
-// those hold a whole entry and no column crosses x 250.
+// shows a 250 x 380 window of it whose source moves from x 450 back to x 1
+// over 7.6 seconds, the first second fading in, and then rests on x 1 to 250
+// while the last five lines are spoken. So the heading and the first day's
+// two columns stand where the window passes them after the fade, each in
+// sight for some four seconds, and the rest of the entry lies inside the
+// resting window in whole columns, to be read while it rests.
 Canvas Logbook(bool& ok) {
     Canvas c(800, 600, Rgb(214, 198, 160));
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; x += 3) c.Put(x + (y % 3), y, Rgb(206, 190, 150));
-    for (int x = 60; x < 780; x += 70) c.Fill(x, 10, 1, 360, Rgb(170, 150, 118));  // the ruled columns
+    constexpr uint32_t kRuleColour = 0xFFAA9676u;
+    for (int x : {39, 81, 123, 165, 207, 280, 350, 412, 480}) c.Fill(x, 10, 1, 360, kRuleColour);  // the ruled columns
     constexpr uint32_t kInk = 0xFF4A3828u;
-    ok &= Column(c, 725, 24, "航海日誌", 34, 0xFF3A2A1Au);
-    static const char* const kColumns[] = {"十月一日　霧。港に戻る。", "北の灯台に灯りが見える。", "娘と息子に、",
-                                           "この航海のことを、",       "いつか話してやりたい。",     "十月二日　晴れ。",
+    ok &= Column(c, 445, 24, "航海日誌", 34, 0xFF3A2A1Au);
+    ok &= Column(c, 380, 24, "十月一日　霧。港に戻る。", 28, kInk);
+    ok &= Column(c, 320, 24, "北の灯台に灯りが見える。", 28, kInk);
+    static const char* const kResting[] = {"娘と息子に、いつか", "この航海の話をしたい。", "十月二日　晴れ。",
                                            "鍵は、いつもの箱の中に。", "霧が晴れたら、必ず帰る。"};
-    for (int i = 0; i < 8; ++i) ok &= Column(c, 655 - 70 * i, 24, kColumns[i], 28, kInk);
-    ok &= Column(c, 95, 220, "船長　記す", 28, kInk);
+    for (int i = 0; i < 5; ++i) ok &= Column(c, 228 - 42 * i, 24, kResting[i], 28, kInk);
+    ok &= Column(c, 18, 200, "船長　記す", 28, kInk);
     return c;
 }
 
-// A soft light orb: a warm white disc whose alpha falls off to the edge.
+// A soft light orb: a warm gold disc whose alpha falls off to the edge, so
+// that the lights show on the white of the epilogue's roll and of its
+// closing hold, where they drift on after the credits have gone.
 Canvas Orb(int size) {
     Canvas c(size, size, 0);
     const double r = size / 2.0;
@@ -103,7 +109,7 @@ Canvas Orb(int size) {
             const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
             if (d >= 1) continue;
             const auto a = uint32_t(std::lround(255 * std::pow(1 - d, 1.6)));
-            c.Put(x, y, a << 24 | 0xFFF4D8u);
+            c.Put(x, y, a << 24 | 0xF0B040u);
         }
     return c;
 }
@@ -138,7 +144,7 @@ constexpr CreditBlock kCredits[] = {
     {"演出", {"霧島 透", nullptr}},
     {"声の出演", {"時任 澪　柚木 奏", "千早　篠原 真白", nullptr}},
     {"スペシャルサンクス", {"雨の日の依頼を", "遊んでくれたあなた", nullptr}},
-    {"制作", {"Sorvane", nullptr}},
+    {"制作", {"TIDEWATER SOFT", nullptr}},
 };
 
 // A credits picture: the blocks spread over the rows the roll scrolls

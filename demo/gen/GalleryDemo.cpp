@@ -13,6 +13,7 @@
 #include "DemoText.h"
 #include "EventPictures.h"
 #include "layout/PictureLayout.h"
+#include "layout/SceneLayout.h"
 
 #include "platform/TextCodec.h"
 #include "screens/MusicRoomScreen.h"
@@ -70,9 +71,13 @@ void Shrink(Canvas& sheet, int x, int y, int w, int h, const Canvas& picture) {
 // The harbour at night, 1,200 x 900: sky, moon, the far shore's lights,
 // the water with their reflections, a pier and a moored ship.
 Canvas Harbour() {
+    // The scene shows the top-left 800 x 600, its lower fifth under the
+    // message window: the horizon, the town's lights, the ship and the pier
+    // stand above it (the layout's features), the water fills the rest.
+    constexpr int kHorizon = 330;
     Canvas c(1200, 900);
     for (int y = 0; y < 900; ++y) {
-        const int t = y < 520 ? y : 520;
+        const int t = y < kHorizon ? y * 520 / kHorizon : 520;
         c.Fill(0, y, 1200, 1, Rgb(8 + t / 14, 12 + t / 11, 30 + t / 6));
     }
     c.Disc(900, 90, 90, 90, Rgb(240, 236, 210));
@@ -81,26 +86,41 @@ Canvas Harbour() {
         seed = seed * 214013 + 2531011;
         return int((seed >> 16) & 0x7FFF);
     };
-    for (int i = 0; i < 160; ++i) c.Put(next() % 1200, next() % 420, Rgb(220, 225, 255));
-    for (int x = 0; x < 1200; x += 6) {  // the far shore
-        const int h = 20 + int(18 * std::sin(x / 70.0)) + next() % 10;
-        c.Fill(x, 520 - h, 6, h, Rgb(10, 12, 20));
-        if (next() % 4 == 0) c.Fill(x + 2, 520 - h / 2, 2, 3, Rgb(250, 210, 120));
+    for (int i = 0; i < 160; ++i) c.Put(next() % 1200, next() % 270, Rgb(220, 225, 255));
+    const auto box = [](const char* word, int index = 0) {
+        int n = 0;
+        for (const demo::SceneFeature& f : demo::SceneFeaturesOf("bmp\\e002.bmp"))
+            if (std::string(f.word) == word && n++ == index) return f.box;
+        return demo::Box{};
+    };
+    // The far shore and the town's lights along it.
+    const demo::Box town = box("灯り", 1);
+    for (int x = 0; x < 1200; x += 6) {
+        const int h = 16 + int(10 * std::sin(x / 70.0)) + next() % 8;
+        c.Fill(x, kHorizon - h, 6, h, Rgb(10, 12, 20));
+        if (next() % 3 == 0) c.Fill(x + 1, town.y + 4 + next() % (town.h - 8), 3, 3, Rgb(250, 210, 120));
     }
-    for (int y = 520; y < 900; ++y)  // water: darker rows, shimmering
+    for (int y = kHorizon; y < 900; ++y)  // water: darker rows, shimmering
         for (int x = 0; x < 1200; ++x) {
             const double wave = std::sin(x / 17.0 + y * 0.7) * std::sin(y / 9.0);
             const int v = int(18 + 10 * wave);
             c.Put(x, y, Rgb(v / 2, v, 30 + v));
         }
-    for (int y = 530; y < 900; y += 3)  // the moon's path on the water
+    for (int y = kHorizon + 10; y < 900; y += 3)  // the moon's path on the water
         c.Fill(900 - 20 + next() % 30, y, 10 + next() % 30, 2, Rgb(200, 200, 170));
-    c.Fill(0, 700, 520, 24, Rgb(60, 44, 30));  // the pier and its posts
-    for (int x = 20; x < 520; x += 60) c.Fill(x, 724, 10, 176, Rgb(40, 30, 22));
-    c.Fill(250, 600, 420, 60, Rgb(20, 22, 30));  // the ship
-    c.Fill(300, 560, 200, 40, Rgb(26, 28, 38));
-    c.Fill(380, 470, 12, 90, Rgb(30, 30, 40));
-    for (int x = 310; x < 490; x += 24) c.Fill(x, 572, 8, 8, Rgb(250, 220, 140));
+    // The ship: its hull on the water, the cabin and the mast, the lit
+    // portholes along the hull and their streaks below it.
+    const demo::Box ship = box("船"), portholes = box("灯り");
+    c.Fill(ship.x, ship.y + 52, ship.w, ship.h - 52, Rgb(20, 22, 30));
+    c.Fill(ship.x + 60, ship.y + 22, 210, 30, Rgb(26, 28, 38));
+    c.Fill(ship.x + 158, ship.y, 10, 22, Rgb(30, 30, 40));
+    for (int x = portholes.x; x + 8 <= portholes.Right(); x += 24) {
+        c.Fill(x, portholes.y + 2, 8, 8, Rgb(250, 220, 140));
+        for (int y = ship.Bottom() + 4; y < ship.Bottom() + 70; y += 6) c.Fill(x + (y / 6) % 3, y, 6, 2, Rgb(150, 130, 90));
+    }
+    const demo::Box pier = box("桟橋"), posts = box("杭");  // the pier and its posts
+    c.Fill(pier.x, pier.y, pier.w, pier.h, Rgb(60, 44, 30));
+    for (int x = posts.x + 10; x + 10 <= posts.Right(); x += 40) c.Fill(x, posts.y, 10, posts.h, Rgb(40, 30, 22));
     return c;
 }
 

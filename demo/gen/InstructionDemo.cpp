@@ -6,6 +6,7 @@
 #include "DemoStep.h"
 #include "EventPictures.h"
 #include "DemoCanvas.h"
+#include "DemoText.h"
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
@@ -69,15 +70,19 @@ Canvas Street() {
 }
 
 // A small station: the platform roof, a sign board, rails in the rain.
-Canvas Station() {
+Canvas Station(bool& ok) {
     Canvas c(800, 600, Rgb(60, 66, 78));
     c.Fill(0, 0, 800, 90, Rgb(35, 35, 42));
     for (int x = 40; x < 800; x += 180) c.Fill(x, 90, 14, 300, Rgb(90, 90, 96));
-    c.Fill(250, 130, 300, 60, Rgb(235, 235, 230));
-    c.Frame(250, 130, 300, 60, Rgb(30, 60, 140), 4);
     c.Fill(0, 390, 800, 40, Rgb(120, 118, 110));
     for (int y = 470; y < 600; y += 40) c.Fill(0, y, 800, 6, Rgb(150, 150, 160));
     Rain(c, 29);
+    // The name board under the roof, out of the rain: the station's name
+    // over its reading, dark blue on white.
+    c.Fill(250, 130, 300, 60, Rgb(235, 235, 230));
+    c.Frame(250, 130, 300, 60, Rgb(30, 60, 140), 4);
+    ok &= demo::DrawTextCentred(c, 250, 134, 300, 34, demo::Sj("霧ヶ浜"), 28, Rgb(30, 50, 110));
+    ok &= demo::DrawTextCentred(c, 250, 166, 300, 18, demo::Sj("きりがはま"), 14, Rgb(60, 80, 130));
     return c;
 }
 
@@ -85,7 +90,7 @@ Canvas Station() {
 bool Run(const DemoContext& context) {
     const fs::path bmp = context.out / "bmp";
     bool ok = Write(bmp / "bg03_street.bmp", Street());
-    ok &= Write(bmp / "bg71_station.bmp", Station());
+    ok &= Write(bmp / "bg71_station.bmp", Station(ok));
     ok &= Write(bmp / "e001.bmp", demo::KeyCloseUp());
 
     ok &= WriteTone(context.out / "voice" / "chy_0001.ogg", 0.9, 392.0);

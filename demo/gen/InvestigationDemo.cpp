@@ -91,9 +91,9 @@ Canvas Parts(bool& ok) {
     c.Fill(208, 190, 100, 40, 0xFF304878u);
     c.Fill(208, 230, 100, 40, 0xFF5078C0u);
     ok &= demo::DrawLabels(c, demo::InferencePartsLayout());
-    // The check mark, inside its 20 x 20 cell at (308, 190).
-    for (int t = 0; t < 7; ++t) c.Fill(309 + t, 199 + t / 2, 2, 4, 0xFFD02020u);
-    for (int t = 0; t < 10; ++t) c.Fill(316 + t, 204 - t, 2, 4, 0xFFD02020u);
+    // The check mark in its 20 x 20 cell at (308, 190), drawn over the
+    // row's number: a ring round the number (the ticked name turns red).
+    demo::RowMark(c, 308, 190, 0xFFD02020u);
     return c;
 }
 

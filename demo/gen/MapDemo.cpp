@@ -91,12 +91,16 @@ Canvas TownMap(bool& ok) {
     for (int r = 0; r < 3; ++r) c.Disc(530 + 12 * r, 362 + 6 * r, 104 - 24 * r, 50 - 12 * r, Rgb(170 - 15 * r, 190 - 10 * r, 130), 0.85);
     // The warehouses (id 8) on the shore above the harbour.
     for (int k = 0; k < 3; ++k) c.Fill(650 + 22 * k, 236, 18, 22, Rgb(150, 120, 100));
-    // The old harbour (id 9): a stone quay on the shore with piers reaching
-    // into the sea, a boat at the end.
+    // The old harbour (id 9): a stone quay on the shore below its name, the
+    // shed the inquiry searches at its landward end (a dark roof over a
+    // brown wall), piers reaching into the sea and a boat at the end.
     const demo::Box quay = demo::TownMapDrawing(9);
     for (int y = quay.y; y < quay.Bottom(); ++y) c.Fill(quay.x, y, std::min(Shore(y) + 30, quay.Right()) - quay.x, 1, kStone);
-    for (int k = 0; k < 3; ++k) c.Fill(Shore(300) + 30, 286 + 12 * k, 56 - 12 * k, 5, Rgb(130, 104, 80));
-    c.Fill(Shore(300) + 50, 322, 26, 9, Rgb(80, 50, 40));
+    c.Fill(quay.x + 3, quay.y + 6, 22, 14, Rgb(150, 110, 80));
+    c.Fill(quay.x + 1, quay.y + 2, 26, 5, Rgb(90, 60, 50));
+    c.Fill(quay.x + 11, quay.y + 13, 6, 7, Rgb(70, 50, 40));
+    for (int k = 0; k < 3; ++k) c.Fill(quay.Right(), quay.y + 6 + 11 * k, 40 - 10 * k, 5, Rgb(130, 104, 80));
+    c.Fill(quay.Right() + 2, quay.Bottom() - 2, 24, 8, Rgb(80, 50, 40));
     // The lighthouse (id 7) at the point below its name.
     c.Fill(756, 338, 10, 26, kWhite);
     c.Fill(756, 344, 10, 5, Rgb(200, 40, 40));

@@ -69,29 +69,20 @@ const Person kPersons[] = {
     {10, {"少年", "佐伯 湊"}, {"しょうねん", "さえき みなと"}, true, 0xFF5A7A5Au},
     {11, {"佐伯 遥", nullptr}, {"さえき はるか", nullptr}, false, 0},
 };
-const char* const kJobs[] = {"", "私立探偵", "探偵助手", "中学生", "会社員"};
-const char* const kRelations[] = {"", "調査担当", "依頼人", "依頼人の姉"};
 
+// The proofs' item pictures (their words are the word layouts').
 struct Proof {
     int id;
     const char* name;
-    const char* attrs[3];
     uint32_t colour;
     int picture;  // item picture number (the item picture table's entry)
 };
 const Proof kProofs[] = {
-    {11, "片方の手袋", {"入手：事務所の机", "状態：雨に濡れている", "持主：不明"}, 0xFF7A4A3Au, 3},
-    {21, "宛名のない封筒", {"入手：事務所の机", "状態：封は切られている", "差出人：不明"}, 0xFFD8D0B8u, 4},
-    {23, "古い写真", {"入手：事務所の机", "状態：裏に住所の書込み", "写っている人：姉弟"}, 0xFF9A8A6Au, 5},
-    {29, "小さな鍵", {"入手：依頼人から", "状態：番号の刻印", "用途：駅のロッカー"}, 0xFFC0A040u, 7},
+    {11, "片方の手袋", 0xFF7A4A3Au, 3},
+    {21, "宛名のない封筒", 0xFFD8D0B8u, 4},
+    {23, "古い写真", 0xFF9A8A6Au, 5},
+    {29, "小さな鍵", 0xFFC0A040u, 7},
 };
-
-struct DiaryDay {
-    int day;
-    const char* label;
-    const char* title;
-};
-const DiaryDay kDiary[] = {{8, "十月一日", "雨の日の依頼"}, {9, "十月二日", "鍵の番号"}};
 
 // Map areas: the widths of the name boxes, and the demo's names.
 constexpr int kAreaWidths[19] = {90, 43, 67, 104, 55, 43, 91, 43, 79, 91, 43, 42, 51, 43, 68, 43, 70, 67, 42};
@@ -163,18 +154,20 @@ Canvas Parts() {
     return c;
 }
 
-// List numbers (one column of 20 per page), the new mark and the selection mark.
+// List numbers (one column of 20 per page), the new mark and the selection
+// mark. The lists draw a row's mark 10 pixels right of its number's 35-pixel
+// cell, so each number is centred 20 pixels into its cell, inside the mark.
 Canvas Numbers(Writer& w) {
     Canvas c(350, 420, 0);
     for (int col = 0; col < 10; ++col)
         for (int r = 0; r < 20; ++r) {
             char n[16];
             std::snprintf(n, sizeof n, "%d", 20 * col + r + 1);
-            w.ok &= demo::DrawTextCentred(c, 35 * col, 20 * r, 35, 20, n, 14, kSoftInk);
+            w.ok &= demo::DrawTextCentred(c, 35 * col + 10, 20 * r, 20, 20, n, 14, kSoftInk);
         }
     c.Fill(35, 400, 25, 14, kRed);
     w.ok &= demo::DrawTextCentred(c, 35, 400, 25, 14, "NEW", 10, kWhite);
-    c.Disc(0, 400, 20, 20, kRed, 0.7);
+    demo::RowMark(c, 0, 400, kRed);
     return c;
 }
 
@@ -183,19 +176,15 @@ Canvas Numbers(Writer& w) {
 bool PersonPictures(Writer& w) {
     const int rows = 45;
     Canvas list(264, 20 * rows, 0), selected(264, 20 * rows, 0), large(264, 20 * rows, 0), readings(324, 13 * rows, 0);
-    w.ok &= Text(list, 4, 1, "？？？", 18);
-    w.ok &= Text(large, 4, 1, "？？？", 18);
-    w.ok &= Text(selected, 4, 1, "？？？", 18, kRed);  // a person not met yet, ticked
-    list.Disc(132, 0, 20, 20, kRed, 0.6);  // the selection mark
+    // The names in their three looks (a person not met yet in row 0), from
+    // the word layouts; the readings beside them.
+    w.ok &= demo::DrawLabels(list, demo::WordLayoutOf("system\\note_name01.bmp"));
+    w.ok &= demo::DrawLabels(large, demo::WordLayoutOf("system\\note_name03.bmp"));
+    w.ok &= demo::DrawLabels(selected, demo::WordLayoutOf("system\\note_name04.bmp"));
+    demo::RowMark(list, 132, 0, kRed);  // the selection mark
     for (const Person& p : kPersons)
-        for (int v = 0; v < 2; ++v) {
-            if (!p.names[v]) continue;
-            const int x = 132 * v, y = 20 * p.id;
-            w.ok &= Text(list, x + 4, y + 1, p.names[v], 18);
-            w.ok &= Text(selected, x + 4, y + 1, p.names[v], 18, kRed);
-            w.ok &= Text(large, x + 4, y + 1, p.names[v], 18, kInk);
-            w.ok &= Text(readings, 162 * v + 16, 13 * p.id, p.readings[v], 12, kSoftInk);
-        }
+        for (int v = 0; v < 2; ++v)
+            if (p.names[v]) w.ok &= Text(readings, 162 * v + 16, 13 * p.id, p.readings[v], 12, kSoftInk);
     w.Put("note_name01.bmp", list);
     w.Put("note_name02.bmp", readings);
     w.Put("note_name03.bmp", large);
@@ -215,8 +204,8 @@ bool PersonPictures(Writer& w) {
         w.Put(name, photo);
     }
     Canvas jobs(165, 20 * 5, 0), relations(162, 20 * 4, 0);
-    for (int j = 1; j < 5; ++j) w.ok &= Text(jobs, 3 + 4, 20 * j + 1, kJobs[j], 16);
-    for (int k = 1; k < 4; ++k) w.ok &= Text(relations, 4, 20 * k + 1, kRelations[k], 16);
+    w.ok &= demo::DrawLabels(jobs, demo::WordLayoutOf("system\\job.bmp"));
+    w.ok &= demo::DrawLabels(relations, demo::WordLayoutOf("system\\relation.bmp"));
     w.Put("job.bmp", jobs);
     w.Put("relation.bmp", relations);
     return w.ok;
@@ -224,23 +213,61 @@ bool PersonPictures(Writer& w) {
 
 // ---- Proofs
 
+// The thing itself on a proof's picture (107 x 136, its name below row
+// 112): the glove, the envelope, the photograph or the key.
+void DrawItem(Canvas& c, int id, uint32_t colour) {
+    const uint32_t dark = 0xFF4A3A2Au;
+    switch (id) {
+        case 11:  // a glove: the cuff, the palm, four fingers and the thumb
+            c.Fill(30, 84, 46, 18, dark);
+            c.Fill(28, 46, 50, 40, colour);
+            for (int k = 0; k < 4; ++k) c.Fill(29 + 13 * k, 18 + (k == 0 || k == 3 ? 8 : 0), 10, 30, colour);
+            c.Disc(68, 50, 22, 30, colour);
+            break;
+        case 21:  // an envelope: the paper, its flap's edges, no address
+            c.Fill(12, 34, 83, 56, colour);
+            c.Frame(12, 34, 83, 56, 0xFF8A7E68u, 1);
+            for (int x = 0; x < 42; ++x) {
+                c.Put(12 + x, 34 + x * 28 / 42, 0xFF8A7E68u);
+                c.Put(94 - x, 34 + x * 28 / 42, 0xFF8A7E68u);
+            }
+            break;
+        case 23:  // a photograph: a white border round two figures, the elder taller
+            c.Fill(14, 20, 79, 86, 0xFFF4F0E6u);
+            c.Fill(20, 26, 67, 74, colour);
+            c.Disc(30, 40, 18, 18, 0xFF4A4038u);
+            c.Fill(28, 58, 22, 40, 0xFF4A4038u);
+            c.Disc(58, 54, 14, 14, 0xFF4A4038u);
+            c.Fill(56, 68, 18, 30, 0xFF4A4038u);
+            break;
+        case 29:  // a key: its ring, the shaft and the teeth, gold
+            c.Disc(14, 30, 40, 40, colour, 0.5);
+            c.Fill(50, 46, 44, 8, colour);
+            c.Fill(78, 54, 6, 14, colour);
+            c.Fill(88, 54, 6, 10, colour);
+            break;
+        default:
+            c.Disc(14, 24, 79, 88, colour);
+            break;
+    }
+}
+
 bool ProofPictures(Writer& w) {
     Canvas names(500, 400, 0), selected(500, 400, 0);
     Canvas attrs[3] = {Canvas(159, 100, 0), Canvas(159, 100, 0), Canvas(159, 100, 0)};
-    int row = 1;
+    w.ok &= demo::DrawLabels(names, demo::WordLayoutOf("system\\proof_name01.bmp"));
+    w.ok &= demo::DrawLabels(selected, demo::WordLayoutOf("system\\proof_name02.bmp"));
+    static const char* const kAttrPictures[3] = {"system\\proof_name03.bmp", "system\\proof_name04.bmp",
+                                                 "system\\proof_name05.bmp"};
+    for (int a = 0; a < 3; ++a) w.ok &= demo::DrawLabels(attrs[a], demo::WordLayoutOf(kAttrPictures[a]));
     for (const Proof& p : kProofs) {
-        const int x = 250 * (p.id / 20), y = 20 * (p.id % 20);
-        w.ok &= Text(names, x + 4, y + 1, p.name, 18);
-        w.ok &= Text(selected, x + 4, y + 1, p.name, 18, kRed);
-        for (int a = 0; a < 3; ++a) w.ok &= Text(attrs[a], 2, 20 * row + 3, p.attrs[a], 14);
         Canvas item(107, 136, Rgb(226, 222, 210));
-        item.Disc(14, 24, 79, 88, p.colour);
+        DrawItem(item, p.id, p.colour);
         item.Frame(0, 0, 107, 136, kRule, 2);
         w.ok &= Centred(item, 0, 112, 107, 22, p.name, 12, kSoftInk);
         char file[32];
         std::snprintf(file, sizeof file, "item0%02d.bmp", p.picture);
         w.Put(file, item);
-        ++row;
     }
     w.Put("proof_name01.bmp", names);
     w.Put("proof_name02.bmp", selected);
@@ -267,12 +294,8 @@ bool DiaryPictures(Writer& w) {
     w.Put("note_p02.bmp", c);
 
     Canvas cells(270, 20 * 53, 0), selected(270, 20 * 53, 0);
-    for (const DiaryDay& d : kDiary) {
-        w.ok &= Text(cells, 4, 20 * d.day + 1, d.label, 16, kSoftInk);
-        w.ok &= Text(cells, 74, 20 * d.day + 1, d.title, 18);
-        w.ok &= Text(selected, 4, 20 * d.day + 1, d.label, 16, kRed);
-        w.ok &= Text(selected, 74, 20 * d.day + 1, d.title, 18, kRed);
-    }
+    w.ok &= demo::DrawLabels(cells, demo::WordLayoutOf("system\\diary_p01.bmp"));
+    w.ok &= demo::DrawLabels(selected, demo::WordLayoutOf("system\\diary_p02.bmp"));
     w.Put("diary_p01.bmp", cells);
     w.Put("diary_p02.bmp", selected);
     return w.ok;
@@ -326,8 +349,8 @@ bool MapPictures(Writer& w) {
             for (int k = 0; k < 6; ++k) p.Fill(20 + 46 * k, 151 * v + 40 + 7 * (k % 3), 30, 50, 0xFF303848u);
             p.Frame(0, 151 * v, 300, 151, kWhite, 2);
             cap.Fill(256 * v, 0, 256, 48, 0xE0F4EEE6u);
-            w.ok &= Centred(cap, 256 * v, 0, 256, 48, titles[v], 20);
         }
+        w.ok &= demo::DrawLabels(cap, demo::WordLayoutOf(("system\\" + caption).c_str()));
         w.Put(picture, p);
         w.Put(caption, cap);
     };
@@ -357,35 +380,27 @@ bool ChartPictures(Writer& w) {
     }
     w.Put("correl_yaji.bmp", arrows);
 
-    static const char* const kFaces[] = {"真柴", "少年", "遥", "花屋"};
     static const uint32_t kFaceColours[] = {0xFF4A5A78u, 0xFF5A7A5Au, 0xFF9A7A8Au, 0xFF8A7A4Au};
+    // A face: the name in ink on the card's top rows, the figure below it,
+    // clear of the bottom rows where the chart lays the person's label.
     Canvas faces(290, 65, 0);
     for (int f = 0; f < 4; ++f) {
         const int x = 58 * f;
         faces.Fill(x, 0, 58, 65, Rgb(236, 232, 222));
-        faces.Disc(x + 14, 6, 30, 32, kFaceColours[f]);
-        faces.Disc(x + 6, 36, 46, 40, kFaceColours[f]);
+        faces.Disc(x + 17, 15, 24, 24, kFaceColours[f]);
+        faces.Fill(x + 12, 37, 34, 14, kFaceColours[f]);
         faces.Frame(x, 0, 58, 65, kInk, 1);
-        w.ok &= Centred(faces, x, 2, 58, 14, kFaces[f], 10, kWhite);
     }
+    w.ok &= demo::DrawLabels(faces, demo::WordLayoutOf("system\\correl_p01.bmp"));
     w.Put("correl_p01.bmp", faces);
 
-    static const char* const kLabels[] = {"探偵", "依頼人", "依頼人の姉", "花屋の主人"};
     Canvas labels(58, 14 * 4, 0);
-    for (int b = 0; b < 4; ++b) {
-        labels.Fill(0, 14 * b, 58, 14, 0xE0FFFFFFu);
-        w.ok &= Centred(labels, 0, 14 * b, 58, 14, kLabels[b], 10);
-    }
+    for (int b = 0; b < 4; ++b) labels.Fill(0, 14 * b, 58, 14, 0xE0FFFFFFu);
+    w.ok &= demo::DrawLabels(labels, demo::WordLayoutOf("system\\correl_p02.bmp"));
     w.Put("correl_p02.bmp", labels);
 
     Canvas links(156, 602, 0);
-    auto label = [&](int x, int y, int wd, const char* utf8, uint32_t colour) {
-        w.ok &= Centred(links, x, y, wd, 14, utf8, 10, colour);
-    };
-    label(0, 28, 78, "調査を依頼", kInk);  // link 2
-    label(0, 56, 78, "目撃した", kInk);    // link 4, first label
-    label(78, 56, 78, "常連客", kInk);     // link 4, second label
-    label(0, 588, 26, "？", 0xFFD40000u);  // the red links' mark
+    w.ok &= demo::DrawLabels(links, demo::WordLayoutOf("system\\correl_p03.bmp"));
     w.Put("correl_p03.bmp", links);
     return w.ok;
 }
@@ -417,7 +432,7 @@ bool TextPages(const fs::path& script) {
     ok &= WritePage(script, "i23_01.tx", {"色あせた写真。幼い姉弟が写っている。", "裏に住所が書き込まれていた。"});
     ok &= WritePage(script, "i29_01.tx", {"少年が持っていた小さな鍵。", "番号が刻印されている。駅のロッカーのものらしい。"});
     ok &= WritePage(script, "d08_01.tx", {"雨の夜、少年が事務所を訪ねてきた。", "姉を探してほしいという依頼を受ける。", "手がかりは小さな鍵がひとつ。"});
-    ok &= WritePage(script, "d09_01.tx", {"駅のロッカーの番号を調べる。", "鍵の刻印と同じ十四番が見つかった。", "明日の朝、開けに行く。"});
+    ok &= WritePage(script, "d09_01.tx", {"十四番のロッカーには港の地図があった。", "夕方、印のついた古い港を三人で訪ねる。", "少年の姉が話していた船が残っていた。"});
     return ok;
 }
 

@@ -201,7 +201,7 @@ Canvas FirstPieces(bool& ok) {
 // yokoku_p03: the title card's pieces and four word rows of 60 x 64 tiles.
 Canvas FirstWords(bool& ok) {
     Canvas c(496, 618, 0);
-    ok &= demo::DrawTextCentred(c, 0, 0, 496, 118, Sj("霧の港の約束"), 72, kWhite);
+    ok &= demo::DrawTextCentred(c, 0, 0, 496, 118, Sj("港の灯"), 72, kWhite);  // the next chapter's title, as the announcement names it
     c.Fill(0, 118, 120, 244, 0xC0202838u);
     ok &= DrawVertical(c, 60, 130, "次回予告", 52, kGold);
     c.Disc(120, 118, 121, 121, 0xF0E8C878u);

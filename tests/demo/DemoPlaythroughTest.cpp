@@ -107,21 +107,22 @@ PlayedStory StoryOf(const std::vector<TraceLine>& trace) {
 // script, the other entries are screens.
 const std::vector<std::string> kStory = {
     "logo", "title", "settings", "title",  // the settings change the text speed; a new game
-    // start.s, the morning round: the assistant counts the three clues.
+    // start.s, the evening round: the assistant counts the three clues.
     "start.s 100", "start.s 101", "start.s 102", "start.s 103", "start.s 104",
     // story01.s, the rainy-day request.
     "story01.s 1", "story01.s 2", "story01.s 3", "story01.s 4", "story01.s 5", "story01.s 6", "story01.s 7",
     "story01.s 8",
     // story02.s, the street and the station: the notebook is opened from the
-    // first message; the choice takes the shops (16, 17), not the lockers (15).
-    "story02.s 9", "notebook", "story02.s 10", "story02.s 11", "story02.s 12", "story02.s 13", "story02.s 14",
-    "choice", "story02.s 16", "story02.s 17",
+    // first message, before the assistant points at it (18); the choice takes
+    // the shops (16, 17), not the lockers (15).
+    "story02.s 9", "notebook", "story02.s 18", "story02.s 10", "story02.s 11", "story02.s 12", "story02.s 13",
+    "story02.s 14", "choice", "story02.s 16", "story02.s 17",
     // the detective's thoughts on the full-screen page, turned once, and the
     // platform in the letterbox.
     "story02.s 40 page", "story02.s 41 page", "story02.s 42 page", "page turn", "story02.s 43 page",
     "story02.s 44 letterbox", "story02.s 45 letterbox", "story02.s 46 letterbox",
-    // story03.s, the assistant's report; the harbour at night; dusk at the
-    // harbour.
+    // story03.s, the assistant's report on the locker's map; the harbour at
+    // night; dusk at the harbour the next evening.
     "story03.s 20", "story03.s 21", "story03.s 22",
     "05a_0315_0320.s 200", "05a_0315_0320.s 201", "05a_0315_0320.s 202",
     "story04.s 23", "story04.s 24", "story04.s 25", "story04.s 26", "story04.s 27", "story04.s 28",

@@ -155,7 +155,7 @@ TEST(PictureLayout, TheScreensBoxesThatMustStayApartDoNotMeet) {
 // The evening map the inquiry opens: its four destinations in the screen's
 // list order, each name box from the map screen's table, and each place
 // drawn at its name (touching the name's box or within a few pixels of it)
-// and under no other destination's name.
+// and under no destination's name, its own included.
 TEST(PictureLayout, TheTownMapDrawsEachPlaceOfTheEveningAtItsName) {
     const std::vector<demo::TownMapPlace> places = demo::TownMapPlaces();
     ASSERT_EQ(places.size(), 4u);
@@ -170,10 +170,8 @@ TEST(PictureLayout, TheTownMapDrawsEachPlaceOfTheEveningAtItsName) {
         const Box around{p.name.x - kNear, p.name.y - kNear, p.name.w + 2 * kNear, p.name.h + 2 * kNear};
         EXPECT_TRUE(demo::Overlap(p.drawing, around))
             << "place " << p.id << " drawn at " << Text(p.drawing) << ", far from its name " << Text(p.name);
-        for (const demo::TownMapPlace& other : places) {
-            if (other.id == p.id) continue;
+        for (const demo::TownMapPlace& other : places)
             EXPECT_FALSE(demo::Overlap(p.drawing, other.name)) << "place " << p.id << " lies under the name of " << other.id;
-        }
     }
     // The map draws each place where the layout says: the hospital's white
     // block, the station's roof and the quay's stone at their drawings' centres.
@@ -246,6 +244,22 @@ TEST(PictureLayout, SettingsNameEveryFieldLeftOfItsBoxesAndEveryBoxsValue) {
         }
         EXPECT_EQ(values, 1) << "box " << control;
     }
+    // The words of two fields that share a row keep a clear gap between
+    // them, so that no end of a slider reads as the next field's name.
+    auto fieldOf = [&](const Label& label) {
+        const int control = label.field ? label.field : label.names;
+        int field = 0;
+        for (int first : firsts)
+            if (first <= control) field = first;
+        return field;
+    };
+    for (const Label& a : l.labels)
+        for (const Label& b : l.labels) {
+            if (!fieldOf(a) || !fieldOf(b) || fieldOf(a) == fieldOf(b) || !SameRow(a.box, b.box)) continue;
+            if (a.box.Right() <= b.box.x) {
+                EXPECT_GE(b.box.x - a.box.Right(), 24) << Where(l, a) << " crowds " << Where(l, b);
+            }
+        }
     // The speeds and the transparency name both ends of their sliders.
     for (int slider : {3, 4, 5}) {
         const Box bar = demo::BoxOf(SettingsControlRectTable[slider - 1]);

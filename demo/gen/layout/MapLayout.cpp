@@ -2,8 +2,8 @@
 // inquiry opens: the map screen puts each destination's name in its box
 // from the screen's own table, and the map draws each place at its name
 // (the shops along the high street above theirs, the station building
-// below its name, the hospital beside its name, the quay under the old
-// harbour's name). The map's own words keep clear of those names.
+// below its name, the hospital beside its name, the quay and its shed
+// below the old harbour's name). The map's own words keep clear of those names.
 
 #include "demo/gen/layout/PictureLayout.h"
 
@@ -26,7 +26,7 @@ const Box kDrawings[investigation::kMapDestinationIds] = {
     {530, 362, 104, 50},  // hill: the contour rings
     {752, 330, 18, 34},   // lighthouse on the point
     {650, 236, 62, 22},   // warehouses
-    {660, 280, 68, 38},   // old harbour: the stone quay
+    {650, 313, 66, 38},   // old harbour: the stone quay and its shed, below the name
 };
 }  // namespace
 

@@ -13,6 +13,8 @@ namespace demo {
 namespace {
 constexpr uint32_t kInk = 0xFF2F2F2Fu;
 constexpr uint32_t kSoftInk = 0xFF6A5E50u;
+// The words on the darker paper of the tabs behind and of the buttons.
+constexpr uint32_t kTabInk = 0xFF4A4034u;
 }  // namespace
 
 const char* const NotebookTabNameTable[5] = {"人物", "証拠", "日誌", "地図", "相関図"};
@@ -33,7 +35,7 @@ PictureLayout NotebookBaseLayout(int tab) {
         // One character (three UTF-8 bytes) under the other.
         for (size_t k = 0, row = 0; k + 3 <= name.size(); k += 3, ++row)
             l.labels.push_back(TextAt(11, strip.y + 8 + 20 * int(row), name.substr(k, 3).c_str(), 18,
-                                      i == tab ? kInk : kSoftInk));
+                                      i == tab ? kInk : kTabInk));
     }
     const Box close{724, 26, 72, 28};
     l.faces.push_back(close);
@@ -67,8 +69,8 @@ PictureLayout NotebookBaseLayout(int tab) {
         const Box pins{154, 83, 69, 24}, places{226, 83, 69, 24};
         l.faces.push_back(pins);
         l.faces.push_back(places);
-        l.labels.push_back(TextCentredIn(pins, "ピン", 14, kSoftInk));
-        l.labels.push_back(TextCentredIn(places, "場所", 14, kSoftInk));
+        l.labels.push_back(TextCentredIn(pins, "ピン", 14, kTabInk));
+        l.labels.push_back(TextCentredIn(places, "場所", 14, kTabInk));
     }
     l.cells.insert(l.cells.end(), l.faces.begin(), l.faces.end());
     return l;

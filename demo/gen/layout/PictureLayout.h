@@ -65,6 +65,10 @@ struct PictureLayout {
     // Boxes the screen draws into the picture that may not meet each other
     // (a map's name boxes of one period); no label touches them either.
     std::vector<Box> apart;
+    // What the screen shows under the picture's clear pixels (the page a
+    // notebook part is laid on, the dark of a card), 0xFFRRGGBB; 0 when the
+    // words lie on the picture's own opaque pixels.
+    uint32_t ground = 0;
 };
 
 // Labels placed by their text's measured width (the runtime's font).
@@ -194,5 +198,15 @@ bool DrawLabels(Canvas& canvas, const PictureLayout& layout);
 
 // Every picture whose words the tests check.
 std::vector<PictureLayout> SystemPictureLayouts();
+
+// The words the notebook's parts and the cards' pictures carry, each picture
+// with the ground it is shown on: the lists' names, jobs, relations, proof
+// attributes and diary days, the map's pop-up captions, the correlation
+// chart's faces, labels and link labels; the day card's label and days, the
+// eyecatch titles and the announcement card's pictures.
+std::vector<PictureLayout> NotebookWordLayouts();
+std::vector<PictureLayout> CardWordLayouts();
+// The layout of one of those pictures (empty when it has none).
+PictureLayout WordLayoutOf(const char* picture);
 
 }  // namespace demo

@@ -38,7 +38,7 @@ struct SliderWords {
 // the skip option's sink.
 constexpr SliderWords kSliders[5] = {
     {1, "効果音", "小", "大"},       {2, "音楽", "小", "大"},         {3, "文字速度", "遅い", "速い"},
-    {4, "自動送り", "遅い", "速い", 4}, {5, "窓の透明度", "濃い", "薄い"},
+    {4, "自動送り", "遅い", "速い", 4}, {5, "透明度", "濃い", "薄い"},
 };
 
 enum class ValuePlace { Right, Above };

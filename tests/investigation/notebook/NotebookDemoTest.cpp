@@ -45,8 +45,8 @@ TEST_F(NotebookDemo, EverythingTheNotebookReadsIsGenerated) {
     ASSERT_EQ(engine->personCount, 4);
     ASSERT_EQ(engine->proofCount, 4);
     ASSERT_EQ(engine->diaryCount, 1);
-    EXPECT_TRUE(engine->chartPresent[26] && engine->chartPresent[3] && engine->chartPresent[18]);
-    EXPECT_TRUE(engine->chartLink[2]);
+    EXPECT_TRUE(engine->chartPresent[6] && engine->chartPresent[7] && engine->chartPresent[30]);
+    EXPECT_TRUE(engine->chartLink[20] && engine->chartLink[24]);
 
     // Every picture of every tab.
     TakeBackSurfaceSnapshot();

@@ -85,9 +85,10 @@ TEST_F(DemoScene, StreetStationAndKey) {
         sounds.Look();
     }
     ASSERT_EQ(std::string(manager->scriptName), "story03.s");
-    // Five messages before the choice, its question and the two of the
-    // shops, four on the full-screen page and three in the letterbox.
-    EXPECT_EQ(messages, 15);
+    // Six messages before the choice (the assistant's pointer at the
+    // notebook among them), its question and the two of the shops, four on
+    // the full-screen page and three in the letterbox.
+    EXPECT_EQ(messages, 16);
     EXPECT_EQ(choices, 1);
     EXPECT_EQ(engine->choiceCount, 2);
     EXPECT_EQ(gSystemData.choiceTakenFlags[1 * 4 + 1], 1);
