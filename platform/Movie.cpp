@@ -29,8 +29,11 @@ struct Track {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
 
-    bool Open(const std::filesystem::path& path, AVMediaType type) {
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+    // Opens the file's demuxer and the decoder of its best stream of the
+    // type. `container`: the file's format as another track of it found it
+    // (null: found here from the file's first bytes).
+    bool Open(const std::filesystem::path& path, AVMediaType type, const AVInputFormat* container = nullptr) {
+        if (avformat_open_input(&format, path.c_str(), container, nullptr) < 0) return false;
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
         const AVCodec* decoder = nullptr;
         stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
@@ -241,7 +244,8 @@ Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Imp
     }
     if (duration == AV_NOPTS_VALUE || duration <= 0) return;
     impl_->length = static_cast<uint32_t>(std::min<int64_t>(duration / 1000, INT32_MAX));
-    impl_->hasAudio = impl_->audio.Open(hostPath, AVMEDIA_TYPE_AUDIO);
+    // The sound reads the same file: its format need not be found again.
+    impl_->hasAudio = impl_->audio.Open(hostPath, AVMEDIA_TYPE_AUDIO, impl_->video.format->iformat);
     impl_->open = true;
 }
 
