@@ -15,8 +15,25 @@ extern "C" {
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
+
+// Sets the alpha byte of n pixels to 0 (the window's pictures carry none).
+void ClearAlpha(uint32_t* pixels, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
+        _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), rgb));
+    }
+#endif
+    for (; i < n; ++i) pixels[i] &= 0x00FFFFFF;
+}
 
 // One demuxer and decoder for one stream kind. The picture and the sound
 // read the file through separate demuxers, so neither has to queue the
@@ -136,7 +153,7 @@ struct Movie::Impl {
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.data()), nullptr, nullptr, nullptr};
         int pitch[4] = {width * 4, 0, 0, 0};
         sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
-        for (uint32_t& p : picture) p &= 0x00FFFFFF;
+        ClearAlpha(picture.data(), picture.size());
         havePicture = true;
     }
 
