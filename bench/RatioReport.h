@@ -4,7 +4,9 @@
 // process, the ratios of their CPU times and of their wall times per
 // iteration: of the fastest repetitions and of the medians (run with
 // --benchmark_repetitions=3 for both to mean something; with
-// --benchmark_report_aggregates_only, of the medians alone). Google
+// --benchmark_report_aggregates_only, of the medians alone); and the
+// ratios a benchmark measures itself, as counters named ratio_...: the
+// lowest and the median of its repetitions. Google
 // Benchmark's flags hold as in its own main (--benchmark_format=json gives
 // JSON, with the ratio lines on standard error).
 
@@ -39,6 +41,11 @@ public:
     // The median aggregates, for runs whose repetitions the reporter is not
     // given (--benchmark_report_aggregates_only).
     std::map<std::string, double> medianTimes, medianWallTimes;
+    // The counters named ratio_... (a ratio a benchmark measures itself), by
+    // benchmark and counter: one value per repetition, or the median
+    // aggregate's.
+    std::map<std::string, std::vector<double>> ownRatios;
+    std::map<std::string, double> medianOwnRatios;
     bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -51,6 +58,14 @@ public:
             } else if (run.aggregate_name == "median") {
                 medianTimes[name] = run.GetAdjustedCPUTime();
                 medianWallTimes[name] = run.GetAdjustedRealTime();
+            }
+            for (const auto& [counter, value] : run.counters) {
+                if (counter.rfind("ratio_", 0) != 0) continue;
+                const std::string key = name + " " + counter;
+                if (run.run_type == Run::RT_Iteration)
+                    ownRatios[key].push_back(value.value);
+                else if (run.aggregate_name == "median")
+                    medianOwnRatios[key] = value.value;
             }
         }
         display_->ReportRuns(runs);
@@ -147,6 +162,11 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) 
                          pair.reference, fastest, median, kind, subject->second.size(), reference->second.size());
         }
     }
+    for (const auto& [key, values] : collector.ownRatios)
+        std::fprintf(out, "ratio %s: %.2f lowest, %.2f median (%zu runs)\n", key.c_str(),
+                     *std::min_element(values.begin(), values.end()), Median(values), values.size());
+    for (const auto& [key, value] : collector.medianOwnRatios)
+        if (!collector.ownRatios.count(key)) std::fprintf(out, "ratio %s: %.2f median (of the medians)\n", key.c_str(), value);
     benchmark::Shutdown();
     return 0;
 }

@@ -27,6 +27,10 @@ namespace {
 using tooling::Bytes;
 
 constexpr size_t kCorpusSize = 8u << 20;
+// Each repetition of a reference runs at least this long (bzip2 a dozen
+// times, zlib a hundred): a few runs of a few hundred milliseconds swing
+// with what else the machine does, and the ratios with them.
+constexpr double kReferenceSeconds = 5.0;
 
 struct Lcg {
     uint32_t state;
@@ -234,7 +238,7 @@ void BM_ZlibInflate(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(kReferenceSeconds);
 #endif
 
 #ifdef SORVANE_HAVE_BZIP2
@@ -256,7 +260,7 @@ void BM_Bzip2Decompress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
 }
-BENCHMARK(BM_Bzip2Decompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bzip2Decompress)->Unit(benchmark::kMillisecond)->MinTime(kReferenceSeconds);
 #endif
 
 }  // namespace

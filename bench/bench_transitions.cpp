@@ -144,7 +144,8 @@ BENCHMARK(BM_TransitionFrame)->DenseRange(0, kTransitionCount - 1)->Unit(benchma
 // The kinds that share their rows out, each in one band on the caller: the
 // ratio lines give each one's wall time as it runs over this (at most 1.1:
 // the row workers never make a kind slower than one band on the caller). A
-// kind's figures are steadiest in a process of its own, with repetitions:
+// kind's figures are steadiest in a process of its own, with repetitions
+// (and steadier still in BM_TransitionFrameVsSerial's turns):
 //   for k in 16 17 18 19 20 21 36 40 68 71 72 73; do bench_transitions
 //   --benchmark_filter="BM_TransitionFrame(Serial)?/$k/" --benchmark_repetitions=3
 //   --benchmark_enable_random_interleaving=true | grep "wall time"; done
@@ -152,6 +153,47 @@ void BM_TransitionFrameSerial(benchmark::State& state) { TransitionFrames(state,
 BENCHMARK(BM_TransitionFrameSerial)
     ->Arg(16)->Arg(17)->Arg(18)->Arg(19)->Arg(20)->Arg(21)->Arg(36)->Arg(40)->Arg(68)->Arg(71)->Arg(72)->Arg(73)
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Each kind that shares its rows, in turns of kTurn frames as it runs (its
+// rows shared or not, as its policy says) and kTurn frames in one band on
+// the caller, the first frame of each turn untimed (it finds the caches as
+// the other turn left them). ratio_to_serial: the wall time of its frames
+// over the one-band frames'; shared: the share of its frames whose steps
+// went to the row workers. The turns see the same machine, moment by
+// moment, which two benchmarks run one after the other do not: this ratio
+// holds where the machine's other work makes theirs swing.
+void BM_TransitionFrameVsSerial(benchmark::State& state) {
+    constexpr int kTurn = 16;
+    const int index = int(state.range(0));
+    auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3);
+    auto rule = std::make_unique<Image>();
+    rule->Create(nullptr, 800, 600, 24);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) rule->SetPixel(x, y, uint32_t(x * 255 / 799));
+    gRuleImage = rule.get();
+    EnsureTransitionTable();
+    double timed[2] = {0, 0};
+    const uint64_t sharedBefore = rowworkers::SharedStepCount();
+    for (auto _ : state) {
+        for (int way = 0; way < 2; ++way) {
+            rowworkers::ForceBandsForTesting(way);  // 0: as the kind runs, 1: one band
+            for (int frame = 0; frame < kTurn; ++frame) {
+                const auto start = std::chrono::steady_clock::now();
+                RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, 128, 0);
+                benchmark::ClobberMemory();
+                if (frame > 0) timed[way] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        }
+    }
+    rowworkers::ForceBandsForTesting(0);
+    gRuleImage = nullptr;
+    state.counters["ratio_to_serial"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
+    state.counters["shared"] = double(rowworkers::SharedStepCount() - sharedBefore) /
+                               double(std::max<benchmark::IterationCount>(state.iterations(), 1) * kTurn);
+}
+BENCHMARK(BM_TransitionFrameVsSerial)
+    ->Arg(16)->Arg(17)->Arg(18)->Arg(19)->Arg(20)->Arg(21)->Arg(36)->Arg(40)->Arg(68)->Arg(71)->Arg(72)->Arg(73)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The common kinds frame after frame, the paint reading the write record in
 // between (so each frame's first write takes a new stamp): 0 crossfade, 4

@@ -9,6 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 // ---------------------------------------------------------------------------
@@ -167,8 +171,16 @@ void AudioDevice::Mix(int16_t* out, size_t frames) {
         size_t n = std::min(frames, kChunk);
         std::fill(acc, acc + n * kDeviceChannels, 0);
         for (AudioBuffer* buffer : impl_->buffers) buffer->MixInto(acc, n);
-        for (size_t i = 0; i < n * kDeviceChannels; ++i)
-            out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Eight samples at a time, clamped to 16 bits by the saturating pack.
+        for (; i + 8 <= n * kDeviceChannels; i += 8) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+        }
+#endif
+        for (; i < n * kDeviceChannels; ++i) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
         out += n * kDeviceChannels;
         frames -= n;
     }

@@ -15,8 +15,25 @@ extern "C" {
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
+
+// Sets the alpha byte of n pixels to 0 (the window's pictures carry none).
+void ClearAlpha(uint32_t* pixels, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
+        _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), rgb));
+    }
+#endif
+    for (; i < n; ++i) pixels[i] &= 0x00FFFFFF;
+}
 
 // One demuxer and decoder for one stream kind. The picture and the sound
 // read the file through separate demuxers, so neither has to queue the
@@ -29,8 +46,11 @@ struct Track {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
 
-    bool Open(const std::filesystem::path& path, AVMediaType type) {
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+    // Opens the file's demuxer and the decoder of its best stream of the
+    // type. `container`: the file's format as another track of it found it
+    // (null: found here from the file's first bytes).
+    bool Open(const std::filesystem::path& path, AVMediaType type, const AVInputFormat* container = nullptr) {
+        if (avformat_open_input(&format, path.c_str(), container, nullptr) < 0) return false;
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
         const AVCodec* decoder = nullptr;
         stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
@@ -133,7 +153,7 @@ struct Movie::Impl {
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.data()), nullptr, nullptr, nullptr};
         int pitch[4] = {width * 4, 0, 0, 0};
         sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
-        for (uint32_t& p : picture) p &= 0x00FFFFFF;
+        ClearAlpha(picture.data(), picture.size());
         havePicture = true;
     }
 
@@ -241,7 +261,8 @@ Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Imp
     }
     if (duration == AV_NOPTS_VALUE || duration <= 0) return;
     impl_->length = static_cast<uint32_t>(std::min<int64_t>(duration / 1000, INT32_MAX));
-    impl_->hasAudio = impl_->audio.Open(hostPath, AVMEDIA_TYPE_AUDIO);
+    // The sound reads the same file: its format need not be found again.
+    impl_->hasAudio = impl_->audio.Open(hostPath, AVMEDIA_TYPE_AUDIO, impl_->video.format->iformat);
     impl_->open = true;
 }
 

@@ -1,11 +1,14 @@
 // Movies through the movie mode's reader: the input is the movie file of the
 // game folder, which the movie mode object opens through FFmpeg and plays on
 // the headless window and mixer, frame after frame of 40 ms with the sound
-// pulled from the mixer in between, until it ends or for at most 12 s of
-// movie time. Whatever the bytes, the movie is refused or plays and ends,
-// and the frames it shows stay inside the window. A movie larger than the
-// window is only opened: a few kilobytes can hold hundreds of pictures all
-// due at once, and pictures of 4096 x 4096 would take each run's time.
+// pulled from the mixer in between, until it ends or for at most 4 s of
+// movie time (the sound's one-second ring wraps three times over; later
+// seconds of a few kilobytes only repeat what the first ones ran, at the
+// cost of most of a run). Whatever the bytes, the movie is refused or plays
+// and ends, and the frames it shows stay inside the window. A movie larger
+// than the window is only opened: a few kilobytes can hold hundreds of
+// pictures all due at once, and pictures of 4096 x 4096 would take each
+// run's time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +36,7 @@ namespace {
 // Inputs beyond this are left out: a movie's work grows with its bytes, and
 // a few kilobytes reach every kind of packet.
 constexpr size_t kMaxInput = 64 * 1024;
-constexpr int kMaxFrames = 300;
+constexpr int kMaxFrames = 100;
 
 intptr_t NoopProc(platform::Window*, uint32_t, uintptr_t, intptr_t) { return 0; }
 
@@ -64,16 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         if (!out) std::abort();
     }
-    {
-        const platform::Movie movie(game.folder.path / "movie.mpg");
-        if (movie.IsOpen() && movie.Width() * movie.Height() > platform::kClientWidth * platform::kClientHeight)
-            return 0;
-    }
     platform::SetClock(100000);
     gSceneManager->mode = GameMode::OpeningMovie;
     std::vector<int16_t> mixed(1764 * 2);
     {
         MoviePlayer player(game.window, nullptr, "movie.mpg", 0);
+        // The first update opens the movie before anything else: opened
+        // here, the movie's size is known before its first picture.
+        player.CreateMovieWindow(game.window);
+        if (player.movieWindow && player.movieWindow->IsOpen() &&
+            player.movieWindow->Width() * player.movieWindow->Height() > platform::kClientWidth * platform::kClientHeight)
+            return 0;
         for (int i = 0; i < kMaxFrames && gSceneManager->mode == GameMode::OpeningMovie; ++i) {
             player.Update(game.window);
             if (player.movieWindow) {

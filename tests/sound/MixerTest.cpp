@@ -63,9 +63,12 @@ TEST_F(MixerTest, StreamsAreSummedAndClamped) {
     Write16(b, 0, 2, {10000, -10000});
     a->Play(true);
     b->Play(true);
-    EXPECT_EQ(Pull(1), (std::vector<int16_t>{32767, -32768}));
+    // Five frames: eight samples clamped together and two on their own.
+    EXPECT_EQ(Pull(5), (std::vector<int16_t>{32767, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 32767,
+                                              -32768}));
     b->Stop();
-    EXPECT_EQ(Pull(1), (std::vector<int16_t>{30000, -30000}));
+    EXPECT_EQ(Pull(5), (std::vector<int16_t>{30000, -30000, 30000, -30000, 30000, -30000, 30000, -30000, 30000,
+                                              -30000}));
     delete a;
     delete b;
 }
