@@ -1,7 +1,9 @@
 #pragma once
 // Showing changed rectangles of the window straight through its X
-// connection: the rectangles of the window's contents are sent with
-// XPutImage and the connection is flushed, without waiting for the server.
+// connection: the rectangles of the window's contents are copied into an
+// image the server shares with this process (MIT-SHM, on a local display)
+// or sent whole with XPutImage, and the connection is flushed, without
+// waiting for the server.
 // SDL's software renderer shows a rectangle through shared memory and then
 // waits for the server to answer (XSync), a round trip per present, which
 // for a small animation (a click-wait mark) costs more than drawing it.
@@ -32,10 +34,17 @@ public:
     bool Put(const uint32_t* contents, const SDL_Rect* rects, int count);
 
 private:
+    bool AttachShared(void* visual, int width, int height);
+
     void* display_ = nullptr;
     unsigned long window_ = 0;
     void* gc_ = nullptr;
     void* image_ = nullptr;
+    // The shared image, when the server took it.
+    void* shared_ = nullptr;
+    int sharedId_ = -1;
+    void* sharedAddress_ = nullptr;
+    unsigned long sharedSegment_ = 0;
 };
 
 }  // namespace platform::sdl
