@@ -4,6 +4,7 @@
 #include "app/DisplayDevice.h"
 #include "app/MainWindow.h"
 #include "frame/SceneManager.h"
+#include "platform/Memory.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -63,6 +64,7 @@ std::string SaveFolderPath() {
 bool StartRuntime(void* instance, int showCommand, int& exitCode) {
     exitCode = 0;
     (void)GetCpuInfo();  // identified during static initialisation
+    platform::KeepFreedMemoryForReuse();
     // The recorder and the tests run headless, several at once: only a real
     // window takes the single-instance lock.
     if (!platform::IsHeadless() &&

@@ -12,10 +12,24 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 # Everything the platform layer talks to. Only platform/ includes these
 # headers and links them; tools/, bench/ and tests link the encoders and the
 # reference libraries they use themselves.
+# FFmpeg is not linked: platform/Movie.cpp opens its libraries when the
+# first movie is opened (with their codecs' libraries they are most of the
+# program's start-up), by the names of the libraries compiled against.
 add_library(sorvane_external INTERFACE)
 target_link_libraries(sorvane_external INTERFACE
   PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::HARFBUZZ
-  PkgConfig::VORBIS PkgConfig::FFMPEG Threads::Threads)
+  PkgConfig::VORBIS Threads::Threads ${CMAKE_DL_LIBS})
+target_include_directories(sorvane_external INTERFACE ${FFMPEG_INCLUDE_DIRS})
+foreach(_ff IN ITEMS avformat swscale swresample)
+  find_library(_ff_path_${_ff} NAMES ${_ff} HINTS ${FFMPEG_LIBRARY_DIRS})
+  execute_process(COMMAND readelf -d ${_ff_path_${_ff}} OUTPUT_VARIABLE _ff_dynamic ERROR_QUIET)
+  string(REGEX MATCH "Library soname: \\[([^]]+)\\]" _ff_match "${_ff_dynamic}")
+  if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "cannot read the shared library name of ${_ff} (${_ff_path_${_ff}})")
+  endif()
+  string(TOUPPER ${_ff} _ff_upper)
+  target_compile_definitions(sorvane_external INTERFACE SORVANE_SONAME_${_ff_upper}="${CMAKE_MATCH_1}")
+endforeach()
 
 set(SORVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # GCC 12 reports -Wrestrict inside its own <string> for a string literal

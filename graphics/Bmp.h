@@ -13,6 +13,12 @@
 
 struct DibBlock {
     std::vector<uint8_t> bytes;
+    // When rows is set, the block's pixel rows are not in bytes but rowsSize
+    // bytes there, inside the file's own bytes, which rowsOwner keeps alive:
+    // a large picture is then not copied once more only to be converted.
+    const uint8_t* rows = nullptr;
+    size_t rowsSize = 0;
+    std::shared_ptr<const void> rowsOwner;
 };
 using DibHandle = std::unique_ptr<DibBlock>;
 
@@ -23,8 +29,10 @@ inline constexpr int64_t kBmpMaxPixels = int64_t{1} << 25;  // 32 Mi pixels, 128
 // Builds the DIB block from the bytes of a whole BMP file. Null when the
 // signature is not "BM", a side is 0 or negative or beyond the limits, or
 // the block cannot be allocated. *bitDepth receives biBitCount as soon as
-// the signature has been accepted (it is left alone otherwise).
-DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth);
+// the signature has been accepted (it is left alone otherwise). With
+// borrowRows, plain (not run-length) rows are left in data and the block's
+// rows point at them: data must then outlive the block (see rowsOwner).
+DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth, bool borrowRows = false);
 
 // Offsets and values of the info header inside a DIB block.
 namespace dib {

@@ -96,7 +96,7 @@ uint64_t SmallestRunLengthSize(int32_t width, int32_t height) {
 
 }  // namespace
 
-DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth) {
+DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth, bool borrowRows) {
     if (!data) size = 0;
     // The file header and the 40-byte info header; a shorter file reads zeros.
     uint8_t head[54] = {};
@@ -138,7 +138,25 @@ DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth) {
     DibHandle block;
     try {
         block = std::make_unique<DibBlock>();
-        block->bytes.assign(size_t(dib::kInfoHeaderSize + reserve + bits + 4), 0);
+        std::vector<uint8_t>& bytes = block->bytes;
+        // Plain rows lie wholly in the file (checked above); borrowed, they
+        // stay there.
+        const bool borrow = borrowRows && !runLength && bits > 0;
+        const size_t total = size_t(dib::kInfoHeaderSize + reserve + (borrow ? 0 : bits) + 4);
+        bytes.reserve(total);
+        bytes.resize(size_t(dib::kInfoHeaderSize + reserve), 0);
+        if (borrow) {
+            block->rows = data + offBits;
+            block->rowsSize = size_t(bits);
+        }
+        // Plain rows are taken from the file as they are, not cleared first
+        // (a large picture's rows would be written twice); what the file
+        // lacks, and the spare bytes, are zero.
+        if (!borrow && !runLength && offBits < size) {
+            const size_t n = size_t(std::min<uint64_t>(bits, size - offBits));
+            bytes.insert(bytes.end(), data + offBits, data + offBits + n);
+        }
+        bytes.resize(total, 0);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -153,8 +171,6 @@ DibHandle ReadBmpBytes(const uint8_t* data, size_t size, int* bitDepth) {
         DecodeRunLength(data, size, offBits, bitCount == 4, width, height, stride,
                         out + dib::kInfoHeaderSize + reserve);
         Put32(out + dib::kCompression, 0);
-    } else {
-        CopyFromFile(data, size, offBits, bits, out + dib::kInfoHeaderSize + reserve);
     }
 
     Put32(out + 0, uint32_t(dib::kInfoHeaderSize));

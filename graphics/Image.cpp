@@ -5,6 +5,8 @@
 #include "platform/HostPath.h"
 #include "resource/MemoryFile.h"
 
+#include <memory>
+
 Image::Image() : surface_(MakeSurfaceForProcessor()) {}
 
 Image::~Image() = default;
@@ -27,9 +29,12 @@ DibHandle Image::ReadBmpFile(const std::string& path) {
     // the archive member and undoes any coding stages.
     std::string full = path;
     if (path.size() < 2 || path[1] != ':') full = platform::VirtualCurrentDirectory() + "\\" + path;
-    MemoryFile file;
-    if (file.Open(full) != 0) return nullptr;
-    return ReadBmpBytes(file.Data(), file.Size(), &sourceBitDepth);
+    // The block borrows the file's rows: the file lives as long as it does.
+    auto file = std::make_shared<MemoryFile>();
+    if (file->Open(full) != 0) return nullptr;
+    DibHandle dib = ReadBmpBytes(file->Data(), file->Size(), &sourceBitDepth, true);
+    if (dib && dib->rows) dib->rowsOwner = std::move(file);
+    return dib;
 }
 
 int Image::SetFromDib(DibHandle dib, int ignored) { return surface_->LoadDib(std::move(dib), ignored); }

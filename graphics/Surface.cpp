@@ -42,7 +42,7 @@ bool Surface::Create(int width, int height) {
     if (count > size_t(kBmpMaxPixels)) return false;
     // The block is 7 bytes larger so that the pixels can start on an 8-byte
     // boundary inside it; new pixels are cleared to 0x00000000.
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count * 4 + 7]());
+    std::unique_ptr<uint8_t[], FreeBlock> block(static_cast<uint8_t*>(platform::AllocateBlock(count * 4 + 7, true)));
     if (!block) return false;
     std::vector<uint8_t*> table;
     std::vector<uint64_t> stamps;
@@ -449,7 +449,14 @@ int Surface::LoadDib(DibHandle dib, int) {
     else
         colourArea = uint64_t(clrUsed) * 4 + (compression == dib::kBitfields ? 12 : 0);
     const uint64_t bitsStart = dib::kInfoHeaderSize + colourArea;
-    if (bitsStart > b.size() || stride * uint64_t(height) > b.size() - bitsStart) return 1;
+    if (bitsStart > b.size()) return 1;
+    const uint8_t* bits = b.data() + bitsStart;
+    if (dib->rows) {
+        if (stride * uint64_t(height) > dib->rowsSize) return 1;
+        bits = dib->rows;
+    } else if (stride * uint64_t(height) > b.size() - bitsStart) {
+        return 1;
+    }
 
     const uint8_t* palette = b.data() + dib::kInfoHeaderSize;
     const uint64_t paletteEntries = colourArea / 4;
@@ -461,7 +468,7 @@ int Surface::LoadDib(DibHandle dib, int) {
 
     MarkAllWritten();
     for (int y = 0; y < height; ++y) {
-        const uint8_t* in = b.data() + bitsStart + size_t(height - 1 - y) * stride;
+        const uint8_t* in = bits + size_t(height - 1 - y) * stride;
         uint32_t* out = Row(y);
         switch (bitCount) {
             case 1:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/Bmp.h"
+#include "platform/Memory.h"
 #include "graphics/ImageTypes.h"
 
 class Image;
@@ -245,7 +246,12 @@ private:
     }
     uint64_t lastWrite_ = 0;
     KernelColumn column_;
-    std::unique_ptr<uint8_t[]> heapBlock_;
+    // The pixels' block (platform::AllocateBlock), cleared by the system
+    // rather than written with zeros before the pixels are.
+    struct FreeBlock {
+        void operator()(uint8_t* p) const { platform::FreeBlock(p); }
+    };
+    std::unique_ptr<uint8_t[], FreeBlock> heapBlock_;
 };
 
 // A new empty surface of the column that CpuFeatureLevel selects.

@@ -12,6 +12,75 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
+namespace platform {
+namespace {
+
+// The FFmpeg libraries are opened when the first movie is, not when the
+// program starts: with the hundred or so libraries they bring along (every
+// codec's), loading them would take longer than the rest of the start-up.
+// Their names come from the build (the libraries it compiled against).
+#define SORVANE_FFMPEG_FUNCTIONS(X) \
+    X(Format, av_channel_layout_compare) \
+    X(Format, av_channel_layout_copy) \
+    X(Format, av_channel_layout_uninit) \
+    X(Format, av_find_best_stream) \
+    X(Format, av_frame_alloc) \
+    X(Format, av_frame_free) \
+    X(Format, av_packet_alloc) \
+    X(Format, av_packet_free) \
+    X(Format, av_packet_unref) \
+    X(Format, av_read_frame) \
+    X(Format, av_rescale_q) \
+    X(Format, avcodec_alloc_context3) \
+    X(Format, avcodec_free_context) \
+    X(Format, avcodec_open2) \
+    X(Format, avcodec_parameters_to_context) \
+    X(Format, avcodec_receive_frame) \
+    X(Format, avcodec_send_packet) \
+    X(Format, avformat_close_input) \
+    X(Format, avformat_find_stream_info) \
+    X(Format, avformat_open_input) \
+    X(Resample, swr_alloc_set_opts2) \
+    X(Resample, swr_convert) \
+    X(Resample, swr_free) \
+    X(Resample, swr_get_out_samples) \
+    X(Resample, swr_init) \
+    X(Scale, sws_scale) \
+    X(Scale, sws_getCachedContext) \
+    X(Scale, sws_freeContext)
+
+struct FfmpegFunctions {
+#define SORVANE_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
+    SORVANE_FFMPEG_FUNCTIONS(SORVANE_FFMPEG_POINTER)
+#undef SORVANE_FFMPEG_POINTER
+    bool loaded = false;
+};
+
+const FfmpegFunctions& Ff() {
+    static const FfmpegFunctions functions = [] {
+        FfmpegFunctions f;
+        // Kept open for the process, as a linked library would be.
+        void* Format = dlopen(SORVANE_SONAME_AVFORMAT, RTLD_NOW | RTLD_LOCAL);
+        void* Scale = dlopen(SORVANE_SONAME_SWSCALE, RTLD_NOW | RTLD_LOCAL);
+        void* Resample = dlopen(SORVANE_SONAME_SWRESAMPLE, RTLD_NOW | RTLD_LOCAL);
+        if (!Format || !Scale || !Resample) return f;
+        bool all = true;
+#define SORVANE_FFMPEG_TAKE(library, name)                                              \
+    f.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));               \
+    all = all && f.name != nullptr;
+        SORVANE_FFMPEG_FUNCTIONS(SORVANE_FFMPEG_TAKE)
+#undef SORVANE_FFMPEG_TAKE
+        f.loaded = all;
+        return f;
+    }();
+    return functions;
+}
+
+}  // namespace
+}  // namespace platform
+
 #include <algorithm>
 #include <vector>
 
@@ -50,23 +119,23 @@ struct Track {
     // type. `container`: the file's format as another track of it found it
     // (null: found here from the file's first bytes).
     bool Open(const std::filesystem::path& path, AVMediaType type, const AVInputFormat* container = nullptr) {
-        if (avformat_open_input(&format, path.c_str(), container, nullptr) < 0) return false;
-        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+        if (Ff().avformat_open_input(&format, path.c_str(), container, nullptr) < 0) return false;
+        if (Ff().avformat_find_stream_info(format, nullptr) < 0) return false;
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        stream = Ff().av_find_best_stream(format, type, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) return false;
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) return false;
-        if (avcodec_open2(codec, decoder, nullptr) < 0) return false;
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        codec = Ff().avcodec_alloc_context3(decoder);
+        if (!codec || Ff().avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) return false;
+        if (Ff().avcodec_open2(codec, decoder, nullptr) < 0) return false;
+        packet = Ff().av_packet_alloc();
+        frame = Ff().av_frame_alloc();
         return packet && frame;
     }
 
     // The next decoded frame into `frame`; false at the end or on an error.
     bool Next() {
         while (!ended) {
-            int r = avcodec_receive_frame(codec, frame);
+            int r = Ff().avcodec_receive_frame(codec, frame);
             if (r == 0) return true;
             if (r == AVERROR_EOF) {
                 ended = true;
@@ -76,13 +145,13 @@ struct Track {
                 ended = true;
                 break;
             }
-            int read = av_read_frame(format, packet);
+            int read = Ff().av_read_frame(format, packet);
             if (read < 0) {
-                avcodec_send_packet(codec, nullptr);  // flush the decoder
+                Ff().avcodec_send_packet(codec, nullptr);  // flush the decoder
                 continue;
             }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+            if (packet->stream_index == stream) Ff().avcodec_send_packet(codec, packet);
+            Ff().av_packet_unref(packet);
         }
         return false;
     }
@@ -92,14 +161,15 @@ struct Track {
         if (pts == AV_NOPTS_VALUE) return 0;
         AVStream* s = format->streams[stream];
         int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-        return av_rescale_q(pts - start, s->time_base, AVRational{1, 1000});
+        return Ff().av_rescale_q(pts - start, s->time_base, AVRational{1, 1000});
     }
 
     ~Track() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        if (format) avformat_close_input(&format);
+        if (!Ff().loaded) return;  // nothing was made
+        Ff().av_frame_free(&frame);
+        Ff().av_packet_free(&packet);
+        Ff().avcodec_free_context(&codec);
+        if (format) Ff().avformat_close_input(&format);
     }
 };
 
@@ -139,20 +209,21 @@ struct Movie::Impl {
 
     ~Impl() {
         delete ring;
-        sws_freeContext(scale);
-        swr_free(&resample);
-        av_channel_layout_uninit(&resampleLayout);
+        if (!Ff().loaded) return;  // nothing was made
+        Ff().sws_freeContext(scale);
+        Ff().swr_free(&resample);
+        Ff().av_channel_layout_uninit(&resampleLayout);
     }
 
     void ShowFrame() {
         AVFrame* f = video.frame;
         if (f->width != width || f->height != height) return;
-        scale = sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
+        scale = Ff().sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) return;
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.data()), nullptr, nullptr, nullptr};
         int pitch[4] = {width * 4, 0, 0, 0};
-        sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
+        Ff().sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
         ClearAlpha(picture.data(), picture.size());
         havePicture = true;
     }
@@ -172,11 +243,11 @@ struct Movie::Impl {
     // Resamples count samples of `in` (null: what the resampler still holds)
     // onto the end of `pending`.
     void Resample(const uint8_t** in, int count) {
-        int room = swr_get_out_samples(resample, count);
+        int room = Ff().swr_get_out_samples(resample, count);
         if (room <= 0) return;
         std::vector<int16_t> out(static_cast<size_t>(room) * 2);
         uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data())};
-        int got = swr_convert(resample, dst, room, in, count);
+        int got = Ff().swr_convert(resample, dst, room, in, count);
         if (got > 0) pending.insert(pending.end(), out.begin(), out.begin() + static_cast<size_t>(got) * 2);
     }
 
@@ -187,16 +258,16 @@ struct Movie::Impl {
     // made. False when none can be made for the frame.
     bool ResamplerFor(AVFrame* f) {
         if (resample && f->format == resampleFormat && f->sample_rate == resampleRate &&
-            av_channel_layout_compare(&f->ch_layout, &resampleLayout) == 0)
+            Ff().av_channel_layout_compare(&f->ch_layout, &resampleLayout) == 0)
             return true;
         if (resample) Resample(nullptr, 0);
-        swr_free(&resample);
-        av_channel_layout_uninit(&resampleLayout);
+        Ff().swr_free(&resample);
+        Ff().av_channel_layout_uninit(&resampleLayout);
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, 44100, &f->ch_layout,
+        if (Ff().swr_alloc_set_opts2(&resample, &out, AV_SAMPLE_FMT_S16, 44100, &f->ch_layout,
                                 static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
-            swr_init(resample) < 0 || av_channel_layout_copy(&resampleLayout, &f->ch_layout) < 0) {
-            swr_free(&resample);
+            Ff().swr_init(resample) < 0 || Ff().av_channel_layout_copy(&resampleLayout, &f->ch_layout) < 0) {
+            Ff().swr_free(&resample);
             return false;
         }
         resampleFormat = f->format;
@@ -248,6 +319,8 @@ Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Imp
     // Only a regular file is a movie: opening a FIFO would wait for a writer.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(hostPath, ec)) return;
+    // Without the decoding libraries no movie opens.
+    if (!Ff().loaded) return;
     if (!impl_->video.Open(hostPath, AVMEDIA_TYPE_VIDEO)) return;
     AVCodecContext* c = impl_->video.codec;
     if (c->width <= 0 || c->height <= 0 || c->width > 4096 || c->height > 4096) return;
@@ -257,7 +330,7 @@ Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Imp
     int64_t duration = impl_->video.format->duration;
     if (duration == AV_NOPTS_VALUE || duration <= 0) {
         AVStream* s = impl_->video.format->streams[impl_->video.stream];
-        if (s->duration != AV_NOPTS_VALUE) duration = av_rescale_q(s->duration, s->time_base, AVRational{1, AV_TIME_BASE});
+        if (s->duration != AV_NOPTS_VALUE) duration = Ff().av_rescale_q(s->duration, s->time_base, AVRational{1, AV_TIME_BASE});
     }
     if (duration == AV_NOPTS_VALUE || duration <= 0) return;
     impl_->length = static_cast<uint32_t>(std::min<int64_t>(duration / 1000, INT32_MAX));

@@ -12,7 +12,10 @@
 #include "platform/SingleInstance.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <vector>
 
@@ -58,6 +61,21 @@ void UnionUpdate(Window* w, Rect32 r) {
         return;
     }
     w->update.Include(r);
+}
+
+// With SORVANE_STARTUP_TRACE set, the first present of the process prints
+// the wall-clock time (CLOCK_REALTIME, nanoseconds) to standard error, so
+// that a script that noted when it started the program can tell how long the
+// start took (bench/startup-time).
+void NoteFirstPresent() {
+    static bool noted = false;
+    if (noted || !std::getenv("SORVANE_STARTUP_TRACE")) return;
+    noted = true;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "sorvane: first present at %lld\n",
+                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stderr);
 }
 
 // Columns [left, right) of row y changed.
@@ -123,6 +141,7 @@ void Present(Window* w) {
     w->dirtyBottom = 0;
     Native().Present(*w, rects.data(), static_cast<int>(rects.size()), all);
     ++w->counts.presents;
+    if (w->counts.presents == 1) NoteFirstPresent();
 }
 
 void FreeWindow(Window* w) {

@@ -1,6 +1,5 @@
 #include "resource/PackCoding.h"
 
-#include <cstdlib>
 
 #include "resource/PackArchive.h"
 #include "resource/PackCodingInternal.h"
@@ -13,7 +12,7 @@ bool NewStageBuffer(StageBuffer* buffer, uint64_t size, bool cleared) {
     buffer->size = 0;
     if (size > kMaxResourceSize) return false;
     const size_t bytes = static_cast<size_t>(size) + 1;
-    auto* p = static_cast<uint8_t*>(cleared ? std::calloc(bytes, 1) : std::malloc(bytes));
+    auto* p = static_cast<uint8_t*>(platform::AllocateBlock(bytes, cleared));
     if (p == nullptr) return false;
     p[size] = 0;
     buffer->bytes.reset(p);

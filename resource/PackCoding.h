@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
+#include "platform/Memory.h"
+
+// The bytes come from platform::AllocateBlock.
 struct StageBufferFree {
-    void operator()(uint8_t* p) const { std::free(p); }
+    void operator()(uint8_t* p) const { platform::FreeBlock(p); }
 };
 using StageBytes = std::unique_ptr<uint8_t[], StageBufferFree>;
 
@@ -32,7 +34,7 @@ inline constexpr uint32_t kMaxResourceSize = 256u << 20;
 
 // Allocates size + 1 zeroed bytes without throwing; false when that fails or
 // when size is above kMaxResourceSize.
-// The bytes come from calloc, so a large buffer that is only partly filled
+// A large buffer is cleared by the system, so one that is only partly filled
 // costs only the pages that are written.
 bool AllocateStageBuffer(StageBuffer* buffer, uint64_t size);
 

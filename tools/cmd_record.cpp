@@ -1,7 +1,8 @@
 // sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS]
 //                     [--input FILE] [--dump F1,F2,...]
 //                     [--save-at FRAME FILE] [--load FILE] [--trace FILE]
-//                     [--hash-frames FILE] [--blit-path scalar|sse2|avx2]
+//                     [--hash-frames FILE] [--frame-times FILE]
+//                     [--blit-path scalar|sse2|avx2]
 // Runs the runtime on the headless back-end in GAMEDIR: frame after frame
 // the input events of that frame are fed in, waiting messages are handled,
 // one frame runs, its paint runs, and the settable clock advances by MS
@@ -27,6 +28,12 @@
 // --hash-frames writes one line per frame to FILE, after the frame's paint:
 // "FRAME HASH", the hash of what the window shows then (tools/lib/FrameHash.h),
 // so that whole runs can be compared frame by frame.
+//
+// --frame-times writes one line per frame to FILE: "FRAME MICROSECONDS",
+// the wall time the frame's update (its messages and SceneManager::Frame)
+// and its paint took on this thread, so that slow frames of a run show. The
+// recorder's own work (feeding input, writing the trace, hashes and dumps,
+// saves, playing out the sound) is not counted.
 //
 // --blit-path runs the pixel kernels through the scalar reference, SSE2 or
 // AVX2 code (a path the processor lacks is lowered to the best it has); the
@@ -57,6 +64,7 @@
 #include "tools/lib/RecordInput.h"
 #include "tools/lib/ScriptListRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -191,7 +199,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] "
                  "[--dump F1,F2,...] [--save-at FRAME FILE] [--load FILE] [--trace FILE] [--hash-frames FILE] "
-                 "[--blit-path scalar|sse2|avx2]\n");
+                 "[--frame-times FILE] [--blit-path scalar|sse2|avx2]\n");
     return 2;
 }
 
@@ -217,7 +225,7 @@ int RunRecord(const std::vector<std::string>& args) {
     std::string inputFile;
     // The saves to make: frame and file, in any number.
     std::vector<std::pair<long, std::filesystem::path>> saves;
-    std::filesystem::path loadFile, traceFile, hashFile;
+    std::filesystem::path loadFile, traceFile, hashFile, timesFile;
     std::set<long> dumps;
     bool dumpGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -231,6 +239,7 @@ int RunRecord(const std::vector<std::string>& args) {
         } else if (a == "--load") loadFile = v;
         else if (a == "--trace") traceFile = v;
         else if (a == "--hash-frames") hashFile = v;
+        else if (a == "--frame-times") timesFile = v;
         else if (a == "--blit-path") {
             if (v == "scalar") SetBlitSimdPath(BlitSimdPath::Scalar);
             else if (v == "sse2") SetBlitSimdPath(BlitSimdPath::Sse2);
@@ -276,6 +285,7 @@ int RunRecord(const std::vector<std::string>& args) {
     if (!loadFile.empty()) loadFile = std::filesystem::absolute(loadFile, ec);
     if (!traceFile.empty()) traceFile = std::filesystem::absolute(traceFile, ec);
     if (!hashFile.empty()) hashFile = std::filesystem::absolute(hashFile, ec);
+    if (!timesFile.empty()) timesFile = std::filesystem::absolute(timesFile, ec);
     out = std::filesystem::absolute(out, ec);
     std::filesystem::create_directories(out, ec);
     if (ec) {
@@ -299,12 +309,19 @@ int RunRecord(const std::vector<std::string>& args) {
         if (trace) std::fclose(trace);
         return 1;
     }
+    std::FILE* times = nullptr;
+    if (!timesFile.empty() && !(times = std::fopen(timesFile.string().c_str(), "w"))) {
+        std::fprintf(stderr, "record: cannot write %s\n", timesFile.string().c_str());
+        if (trace) std::fclose(trace);
+        if (hashes) std::fclose(hashes);
+        return 1;
+    }
     struct Closer {
         std::FILE*& f;
         ~Closer() {
             if (f) std::fclose(f);
         }
-    } closeTrace{trace}, closeHashes{hashes};
+    } closeTrace{trace}, closeHashes{hashes}, closeTimes{times};
 
     platform::SetHeadless(true);
     platform::SetClock(0);
@@ -363,12 +380,18 @@ int RunRecord(const std::vector<std::string>& args) {
                          platform::Cp932ToUtf8(dialog == 1 ? gSaveCommentText : gTextInputText).c_str());
             std::fflush(stderr);
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         if (!RunFrameStep(exitCode)) {
             std::printf("record: the program ended before frame %ld with code %d\n", frame, exitCode);
             return 0;
         }
         // The frame's paint, as the loop runs it when no message waits.
         platform::UpdateWindow(platform::MainWindow());
+        if (times) {
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                  frameStart);
+            std::fprintf(times, "%ld %lld\n", frame, static_cast<long long>(us.count()));
+        }
         if (trace) std::fputs(TraceLine(frame).c_str(), trace);
         if (hashes) std::fputs(FrameHashLine(frame).c_str(), hashes);
         if (dumps.count(frame) && !Dump(out, frame)) {
@@ -406,7 +429,7 @@ int RunRecord(const std::vector<std::string>& args) {
 const ToolCommandRegistrar kRecord{ToolCommand{
     "record",
     "GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] [--dump F1,F2,...] [--save-at FRAME FILE] "
-    "[--load FILE] [--trace FILE] [--hash-frames FILE] [--blit-path scalar|sse2|avx2]",
+    "[--load FILE] [--trace FILE] [--hash-frames FILE] [--frame-times FILE] [--blit-path scalar|sse2|avx2]",
     RunRecord}};
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/sdl/DisplayWatch.h"
+#include "platform/sdl/X11Present.h"
 #include "platform/RendererChoice.h"
 #include "platform/TextCodec.h"
 
@@ -26,6 +27,8 @@ struct Native {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    X11Presenter x11;  // small presents of the software renderer, where on X11
+    bool softwareRenderer = false;  // its texture lives in this process
 };
 
 bool gVideo = false;
@@ -289,6 +292,7 @@ SDL_Renderer* MakeRenderer(SDL_Window*& window, const std::string& title, const 
 }
 
 void Free(Native* n) {
+    n->x11.Detach();
     if (n->texture) SDL_DestroyTexture(n->texture);
     if (n->renderer) SDL_DestroyRenderer(n->renderer);
     if (n->window) {
@@ -315,6 +319,10 @@ bool SdlWindow::Create(Window& w, const WindowDesc& desc) {
         Free(n);
         return false;
     }
+    SDL_RendererInfo info{};
+    n->softwareRenderer =
+        SDL_GetRendererInfo(n->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    n->x11.Attach(n->window, kClientWidth, kClientHeight);
     SDL_StopTextInput();
     SetMessageBoxParent(n->window);
     w.native = n;
@@ -343,8 +351,10 @@ void SdlWindow::Raise(Window& w) {
 }
 
 void SdlWindow::Upload(Window& w, const Rect32& rect) {
-    Sent();
     Native* n = NativeOf(w);
+    // The software renderer's texture is a picture in this process: an
+    // upload to it sends nothing to the display server.
+    if (!n || !n->softwareRenderer) Sent();
     if (!n || rect.right <= rect.left || rect.bottom <= rect.top) return;
     SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     SDL_UpdateTexture(n->texture, &r,
@@ -374,7 +384,6 @@ bool FramebufferOneToOne(Native* n) {
 }  // namespace
 
 void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
-    Sent();
     Native* n = NativeOf(w);
     if (!n) return;
     // With the software renderer on a window of the frame's size, only the
@@ -383,16 +392,34 @@ void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
     if (!whole && !w.fullScreen && count > 0 && FramebufferOneToOne(n)) {
         std::vector<SDL_Rect> shown;
         shown.reserve(static_cast<size_t>(count));
+        int64_t area = 0;
         for (int i = 0; i < count; ++i) {
             const Rect32& r = rects[i];
             SDL_Rect s{r.left, r.top, r.right - r.left, r.bottom - r.top};
             if (s.w <= 0 || s.h <= 0) continue;
-            SDL_RenderCopy(n->renderer, n->texture, &s, &s);
             shown.push_back(s);
+            area += int64_t{s.w} * s.h;
         }
+        // A small change goes to the X server from the contents directly,
+        // without a round trip; a large one through SDL's shared memory,
+        // which copies less and waits once. The renderer's own picture of
+        // the window then lags behind in those rectangles, which no present
+        // reads: each copies what it shows from the texture first.
+        constexpr int64_t kDirectArea = int64_t{kClientWidth} * kClientHeight / 4;
+        if (area <= kDirectArea && n->x11.Put(w.contents.data(), shown.data(), static_cast<int>(shown.size()))) {
+            // Nothing waited for an answer, so no event was read into the
+            // client library's queue unseen, unless a large request had to
+            // wait for room in the socket (the library reads meanwhile).
+            constexpr int64_t kNeverWaitsArea = 16384;
+            if (area > kNeverWaitsArea) Sent();
+            return;
+        }
+        Sent();
+        for (const SDL_Rect& s : shown) SDL_RenderCopy(n->renderer, n->texture, &s, &s);
         SDL_RenderFlush(n->renderer);
         if (SDL_UpdateWindowSurfaceRects(n->window, shown.data(), static_cast<int>(shown.size())) == 0) return;
     }
+    Sent();
     // In full screen the frame is letterboxed: the bars are cleared. In a
     // window the texture covers every pixel.
     if (w.fullScreen) {

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -79,6 +80,31 @@ TEST(RecordTool, RunsTheFrameLoopAndWritesFramesAndStates) {
     EXPECT_EQ(Le32(*bmp, bmp->size() - 4) & 0xFFFFFF, 0u);
     // The shutdown wrote the settings.
     EXPECT_TRUE(fs::exists(game / "save" / "Config.dat"));
+}
+
+TEST(RecordTool, FrameTimesGiveEveryFrameItsMicroseconds) {
+    TempFolder tmp;
+    fs::path game = tmp.path() / "game", out = tmp.path() / "out", times = tmp.path() / "times.txt";
+    fs::create_directories(game / "script");
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "input.txt", TitleToStoryInput()));
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 22 --step 20 --input " +
+                      (tmp.path() / "input.txt").string() + " --frame-times " + times.string()),
+              0);
+    // One "FRAME MICROSECONDS" line per frame, in order; the frames that
+    // build the title and the story take some time.
+    std::istringstream lines(ReadText(times));
+    long frame = 0, us = 0, expected = 0, total = 0;
+    while (lines >> frame >> us) {
+        EXPECT_EQ(frame, expected++);
+        EXPECT_GE(us, 0);
+        total += us;
+    }
+    EXPECT_EQ(expected, 22);
+    EXPECT_GT(total, 0);
+    // A file that cannot be written ends the run before the first frame.
+    EXPECT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 2 --frame-times " +
+                      (tmp.path() / "missing" / "times.txt").string()),
+              1);
 }
 
 // The frames show the window as painted: a horizontal quake of 16 pixels

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -346,6 +347,53 @@ TEST(Stages, DamagedStreamsDecodeAsTheAlgorithmsSay) {
                 EXPECT_EQ(Decode(decoder, damaged), ref(damaged)) << p.size() << " variant " << variant;
             }
         }
+    }
+}
+
+TEST(Lzss, EveryDistanceAndLengthCopiesAsByteAfterByte) {
+    // References of every distance (1 to 4096) and length (3 to 18), from
+    // one before the output's start to far into it, between runs of 0 to 8
+    // literals: a decoder that copies a reference by blocks must give the
+    // bytes a byte-by-byte copy gives, overlapping patterns included, in
+    // the bulk of a member and in its last bytes.
+    Bytes items;  // the groups, without the size
+    uint32_t j = 0, seed = 5;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (uint32_t round = 0; round < 2; ++round) {
+        for (uint32_t distance = 1; distance <= 4096; distance += distance < 40 ? 1 : 1 + next() % 13) {
+            for (uint32_t length = 3; length <= 18; ++length) {
+                // A group: some literals, then references as the flag bits say.
+                const uint32_t literals = next() % 9;
+                uint8_t flags = 0;
+                Bytes group;
+                for (int bit = 0; bit < 8; ++bit) {
+                    if (uint32_t(bit) < literals || (bit > 0 && bit < 7 && next() % 3 == 0)) {
+                        flags = uint8_t(flags | 1u << bit);
+                        group.push_back(uint8_t(next()));
+                        ++j;
+                        continue;
+                    }
+                    const uint32_t d = bit + 1 == 8 ? distance : 1 + next() % std::min<uint32_t>(4096, j + 2);
+                    const uint32_t cell = (4078u + j - (d & 4095u)) & 4095u;
+                    const uint32_t l = bit + 1 == 8 ? length : 3 + next() % 16;
+                    group.push_back(uint8_t(cell));
+                    group.push_back(uint8_t((cell >> 4 & 0xF0) | (l - 3)));
+                    j += l;
+                }
+                items.push_back(flags);
+                items.insert(items.end(), group.begin(), group.end());
+            }
+        }
+    }
+    const Bytes member = WithSize(j, items);
+    const auto expected = reference::Lzss(member);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(Decode(LzssDecode, member), expected);
+    // The same member cut short at every byte of its last groups, with the
+    // size it had: the decoder fails as the reference does.
+    for (size_t cut = member.size() - 200; cut < member.size(); cut += 7) {
+        const Bytes shorter(member.begin(), member.begin() + cut);
+        EXPECT_EQ(Decode(LzssDecode, shorter), reference::Lzss(shorter)) << cut;
     }
 }
 

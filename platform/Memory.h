@@ -1,0 +1,23 @@
+#pragma once
+// Memory for pictures and decoded resources, and how the process's heap keeps
+// the memory it is given back.
+
+#include <cstddef>
+
+namespace platform {
+
+// A block of at least bytes bytes, 16-byte aligned, cleared to 0 when asked;
+// null when it cannot be made. Blocks of several megabytes are mapped on
+// their own with large pages where the system offers them: a fresh block of
+// small pages costs a fault (and a cleared page) every 4 KiB when it is first
+// written, which for a large picture takes longer than decoding it.
+void* AllocateBlock(size_t bytes, bool cleared);
+// Gives back a block from AllocateBlock; null is ignored.
+void FreeBlock(void* block);
+
+// Freed blocks of the C library's heap stay there for the next ones instead
+// of going back to the system (see Memory.cpp). Called once at start, before
+// the window.
+void KeepFreedMemoryForReuse();
+
+}  // namespace platform
