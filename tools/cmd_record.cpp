@@ -63,6 +63,7 @@
 #include "tools/lib/GameOverRun.h"
 #include "tools/lib/RecordInput.h"
 #include "tools/lib/ScriptListRun.h"
+#include "tools/lib/SoundPlayout.h"
 
 #include <chrono>
 #include <cstdio>
@@ -342,8 +343,7 @@ int RunRecord(const std::vector<std::string>& args) {
         slotpage::ShowRestoredScene();
     }
     size_t next = 0;
-    uint64_t audioDue = 0;  // output frames owed to the mixer, times 1000
-    std::vector<int16_t> samples;  // the played-out output, discarded
+    tooling::SoundPlayout sound;
     // The frames a text-input dialog passes while it waits for input: the
     // clock moves on, the listed frames are written (the box over the game),
     // and the next frame that has events gives them to the dialog.
@@ -409,14 +409,13 @@ int RunRecord(const std::vector<std::string>& args) {
         // and the mixer plays out what this frame's milliseconds hold, so
         // voices end and the waits on them finish as in a real run.
         platform::RunDueTimers();
-        audioDue += uint64_t(step) * 44100;
-        samples.resize(size_t(audioDue / 1000) * 2);
-        platform::PullAudio(samples.data(), audioDue / 1000);
-        audioDue %= 1000;
         // The feeder threads handle what this frame's sound passed (a block
         // played, a sound at its end) before the next frame looks at them,
         // so a run is the same however the threads are scheduled.
-        platform::AudioSignal::WaitUntilSettled(2000);
+        if (!sound.Advance(static_cast<uint32_t>(step))) {
+            std::fprintf(stderr, "record: the sound feeders did not keep up after frame %ld\n", frame);
+            return 1;
+        }
         platform::ClearRecordedAudioEvents();  // nobody reads them here
     }
     // Shut down as the window's destroy message does (writes Config.dat).

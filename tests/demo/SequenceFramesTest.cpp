@@ -228,6 +228,28 @@ std::string PlayRuns(const std::vector<SequenceRun>& runs, const fs::path& work,
     return out;
 }
 
+// The run played at another step: the same length of time, its events at the
+// same times, and no saves of its own.
+SequenceRun AtStep(const SequenceRun& run, long step, const std::string& name) {
+    SequenceRun out = run;
+    out.name = name;
+    out.step = step;
+    out.frames = run.frames * run.step / step;
+    out.saves.clear();
+    out.events.clear();
+    std::istringstream in(run.events);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        long frame = 0;
+        std::string rest;
+        if (!(s >> frame)) continue;
+        std::getline(s, rest);
+        out.events += std::to_string(frame * run.step / step) + rest + "\n";
+    }
+    return out;
+}
+
 // The game modes of the sequences, each to be watched to its own end.
 const std::map<int, std::string> kSequenceModes = {
     {26, "the case in pictures"},    {32, "the first preview"},  {33, "the second preview"},
@@ -250,6 +272,26 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
     std::vector<PlayedRun> played;
     error = PlayRuns(runs, tmp.path(), played);
     ASSERT_TRUE(error.empty()) << error;
+
+    // The epilogue's lines go on when their voices end, which the sound
+    // threads find out. Played twice more side by side at a step of 200 ms,
+    // longer than a block of a sound buffer, it shows the same frames both
+    // times.
+    for (const SequenceRun& run : runs) {
+        if (run.name != "epilogue") continue;
+        std::vector<PlayedRun> again(2);
+        std::vector<std::string> errors(2);
+        std::vector<std::future<bool>> done;
+        for (size_t i = 0; i < 2; ++i)
+            done.push_back(std::async(std::launch::async, [&, i] {
+                return PlayRun(AtStep(run, 200, run.name + "-200-" + std::to_string(i)), tmp.path(), again[i],
+                               errors[i]);
+            }));
+        for (size_t i = 0; i < 2; ++i) ASSERT_TRUE(done[i].get()) << errors[i];
+        const DifferingFrames differ = CompareFrames(again[0].hashes, again[1].hashes);
+        EXPECT_EQ(differ.count, 0u) << "two runs of " << run.name << " at --step 200 differ at frames"
+                                    << DifferingRunsText(differ, 8);
+    }
 
     // Each save is made at a click wait, where the file says it is.
     for (size_t r = 0; r < runs.size(); ++r)
