@@ -113,15 +113,22 @@ void BM_FrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void TransitionFrames(benchmark::State& state, int bands) {
-    const int index = int(state.range(0));
-    auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3);
+// A rule picture that ramps from 0 at the left edge to 255 at the right, made
+// the rule of the rule wipes; the transition table is built too.
+std::unique_ptr<Image> UseRampRule() {
     auto rule = std::make_unique<Image>();
     rule->Create(nullptr, 800, 600, 24);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) rule->SetPixel(x, y, uint32_t(x * 255 / 799));
     gRuleImage = rule.get();
     EnsureTransitionTable();
+    return rule;
+}
+
+void TransitionFrames(benchmark::State& state, int bands) {
+    const int index = int(state.range(0));
+    auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3);
+    auto rule = UseRampRule();
     rowworkers::ForceBandsForTesting(bands);
     const uint64_t sharedBefore = rowworkers::SharedStepCount();
     const LoopClock clock;
@@ -166,12 +173,7 @@ void BM_TransitionFrameVsSerial(benchmark::State& state) {
     constexpr int kTurn = 16;
     const int index = int(state.range(0));
     auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3);
-    auto rule = std::make_unique<Image>();
-    rule->Create(nullptr, 800, 600, 24);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) rule->SetPixel(x, y, uint32_t(x * 255 / 799));
-    gRuleImage = rule.get();
-    EnsureTransitionTable();
+    auto rule = UseRampRule();
     double timed[2] = {0, 0};
     const uint64_t sharedBefore = rowworkers::SharedStepCount();
     for (auto _ : state) {
