@@ -272,9 +272,9 @@ std::vector<int> Rows(const std::string& cp932) {
 }
 
 // A row the window wraps to holds more than a word's ending: no line of
-// the bottom window leaves only one or two characters alone on the row it
-// wraps to ("か。" under a full row reads as a slip). Rows a forced break
-// starts are the text's own.
+// the bottom window leaves three characters or fewer alone on the row it
+// wraps to ("か。" or "いた。" under a full row reads as a slip). Rows a
+// forced break starts are the text's own.
 TEST(StoryPictures, NoWrappedLineLeavesAFewCharactersAlone) {
     // The measure itself: 23 full-width characters fill a row, a closing
     // stop hangs at its end, the 24th character starts the next row.
@@ -291,7 +291,7 @@ TEST(StoryPictures, NoWrappedLineLeavesAFewCharactersAlone) {
             const std::vector<int> rows = Rows(platform::Utf8ToCp932(part));
             ++measured;
             if (rows.size() > 1) {
-                EXPECT_GE(rows.back(), 3) << line.script << " \"" << line.text << "\" leaves " << rows.back()
+                EXPECT_GE(rows.back(), 4) << line.script << " \"" << line.text << "\" leaves " << rows.back()
                                           << " characters on its last row";
             }
         }

@@ -127,7 +127,7 @@ std::vector<PictureLayout> NotebookWordLayouts() {
 
     // The chart: each face card's name on its top rows, the persons' labels
     // the chart lays over the cards' feet, the links' labels on the page.
-    static const char* const kFaces[] = {"真柴", "少年", "遥", "花屋"};
+    static const char* const kFaces[] = {"真柴", "少年", "？？？", "花屋"};
     PictureLayout faces = Sheet("system\\correl_p01.bmp", 290, 65, 0);
     for (int f = 0; f < 4; ++f) faces.labels.push_back(TextCentredIn({58 * f, 1, 58, 14}, kFaces[f], 11, kInk));
     out.push_back(faces);
