@@ -22,9 +22,10 @@ namespace {
 using demo::WriteTone;
 
 
-// The detective's office on a rainy afternoon: a dim wall, a tall window
-// with rain streaks, a desk in front.
-bool WriteOfficeBackground(const fs::path& path) {
+// The detective's office: a dim wall, a tall window, a desk in front. On a
+// rainy day the window shows a grey-blue sky with slanted rain streaks; on
+// the morning the mist clears (the epilogue) a pale, clear morning sky.
+bool WriteOfficeBackground(const fs::path& path, bool rain) {
     const int w = 800, h = 600;
     std::vector<uint32_t> px(size_t(w) * h);
     auto put = [&](int x, int y, uint32_t c) {
@@ -36,12 +37,20 @@ bool WriteOfficeBackground(const fs::path& path) {
             put(x, y, 0xFF000000u | uint32_t(shade) << 16 | uint32_t(shade - 10) << 8 | uint32_t(shade - 20));
         }
     }
-    // Window: grey-blue sky with slanted rain streaks, a cross frame.
+    // Window, with a cross frame.
     for (int y = 60; y < 360; ++y) {
         for (int x = 470; x < 730; ++x) {
-            int sky = 110 + (y - 60) / 6;
-            bool streak = ((x + y / 3) % 23 == 0) && ((y * 7 + x) % 11 < 7);
-            uint32_t c = streak ? 0xFFD0D8E0u : (0xFF000000u | uint32_t(sky - 30) << 16 | uint32_t(sky - 10) << 8 | sky);
+            uint32_t c;
+            if (rain) {
+                int sky = 110 + (y - 60) / 6;
+                bool streak = ((x + y / 3) % 23 == 0) && ((y * 7 + x) % 11 < 7);
+                c = streak ? 0xFFD0D8E0u : (0xFF000000u | uint32_t(sky - 30) << 16 | uint32_t(sky - 10) << 8 | sky);
+            } else {
+                // Blue at the top, paling to a warm white low over the roofs.
+                int t = (y - 60) * 255 / 299;
+                c = 0xFF000000u | uint32_t(150 + t * 90 / 255) << 16 | uint32_t(196 + t * 40 / 255) << 8 |
+                    uint32_t(236 - t * 16 / 255);
+            }
             put(x, y, c);
         }
     }
@@ -65,7 +74,8 @@ bool WriteOfficeBackground(const fs::path& path) {
 }
 
 bool Run(const DemoContext& c) {
-    if (!WriteOfficeBackground(c.out / "bmp" / "bg_office.bmp")) return false;
+    if (!WriteOfficeBackground(c.out / "bmp" / "bg_office.bmp", true)) return false;
+    if (!WriteOfficeBackground(c.out / "bmp" / "bg_office_morning.bmp", false)) return false;
     fs::path scripts = c.source / "scripts";
     fs::create_directories(c.out / "script");
     for (const auto& entry : fs::directory_iterator(scripts)) {
