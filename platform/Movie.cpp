@@ -13,6 +13,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -26,7 +28,16 @@ namespace {
 void ClearAlpha(uint32_t* pixels, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
+    // Sixteen pixels a step: the loop's own work (and, in instrumented
+    // builds, its per-step bookkeeping) is a quarter of four a step.
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 16 <= n; i += 16) {
+        __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
+        _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), rgb));
+        _mm_storeu_si128(p + 1, _mm_and_si128(_mm_loadu_si128(p + 1), rgb));
+        _mm_storeu_si128(p + 2, _mm_and_si128(_mm_loadu_si128(p + 2), rgb));
+        _mm_storeu_si128(p + 3, _mm_and_si128(_mm_loadu_si128(p + 3), rgb));
+    }
     for (; i + 4 <= n; i += 4) {
         __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
         _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), rgb));
@@ -35,32 +46,113 @@ void ClearAlpha(uint32_t* pixels, size_t n) {
     for (; i < n; ++i) pixels[i] &= 0x00FFFFFF;
 }
 
-// One demuxer and decoder for one stream kind. The picture and the sound
-// read the file through separate demuxers, so neither has to queue the
-// other's packets.
-struct Track {
+// The file's one demuxer, read by the picture's and the sound's tracks: a
+// packet read for one track that belongs to the other waits in the other's
+// queue. Opening and probing the file once costs half of opening it for
+// each track.
+struct Demuxer {
     AVFormatContext* format = nullptr;
+    AVPacket* packet = nullptr;
+    bool ended = false;  // no packet left (or a read error)
+
+    bool Open(const std::filesystem::path& path) {
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+        packet = av_packet_alloc();
+        return packet != nullptr;
+    }
+
+    ~Demuxer() {
+        av_packet_free(&packet);
+        if (format) avformat_close_input(&format);
+    }
+};
+
+// A track waits with at most this much of its packets read ahead for it (a
+// badly interleaved file, or a track that is never pulled): beyond, its
+// packets are dropped rather than the whole file held in memory.
+constexpr size_t kMaxQueuedBytes = 64u << 20;
+
+// The decoder of one stream of the demuxer.
+struct Track {
+    Demuxer* demuxer = nullptr;
+    Track* other = nullptr;  // the track whose packets this one queues
     AVCodecContext* codec = nullptr;
     int stream = -1;
     bool ended = false;
-    AVPacket* packet = nullptr;
+    bool wanted = false;  // open and pulled: packets read for it are kept
+    bool flushed = false;
     AVFrame* frame = nullptr;
+    std::deque<AVPacket*> queue;  // its packets read for the other track
+    size_t queuedBytes = 0;
 
-    // Opens the file's demuxer and the decoder of its best stream of the
-    // type. `container`: the file's format as another track of it found it
-    // (null: found here from the file's first bytes).
-    bool Open(const std::filesystem::path& path, AVMediaType type, const AVInputFormat* container = nullptr) {
-        if (avformat_open_input(&format, path.c_str(), container, nullptr) < 0) return false;
-        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+    // Opens the decoder of the demuxer's best stream of the type.
+    bool Open(Demuxer* from, AVMediaType type) {
+        demuxer = from;
+        AVFormatContext* format = demuxer->format;
         const AVCodec* decoder = nullptr;
         stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) return false;
         codec = avcodec_alloc_context3(decoder);
         if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) return false;
         if (avcodec_open2(codec, decoder, nullptr) < 0) return false;
-        packet = av_packet_alloc();
         frame = av_frame_alloc();
-        return packet && frame;
+        if (!frame) return false;
+        wanted = true;
+        return true;
+    }
+
+    // Stops keeping packets for the track and lets go of those kept.
+    void Drop() {
+        wanted = false;
+        ClearQueue();
+    }
+
+    void ClearQueue() {
+        for (AVPacket* p : queue) av_packet_free(&p);
+        queue.clear();
+        queuedBytes = 0;
+    }
+
+    void Keep(AVPacket* p) {
+        if (!wanted || queuedBytes + static_cast<size_t>(p->size) > kMaxQueuedBytes) return;
+        AVPacket* copy = av_packet_alloc();
+        if (!copy) return;
+        av_packet_move_ref(copy, p);
+        queuedBytes += static_cast<size_t>(copy->size);
+        queue.push_back(copy);
+    }
+
+    // Hands the decoder its next packet: the oldest queued one, else the
+    // next of the demuxer's that is the track's own (the other track's
+    // are queued for it on the way), else the end of the stream.
+    void Feed() {
+        if (!queue.empty()) {
+            AVPacket* p = queue.front();
+            queue.pop_front();
+            queuedBytes -= static_cast<size_t>(p->size);
+            avcodec_send_packet(codec, p);
+            av_packet_free(&p);
+            return;
+        }
+        AVPacket* packet = demuxer->packet;
+        while (!demuxer->ended) {
+            if (av_read_frame(demuxer->format, packet) < 0) {
+                demuxer->ended = true;
+                break;
+            }
+            if (packet->stream_index == stream) {
+                avcodec_send_packet(codec, packet);
+                av_packet_unref(packet);
+                return;
+            }
+            if (other && packet->stream_index == other->stream) other->Keep(packet);
+            av_packet_unref(packet);
+        }
+        if (!flushed) {
+            avcodec_send_packet(codec, nullptr);  // flush the decoder
+            flushed = true;
+        }
     }
 
     // The next decoded frame into `frame`; false at the end or on an error.
@@ -72,17 +164,11 @@ struct Track {
                 ended = true;
                 break;
             }
-            if (r != AVERROR(EAGAIN)) {
+            if (r != AVERROR(EAGAIN) || flushed) {
                 ended = true;
                 break;
             }
-            int read = av_read_frame(format, packet);
-            if (read < 0) {
-                avcodec_send_packet(codec, nullptr);  // flush the decoder
-                continue;
-            }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+            Feed();
         }
         return false;
     }
@@ -90,16 +176,15 @@ struct Track {
     int64_t FrameMs() const {
         int64_t pts = frame->best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE) return 0;
-        AVStream* s = format->streams[stream];
+        AVStream* s = demuxer->format->streams[stream];
         int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
         return av_rescale_q(pts - start, s->time_base, AVRational{1, 1000});
     }
 
     ~Track() {
+        ClearQueue();
         av_frame_free(&frame);
-        av_packet_free(&packet);
         avcodec_free_context(&codec);
-        if (format) avformat_close_input(&format);
     }
 };
 
@@ -110,6 +195,7 @@ constexpr uint32_t kMixSpan = 4096;         // never written this close behind t
 }  // namespace
 
 struct Movie::Impl {
+    Demuxer demuxer;  // outlives the tracks, declared before them
     Track video;
     Track audio;
     bool open = false;
@@ -119,7 +205,10 @@ struct Movie::Impl {
     uint32_t length = 0;
 
     SwsContext* scale = nullptr;
-    std::vector<uint32_t> picture;
+    // Every pixel is written by the first frame shown before the picture is
+    // handed out, so it is left unfilled when made.
+    std::unique_ptr<uint32_t[]> picture;
+    size_t pictureSize = 0;
     bool havePicture = false;
     bool pendingFrame = false;  // video.frame holds a decoded frame not yet shown
 
@@ -150,10 +239,10 @@ struct Movie::Impl {
         scale = sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) return;
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.data()), nullptr, nullptr, nullptr};
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.get()), nullptr, nullptr, nullptr};
         int pitch[4] = {width * 4, 0, 0, 0};
         sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
-        ClearAlpha(picture.data(), picture.size());
+        ClearAlpha(picture.get(), pictureSize);
         havePicture = true;
     }
 
@@ -210,6 +299,7 @@ struct Movie::Impl {
         AVFrame* f = audio.frame;
         if (!ResamplerFor(f)) {
             hasAudio = false;
+            audio.Drop();
             return false;
         }
         Resample(const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
@@ -226,7 +316,8 @@ struct Movie::Impl {
             if (pending.empty() && !(hasAudio && !audio.ended && DecodeAudio())) {
                 if (pending.empty()) {
                     // No more sound: silence behind what was written.
-                    pending.assign(2048 * 2, 0);
+                    static const int16_t kSilence[2048 * 2] = {};
+                    pending.assign(std::begin(kSilence), std::end(kSilence));
                 }
             }
             uint32_t at = static_cast<uint32_t>(written % kRingFrames);
@@ -248,21 +339,25 @@ Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Imp
     // Only a regular file is a movie: opening a FIFO would wait for a writer.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(hostPath, ec)) return;
-    if (!impl_->video.Open(hostPath, AVMEDIA_TYPE_VIDEO)) return;
+    if (!impl_->demuxer.Open(hostPath)) return;
+    impl_->video.other = &impl_->audio;
+    impl_->audio.other = &impl_->video;
+    if (!impl_->video.Open(&impl_->demuxer, AVMEDIA_TYPE_VIDEO)) return;
     AVCodecContext* c = impl_->video.codec;
     if (c->width <= 0 || c->height <= 0 || c->width > 4096 || c->height > 4096) return;
     impl_->width = c->width;
     impl_->height = c->height;
-    impl_->picture.assign(static_cast<size_t>(c->width) * c->height, 0);
-    int64_t duration = impl_->video.format->duration;
+    impl_->pictureSize = static_cast<size_t>(c->width) * c->height;
+    impl_->picture = std::make_unique_for_overwrite<uint32_t[]>(impl_->pictureSize);
+    int64_t duration = impl_->demuxer.format->duration;
     if (duration == AV_NOPTS_VALUE || duration <= 0) {
-        AVStream* s = impl_->video.format->streams[impl_->video.stream];
+        AVStream* s = impl_->demuxer.format->streams[impl_->video.stream];
         if (s->duration != AV_NOPTS_VALUE) duration = av_rescale_q(s->duration, s->time_base, AVRational{1, AV_TIME_BASE});
     }
     if (duration == AV_NOPTS_VALUE || duration <= 0) return;
     impl_->length = static_cast<uint32_t>(std::min<int64_t>(duration / 1000, INT32_MAX));
-    // The sound reads the same file: its format need not be found again.
-    impl_->hasAudio = impl_->audio.Open(hostPath, AVMEDIA_TYPE_AUDIO, impl_->video.format->iformat);
+    impl_->hasAudio = impl_->audio.Open(&impl_->demuxer, AVMEDIA_TYPE_AUDIO);
+    if (!impl_->hasAudio) impl_->audio.Drop();
     impl_->open = true;
 }
 
@@ -286,6 +381,11 @@ void Movie::Play(uint32_t fromMs, AudioDevice* device) {
             impl_->ring->Play(true);
         }
     }
+    if (impl_->hasAudio && !impl_->ring) {
+        // Played without sound: its packets are no longer kept.
+        impl_->hasAudio = false;
+        impl_->audio.Drop();
+    }
 }
 
 void Movie::Stop() {
@@ -304,7 +404,7 @@ const uint32_t* Movie::Update() {
     if (!impl_->open) return nullptr;
     impl_->DecodeVideoTo(PositionMs());
     if (impl_->playing) impl_->PumpAudio();
-    return impl_->havePicture ? impl_->picture.data() : nullptr;
+    return impl_->havePicture ? impl_->picture.get() : nullptr;
 }
 
 }  // namespace platform
