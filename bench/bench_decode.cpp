@@ -27,7 +27,7 @@ namespace {
 using tooling::Bytes;
 
 constexpr size_t kCorpusSize = 8u << 20;
-// Each repetition of a reference runs at least this long (bzip2 a dozen
+// Each repetition of a reference runs at least this long (bzip2 some twenty
 // times, zlib a hundred): a few runs of a few hundred milliseconds swing
 // with what else the machine does, and the ratios with them.
 constexpr double kReferenceSeconds = 5.0;
@@ -242,13 +242,19 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(kReferenceSeco
 #endif
 
 #ifdef SORVANE_HAVE_BZIP2
+// The corpus packed in bzip2's smallest blocks (100 kB): its decoder's
+// table for a block (400 kB) then stays in a core's own cache, where the
+// 3.6 MB table of its largest blocks is fought over in the shared cache
+// with whatever else the machine runs, and the figure swung by a third
+// from one run to the next.
+constexpr int kBzip2BlockSize = 1;
 void BM_Bzip2Decompress(benchmark::State& state) {
     const Bytes& corpus = Corpus();
     unsigned packedSize = static_cast<unsigned>(corpus.size() + corpus.size() / 100 + 600);
     Bytes packed(packedSize);
     BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &packedSize,
                              reinterpret_cast<char*>(const_cast<uint8_t*>(corpus.data())),
-                             static_cast<unsigned>(corpus.size()), 9, 0, 0);
+                             static_cast<unsigned>(corpus.size()), kBzip2BlockSize, 0, 0);
     Bytes out(corpus.size());
     for (auto _ : state) {
         unsigned outSize = static_cast<unsigned>(out.size());
