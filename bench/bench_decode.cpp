@@ -4,6 +4,7 @@
 // the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ constexpr size_t kCorpusSize = 8u << 20;
 // times, zlib a hundred): a few runs of a few hundred milliseconds swing
 // with what else the machine does, and the ratios with them.
 constexpr double kReferenceSeconds = 5.0;
+
+// The fastest repetition of a reference, beside the median: a busy machine
+// only ever adds time, so the fastest is the figure that holds from run to
+// run (with --benchmark_repetitions).
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 struct Lcg {
     uint32_t state;
@@ -238,7 +244,10 @@ void BM_ZlibInflate(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(kReferenceSeconds);
+BENCHMARK(BM_ZlibInflate)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kReferenceSeconds)
+    ->ComputeStatistics("min", Fastest);
 #endif
 
 #ifdef SORVANE_HAVE_BZIP2
@@ -266,14 +275,18 @@ void BM_Bzip2Decompress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
 }
-BENCHMARK(BM_Bzip2Decompress)->Unit(benchmark::kMillisecond)->MinTime(kReferenceSeconds);
+BENCHMARK(BM_Bzip2Decompress)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kReferenceSeconds)
+    ->ComputeStatistics("min", Fastest);
 #endif
 
 }  // namespace
 
 // Each stage beside its reference: the recency stage and LZSS beside zlib,
-// the range decoder and the inverse transform beside bzip2, the descrambler
-// beside a copy.
+// the range decoder and the inverse transform beside bzip2 (in its 100 kB
+// blocks, where the inverse transform takes the corpus as one block), the
+// descrambler beside a copy.
 SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_RecencyDecode", "BM_ZlibInflate"},
                                    {"BM_RecencyDecodePortable", "BM_ZlibInflate"},
                                    {"BM_Descramble", "BM_Memcpy"}, {"BM_LzssDecode", "BM_ZlibInflate"},
