@@ -4,6 +4,7 @@
 // the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,10 +28,15 @@ namespace {
 using tooling::Bytes;
 
 constexpr size_t kCorpusSize = 8u << 20;
-// Each repetition of a reference runs at least this long (bzip2 a dozen
+// Each repetition of a reference runs at least this long (bzip2 some twenty
 // times, zlib a hundred): a few runs of a few hundred milliseconds swing
 // with what else the machine does, and the ratios with them.
 constexpr double kReferenceSeconds = 5.0;
+
+// The fastest repetition of a reference, beside the median: a busy machine
+// only ever adds time, so the fastest is the figure that holds from run to
+// run (with --benchmark_repetitions).
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 struct Lcg {
     uint32_t state;
@@ -238,17 +244,26 @@ void BM_ZlibInflate(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->MinTime(kReferenceSeconds);
+BENCHMARK(BM_ZlibInflate)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kReferenceSeconds)
+    ->ComputeStatistics("min", Fastest);
 #endif
 
 #ifdef SORVANE_HAVE_BZIP2
+// The corpus packed in bzip2's smallest blocks (100 kB): its decoder's
+// table for a block (400 kB) then stays in a core's own cache, where the
+// 3.6 MB table of its largest blocks is fought over in the shared cache
+// with whatever else the machine runs, and the figure swung by a third
+// from one run to the next.
+constexpr int kBzip2BlockSize = 1;
 void BM_Bzip2Decompress(benchmark::State& state) {
     const Bytes& corpus = Corpus();
     unsigned packedSize = static_cast<unsigned>(corpus.size() + corpus.size() / 100 + 600);
     Bytes packed(packedSize);
     BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &packedSize,
                              reinterpret_cast<char*>(const_cast<uint8_t*>(corpus.data())),
-                             static_cast<unsigned>(corpus.size()), 9, 0, 0);
+                             static_cast<unsigned>(corpus.size()), kBzip2BlockSize, 0, 0);
     Bytes out(corpus.size());
     for (auto _ : state) {
         unsigned outSize = static_cast<unsigned>(out.size());
@@ -260,14 +275,18 @@ void BM_Bzip2Decompress(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
     state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
 }
-BENCHMARK(BM_Bzip2Decompress)->Unit(benchmark::kMillisecond)->MinTime(kReferenceSeconds);
+BENCHMARK(BM_Bzip2Decompress)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kReferenceSeconds)
+    ->ComputeStatistics("min", Fastest);
 #endif
 
 }  // namespace
 
 // Each stage beside its reference: the recency stage and LZSS beside zlib,
-// the range decoder and the inverse transform beside bzip2, the descrambler
-// beside a copy.
+// the range decoder and the inverse transform beside bzip2 (in its 100 kB
+// blocks, where the inverse transform takes the corpus as one block), the
+// descrambler beside a copy.
 SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_RecencyDecode", "BM_ZlibInflate"},
                                    {"BM_RecencyDecodePortable", "BM_ZlibInflate"},
                                    {"BM_Descramble", "BM_Memcpy"}, {"BM_LzssDecode", "BM_ZlibInflate"},

@@ -30,6 +30,7 @@ namespace {
     X(Format, av_frame_free) \
     X(Format, av_packet_alloc) \
     X(Format, av_packet_free) \
+    X(Format, av_packet_move_ref) \
     X(Format, av_packet_unref) \
     X(Format, av_read_frame) \
     X(Format, av_rescale_q) \
@@ -82,6 +83,8 @@ const FfmpegFunctions& Ff() {
 }  // namespace platform
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -95,7 +98,16 @@ namespace {
 void ClearAlpha(uint32_t* pixels, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
+    // Sixteen pixels a step: the loop's own work (and, in instrumented
+    // builds, its per-step bookkeeping) is a quarter of four a step.
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 16 <= n; i += 16) {
+        __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
+        _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), rgb));
+        _mm_storeu_si128(p + 1, _mm_and_si128(_mm_loadu_si128(p + 1), rgb));
+        _mm_storeu_si128(p + 2, _mm_and_si128(_mm_loadu_si128(p + 2), rgb));
+        _mm_storeu_si128(p + 3, _mm_and_si128(_mm_loadu_si128(p + 3), rgb));
+    }
     for (; i + 4 <= n; i += 4) {
         __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
         _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), rgb));
@@ -104,32 +116,114 @@ void ClearAlpha(uint32_t* pixels, size_t n) {
     for (; i < n; ++i) pixels[i] &= 0x00FFFFFF;
 }
 
-// One demuxer and decoder for one stream kind. The picture and the sound
-// read the file through separate demuxers, so neither has to queue the
-// other's packets.
-struct Track {
+// The file's one demuxer, read by the picture's and the sound's tracks: a
+// packet read for one track that belongs to the other waits in the other's
+// queue. Opening and probing the file once costs half of opening it for
+// each track.
+struct Demuxer {
     AVFormatContext* format = nullptr;
+    AVPacket* packet = nullptr;
+    bool ended = false;  // no packet left (or a read error)
+
+    bool Open(const std::filesystem::path& path) {
+        if (Ff().avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+        if (Ff().avformat_find_stream_info(format, nullptr) < 0) return false;
+        packet = Ff().av_packet_alloc();
+        return packet != nullptr;
+    }
+
+    ~Demuxer() {
+        if (!Ff().loaded) return;  // nothing was made
+        Ff().av_packet_free(&packet);
+        if (format) Ff().avformat_close_input(&format);
+    }
+};
+
+// A track waits with at most this much of its packets read ahead for it (a
+// badly interleaved file, or a track that is never pulled): beyond, its
+// packets are dropped rather than the whole file held in memory.
+constexpr size_t kMaxQueuedBytes = 64u << 20;
+
+// The decoder of one stream of the demuxer.
+struct Track {
+    Demuxer* demuxer = nullptr;
+    Track* other = nullptr;  // the track whose packets this one queues
     AVCodecContext* codec = nullptr;
     int stream = -1;
     bool ended = false;
-    AVPacket* packet = nullptr;
+    bool wanted = false;  // open and pulled: packets read for it are kept
+    bool flushed = false;
     AVFrame* frame = nullptr;
+    std::deque<AVPacket*> queue;  // its packets read for the other track
+    size_t queuedBytes = 0;
 
-    // Opens the file's demuxer and the decoder of its best stream of the
-    // type. `container`: the file's format as another track of it found it
-    // (null: found here from the file's first bytes).
-    bool Open(const std::filesystem::path& path, AVMediaType type, const AVInputFormat* container = nullptr) {
-        if (Ff().avformat_open_input(&format, path.c_str(), container, nullptr) < 0) return false;
-        if (Ff().avformat_find_stream_info(format, nullptr) < 0) return false;
+    // Opens the decoder of the demuxer's best stream of the type.
+    bool Open(Demuxer* from, AVMediaType type) {
+        demuxer = from;
+        AVFormatContext* format = demuxer->format;
         const AVCodec* decoder = nullptr;
         stream = Ff().av_find_best_stream(format, type, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) return false;
         codec = Ff().avcodec_alloc_context3(decoder);
         if (!codec || Ff().avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) return false;
         if (Ff().avcodec_open2(codec, decoder, nullptr) < 0) return false;
-        packet = Ff().av_packet_alloc();
         frame = Ff().av_frame_alloc();
-        return packet && frame;
+        if (!frame) return false;
+        wanted = true;
+        return true;
+    }
+
+    // Stops keeping packets for the track and lets go of those kept.
+    void Drop() {
+        wanted = false;
+        ClearQueue();
+    }
+
+    void ClearQueue() {
+        for (AVPacket* p : queue) Ff().av_packet_free(&p);
+        queue.clear();
+        queuedBytes = 0;
+    }
+
+    void Keep(AVPacket* p) {
+        if (!wanted || queuedBytes + static_cast<size_t>(p->size) > kMaxQueuedBytes) return;
+        AVPacket* copy = Ff().av_packet_alloc();
+        if (!copy) return;
+        Ff().av_packet_move_ref(copy, p);
+        queuedBytes += static_cast<size_t>(copy->size);
+        queue.push_back(copy);
+    }
+
+    // Hands the decoder its next packet: the oldest queued one, else the
+    // next of the demuxer's that is the track's own (the other track's
+    // are queued for it on the way), else the end of the stream.
+    void Feed() {
+        if (!queue.empty()) {
+            AVPacket* p = queue.front();
+            queue.pop_front();
+            queuedBytes -= static_cast<size_t>(p->size);
+            Ff().avcodec_send_packet(codec, p);
+            Ff().av_packet_free(&p);
+            return;
+        }
+        AVPacket* packet = demuxer->packet;
+        while (!demuxer->ended) {
+            if (Ff().av_read_frame(demuxer->format, packet) < 0) {
+                demuxer->ended = true;
+                break;
+            }
+            if (packet->stream_index == stream) {
+                Ff().avcodec_send_packet(codec, packet);
+                Ff().av_packet_unref(packet);
+                return;
+            }
+            if (other && packet->stream_index == other->stream) other->Keep(packet);
+            Ff().av_packet_unref(packet);
+        }
+        if (!flushed) {
+            Ff().avcodec_send_packet(codec, nullptr);  // flush the decoder
+            flushed = true;
+        }
     }
 
     // The next decoded frame into `frame`; false at the end or on an error.
@@ -141,17 +235,11 @@ struct Track {
                 ended = true;
                 break;
             }
-            if (r != AVERROR(EAGAIN)) {
+            if (r != AVERROR(EAGAIN) || flushed) {
                 ended = true;
                 break;
             }
-            int read = Ff().av_read_frame(format, packet);
-            if (read < 0) {
-                Ff().avcodec_send_packet(codec, nullptr);  // flush the decoder
-                continue;
-            }
-            if (packet->stream_index == stream) Ff().avcodec_send_packet(codec, packet);
-            Ff().av_packet_unref(packet);
+            Feed();
         }
         return false;
     }
@@ -159,17 +247,16 @@ struct Track {
     int64_t FrameMs() const {
         int64_t pts = frame->best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE) return 0;
-        AVStream* s = format->streams[stream];
+        AVStream* s = demuxer->format->streams[stream];
         int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
         return Ff().av_rescale_q(pts - start, s->time_base, AVRational{1, 1000});
     }
 
     ~Track() {
         if (!Ff().loaded) return;  // nothing was made
+        ClearQueue();
         Ff().av_frame_free(&frame);
-        Ff().av_packet_free(&packet);
         Ff().avcodec_free_context(&codec);
-        if (format) Ff().avformat_close_input(&format);
     }
 };
 
@@ -180,6 +267,7 @@ constexpr uint32_t kMixSpan = 4096;         // never written this close behind t
 }  // namespace
 
 struct Movie::Impl {
+    Demuxer demuxer;  // outlives the tracks, declared before them
     Track video;
     Track audio;
     bool open = false;
@@ -189,7 +277,10 @@ struct Movie::Impl {
     uint32_t length = 0;
 
     SwsContext* scale = nullptr;
-    std::vector<uint32_t> picture;
+    // Every pixel is written by the first frame shown before the picture is
+    // handed out, so it is left unfilled when made.
+    std::unique_ptr<uint32_t[]> picture;
+    size_t pictureSize = 0;
     bool havePicture = false;
     bool pendingFrame = false;  // video.frame holds a decoded frame not yet shown
 
@@ -221,10 +312,10 @@ struct Movie::Impl {
         scale = Ff().sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) return;
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.data()), nullptr, nullptr, nullptr};
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.get()), nullptr, nullptr, nullptr};
         int pitch[4] = {width * 4, 0, 0, 0};
         Ff().sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
-        ClearAlpha(picture.data(), picture.size());
+        ClearAlpha(picture.get(), pictureSize);
         havePicture = true;
     }
 
@@ -281,6 +372,7 @@ struct Movie::Impl {
         AVFrame* f = audio.frame;
         if (!ResamplerFor(f)) {
             hasAudio = false;
+            audio.Drop();
             return false;
         }
         Resample(const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
@@ -297,7 +389,8 @@ struct Movie::Impl {
             if (pending.empty() && !(hasAudio && !audio.ended && DecodeAudio())) {
                 if (pending.empty()) {
                     // No more sound: silence behind what was written.
-                    pending.assign(2048 * 2, 0);
+                    static const int16_t kSilence[2048 * 2] = {};
+                    pending.assign(std::begin(kSilence), std::end(kSilence));
                 }
             }
             uint32_t at = static_cast<uint32_t>(written % kRingFrames);
@@ -321,21 +414,25 @@ Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Imp
     if (!std::filesystem::is_regular_file(hostPath, ec)) return;
     // Without the decoding libraries no movie opens.
     if (!Ff().loaded) return;
-    if (!impl_->video.Open(hostPath, AVMEDIA_TYPE_VIDEO)) return;
+    if (!impl_->demuxer.Open(hostPath)) return;
+    impl_->video.other = &impl_->audio;
+    impl_->audio.other = &impl_->video;
+    if (!impl_->video.Open(&impl_->demuxer, AVMEDIA_TYPE_VIDEO)) return;
     AVCodecContext* c = impl_->video.codec;
     if (c->width <= 0 || c->height <= 0 || c->width > 4096 || c->height > 4096) return;
     impl_->width = c->width;
     impl_->height = c->height;
-    impl_->picture.assign(static_cast<size_t>(c->width) * c->height, 0);
-    int64_t duration = impl_->video.format->duration;
+    impl_->pictureSize = static_cast<size_t>(c->width) * c->height;
+    impl_->picture = std::make_unique_for_overwrite<uint32_t[]>(impl_->pictureSize);
+    int64_t duration = impl_->demuxer.format->duration;
     if (duration == AV_NOPTS_VALUE || duration <= 0) {
-        AVStream* s = impl_->video.format->streams[impl_->video.stream];
+        AVStream* s = impl_->demuxer.format->streams[impl_->video.stream];
         if (s->duration != AV_NOPTS_VALUE) duration = Ff().av_rescale_q(s->duration, s->time_base, AVRational{1, AV_TIME_BASE});
     }
     if (duration == AV_NOPTS_VALUE || duration <= 0) return;
     impl_->length = static_cast<uint32_t>(std::min<int64_t>(duration / 1000, INT32_MAX));
-    // The sound reads the same file: its format need not be found again.
-    impl_->hasAudio = impl_->audio.Open(hostPath, AVMEDIA_TYPE_AUDIO, impl_->video.format->iformat);
+    impl_->hasAudio = impl_->audio.Open(&impl_->demuxer, AVMEDIA_TYPE_AUDIO);
+    if (!impl_->hasAudio) impl_->audio.Drop();
     impl_->open = true;
 }
 
@@ -359,6 +456,11 @@ void Movie::Play(uint32_t fromMs, AudioDevice* device) {
             impl_->ring->Play(true);
         }
     }
+    if (impl_->hasAudio && !impl_->ring) {
+        // Played without sound: its packets are no longer kept.
+        impl_->hasAudio = false;
+        impl_->audio.Drop();
+    }
 }
 
 void Movie::Stop() {
@@ -377,7 +479,7 @@ const uint32_t* Movie::Update() {
     if (!impl_->open) return nullptr;
     impl_->DecodeVideoTo(PositionMs());
     if (impl_->playing) impl_->PumpAudio();
-    return impl_->havePicture ? impl_->picture.data() : nullptr;
+    return impl_->havePicture ? impl_->picture.get() : nullptr;
 }
 
 }  // namespace platform

@@ -31,6 +31,10 @@
 #include "sound/SoundDevice.h"
 #include "tests/fuzz/FuzzFolder.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace {
 
 // Inputs beyond this are left out: a movie's work grows with its bytes, and
@@ -45,6 +49,9 @@ struct Game {
     fuzzing::TempGameFolder folder{"movie"};
     platform::Window* window = nullptr;
     Game() {
+        // FFmpeg's notes on the damaged files (a few lines each) would be
+        // written for nearly every input.
+        av_log_set_level(AV_LOG_QUIET);
         platform::SetHeadless(true);
         platform::SetGameFolder(folder.path);
         platform::WindowDesc desc;
