@@ -7,6 +7,7 @@
 // records (raw Shift-JIS in the script folder), plus the shopping street
 // background, a place of the map.
 
+#include "layout/NotebookPalette.h"
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
@@ -31,12 +32,12 @@ using demo::Canvas;
 using demo::Rgb;
 using demo::Sj;
 
-constexpr uint32_t kPaper = 0xFFEEE6D4u;  // opaque: the game does not show through the page
+using demo::palette::kPaper;
 constexpr uint32_t kPaperDark = 0xFFC8BCA4u;
-constexpr uint32_t kInk = 0xFF2F2F2Fu;
-constexpr uint32_t kSoftInk = 0xFF6A5E50u;
+using demo::palette::kInk;
+using demo::palette::kSoftInk;
 constexpr uint32_t kRule = 0xFFB8A890u;
-constexpr uint32_t kRed = 0xFFB82820u;
+using demo::palette::kRed;
 constexpr uint32_t kBlue = 0xFF284C90u;
 constexpr uint32_t kHighlight = 0x90FFE070u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;

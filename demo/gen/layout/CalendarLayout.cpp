@@ -1,5 +1,6 @@
 // The diary's month picture as a real calendar, and the day card's dates.
 
+#include "demo/gen/layout/NotebookPalette.h"
 #include "demo/gen/layout/CalendarLayout.h"
 
 #include <string>
@@ -7,9 +8,9 @@
 namespace demo {
 
 namespace {
-constexpr uint32_t kInk = 0xFF2F2F2Fu;
-constexpr uint32_t kSoftInk = 0xFF6A5E50u;
-constexpr uint32_t kRed = 0xFFB82820u;
+using demo::palette::kInk;
+using demo::palette::kSoftInk;
+using demo::palette::kRed;
 const char* const kWeekdays[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 std::string KanjiNumber(int n) {

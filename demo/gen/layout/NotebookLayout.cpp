@@ -4,6 +4,7 @@
 // page buttons of the proofs and the diary, the map's layer buttons; clear
 // of the places the notebook draws its rows and details.
 
+#include "demo/gen/layout/NotebookPalette.h"
 #include "demo/gen/layout/PictureLayout.h"
 
 #include <string>
@@ -11,8 +12,8 @@
 namespace demo {
 
 namespace {
-constexpr uint32_t kInk = 0xFF2F2F2Fu;
-constexpr uint32_t kSoftInk = 0xFF6A5E50u;
+using demo::palette::kInk;
+using demo::palette::kSoftInk;
 // The words on the darker paper of the tabs behind and of the buttons.
 constexpr uint32_t kTabInk = 0xFF4A4034u;
 }  // namespace

@@ -4,6 +4,7 @@
 // words on dark grounds or on white. The generator draws these words from
 // here and the tests measure each against what it is shown on.
 
+#include "demo/gen/layout/NotebookPalette.h"
 #include "demo/gen/layout/PictureLayout.h"
 
 #include "demo/gen/layout/CalendarLayout.h"
@@ -15,12 +16,12 @@ namespace demo {
 
 namespace {
 
-constexpr uint32_t kPaper = 0xFFEEE6D4u;
-constexpr uint32_t kInk = 0xFF2F2F2Fu;
-constexpr uint32_t kSoftInk = 0xFF6A5E50u;
-constexpr uint32_t kRed = 0xFFB82820u;
+using demo::palette::kPaper;
+using demo::palette::kInk;
+using demo::palette::kSoftInk;
+using demo::palette::kRed;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kGold = 0xFFE8C878u;
+using demo::palette::kGold;
 constexpr uint32_t kCardInk = 0xFF303848u;
 
 PictureLayout Sheet(const char* picture, int w, int h, uint32_t ground) {
