@@ -23,10 +23,12 @@ namespace platform {
 
 namespace {
 
+#if !defined(SORVANE_HEAP_ONLY)
 constexpr size_t kLargePage = size_t{2} << 20;
 // Blocks from this size on are mapped on their own. A picture of 800 x 600
 // (1.9 MB) stays in the heap, where freed pictures' pages are reused.
 constexpr size_t kMappedFrom = size_t{4} << 20;
+#endif
 
 // In front of every block: where it came from, and for a mapped one the
 // mapping to give back.

@@ -42,7 +42,6 @@ private:
     void* image_ = nullptr;
     // The shared image, when the server took it.
     void* shared_ = nullptr;
-    int sharedId_ = -1;
     void* sharedAddress_ = nullptr;
     unsigned long sharedSegment_ = 0;
 };
