@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -230,19 +231,31 @@ BENCHMARK(BM_LzssDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InverseBwt)->Unit(benchmark::kMillisecond);
 
 #ifdef SORVANE_HAVE_ZLIB
+// The corpus deflated at level 6, made once.
+const Bytes& ZlibPacked() {
+    static const Bytes packed = [] {
+        const Bytes& corpus = Corpus();
+        uLongf packedSize = compressBound(corpus.size());
+        Bytes out(packedSize);
+        compress2(out.data(), &packedSize, corpus.data(), corpus.size(), 6);
+        out.resize(packedSize);
+        return out;
+    }();
+    return packed;
+}
+bool ZlibInflate(Bytes* out) {
+    const Bytes& packed = ZlibPacked();
+    uLongf outSize = out->size();
+    return uncompress(out->data(), &outSize, packed.data(), packed.size()) == Z_OK;
+}
 void BM_ZlibInflate(benchmark::State& state) {
-    const Bytes& corpus = Corpus();
-    uLongf packedSize = compressBound(corpus.size());
-    Bytes packed(packedSize);
-    compress2(packed.data(), &packedSize, corpus.data(), corpus.size(), 6);
-    Bytes out(corpus.size());
+    Bytes out(kCorpusSize);
     for (auto _ : state) {
-        uLongf outSize = out.size();
-        if (uncompress(out.data(), &outSize, packed.data(), packedSize) != Z_OK) state.SkipWithError("inflate failed");
+        if (!ZlibInflate(&out)) state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
-    state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
+    state.counters["ratio"] = static_cast<double>(ZlibPacked().size()) / static_cast<double>(kCorpusSize);
 }
 BENCHMARK(BM_ZlibInflate)
     ->Unit(benchmark::kMillisecond)
@@ -257,23 +270,34 @@ BENCHMARK(BM_ZlibInflate)
 // with whatever else the machine runs, and the figure swung by a third
 // from one run to the next.
 constexpr int kBzip2BlockSize = 1;
+const Bytes& Bzip2Packed() {
+    static const Bytes packed = [] {
+        const Bytes& corpus = Corpus();
+        unsigned packedSize = static_cast<unsigned>(corpus.size() + corpus.size() / 100 + 600);
+        Bytes out(packedSize);
+        BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &packedSize,
+                                 reinterpret_cast<char*>(const_cast<uint8_t*>(corpus.data())),
+                                 static_cast<unsigned>(corpus.size()), kBzip2BlockSize, 0, 0);
+        out.resize(packedSize);
+        return out;
+    }();
+    return packed;
+}
+bool Bzip2Decompress(Bytes* out) {
+    Bytes& packed = const_cast<Bytes&>(Bzip2Packed());
+    unsigned outSize = static_cast<unsigned>(out->size());
+    return BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out->data()), &outSize,
+                                      reinterpret_cast<char*>(packed.data()), static_cast<unsigned>(packed.size()),
+                                      0, 0) == BZ_OK;
+}
 void BM_Bzip2Decompress(benchmark::State& state) {
-    const Bytes& corpus = Corpus();
-    unsigned packedSize = static_cast<unsigned>(corpus.size() + corpus.size() / 100 + 600);
-    Bytes packed(packedSize);
-    BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &packedSize,
-                             reinterpret_cast<char*>(const_cast<uint8_t*>(corpus.data())),
-                             static_cast<unsigned>(corpus.size()), kBzip2BlockSize, 0, 0);
-    Bytes out(corpus.size());
+    Bytes out(kCorpusSize);
     for (auto _ : state) {
-        unsigned outSize = static_cast<unsigned>(out.size());
-        if (BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &outSize,
-                                       reinterpret_cast<char*>(packed.data()), packedSize, 0, 0) != BZ_OK)
-            state.SkipWithError("bzip2 failed");
+        if (!Bzip2Decompress(&out)) state.SkipWithError("bzip2 failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kCorpusSize));
-    state.counters["ratio"] = static_cast<double>(packedSize) / static_cast<double>(kCorpusSize);
+    state.counters["ratio"] = static_cast<double>(Bzip2Packed().size()) / static_cast<double>(kCorpusSize);
 }
 BENCHMARK(BM_Bzip2Decompress)
     ->Unit(benchmark::kMillisecond)
@@ -281,12 +305,60 @@ BENCHMARK(BM_Bzip2Decompress)
     ->ComputeStatistics("min", Fastest);
 #endif
 
+#if defined(SORVANE_HAVE_ZLIB) && defined(SORVANE_HAVE_BZIP2)
+// Each stage and its reference in turns, one decoding of each an
+// iteration, so that both see the machine as it is at that moment: this
+// virtual machine's clock moves with its host's load, and two benchmarks
+// run one after the other then differ by a sixth to a third between runs
+// a few minutes apart, where the turns' ratio does not move with it.
+// ratio_to_reference: the stage's wall time over the reference's.
+struct TurnPair {
+    bool (*decode)(const uint8_t*, uint32_t, StageBuffer*);
+    uint32_t stage;
+    bool (*reference)(Bytes*);
+};
+const TurnPair kTurnPairs[] = {
+    {RecencyDecode, PackCoding::Recency, ZlibInflate},  // 0
+    {LzssDecode, PackCoding::Lzss, ZlibInflate},        // 1
+    {RangeDecode, PackCoding::Range, Bzip2Decompress},  // 2
+    {InverseBwt, PackCoding::Bwt, Bzip2Decompress},     // 3
+};
+void BM_StageVsReference(benchmark::State& state) {
+    const TurnPair& pair = kTurnPairs[state.range(0)];
+    const Bytes& in = Encoded(pair.stage);
+    Bytes reference(kCorpusSize);
+    double timed[2] = {0, 0};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            StageBuffer out;
+            if (!pair.decode(in.data(), static_cast<uint32_t>(in.size()), &out)) state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(out.bytes.get());
+        }
+        auto middle = std::chrono::steady_clock::now();
+        if (!pair.reference(&reference)) state.SkipWithError("reference failed");
+        benchmark::DoNotOptimize(reference.data());
+        auto end = std::chrono::steady_clock::now();
+        timed[0] += std::chrono::duration<double>(middle - start).count();
+        timed[1] += std::chrono::duration<double>(end - middle).count();
+    }
+    state.counters["ratio_to_reference"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
+}
+BENCHMARK(BM_StageVsReference)
+    ->Arg(0)->Arg(1)->Arg(2)->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kReferenceSeconds);
+#endif
+
 }  // namespace
 
 // Each stage beside its reference: the recency stage and LZSS beside zlib,
 // the range decoder and the inverse transform beside bzip2 (in its 100 kB
 // blocks, where the inverse transform takes the corpus as one block), the
-// descrambler beside a copy.
+// descrambler beside a copy. BM_StageVsReference/0-3 gives the same pairs
+// from turns (recency and LZSS beside zlib, range and inverse transform
+// beside bzip2), the figures to compare from run to run.
 SORVANE_BENCHMARK_MAIN_WITH_RATIOS({"BM_RecencyDecode", "BM_ZlibInflate"},
                                    {"BM_RecencyDecodePortable", "BM_ZlibInflate"},
                                    {"BM_Descramble", "BM_Memcpy"}, {"BM_LzssDecode", "BM_ZlibInflate"},
