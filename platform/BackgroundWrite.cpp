@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -34,31 +35,32 @@ struct PendingWrite {
 class Writer {
 public:
     void Add(const std::filesystem::path& target, const void* data, size_t size) {
-        std::string key = Key(target);
         const auto* bytes = static_cast<const uint8_t*>(data);
-        std::unique_lock lock(mutex_);
-        if (::getpid() != owner_ || (!thread_.joinable() && !Start())) {
-            // No thread to be had (or a forked child, which has no copy of
-            // the writer's thread): the caller writes, as it did before.
-            lock.unlock();
-            (void)WriteFileAtomically(target, data, size);
-            return;
-        }
-        for (PendingWrite& w : queue_) {
-            if (w.key == key) {
-                w.bytes.assign(bytes, bytes + size);
+        try {
+            PendingWrite entry{Key(target), FolderKey(target), target, std::vector<uint8_t>(bytes, bytes + size)};
+            std::unique_lock lock(mutex_);
+            if (::getpid() == owner_ && (thread_.joinable() || Start())) {
+                for (PendingWrite& w : queue_) {
+                    if (w.key == entry.key) {
+                        w.bytes.swap(entry.bytes);
+                        return;
+                    }
+                }
+                queue_.push_back(std::move(entry));
+                pending_.fetch_add(1, std::memory_order_release);
+                if (hold_.load(std::memory_order_relaxed)) held_ = true;
+                wake_.notify_all();
                 return;
             }
+        } catch (const std::bad_alloc&) {
         }
-        queue_.push_back(PendingWrite{std::move(key), FolderKey(target), target,
-                                      std::vector<uint8_t>(bytes, bytes + size)});
-        pending_.fetch_add(1, std::memory_order_release);
-        if (hold_) held_ = true;
-        wake_.notify_all();
+        // No thread or no memory to be had (or a forked child, which has no
+        // copy of the writer's thread): the caller writes, as it did before.
+        (void)WriteFileAtomically(target, data, size);
     }
 
     void WaitAll() {
-        if (pending_.load(std::memory_order_acquire) == 0) return;
+        if (pending_.load(std::memory_order_acquire) == 0 && !hold_.load(std::memory_order_acquire)) return;
         std::unique_lock lock(mutex_);
         Release();
         done_.wait(lock, [&] { return queue_.empty() && !running_; });
@@ -85,7 +87,7 @@ public:
 
     void Hold() {
         std::lock_guard lock(mutex_);
-        hold_ = true;
+        hold_.store(true, std::memory_order_release);
     }
 
     bool Any() const { return pending_.load(std::memory_order_acquire) != 0; }
@@ -122,7 +124,7 @@ private:
 
     // A wait lets a held writer go on; the hold ends with it.
     void Release() {
-        hold_ = false;
+        hold_.store(false, std::memory_order_release);
         if (held_) {
             held_ = false;
             wake_.notify_all();
@@ -164,7 +166,7 @@ private:
     std::optional<PendingWrite> running_;  // the write in progress
     std::atomic<int> pending_{0};  // queued and running writes
     std::atomic<uint64_t> written_{0};
-    bool hold_ = false;  // writes asked for from now on are held
+    std::atomic<bool> hold_{false};  // writes asked for from now on are held
     bool held_ = false;  // the writer waits for a wait to let it go on
     const pid_t owner_ = ::getpid();  // the process whose thread writes
     std::thread thread_;

@@ -44,8 +44,9 @@ bool AnyBackgroundWritePending();
 // True while a write to the target waits or runs.
 bool BackgroundWritePending(const std::filesystem::path& target);
 
-// For tests: writes asked for from now on wait, unstarted, until the next
-// wait of either kind (or a reader's wait) lets the writer go on, so a test
+// For tests: writes asked for from now on wait, unstarted, until a wait
+// that waits for them (WaitForBackgroundWrites, or a wait for their path or
+// folder, as a reader's) lets the writer go on and ends the hold, so a test
 // can see that the caller returned before the disk was touched.
 void HoldBackgroundWritesUntilWait();
 
