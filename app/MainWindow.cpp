@@ -4,6 +4,7 @@
 #include "frame/InputState.h"
 #include "frame/SceneManager.h"
 #include "graphics/Surface.h"
+#include "platform/BackgroundWrite.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
@@ -126,6 +127,9 @@ void OnDestroy(platform::Window* hwnd) {
     // Desktop full screen leaves the display mode alone, so there is no mode
     // to restore; the window simply leaves full screen with itself.
     SaveSystemData();
+    // Every background write (this Config.dat and any before it) is on the
+    // disk before the program ends, whatever ended it.
+    platform::WaitForBackgroundWrites();
     if (gSceneManager) {
         delete gSceneManager;
         gSceneManager = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/HostFile.h"
 
+#include "platform/BackgroundWrite.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +178,9 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 bool HostFile::Open(const std::filesystem::path& hostPath) {
     Close();
+    // A file with a write of it under way is read once that write is done,
+    // so a reader sees the latest bytes asked for.
+    WaitForBackgroundWrite(hostPath);
     // Only regular files are resources. A FIFO, a device or a socket is
     // refused before it is opened, since opening one can block (a FIFO waits
     // for a writer) or act on a device. The open is non-blocking as well, in

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/BackgroundWrite.h"
 #include "platform/HostFile.h"
 #include "platform/TextCodec.h"
 
@@ -405,6 +406,12 @@ std::optional<fs::path> LookUpHostFile(std::string_view virtualPath, LookupTrail
 }  // namespace
 
 std::optional<fs::path> FindHostFile(std::string_view virtualPath) {
+    // A file being written in the background may not be there yet (its
+    // first write) or be about to change: the answer waits for the writes
+    // into the folder it is looked for in.
+    if (AnyBackgroundWritePending())
+        if (std::optional<fs::path> target = Translate(virtualPath, true))
+            WaitForBackgroundWritesIn(target->parent_path());
     LookupTrail* const outer = CurrentTrail();
     thread_local std::string key;
     key.assign(virtualPath);

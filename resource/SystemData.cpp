@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/BackgroundWrite.h"
 #include "platform/HostFile.h"
 #include "platform/HostPath.h"
 
@@ -82,5 +83,7 @@ void SystemData::LoadBytes(const uint8_t* bytes, size_t size) {
 void SystemData::Save() {
     std::optional<std::filesystem::path> host = platform::HostPathForWrite(ConfigPath());
     if (!host) return;
-    platform::WriteFileAtomically(*host, this, sizeof *this);
+    // The flush to the disk runs on the writer's thread, off the frame; the
+    // bytes are copied now, and a later Save replaces a copy not yet written.
+    platform::WriteFileInBackground(*host, this, sizeof *this);
 }

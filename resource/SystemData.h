@@ -52,8 +52,10 @@ struct SystemData {
     // its start: what Load does with the bytes of the file.
     void LoadBytes(const uint8_t* bytes, size_t size);
     // Writes the whole record to "Config.dat": to a temporary file in the
-    // save folder first, renamed over the old file. A missing or unwritable
-    // save folder skips the save silently.
+    // save folder first, renamed over the old file. Returns before the disk
+    // is touched: the write runs in the background (platform/BackgroundWrite),
+    // and Load, any open of the file and the program's end wait for it. A
+    // missing or unwritable save folder skips the save silently.
     void Save();
 };
 

@@ -4,11 +4,13 @@
 #include "frame/InputState.h"
 #include "app/LifecycleSteps.h"
 #include "app/MainWindow.h"
+#include "platform/BackgroundWrite.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextCodec.h"
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,6 +135,27 @@ TEST_F(CloseTest, CancelKeepsEverythingAndOkShutsDown) {
     EXPECT_EQ(gSceneManager, nullptr);
     EXPECT_EQ(gDisplayDevice, nullptr);
     EXPECT_EQ(window(), nullptr);
+}
+
+// A setting changed just before the player quits is in "Config.dat" once
+// the program has ended, though the write runs in the background: the writer
+// is held here until the destroy step waits for it.
+TEST_F(CloseTest, ASettingChangedJustBeforeQuittingIsOnTheDisk) {
+    const fs::path config = folder_.path() / "save" / "Config.dat";
+    ASSERT_TRUE(Pump());
+    platform::HoldBackgroundWritesUntilWait();
+    platform::InjectKey(platform::kKeyReturn, true, true);  // Alt+Enter: full screen
+    ASSERT_TRUE(Pump());
+    ASSERT_TRUE(SystemDataFullScreen());
+    platform::SetMessageBoxAnswer([](const platform::RecordedMessageBox&) { return int(platform::kIdOk); });
+    platform::InjectCloseRequest();
+    int code = -1;
+    EXPECT_FALSE(RunFrameStep(code));
+    ASSERT_EQ(window(), nullptr);
+    std::ifstream in(config, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 62082u);
+    EXPECT_EQ(bytes[0], 1);  // full screen
 }
 
 // Start-up with a "Config.dat" whose full-screen byte is the given value.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/BackgroundWrite.h"
 #include "resource/SystemData.h"
 #include "tests/support/FifoWatch.h"
 #include "tests/support/TempGame.h"
@@ -44,6 +45,31 @@ TEST(SystemData, WithoutConfigTheDefaultsAreSavedByteForByte) {
     size_t entries = 0;
     for (auto& e : std::filesystem::directory_iterator(game.Game() / "save")) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1u);
+}
+
+// A save copies the record and returns; the disk is written on the
+// writer's thread. Held there, the file is not yet written when Save
+// returns, and a Load then still reads what was saved.
+TEST(SystemData, SaveReturnsBeforeTheDiskIsWrittenAndLoadReadsTheSavedRecord) {
+    TempGame game;
+    const std::filesystem::path config = game.Game() / "save" / "Config.dat";
+    std::filesystem::create_directories(config.parent_path());
+    auto data = std::make_unique<SystemData>();
+    data->SetDefaults();
+    platform::HoldBackgroundWritesUntilWait();
+    data->textSpeed = 77;
+    data->Save();
+    data->textSpeed = 12;  // changed after the save: not in the file
+    EXPECT_FALSE(std::filesystem::exists(config));
+    EXPECT_TRUE(platform::BackgroundWritePending(config));
+    data->Load();
+    EXPECT_EQ(data->textSpeed, 77);
+    std::vector<uint8_t> expected = ExpectedDefaults();
+    expected[0x01] = 77;
+    EXPECT_EQ(Bytes(*data), expected);
+    auto file = tooling::ReadWholeFile(config);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, expected);
 }
 
 TEST(SystemData, ShortAndLongFilesOverlayTheRecordFromItsStart) {

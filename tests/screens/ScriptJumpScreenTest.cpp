@@ -2,6 +2,7 @@
 // two pages, the marks with their questions, the fades and the start of a
 // listed script as a replayed scene.
 
+#include "tests/support/DiskWrites.h"
 #include "tests/support/ScreenFixture.h"
 
 #include "platform/GlyphFake.h"
@@ -167,7 +168,7 @@ TEST_F(ScriptList, MarkAndUnmarkWithTheQuestionAnsweredBothWays) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        std::filesystem::remove(ConfigPath());
+        RemoveFromDisk(ConfigPath());
         gSystemData.scriptListMarks[20] = r.before;
         MoveTo(790, 590);
         OpenList();
@@ -187,7 +188,7 @@ TEST_F(ScriptList, MarkAndUnmarkWithTheQuestionAnsweredBothWays) {
         EXPECT_EQ(boxes[0].flags, platform::kMbOkCancel | platform::kMbIconQuestion);
         EXPECT_EQ(gSystemData.scriptListMarks[20], r.after);
         EXPECT_EQ(gSceneManager->mode, tooling::kScriptListMode);  // a click on a name never leaves
-        EXPECT_EQ(std::filesystem::exists(ConfigPath()), r.configWritten);
+        EXPECT_EQ(ExistsOnDisk(ConfigPath()), r.configWritten);
         if (r.configWritten) {
             auto bytes = tooling::ReadWholeFile(ConfigPath());
             ASSERT_TRUE(bytes);

@@ -1,3 +1,4 @@
+#include "platform/BackgroundWrite.h"
 #include "platform/HostPath.h"
 #include "platform/Platform.h"
 #include "resource/ResourceFolders.h"
@@ -36,6 +37,9 @@ class ProcessSettingsReset : public ::testing::EmptyTestEventListener {
         ResetGameFolder();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        // A background write a test asked for lands before the next test
+        // starts, never in the middle of it.
+        platform::WaitForBackgroundWrites();
         ResetSoundClassSettings();
         ResetGameFolder();
     }

@@ -1,5 +1,7 @@
 #include "tools/lib/FileIo.h"
 
+#include "platform/BackgroundWrite.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -13,6 +15,8 @@ WholeFileWriteCheck gWriteCheck = nullptr;
 void SetWholeFileWriteCheck(WholeFileWriteCheck check) { gWriteCheck = check; }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+    // Whatever the process asked to write is read as written.
+    platform::WaitForBackgroundWrites();
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

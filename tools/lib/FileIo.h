@@ -9,6 +9,8 @@
 
 namespace tooling {
 
+// The file's bytes, after every background write this process asked for
+// (platform/BackgroundWrite) is done.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 // A check asked before every whole-file write; a write it refuses fails and
 // leaves the file as it was. Null (the default) lets every write through.

@@ -1,6 +1,7 @@
 // The choice instructions, the progress flags, the story values and the
 // hand-overs to the cards, each run from an assembled script.
 
+#include "tests/support/DiskWrites.h"
 #include "tests/support/InstructionFixture.h"
 
 #include <filesystem>
@@ -153,9 +154,9 @@ TEST_F(ChoiceInstructions, ClearFlagWritesConfigAtOnceEvenWhenUnchanged) {
     ASSERT_TRUE(bytes);
     ASSERT_EQ(bytes->size(), kSystemDataSize);
     EXPECT_EQ((*bytes)[0x24], 1);
-    std::filesystem::remove(config);
+    RemoveFromDisk(config);
     Run("SetClearFlag 1");
-    EXPECT_TRUE(std::filesystem::exists(config));
+    EXPECT_TRUE(ExistsOnDisk(config));
 }
 
 TEST_F(ChoiceInstructions, CardsAndTheEyecatchTakeTheirModesAndHandBack) {
