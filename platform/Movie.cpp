@@ -281,6 +281,12 @@ struct Movie::Impl {
     // handed out, so it is left unfilled when made.
     std::unique_ptr<uint32_t[]> picture;
     size_t pictureSize = 0;
+    // For a width that is not a multiple of eight: the scaler's rows, eight
+    // pixels apart. Its fast converters write whole groups of eight pixels
+    // and, where a group would pass the end of a row, leave the last pixels
+    // of every row unwritten; here they are written and copied over.
+    std::unique_ptr<uint32_t[]> padded;
+    int paddedWidth = 0;
     bool havePicture = false;
     bool pendingFrame = false;  // video.frame holds a decoded frame not yet shown
 
@@ -312,9 +318,18 @@ struct Movie::Impl {
         scale = Ff().sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) return;
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.get()), nullptr, nullptr, nullptr};
-        int pitch[4] = {width * 4, 0, 0, 0};
-        Ff().sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
+        if (width % 8 != 0 && !padded) {
+            paddedWidth = (width + 7) & ~7;
+            padded = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(paddedWidth) * height);
+        }
+        uint32_t* into = padded ? padded.get() : picture.get();
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(into), nullptr, nullptr, nullptr};
+        int pitch[4] = {(padded ? paddedWidth : width) * 4, 0, 0, 0};
+        if (Ff().sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch) != height) return;
+        if (padded)
+            for (int y = 0; y < height; ++y)
+                std::copy_n(padded.get() + static_cast<size_t>(y) * paddedWidth, width,
+                            picture.get() + static_cast<size_t>(y) * width);
         ClearAlpha(picture.get(), pictureSize);
         havePicture = true;
     }
