@@ -321,10 +321,13 @@ struct Movie::Impl {
     // handed out, so it is left unfilled when made.
     std::unique_ptr<uint32_t[]> picture;
     size_t pictureSize = 0;
-    // For a width that is not a multiple of eight: the scaler's rows, eight
-    // pixels apart. Its fast converters write whole groups of eight pixels
-    // and, where a group would pass the end of a row, leave the last pixels
-    // of every row unwritten; here they are written and copied over.
+    // For a width that is not a multiple of sixteen: the scaler's rows,
+    // sixteen pixels apart. Its fast converters write whole groups of
+    // sixteen pixels: into rows of the picture's own width they would leave
+    // the last pixels of every row unwritten (a width that is not a
+    // multiple of eight) or write eight pixels past the end of the last row
+    // (one that is a multiple of eight but not of sixteen). Here every group
+    // has room; the rows are copied over.
     std::unique_ptr<uint32_t[]> padded;
     int paddedWidth = 0;
     bool havePicture = false;
@@ -360,8 +363,8 @@ struct Movie::Impl {
         scale = Ff().sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) return;
-        if (width % 8 != 0 && !padded) {
-            paddedWidth = (width + 7) & ~7;
+        if (width % 16 != 0 && !padded) {
+            paddedWidth = (width + 15) & ~15;
             padded = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(paddedWidth) * height);
         }
         uint32_t* into = padded ? padded.get() : picture.get();
