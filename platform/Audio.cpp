@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -190,15 +191,18 @@ void AudioDevice::Mix(int16_t* out, size_t frames) {
 // AudioBuffer
 
 AudioBuffer::AudioBuffer(AudioDevice* device, const AudioFormat& format, uint32_t bytes)
-    : device_(device), serial_(0), format_(format), ring_(bytes, format.bits == 8 ? 0x80 : 0),
-      frames_(bytes / format.BlockAlign()),
-      step_((static_cast<uint64_t>(format.rate) << 32) / kDeviceRate) {}
+    : device_(device), serial_(0), format_(format), ring_(static_cast<uint8_t*>(std::calloc(bytes, 1))),
+      ringBytes_(bytes), frames_(bytes / format.BlockAlign()),
+      step_((static_cast<uint64_t>(format.rate) << 32) / kDeviceRate) {
+    if (!ring_) throw std::bad_alloc();
+    if (format.bits == 8) std::fill_n(ring_.get(), bytes, uint8_t{0x80});  // 8-bit silence
+}
 
 AudioBuffer::~AudioBuffer() { device_->Remove(this); }
 
 uint8_t* AudioBuffer::Lock(uint32_t offset, uint32_t bytes) {
-    if (offset > ring_.size() || bytes > ring_.size() - offset) return nullptr;
-    return ring_.data() + offset;
+    if (offset > ringBytes_ || bytes > ringBytes_ - offset) return nullptr;
+    return ring_.get() + offset;
 }
 
 bool AudioBuffer::Play(bool looping) {
@@ -217,7 +221,7 @@ bool AudioBuffer::Stop() {
 }
 
 bool AudioBuffer::SetPosition(uint32_t byteOffset) {
-    if (byteOffset >= ring_.size()) return false;
+    if (byteOffset >= ringBytes_) return false;
     std::lock_guard<std::mutex> lock(device_->impl_->mixMutex);
     cursor_.store(byteOffset / format_.BlockAlign(), std::memory_order_relaxed);
     fraction_.store(0, std::memory_order_relaxed);
@@ -238,7 +242,7 @@ bool AudioBuffer::SetVolume(int32_t hundredthsOfDb) {
 
 bool AudioBuffer::SetNotifications(const std::vector<uint32_t>& offsets, AudioSignal* signal, uint32_t bit) {
     for (uint32_t offset : offsets)
-        if (offset >= ring_.size()) return false;
+        if (offset >= ringBytes_) return false;
     std::lock_guard<std::mutex> lock(device_->impl_->mixMutex);
     if (playing_.load(std::memory_order_relaxed)) return false;
     notifyFrames_.clear();
@@ -325,10 +329,10 @@ void AudioBuffer::MixInto(int32_t* out, size_t frames) {
             }
         uint64_t endPos = static_cast<uint64_t>(event) << 32;
         switch (format_.bits * 10 + format_.channels) {
-            case 162: MixRun<16, 2>(ring_.data(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
-            case 161: MixRun<16, 1>(ring_.data(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
-            case 82: MixRun<8, 2>(ring_.data(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
-            default: MixRun<8, 1>(ring_.data(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
+            case 162: MixRun<16, 2>(ring_.get(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
+            case 161: MixRun<16, 1>(ring_.get(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
+            case 82: MixRun<8, 2>(ring_.get(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
+            default: MixRun<8, 1>(ring_.get(), frames_, looping, step_, gain, pos, endPos, out, done, frames); break;
         }
         if (pos < endPos) break;  // output full before the event
         // Every notification passed on the way (several when one output

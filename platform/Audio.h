@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,7 @@ public:
     AudioBuffer(const AudioBuffer&) = delete;
     AudioBuffer& operator=(const AudioBuffer&) = delete;
 
-    uint32_t Size() const { return static_cast<uint32_t>(ring_.size()); }
+    uint32_t Size() const { return ringBytes_; }
     // What the buffer plays, as its creator named it (a file name; may be empty).
     const std::string& Name() const { return name_; }
     // The buffer's number on its device, counted from 1 in the order of creation.
@@ -121,7 +123,14 @@ private:
     uint32_t serial_;
     std::string name_;
     AudioFormat format_;
-    std::vector<uint8_t> ring_;
+    struct FreeBytes {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    // Taken from calloc: a ring of a few hundred kilobytes comes cleared
+    // from the system, so a new buffer of 16-bit sound (silence is zero)
+    // costs no pass over its bytes, nor a page for a part never written.
+    std::unique_ptr<uint8_t[], FreeBytes> ring_;
+    uint32_t ringBytes_;
     uint32_t frames_;  // ring size in frames
     std::vector<uint32_t> notifyFrames_;
     AudioSignal* signal_ = nullptr;

@@ -26,6 +26,7 @@ namespace {
     X(Format, av_channel_layout_copy) \
     X(Format, av_channel_layout_uninit) \
     X(Format, av_find_best_stream) \
+    X(Format, av_find_input_format) \
     X(Format, av_frame_alloc) \
     X(Format, av_frame_free) \
     X(Format, av_packet_alloc) \
@@ -84,7 +85,10 @@ const FfmpegFunctions& Ff() {
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
 #include <iterator>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -98,15 +102,18 @@ namespace {
 void ClearAlpha(uint32_t* pixels, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen pixels a step: the loop's own work (and, in instrumented
-    // builds, its per-step bookkeeping) is a quarter of four a step.
+    // Sixty-four pixels a step: the loop's own work (and, in instrumented
+    // builds, its per-step bookkeeping, which outweighs the masking) is a
+    // sixteenth of four a step.
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 64 <= n; i += 64) {
         __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
-        _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), rgb));
-        _mm_storeu_si128(p + 1, _mm_and_si128(_mm_loadu_si128(p + 1), rgb));
-        _mm_storeu_si128(p + 2, _mm_and_si128(_mm_loadu_si128(p + 2), rgb));
-        _mm_storeu_si128(p + 3, _mm_and_si128(_mm_loadu_si128(p + 3), rgb));
+        for (int k = 0; k < 16; k += 4) {
+            _mm_storeu_si128(p + k, _mm_and_si128(_mm_loadu_si128(p + k), rgb));
+            _mm_storeu_si128(p + k + 1, _mm_and_si128(_mm_loadu_si128(p + k + 1), rgb));
+            _mm_storeu_si128(p + k + 2, _mm_and_si128(_mm_loadu_si128(p + k + 2), rgb));
+            _mm_storeu_si128(p + k + 3, _mm_and_si128(_mm_loadu_si128(p + k + 3), rgb));
+        }
     }
     for (; i + 4 <= n; i += 4) {
         __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
@@ -114,6 +121,15 @@ void ClearAlpha(uint32_t* pixels, size_t n) {
     }
 #endif
     for (; i < n; ++i) pixels[i] &= 0x00FFFFFF;
+}
+
+// Whether the file begins with an MPEG pack start code (00 00 01 BA), as
+// a program stream does.
+bool StartsWithPackHeader(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[4] = {};
+    in.read(head, sizeof head);
+    return in && head[0] == 0 && head[1] == 0 && head[2] == 1 && static_cast<unsigned char>(head[3]) == 0xBA;
 }
 
 // The file's one demuxer, read by the picture's and the sound's tracks: a
@@ -126,7 +142,15 @@ struct Demuxer {
     bool ended = false;  // no packet left (or a read error)
 
     bool Open(const std::filesystem::path& path) {
-        if (Ff().avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+        // A file that starts with a pack header is read as the MPEG program
+        // stream the game's movies are, without first asking each of
+        // FFmpeg's few hundred demuxers what it makes of the bytes (a third
+        // of the opening of a short movie); should that demuxer refuse it,
+        // every format is tried, as for any other file.
+        static const AVInputFormat* const programStream = Ff().av_find_input_format("mpeg");
+        const bool opened = programStream && StartsWithPackHeader(path) &&
+                            Ff().avformat_open_input(&format, path.c_str(), programStream, nullptr) >= 0;
+        if (!opened && Ff().avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
         if (Ff().avformat_find_stream_info(format, nullptr) < 0) return false;
         packet = Ff().av_packet_alloc();
         return packet != nullptr;
@@ -260,6 +284,22 @@ struct Track {
     }
 };
 
+// The picture scaler of the last movie closed, kept for the next one: a
+// movie of the same size and pixel format takes it over as it is (making
+// one is a good part of starting a short movie), any other remakes it.
+std::mutex gSpareScalerMutex;
+SwsContext* gSpareScaler = nullptr;
+
+SwsContext* TakeSpareScaler() {
+    std::lock_guard<std::mutex> lock(gSpareScalerMutex);
+    return std::exchange(gSpareScaler, nullptr);
+}
+
+void KeepSpareScaler(SwsContext* scale) {
+    std::lock_guard<std::mutex> lock(gSpareScalerMutex);
+    Ff().sws_freeContext(std::exchange(gSpareScaler, scale));
+}
+
 constexpr uint32_t kRingFrames = 44100;     // one second of sound
 constexpr uint32_t kAheadFrames = 22050;    // kept decoded ahead of the cursor
 constexpr uint32_t kMixSpan = 4096;         // never written this close behind the cursor
@@ -281,6 +321,15 @@ struct Movie::Impl {
     // handed out, so it is left unfilled when made.
     std::unique_ptr<uint32_t[]> picture;
     size_t pictureSize = 0;
+    // For a width that is not a multiple of sixteen: the scaler's rows,
+    // sixteen pixels apart. Its fast converters write whole groups of
+    // sixteen pixels: into rows of the picture's own width they would leave
+    // the last pixels of every row unwritten (a width that is not a
+    // multiple of eight) or write eight pixels past the end of the last row
+    // (one that is a multiple of eight but not of sixteen). Here every group
+    // has room; the rows are copied over.
+    std::unique_ptr<uint32_t[]> padded;
+    int paddedWidth = 0;
     bool havePicture = false;
     bool pendingFrame = false;  // video.frame holds a decoded frame not yet shown
 
@@ -297,11 +346,12 @@ struct Movie::Impl {
     uint64_t played = 0;   // frames the cursor has passed
     uint32_t lastCursor = 0;
     std::vector<int16_t> pending;  // resampled sound not yet written
+    std::vector<int16_t> resampled;  // the resampler's output, reused from piece to piece
 
     ~Impl() {
         delete ring;
         if (!Ff().loaded) return;  // nothing was made
-        Ff().sws_freeContext(scale);
+        if (scale) KeepSpareScaler(scale);
         Ff().swr_free(&resample);
         Ff().av_channel_layout_uninit(&resampleLayout);
     }
@@ -309,12 +359,22 @@ struct Movie::Impl {
     void ShowFrame() {
         AVFrame* f = video.frame;
         if (f->width != width || f->height != height) return;
+        if (!scale) scale = TakeSpareScaler();
         scale = Ff().sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scale) return;
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(picture.get()), nullptr, nullptr, nullptr};
-        int pitch[4] = {width * 4, 0, 0, 0};
-        Ff().sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch);
+        if (width % 16 != 0 && !padded) {
+            paddedWidth = (width + 15) & ~15;
+            padded = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(paddedWidth) * height);
+        }
+        uint32_t* into = padded ? padded.get() : picture.get();
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(into), nullptr, nullptr, nullptr};
+        int pitch[4] = {(padded ? paddedWidth : width) * 4, 0, 0, 0};
+        if (Ff().sws_scale(scale, f->data, f->linesize, 0, f->height, dst, pitch) != height) return;
+        if (padded)
+            for (int y = 0; y < height; ++y)
+                std::copy_n(padded.get() + static_cast<size_t>(y) * paddedWidth, width,
+                            picture.get() + static_cast<size_t>(y) * width);
         ClearAlpha(picture.get(), pictureSize);
         havePicture = true;
     }
@@ -336,10 +396,10 @@ struct Movie::Impl {
     void Resample(const uint8_t** in, int count) {
         int room = Ff().swr_get_out_samples(resample, count);
         if (room <= 0) return;
-        std::vector<int16_t> out(static_cast<size_t>(room) * 2);
-        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data())};
+        if (resampled.size() < static_cast<size_t>(room) * 2) resampled.resize(static_cast<size_t>(room) * 2);
+        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(resampled.data())};
         int got = Ff().swr_convert(resample, dst, room, in, count);
-        if (got > 0) pending.insert(pending.end(), out.begin(), out.begin() + static_cast<size_t>(got) * 2);
+        if (got > 0) pending.insert(pending.end(), resampled.begin(), resampled.begin() + static_cast<size_t>(got) * 2);
     }
 
     // A resampler for the frame's channel layout, sample format and rate. A

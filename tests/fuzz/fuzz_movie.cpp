@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     platform::SetClock(100000);
     gSceneManager->mode = GameMode::OpeningMovie;
-    std::vector<int16_t> mixed(1764 * 2);
+    static std::vector<int16_t> mixed(1764 * 2);
     {
         MoviePlayer player(game.window, nullptr, "movie.mpg", 0);
         // The first update opens the movie before anything else: opened

@@ -219,3 +219,47 @@ TEST_F(MovieTest, DeletingWhilePlayingClosesTheMovie) {
     delete player;  // nothing left running
     EXPECT_EQ(gSceneManager->mode, GameMode::OpeningMovie);
 }
+
+namespace {
+uint32_t Green(int) { return 0x0020C020; }
+}  // namespace
+
+// Movies of different sizes one after the other, each closed before the
+// next opens: every one shows its own picture at its own size, to the last
+// pixel of every row where the width is not a multiple of eight (and not
+// past it where it is one of eight but not of sixteen).
+TEST_F(MovieTest, MoviesOfDifferentSizesEachShowTheirOwnPicture) {
+    tooling::MovieLayout small;
+    small.width = 98;  // neither a multiple of eight nor of the alpha loop's steps
+    small.height = 62;
+    small.frames = 3;
+    small.toneHz = 0;
+    small.colour = Green;
+    ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "small.mpg").string(), small));
+    tooling::MovieLayout eights = small;
+    eights.width = 104;
+    ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "eights.mpg").string(), eights));
+    struct Case {
+        const char* name;
+        int width, height;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{"opening.mpg", 160, 120, 0x00C02020u}, Case{"small.mpg", 98, 62, 0x0020C020u},
+                          Case{"eights.mpg", 104, 62, 0x0020C020u}, Case{"opening.mpg", 160, 120, 0x00C02020u},
+                          Case{"opening.mpg", 160, 120, 0x00C02020u}}) {
+        SCOPED_TRACE(c.name);
+        platform::Movie movie(game.Game() / c.name);
+        ASSERT_TRUE(movie.IsOpen());
+        ASSERT_EQ(movie.Width(), c.width);
+        ASSERT_EQ(movie.Height(), c.height);
+        movie.Play(0, nullptr);
+        const uint32_t* picture = movie.Update();
+        ASSERT_NE(picture, nullptr);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x : {0, c.width - 2, c.width - 1}) {
+                const uint32_t got = picture[y * c.width + x];
+                ASSERT_TRUE(Near(got, c.colour)) << x << "," << y << ": " << std::hex << got;
+            }
+        }
+    }
+}
