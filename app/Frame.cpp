@@ -26,6 +26,7 @@
 #include "sequences/TrailerScene.h"
 #include "sound/MoviePlayer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -163,6 +164,10 @@ void Dispatch(SceneManager& sm) {
     }
 }
 
+// The longest sleep of an idle frame: what the loop notices without input
+// (a later copy of the program knocking, a quit signal) is seen this often.
+constexpr uint32_t kLongestIdleSleepMs = 100;
+
 // The frame may go on only while the manager exists and nobody asked for the
 // window to be destroyed (a quit choice inside the handler).
 bool FrameMayContinue() { return gSceneManager != nullptr && !platform::IsDestroyRequested(); }
@@ -244,7 +249,13 @@ bool SceneManager::PaceFrame() {
     if (plan.composeScene) e->ComposeScene();
     if (plan.drawMessageWindow) e->DrawMessageWindow();
     if (plan.runWindowButton) e->RunWindowButton(e->windowButtonHover);
-    if (plan.sleepMs) platform::SleepMs(plan.sleepMs);
+    if (plan.sleepMs) {
+        // A frame whose next one need not come before a known time unless
+        // the player acts sleeps until then, waking for input at once.
+        const uint32_t idleMs = plan.drawMessageWindow ? e->IdleMsAfterWindowPass() : 0;
+        if (idleMs > plan.sleepMs) platform::SleepUntilInput(std::min(idleMs, kLongestIdleSleepMs), plan.sleepMs);
+        else platform::SleepMs(plan.sleepMs);
+    }
     if (hwnd) {
         Rect32 r{dirtyRect.left, dirtyRect.top, dirtyRect.right, dirtyRect.bottom};
         platform::InvalidateRect(hwnd, &r);

@@ -84,6 +84,8 @@ public:
     // false when none is waiting. May request the window's destruction.
     virtual bool NextEvent(Message& out) = 0;
     virtual void ScreenSize(int& width, int& height) = 0;
+    // The display's refresh rate in Hz, 0 when unknown.
+    virtual int RefreshRate() = 0;
     // The window frame's widths around the client area.
     virtual void FrameMetrics(int& left, int& top, int& right, int& bottom) = 0;
     virtual int CaptionHeight() = 0;
@@ -121,6 +123,9 @@ public:
     virtual ~ClockBackend() = default;
     virtual uint32_t Now() = 0;
     virtual void Sleep(uint32_t ms) = 0;
+    // Sleeps up to ms, ending as soon as input may have come; where input
+    // cannot be watched for, sleeps unwatchedMs instead.
+    virtual void SleepUntilInput(uint32_t ms, uint32_t unwatchedMs) = 0;
 };
 
 class TimerBackend {

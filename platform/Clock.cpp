@@ -11,4 +11,9 @@ void SleepMs(uint32_t ms) {
     CurrentBackend().clock.Sleep(ms);
 }
 
+void SleepUntilInput(uint32_t ms, uint32_t unwatchedMs) {
+    if (ms == 0 && unwatchedMs == 0) return;
+    CurrentBackend().clock.SleepUntilInput(ms, unwatchedMs);
+}
+
 }  // namespace platform

@@ -18,4 +18,11 @@ void AdvanceClock(uint32_t ms);
 // the recorder and the tests advance the clock themselves.
 void SleepMs(uint32_t ms);
 
+// For a frame after which nothing on screen changes for ms milliseconds
+// unless the player acts: sleeps up to ms, ending as soon as input may have
+// come, so that it acts as soon as after a plain sleep or sooner. Where the
+// back-end cannot watch for input it sleeps unwatchedMs (the ordinary
+// pacing) instead. In the headless back-end it returns at once.
+void SleepUntilInput(uint32_t ms, uint32_t unwatchedMs);
+
 }  // namespace platform

@@ -389,6 +389,11 @@ bool IsKeyDown(int key) { return key > kKeyNone && key < kKeyCount && gKeys[key]
 
 void GetScreenSize(int& width, int& height) { CurrentBackend().window.ScreenSize(width, height); }
 
+uint32_t DisplayRefreshMs() {
+    const int hz = Native().RefreshRate();
+    return hz > 0 ? static_cast<uint32_t>(1000 / hz) : 16;
+}
+
 int CaptionHeight() { return Native().CaptionHeight(); }
 
 void AdjustWindowSize(int clientWidth, int clientHeight, int& width, int& height) {

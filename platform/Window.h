@@ -181,6 +181,10 @@ bool IsKeyDown(int key);
 
 // Placement.
 void GetScreenSize(int& width, int& height);
+// The time between two refreshes of the display, in whole milliseconds
+// rounded down (16 at 60 Hz), so that a picture made this often is never
+// made less often than the display shows one; 16 when the rate is unknown.
+uint32_t DisplayRefreshMs();
 int CaptionHeight();
 // The outer window size for a client area of width x height.
 void AdjustWindowSize(int clientWidth, int clientHeight, int& width, int& height);

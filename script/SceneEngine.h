@@ -212,6 +212,14 @@ public:
     bool ComposeScene();
     bool DrawMessageWindow();
     bool RunWindowButton(uint8_t hover);
+    // After the message-window pass of this frame, at a click wait whose
+    // only drawing is the icon: for how many milliseconds from now the next
+    // frame need not come unless the player acts. While the icon's parts
+    // rest until the next is due, the passes would draw exactly what this
+    // one left on the back surface; while it fades, what they draw follows
+    // the clock alone, and a display shows no more of it than one picture
+    // per refresh. 0 when the next frame comes at the usual pace.
+    uint32_t IdleMsAfterWindowPass() const;
 
     // The screen quake's offset in pixels for a screen row (0-599).
     int16_t QuakeOffset(int line);

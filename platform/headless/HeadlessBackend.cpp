@@ -135,6 +135,7 @@ public:
         width = gScreenWidth;
         height = gScreenHeight;
     }
+    int RefreshRate() override { return 60; }
     void FrameMetrics(int& left, int& top, int& right, int& bottom) override {
         left = right = bottom = kBorder;
         top = kBorder + kCaption;
@@ -181,6 +182,7 @@ public:
     uint32_t Now() override { return gClock.load(std::memory_order_relaxed); }
     // The recorder and the tests advance the clock themselves.
     void Sleep(uint32_t) override {}
+    void SleepUntilInput(uint32_t, uint32_t) override {}
 };
 
 class ManualTimers final : public TimerService {

@@ -66,13 +66,12 @@ PumpPolicy& DisplayPumpPolicy() {
 
 void SetDisplayWatchThread() { gWatchThread = std::this_thread::get_id(); }
 
-void SleepWatchingDisplay(uint32_t ms) {
-    PumpPolicy& policy = DisplayPumpPolicy();
-    const int fd = policy.DisplayFd();
-    if (fd < 0 || std::this_thread::get_id() != gWatchThread) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return;
-    }
+namespace {
+
+bool CanWatch(int fd) { return fd >= 0 && std::this_thread::get_id() == gWatchThread; }
+
+// The sleep on the socket; with stopOnData it ends once data came.
+void SleepOnSocket(int fd, uint32_t ms, bool stopOnData) {
     using clock = std::chrono::steady_clock;
     const clock::time_point deadline = clock::now() + std::chrono::milliseconds(ms);
     bool readable = false, watched = true;
@@ -91,13 +90,32 @@ void SleepWatchingDisplay(uint32_t ms) {
         const int r = ppoll(&p, 1, &ts, nullptr);
         if (r > 0) {
             readable = true;  // also an error or a hang-up, which the pump reports
+            if (stopOnData) break;
         } else if (r == 0) {
             break;  // the whole time went by
         } else if (errno != EINTR) {
             watched = false;
         }
     }
-    if (watched || readable) policy.NoteWatchedSleep(DisplayWatchNowMs(), readable);
+    if (watched || readable) DisplayPumpPolicy().NoteWatchedSleep(DisplayWatchNowMs(), readable);
+}
+
+}  // namespace
+
+void SleepWatchingDisplay(uint32_t ms) {
+    const int fd = DisplayPumpPolicy().DisplayFd();
+    if (!CanWatch(fd)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    SleepOnSocket(fd, ms, false);
+}
+
+bool SleepUntilDisplayData(uint32_t ms) {
+    const int fd = DisplayPumpPolicy().DisplayFd();
+    if (!CanWatch(fd)) return false;
+    SleepOnSocket(fd, ms, true);
+    return true;
 }
 
 }  // namespace platform::sdl

@@ -60,6 +60,11 @@ PumpPolicy& DisplayPumpPolicy();
 // tells the policy what it saw.
 void SleepWatchingDisplay(uint32_t ms);
 
+// Like SleepWatchingDisplay, but ends as soon as data came on the socket (the
+// next look then pumps it). False, having not slept, where the calling
+// thread cannot watch a socket.
+bool SleepUntilDisplayData(uint32_t ms);
+
 // The millisecond clock the policy's times come from (monotonic).
 uint32_t DisplayWatchNowMs();
 

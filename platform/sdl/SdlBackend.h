@@ -18,6 +18,7 @@ public:
     void Present(Window& w, const Rect32* rects, int count, bool whole) override;
     bool NextEvent(Message& out) override;
     void ScreenSize(int& width, int& height) override;
+    int RefreshRate() override;
     void FrameMetrics(int& left, int& top, int& right, int& bottom) override;
     int CaptionHeight() override {
         int l, t, r, b;
@@ -46,6 +47,7 @@ class SdlClock final : public ClockBackend {
 public:
     uint32_t Now() override;
     void Sleep(uint32_t ms) override;
+    void SleepUntilInput(uint32_t ms, uint32_t unwatchedMs) override;
 };
 
 // The timer table with a thread that runs each timer as it falls due.

@@ -33,6 +33,10 @@ uint32_t SdlClock::Now() { return MonotonicMs(); }
 
 void SdlClock::Sleep(uint32_t ms) { SleepWatchingDisplay(ms); }
 
+void SdlClock::SleepUntilInput(uint32_t ms, uint32_t unwatchedMs) {
+    if (!SleepUntilDisplayData(ms)) SleepWatchingDisplay(unwatchedMs);
+}
+
 ThreadTimers::~ThreadTimers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);

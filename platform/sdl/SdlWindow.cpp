@@ -470,6 +470,16 @@ void SdlWindow::ScreenSize(int& width, int& height) {
     }
 }
 
+int SdlWindow::RefreshRate() {
+    if (!gVideo) return 0;
+    // SDL keeps the displays' modes: no request goes to the display server.
+    Window* w = MainWindow();
+    const int display = w && w->native ? SDL_GetWindowDisplayIndex(NativeOf(*w)->window) : 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void SdlWindow::FrameMetrics(int& left, int& top, int& right, int& bottom) {
     Sent();
     left = top = right = bottom = 0;

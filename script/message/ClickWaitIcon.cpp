@@ -35,6 +35,14 @@ void StepClickWaitIcon(const ClickIconState& s, uint32_t now, ClickIconDrawer& d
     }
 }
 
+uint32_t ClickIconQuietMs(const ClickIconState& s, uint32_t now) {
+    if (*s.fading || *s.frame >= kClickIconParts) return 0;
+    for (uint32_t i = 0; i < *s.frame; ++i)
+        if (s.levels[i] != 254) return 0;
+    const uint32_t elapsed = now - *s.time;
+    return elapsed > 80 ? 0 : 81 - elapsed;
+}
+
 int NotebookPulseLevel(uint32_t elapsed) {
     uint64_t t = static_cast<uint64_t>(elapsed) * 180 / 400;
     if (t >= 180) return -1;

@@ -23,6 +23,13 @@ public:
 
 // One frame of the icon at the clock value now.
 void StepClickWaitIcon(const ClickIconState& s, uint32_t now, ClickIconDrawer& drawer);
+// After a step at now: for how many milliseconds from now every further
+// step adds the same parts at the same levels, because no part is still
+// rising, the fade has not begun and the next part is not yet due (it
+// comes once more than 80 ms passed since the last one). 0 when the next
+// step may differ. The step just made may still differ from the one before
+// (a part reaching its full level in it).
+uint32_t ClickIconQuietMs(const ClickIconState& s, uint32_t now);
 // A text is complete: frame 0, all levels 0, no fading, timer := now.
 void RestartClickIcon(const ClickIconState& s, uint32_t now);
 

@@ -8,6 +8,7 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/transitions/Transition.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "resource/SystemData.h"
 #include "script/message/ClickWaitIcon.h"
 #include "script/message/MessageDrawOps.h"
@@ -139,6 +140,13 @@ struct IconCalls {
             if (a.part != b.part || a.stretched != b.stretched || !SameIconPartLevels(a.part, a.level, b.level))
                 return false;
         }
+        return true;
+    }
+    // Every part added at the level it settles at (254, plain blend).
+    bool AllAtRest() const {
+        if (full) return false;
+        for (int i = 0; i < count; ++i)
+            if (calls[i].level != 254 || calls[i].stretched) return false;
         return true;
     }
     void Draw() const {
@@ -421,6 +429,9 @@ void KeepFadeArea(FadeAreas& f, int level) {
     ++f.kept;
 }
 
+// What IdleMsAfterWindowPass answers: set by the pass of this frame.
+uint32_t gIdleMs = 0;
+
 // True when it did the pass.
 bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
     IconOnlyPass& m = gIconOnlyPass;
@@ -429,8 +440,10 @@ bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
         WrittenAfter(m.icon, m.end))
         return false;
     BackSurfaceIconDrawer drawer(false);
-    StepClickWaitIcon(IconState(e), platform::TimeGetTime(), drawer);
-    if (!drawer.recorded.SamePixels(m.calls)) {
+    const uint32_t now = platform::TimeGetTime();
+    StepClickWaitIcon(IconState(e), now, drawer);
+    const bool drawn = !drawer.recorded.SamePixels(m.calls);
+    if (drawn) {
         const int level = FadeLevel(drawer.recorded);
         FadeAreas* areas = level > 0 ? CurrentFadeAreas() : nullptr;
         // After a fade step the back surface differs from the body only
@@ -445,6 +458,13 @@ bool DrawIconOnlyPass(SceneEngine& e, bool eligible) {
         m.calls = drawer.recorded;
     }
     m.end = Surface::WriteClock();
+    // In the fade the icon's level is a function of the clock alone: a frame
+    // sooner than the display's next picture would show nothing more of it.
+    // When the back surface already held this step and it added every part
+    // at its resting level, the next steps add the same until the next part
+    // is due.
+    if (*IconState(e).fading) gIdleMs = platform::DisplayRefreshMs();
+    else if (!drawn && drawer.recorded.AllAtRest()) gIdleMs = ClickIconQuietMs(IconState(e), now);
     return true;
 }
 
@@ -534,7 +554,10 @@ bool SceneEngine::WindowPassCopiesScene() const {
     return mode == GameMode::Message && windowStyle == 0 && windowHidden;
 }
 
+uint32_t SceneEngine::IdleMsAfterWindowPass() const { return gIdleMs; }
+
 bool SceneEngine::DrawMessageWindow() {
+    gIdleMs = 0;
     if (!gSceneManager) return true;
     // The compositor's scene counts for this one pass only.
     struct ComposedForThisPass {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,6 +127,65 @@ TEST(DisplayWatch, TheSleepLastsItsTimeAndNotesWhetherDataCame) {
         EXPECT_EQ(pumps(), data);
     }
     p.SetDisplayFd(-1);
+    close(sv[0]);
+    close(sv[1]);
+}
+
+// The sleep of a quiet frame ends once data comes on the socket (data that
+// was there at its start, or came while it slept), and the next look pumps
+// it; without data it lasts its time. Off the watching thread, or without a
+// socket, it does not sleep and says so.
+TEST(DisplayWatch, TheSleepUntilDataEndsWhenDataComes) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    PumpPolicy& p = platform::sdl::DisplayPumpPolicy();
+    p.SetDisplayFd(sv[0]);
+    platform::sdl::SetDisplayWatchThread();
+    auto pumps = [&] {
+        const uint32_t now = platform::sdl::DisplayWatchNowMs();
+        const bool pump = p.ShouldPump(now, [] { return false; });
+        if (pump) p.NotePumped(now);
+        return pump;
+    };
+    auto drain = [&] {
+        char buffer[16];
+        ASSERT_GT(read(sv[0], buffer, sizeof buffer), 0);
+    };
+    ASSERT_TRUE(pumps());
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+
+    auto start = steady_clock::now();
+    EXPECT_TRUE(platform::sdl::SleepUntilDisplayData(20));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(20));
+    EXPECT_FALSE(pumps());
+
+    // Far shorter than the 10 s asked for, however busy the machine.
+    ASSERT_EQ(write(sv[1], "x", 1), 1);
+    start = steady_clock::now();
+    EXPECT_TRUE(platform::sdl::SleepUntilDisplayData(10000));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(5000));
+    EXPECT_TRUE(pumps());
+    drain();
+
+    std::thread writer([&] {
+        std::this_thread::sleep_for(milliseconds(30));
+        EXPECT_EQ(write(sv[1], "y", 1), 1);
+    });
+    start = steady_clock::now();
+    EXPECT_TRUE(platform::sdl::SleepUntilDisplayData(10000));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(30));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(5000));
+    writer.join();
+    EXPECT_TRUE(pumps());
+    drain();
+
+    bool slept = true;
+    std::thread other([&] { slept = platform::sdl::SleepUntilDisplayData(10000); });
+    other.join();
+    EXPECT_FALSE(slept);
+    p.SetDisplayFd(-1);
+    EXPECT_FALSE(platform::sdl::SleepUntilDisplayData(10000));
     close(sv[0]);
     close(sv[1]);
 }

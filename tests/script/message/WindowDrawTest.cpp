@@ -8,6 +8,7 @@
 #include "graphics/Trig.h"
 #include "script/message/MessageRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -95,6 +96,78 @@ TEST(ClickWaitIcon, PartsAppearEvery80MsAndFadeOverASecond) {
     EXPECT_EQ(fading, 0);
     EXPECT_EQ(frame, 0u);
     EXPECT_EQ(time, now);
+}
+
+// Over two whole cycles at frames 7 ms apart: after each step, the steps at
+// every later time within its quiet time add exactly the parts that rest at
+// 254, as the step right after it does, and the step at the end of the quiet
+// time is the one where the next part appears. Quiet steps are the waits
+// before each of the eight parts (81 ms after the last one or the restart)
+// once the parts shown have settled; never a rising part or the fade.
+TEST(ClickWaitIcon, QuietWhileThePartsRestUntilTheNextIsDue) {
+    uint32_t time = 0, frame = 0;
+    int16_t levels[kClickIconParts] = {};
+    uint8_t fading = 0;
+    ClickIconState s{&time, &frame, levels, &fading};
+    uint32_t now = 7000;
+    RestartClickIcon(s, now);
+    int quietSteps = 0, fadeSteps = 0;
+    for (int step = 0; step < 2 * 1800 / 7; ++step) {
+        now += 7;
+        RecordingIconDrawer d;
+        StepClickWaitIcon(s, now, d);
+        const uint32_t quiet = ClickIconQuietMs(s, now);
+        if (fading) {
+            ++fadeSteps;
+            EXPECT_EQ(quiet, 0u) << now;
+        }
+        bool rising = false;
+        for (uint32_t i = 0; i < frame; ++i) rising = rising || levels[i] != 254;
+        if (rising) {
+            EXPECT_EQ(quiet, 0u) << now;
+        }
+        if (quiet == 0) continue;
+        ++quietSteps;
+        EXPECT_EQ(quiet, 81 - (now - time)) << now;
+        for (uint32_t later : {1u, quiet / 2, quiet - 1}) {
+            uint32_t t2 = time, f2 = frame;
+            int16_t l2[kClickIconParts];
+            std::copy(levels, levels + kClickIconParts, l2);
+            uint8_t fading2 = fading;
+            ClickIconState copy{&t2, &f2, l2, &fading2};
+            RecordingIconDrawer next;
+            StepClickWaitIcon(copy, now + later, next);
+            ASSERT_EQ(next.draws.size(), frame) << now << "+" << later;
+            for (const auto& draw : next.draws) {
+                EXPECT_EQ(draw.level, 254);
+                EXPECT_FALSE(draw.stretched);
+            }
+            EXPECT_EQ(f2, frame);
+        }
+        uint32_t t2 = time, f2 = frame;
+        int16_t l2[kClickIconParts];
+        std::copy(levels, levels + kClickIconParts, l2);
+        uint8_t fading2 = fading;
+        ClickIconState copy{&t2, &f2, l2, &fading2};
+        RecordingIconDrawer due;
+        StepClickWaitIcon(copy, now + quiet, due);
+        EXPECT_EQ(f2, frame + 1) << now;
+    }
+    EXPECT_GT(quietSteps, 2 * 8 * 4);  // about 6 of each 12 frames before a part
+    EXPECT_GT(fadeSteps, 200);
+
+    // A level a damaged save left (never one a step makes) is not at rest.
+    RestartClickIcon(s, now);
+    frame = 2;
+    levels[0] = 254;
+    levels[1] = 300;
+    EXPECT_EQ(ClickIconQuietMs(s, now), 0u);
+    levels[1] = 254;
+    EXPECT_EQ(ClickIconQuietMs(s, now + 30), 51u);
+    EXPECT_EQ(ClickIconQuietMs(s, now + 80), 1u);
+    EXPECT_EQ(ClickIconQuietMs(s, now + 81), 0u);
+    frame = kClickIconParts + 1;
+    EXPECT_EQ(ClickIconQuietMs(s, now), 0u);
 }
 
 TEST(NotebookPulse, LastsFourHundredMsAndPeaksAt254) {
@@ -341,20 +414,34 @@ TEST_F(WindowDraw, AClickWaitPassRedrawsTheIconOnlyWhenItsPartsChange) {
     engine->RestartClickWaitIcon();
     for (int parts = 1; parts <= 3; ++parts) {
         Advance(81);
-        // The new part starts bright and settles at 254 within five passes.
-        for (int pass = 0; pass < 5; ++pass) engine->DrawMessageWindow();
+        // The new part starts bright and settles at 254 within five passes,
+        // each of which draws, so the next pass may draw again.
+        for (int pass = 0; pass < 5; ++pass) {
+            engine->DrawMessageWindow();
+            EXPECT_EQ(engine->IdleMsAfterWindowPass(), 0u) << parts << " " << pass;
+        }
         expectIcon(parts);
+        // A pass that draws nothing is quiet until the next part is due.
         for (int pass = 0; pass < 3; ++pass) {
             const uint64_t before = Surface::WriteClock();
             engine->DrawMessageWindow();
             EXPECT_LE(back->GetSurface()->LastWrite(), before) << parts;
+            EXPECT_EQ(engine->IdleMsAfterWindowPass(), 81u - 10u * pass) << parts << " " << pass;
+            Advance(10);
         }
         expectIcon(parts);
     }
     // The icon's area written from outside: the next pass draws it again.
     back->FillRect(650, 530, 100, 70, 0xFFFFFF);
     engine->DrawMessageWindow();
+    EXPECT_EQ(engine->IdleMsAfterWindowPass(), 0u);
     expectIcon(3);
+    engine->DrawMessageWindow();
+    EXPECT_GT(engine->IdleMsAfterWindowPass(), 0u);
+    // A window button under the pointer: the passes draw its hover.
+    engine->windowButtonHover = 1;
+    engine->DrawMessageWindow();
+    EXPECT_EQ(engine->IdleMsAfterWindowPass(), 0u);
 }
 
 // The icon's fade adds all eight parts at one level that falls over a
@@ -408,8 +495,12 @@ TEST_F(WindowDraw, TheIconsFadeGivesTheBlendsPixelsAtALevelSeenBefore) {
         toTheFade();
         fadeAt(300);
         expectIcon(body, 179);
+        // In the fade, the next frame is due one display refresh later (the
+        // headless display's 60 Hz): its picture follows the clock alone.
+        EXPECT_EQ(engine->IdleMsAfterWindowPass(), 16u);
         fadeAt(200);
         expectIcon(body, 128);
+        EXPECT_EQ(engine->IdleMsAfterWindowPass(), 16u);
         fadeAt(600);  // over: the next cycle starts with no part
         engine->DrawMessageWindow();
     }
