@@ -42,11 +42,20 @@ public:
     std::vector<D> draws;
 };
 
+// The fields a click-wait mark keeps, zeroed, and the state that points at them.
+struct IconFields {
+    struct Fields {
+        uint32_t time = 0, frame = 0;
+        int16_t levels[kClickIconParts] = {};
+        uint8_t fading = 0;
+    } fields;
+    ClickIconState state{&fields.time, &fields.frame, fields.levels, &fields.fading};
+};
+
 TEST(ClickWaitIcon, PartsAppearEvery80MsAndFadeOverASecond) {
-    uint32_t time = 0, frame = 0;
-    int16_t levels[kClickIconParts] = {};
-    uint8_t fading = 0;
-    ClickIconState s{&time, &frame, levels, &fading};
+    IconFields icon;
+    auto& [time, frame, levels, fading] = icon.fields;
+    ClickIconState& s = icon.state;
     uint32_t now = 5000;
     RestartClickIcon(s, now);
 
@@ -105,10 +114,9 @@ TEST(ClickWaitIcon, PartsAppearEvery80MsAndFadeOverASecond) {
 // before each of the eight parts (81 ms after the last one or the restart)
 // once the parts shown have settled; never a rising part or the fade.
 TEST(ClickWaitIcon, QuietWhileThePartsRestUntilTheNextIsDue) {
-    uint32_t time = 0, frame = 0;
-    int16_t levels[kClickIconParts] = {};
-    uint8_t fading = 0;
-    ClickIconState s{&time, &frame, levels, &fading};
+    IconFields icon;
+    auto& [time, frame, levels, fading] = icon.fields;
+    ClickIconState& s = icon.state;
     uint32_t now = 7000;
     RestartClickIcon(s, now);
     int quietSteps = 0, fadeSteps = 0;
