@@ -168,11 +168,13 @@ TEST(DisplayWatch, TheSleepUntilDataEndsWhenDataComes) {
     EXPECT_TRUE(pumps());
     drain();
 
+    // The clock starts before the writer's 30 ms do, so the data cannot
+    // come sooner than 30 ms after it.
+    start = steady_clock::now();
     std::thread writer([&] {
         std::this_thread::sleep_for(milliseconds(30));
         EXPECT_EQ(write(sv[1], "y", 1), 1);
     });
-    start = steady_clock::now();
     EXPECT_TRUE(platform::sdl::SleepUntilDisplayData(10000));
     EXPECT_GE(steady_clock::now() - start, milliseconds(30));
     EXPECT_LT(steady_clock::now() - start, milliseconds(5000));
