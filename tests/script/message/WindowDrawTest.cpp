@@ -50,6 +50,11 @@ struct IconFields {
         uint8_t fading = 0;
     } fields;
     ClickIconState state{&fields.time, &fields.frame, fields.levels, &fields.fading};
+    IconFields() = default;
+    // A copy of other fields, with a state of its own that points at them.
+    explicit IconFields(const Fields& from) : fields(from) {}
+    IconFields(const IconFields&) = delete;
+    IconFields& operator=(const IconFields&) = delete;
 };
 
 TEST(ClickWaitIcon, PartsAppearEvery80MsAndFadeOverASecond) {
@@ -138,28 +143,20 @@ TEST(ClickWaitIcon, QuietWhileThePartsRestUntilTheNextIsDue) {
         ++quietSteps;
         EXPECT_EQ(quiet, 81 - (now - time)) << now;
         for (uint32_t later : {1u, quiet / 2, quiet - 1}) {
-            uint32_t t2 = time, f2 = frame;
-            int16_t l2[kClickIconParts];
-            std::copy(levels, levels + kClickIconParts, l2);
-            uint8_t fading2 = fading;
-            ClickIconState copy{&t2, &f2, l2, &fading2};
+            IconFields copy(icon.fields);
             RecordingIconDrawer next;
-            StepClickWaitIcon(copy, now + later, next);
+            StepClickWaitIcon(copy.state, now + later, next);
             ASSERT_EQ(next.draws.size(), frame) << now << "+" << later;
             for (const auto& draw : next.draws) {
                 EXPECT_EQ(draw.level, 254);
                 EXPECT_FALSE(draw.stretched);
             }
-            EXPECT_EQ(f2, frame);
+            EXPECT_EQ(copy.fields.frame, frame);
         }
-        uint32_t t2 = time, f2 = frame;
-        int16_t l2[kClickIconParts];
-        std::copy(levels, levels + kClickIconParts, l2);
-        uint8_t fading2 = fading;
-        ClickIconState copy{&t2, &f2, l2, &fading2};
+        IconFields copy(icon.fields);
         RecordingIconDrawer due;
-        StepClickWaitIcon(copy, now + quiet, due);
-        EXPECT_EQ(f2, frame + 1) << now;
+        StepClickWaitIcon(copy.state, now + quiet, due);
+        EXPECT_EQ(copy.fields.frame, frame + 1) << now;
     }
     EXPECT_GT(quietSteps, 2 * 8 * 4);  // about 6 of each 12 frames before a part
     EXPECT_GT(fadeSteps, 200);
