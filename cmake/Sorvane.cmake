@@ -55,7 +55,8 @@ function(sorvane_target_flags target)
   if(SORVANE_FUZZ)
     # Coverage instrumentation for everything the fuzz targets call; only the
     # fuzz programs themselves link libFuzzer's driver.
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link
+                           -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/coverage-ignorelist.txt)
   endif()
 endfunction()
 
