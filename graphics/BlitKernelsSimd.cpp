@@ -18,7 +18,6 @@ namespace {
 
 struct Sse2 {
     using V = __m128i;
-    static constexpr int kLanes = 4;
     static V Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 };

@@ -66,8 +66,8 @@ constexpr Cell CellOf(const Rect32& r) { return {r.left, r.top, r.right - r.left
 constexpr Cell kHeading = {0, 0, 180, 50};
 constexpr Cell kSubHeading = {180, 0, 186, 16};
 constexpr Cell kDefaultsGlow = {180, 16, 124, 32};
-constexpr Cell kButtonHover[3] = {{180, 16, 124, 32}, {0, 50, 88, 38}, {0, 88, 88, 38}};
-constexpr Cell kButtonPressed[3] = {{180, 16, 124, 32}, {88, 50, 88, 38}, {88, 88, 88, 38}};
+constexpr Cell kButtonHover[3] = {kDefaultsGlow, {0, 50, 88, 38}, {0, 88, 88, 38}};
+constexpr Cell kButtonPressed[3] = {kDefaultsGlow, {88, 50, 88, 38}, {88, 88, 88, 38}};
 constexpr Cell kButtonArea[3] = {CellOf(SettingsButtonAreaTable[0]), CellOf(SettingsButtonAreaTable[1]),
                                  CellOf(SettingsButtonAreaTable[2])};
 constexpr Cell kVoiceButtonHover = {180, 50, 142, 32};

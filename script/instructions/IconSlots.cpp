@@ -226,10 +226,14 @@ bool SceneEngine::StepIconSlots() {
             Image* work = SwingPicture();
             work->Fill(-1, nullptr);
             const double c = slotmath::Cosine(r), sn = slotmath::Sine(r);
-            const ImagePoint src[4] = {{232, 116}, {348, 116}, {232, 232}, {348, 232}};
+            // The cell's corners, turned about its centre.
+            const Cell& e = kSwingCell;
+            const ImagePoint src[4] = {
+                {e.x, e.y}, {e.x + e.w, e.y}, {e.x, e.y + e.h}, {e.x + e.w, e.y + e.h}};
+            const double cx = e.x + e.w / 2.0, cy = e.y + e.h / 2.0;
             ImagePoint dst[4];
             for (int k = 0; k < 4; ++k) {
-                const double u = src[k].x - 290, v = src[k].y - 174;
+                const double u = src[k].x - cx, v = src[k].y - cy;
                 dst[k] = {static_cast<int32_t>(x + 58 + slotmath::Trunc(u * c - v * sn)),
                           static_cast<int32_t>(y + 58 + slotmath::Trunc(u * sn + v * c))};
             }

@@ -80,8 +80,8 @@ TEST_F(ChoiceInstructions, ShowingAnEmptyListGoesOnInTheScript) {
 
 TEST_F(ChoiceInstructions, OperandsOutsideTheirTablesAreRefusedAndWriteNothing) {
     const char* scripts[] = {
-        "BeginChoices\nAddChoice e, \"1\"\nAddChoice e, \"2\"\nAddChoice e, \"3\"\nAddChoice e, \"4\"\n"
-        "AddChoice e, \"5\"\ne:\nEndScript",
+        ("BeginChoices\nAddChoice e, \"1\"\nAddChoice e, \"2\"\nAddChoice e, \"3\"\nAddChoice e, \"4\"\n"
+         "AddChoice e, \"5\"\ne:\nEndScript"),
         "BeginChoices\nAddChoice e, \"1\"\nShowChoices 100\ne:\nEndScript",
         "BeginChoices\nAddChoice 5000, \"1\"\nEndScript",
         "BeginChoices\nAddChoice -1, \"1\"\nEndScript",
