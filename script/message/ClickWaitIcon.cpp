@@ -3,6 +3,13 @@
 #include "script/message/MessageDrawOps.h"
 #include "script/message/MessageRules.h"
 
+namespace {
+// A new part of the mark appears when more than this many milliseconds have
+// passed since the last one; each part's level climbs to the rest level.
+constexpr uint32_t kPartStepMs = 80;
+constexpr int kRestLevel = 254;
+}  // namespace
+
 void RestartClickIcon(const ClickIconState& s, uint32_t now) {
     *s.frame = 0;
     for (int i = 0; i < kClickIconParts; ++i) s.levels[i] = 0;
@@ -20,16 +27,16 @@ void StepClickWaitIcon(const ClickIconState& s, uint32_t now, ClickIconDrawer& d
         }
         return;
     }
-    if (now - *s.time > 80) {
+    if (now - *s.time > kPartStepMs) {
         if (*s.frame < kClickIconParts) *s.frame += 1;
         *s.time = now;
     }
     for (uint32_t i = 0; i < *s.frame && i < kClickIconParts; ++i) {
         int level = s.levels[i];
         drawer.AddPart(static_cast<int>(i), 508 - level, level <= 127);
-        s.levels[i] = static_cast<int16_t>(level + 64 > 254 ? 254 : level + 64);
+        s.levels[i] = static_cast<int16_t>(level + 64 > kRestLevel ? kRestLevel : level + 64);
     }
-    if (s.levels[kClickIconParts - 1] > 253) {
+    if (s.levels[kClickIconParts - 1] >= kRestLevel) {
         *s.fading = 1;
         *s.time = now;
     }
@@ -38,9 +45,9 @@ void StepClickWaitIcon(const ClickIconState& s, uint32_t now, ClickIconDrawer& d
 uint32_t ClickIconQuietMs(const ClickIconState& s, uint32_t now) {
     if (*s.fading || *s.frame >= kClickIconParts) return 0;
     for (uint32_t i = 0; i < *s.frame; ++i)
-        if (s.levels[i] != 254) return 0;
+        if (s.levels[i] != kRestLevel) return 0;
     const uint32_t elapsed = now - *s.time;
-    return elapsed > 80 ? 0 : 81 - elapsed;
+    return elapsed > kPartStepMs ? 0 : kPartStepMs + 1 - elapsed;
 }
 
 int NotebookPulseLevel(uint32_t elapsed) {
