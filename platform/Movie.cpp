@@ -2,6 +2,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -287,17 +288,44 @@ struct Track {
 // The picture scaler of the last movie closed, kept for the next one: a
 // movie of the same size and pixel format takes it over as it is (making
 // one is a good part of starting a short movie), any other remakes it.
-std::mutex gSpareScalerMutex;
+std::mutex gSpareMutex;
 SwsContext* gSpareScaler = nullptr;
 
 SwsContext* TakeSpareScaler() {
-    std::lock_guard<std::mutex> lock(gSpareScalerMutex);
+    std::lock_guard<std::mutex> lock(gSpareMutex);
     return std::exchange(gSpareScaler, nullptr);
 }
 
 void KeepSpareScaler(SwsContext* scale) {
-    std::lock_guard<std::mutex> lock(gSpareScalerMutex);
+    std::lock_guard<std::mutex> lock(gSpareMutex);
     Ff().sws_freeContext(std::exchange(gSpareScaler, scale));
+}
+
+// Likewise the last movie's picture, for a next movie of the same size: a
+// fresh picture of a few hundred kilobytes comes from new pages, each
+// faulted in by the first frame. Only pictures no larger than the window are
+// kept, so that one odd movie does not hold tens of megabytes for the rest
+// of the program. A plain pointer, as the scaler's: a movie closed while the
+// program exits never meets an owner already destroyed.
+uint32_t* gSparePicture = nullptr;
+size_t gSparePictureSize = 0;
+
+std::unique_ptr<uint32_t[]> TakePicture(size_t size) {
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        if (gSparePicture && gSparePictureSize == size) {
+            gSparePictureSize = 0;
+            return std::unique_ptr<uint32_t[]>(std::exchange(gSparePicture, nullptr));
+        }
+    }
+    return std::make_unique_for_overwrite<uint32_t[]>(size);
+}
+
+void KeepPicture(std::unique_ptr<uint32_t[]> picture, size_t size) {
+    if (!picture || size > static_cast<size_t>(kClientWidth) * kClientHeight) return;
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    delete[] std::exchange(gSparePicture, picture.release());
+    gSparePictureSize = size;
 }
 
 constexpr uint32_t kRingFrames = 44100;     // one second of sound
@@ -318,7 +346,8 @@ struct Movie::Impl {
 
     SwsContext* scale = nullptr;
     // Every pixel is written by the first frame shown before the picture is
-    // handed out, so it is left unfilled when made.
+    // handed out, so it is left unfilled when made (or holds the last
+    // movie's pixels when taken over).
     std::unique_ptr<uint32_t[]> picture;
     size_t pictureSize = 0;
     // For a width that is not a multiple of sixteen: the scaler's rows,
@@ -350,6 +379,7 @@ struct Movie::Impl {
 
     ~Impl() {
         delete ring;
+        KeepPicture(std::move(picture), pictureSize);
         if (!Ff().loaded) return;  // nothing was made
         if (scale) KeepSpareScaler(scale);
         Ff().swr_free(&resample);
@@ -483,7 +513,7 @@ Movie::Movie(const std::filesystem::path& hostPath) : impl_(std::make_unique<Imp
     impl_->width = c->width;
     impl_->height = c->height;
     impl_->pictureSize = static_cast<size_t>(c->width) * c->height;
-    impl_->picture = std::make_unique_for_overwrite<uint32_t[]>(impl_->pictureSize);
+    impl_->picture = TakePicture(impl_->pictureSize);
     int64_t duration = impl_->demuxer.format->duration;
     if (duration == AV_NOPTS_VALUE || duration <= 0) {
         AVStream* s = impl_->demuxer.format->streams[impl_->video.stream];

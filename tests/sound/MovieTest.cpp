@@ -227,7 +227,9 @@ uint32_t Green(int) { return 0x0020C020; }
 // Movies of different sizes one after the other, each closed before the
 // next opens: every one shows its own picture at its own size, to the last
 // pixel of every row where the width is not a multiple of eight (and not
-// past it where it is one of eight but not of sixteen).
+// past it where it is one of eight but not of sixteen), and a movie of the
+// size of the one before it shows its own colour, not the last picture of
+// the other.
 TEST_F(MovieTest, MoviesOfDifferentSizesEachShowTheirOwnPicture) {
     tooling::MovieLayout small;
     small.width = 98;  // neither a multiple of eight nor of the alpha loop's steps
@@ -239,6 +241,11 @@ TEST_F(MovieTest, MoviesOfDifferentSizesEachShowTheirOwnPicture) {
     tooling::MovieLayout eights = small;
     eights.width = 104;
     ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "eights.mpg").string(), eights));
+    tooling::MovieLayout green;
+    green.frames = 3;
+    green.toneHz = 0;
+    green.colour = Green;
+    ASSERT_TRUE(tooling::WriteTestMovie((game.Game() / "green.mpg").string(), green));
     struct Case {
         const char* name;
         int width, height;
@@ -246,6 +253,7 @@ TEST_F(MovieTest, MoviesOfDifferentSizesEachShowTheirOwnPicture) {
     };
     for (const Case& c : {Case{"opening.mpg", 160, 120, 0x00C02020u}, Case{"small.mpg", 98, 62, 0x0020C020u},
                           Case{"eights.mpg", 104, 62, 0x0020C020u}, Case{"opening.mpg", 160, 120, 0x00C02020u},
+                          Case{"opening.mpg", 160, 120, 0x00C02020u}, Case{"green.mpg", 160, 120, 0x0020C020u},
                           Case{"opening.mpg", 160, 120, 0x00C02020u}}) {
         SCOPED_TRACE(c.name);
         platform::Movie movie(game.Game() / c.name);
