@@ -5,9 +5,8 @@
 
 namespace {
 // A new part of the mark appears when more than this many milliseconds have
-// passed since the last one; each part's level climbs to the rest level.
+// passed since the last one.
 constexpr uint32_t kPartStepMs = 80;
-constexpr int kRestLevel = 254;
 }  // namespace
 
 void RestartClickIcon(const ClickIconState& s, uint32_t now) {
@@ -34,9 +33,9 @@ void StepClickWaitIcon(const ClickIconState& s, uint32_t now, ClickIconDrawer& d
     for (uint32_t i = 0; i < *s.frame && i < kClickIconParts; ++i) {
         int level = s.levels[i];
         drawer.AddPart(static_cast<int>(i), 508 - level, level <= 127);
-        s.levels[i] = static_cast<int16_t>(level + 64 > kRestLevel ? kRestLevel : level + 64);
+        s.levels[i] = static_cast<int16_t>(level + 64 > kClickIconRestLevel ? kClickIconRestLevel : level + 64);
     }
-    if (s.levels[kClickIconParts - 1] >= kRestLevel) {
+    if (s.levels[kClickIconParts - 1] >= kClickIconRestLevel) {
         *s.fading = 1;
         *s.time = now;
     }
@@ -45,7 +44,7 @@ void StepClickWaitIcon(const ClickIconState& s, uint32_t now, ClickIconDrawer& d
 uint32_t ClickIconQuietMs(const ClickIconState& s, uint32_t now) {
     if (*s.fading || *s.frame >= kClickIconParts) return 0;
     for (uint32_t i = 0; i < *s.frame; ++i)
-        if (s.levels[i] != kRestLevel) return 0;
+        if (s.levels[i] != kClickIconRestLevel) return 0;
     const uint32_t elapsed = now - *s.time;
     return elapsed > kPartStepMs ? 0 : kPartStepMs + 1 - elapsed;
 }

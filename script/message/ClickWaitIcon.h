@@ -6,6 +6,8 @@
 #include <cstdint>
 
 inline constexpr int kClickIconParts = 8;
+// The level every part settles at and is then added at, with a plain blend.
+inline constexpr int kClickIconRestLevel = 254;
 
 struct ClickIconState {
     uint32_t* time;

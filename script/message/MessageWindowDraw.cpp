@@ -142,11 +142,11 @@ struct IconCalls {
         }
         return true;
     }
-    // Every part added at the level it settles at (254, plain blend).
+    // Every part added at the level it settles at, with a plain blend.
     bool AllAtRest() const {
         if (full) return false;
         for (int i = 0; i < count; ++i)
-            if (calls[i].level != 254 || calls[i].stretched) return false;
+            if (calls[i].level != kClickIconRestLevel || calls[i].stretched) return false;
         return true;
     }
     void Draw() const {
