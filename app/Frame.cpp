@@ -186,7 +186,7 @@ bool SceneManager::Frame() {
     const GameMode handled = mode;
     Dispatch(*this);
     if (!FrameMayContinue()) return true;
-    if (gInputState) gInputState->EndFrame(PicksByHover(handled), mode != handled);
+    if (gInputState) gInputState->EndFrame(ClickReachOf(handled), mode != handled);
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
     PaceFrame();

@@ -73,14 +73,26 @@ inline constexpr int kGameModeCount = 61;
 
 constexpr uint8_t ModeByte(GameMode mode) { return static_cast<uint8_t>(mode); }
 
-// The modes whose screens pick what lies under the pointer (menus, slot
-// pages, galleries, the map, hot spots, the inference choice). There a click
-// or a cancel that the frame's handler does not act on is dropped at the end
-// of a frame in which the screen took input or left its mode, and kept while
-// the screen opens, closes or fades (InputState::EndFrame); every other mode
-// either acts on a click wherever it is made or leaves it waiting for the
-// next reader.
-constexpr bool PicksByHover(GameMode mode) {
+// What the frame's end does with a click that the mode's handler left
+// unread. Every rule about where and when a click acts starts from this one
+// table.
+enum class ClickReach : uint8_t {
+    // Kept for the next reader: a click made while the script runs or an
+    // effect plays advances the message after it.
+    Waits,
+    // A screen that picks what lies under the pointer (menus, slot pages,
+    // galleries, the map, hot spots, the inference choice): dropped at the end
+    // of a frame in which the screen took input or left its mode, and kept
+    // while the screen opens, closes or fades (InputState::EndFrame).
+    PicksByHover,
+    // A presentation sequence or a movie: it reads a click only at the
+    // moments it names (a hold that a click cuts short, a step that a click
+    // ends), and drops one made at any other moment at the end of the frame,
+    // unless the left button is still held down.
+    Sequence,
+};
+
+constexpr ClickReach ClickReachOf(GameMode mode) {
     switch (mode) {
         case GameMode::Title:
         case GameMode::Backlog:
@@ -97,8 +109,25 @@ constexpr bool PicksByHover(GameMode mode) {
         case GameMode::Notebook:
         case GameMode::Search:
         case GameMode::InferenceChoice:
-            return true;
+            return ClickReach::PicksByHover;
+        case GameMode::Eyecatch:
+        case GameMode::OpeningMovie:
+        case GameMode::PictureSequence:
+        case GameMode::StaffRollA:
+        case GameMode::Epilogue:
+        case GameMode::StaffRollB:
+        case GameMode::StaffRollC:
+        case GameMode::StaffRollD:
+        case GameMode::Trailer:
+        case GameMode::SecondTrailer:
+        case GameMode::DayCard:
+        case GameMode::ActCard:
+        case GameMode::AnnouncementCard:
+        case GameMode::StaffRollMovie:
+            return ClickReach::Sequence;
         default:
-            return false;
+            return ClickReach::Waits;
     }
 }
+
+constexpr bool PicksByHover(GameMode mode) { return ClickReachOf(mode) == ClickReach::PicksByHover; }

@@ -30,17 +30,33 @@ bool CancelHeld() {
 }
 }  // namespace
 
-void InputState::EndFrame(bool picksByHover, bool modeLeft) {
+void InputState::EndFrame(ClickReach reach, bool modeLeft) {
+    const bool picksByHover = reach == ClickReach::PicksByHover;
     const bool screenDone = inputTaken || modeLeft;
-    if (picksByHover && screenDone && !clickHandedOn) click = 0;
+    if (!clickHandedOn) {
+        if (picksByHover && screenDone) click = 0;
+        if (reach == ClickReach::Sequence && !IsKeyDown(platform::kKeyLButton)) click = 0;
+    }
     keepCancel = CancelHeld() || (picksByHover && !screenDone);
     clickHandedOn = 0;
     inputTaken = 0;
 }
 
 void InputState::EndPacing(bool skipOrAutoRuns) {
-    if (!keepCancel && !skipOrAutoRuns) cancel = 0;
+    if (!keepCancel && cancel) {
+        if (skipOrAutoRuns) messageCancel = 1;
+        cancel = 0;
+    }
+    if (!skipOrAutoRuns) messageCancel = 0;
     keepCancel = 0;
+}
+
+bool InputState::TakeMessageCancel() {
+    if (messageCancel) {
+        messageCancel = 0;
+        cancel = 1;
+    }
+    return cancel != 0;
 }
 
 void ScreenTakesInput() {

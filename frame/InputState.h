@@ -5,21 +5,30 @@
 // they have acted on it. The key flags, Ctrl and the middle button are
 // levels; a click or a cancel is latched until a reader takes it.
 //
-// A click or a cancel acts where and when it was made. On a screen that
-// picks what lies under the pointer, what the frame's handler left unread is
-// dropped when the frame ends, if the screen took input in that frame (it
-// says so with ScreenTakesInput) or left for another mode in it; so a click
-// over nothing never acts later on whatever the pointer passes over next,
-// and a press made while the screen opens, closes or fades waits for it to
-// take input and then acts on what lies under the pointer. A handler that
-// means its click for the next frame (the end of the title's cascade, a
-// slider or a picture dragged while the button is held) hands it on with
-// HandOnClick. Elsewhere a click waits for the next reader (one made while
-// the script runs or an effect plays advances the message after it), but a
-// cancel is dropped at the end of every frame that did not take it, unless
-// the right button, Escape or Numpad0 is still held or skip or auto mode
-// runs (the next message stops it on the cancel): a right click on a
-// sequence that ignores it never opens a menu or hides the window later.
+// A click or a cancel acts where and when it was made. What the frame's
+// handler left unread is dealt with at the frame's end by the mode's
+// ClickReach (frame/GameMode.h):
+// - on a screen that picks what lies under the pointer it is dropped, if the
+//   screen took input in that frame (it says so with ScreenTakesInput) or
+//   left for another mode in it; so a click over nothing never acts later on
+//   whatever the pointer passes over next, and a press made while the screen
+//   opens, closes or fades waits for it to take input and then acts on what
+//   lies under the pointer. A handler that means its click for the next frame
+//   (the end of the title's cascade, a slider or a picture dragged while the
+//   button is held) hands it on with HandOnClick;
+// - a sequence drops a click it did not read in that frame, unless the left
+//   button is still held (a held button ends a hold that begins under it);
+// - elsewhere a click waits for the next reader: one made while the script
+//   runs or an effect plays advances the message after it.
+// A cancel is dropped at the end of every frame that did not take it, unless
+// the right button, Escape or Numpad0 is still held or it came while a screen
+// that picks by hover was not yet taking input. While skip or auto mode runs,
+// an unread cancel is kept for the next message alone (messageCancel): the
+// message stops the mode on it, and no sequence, choice, map or screen ever
+// sees it. So a right click on a sequence that ignores it never opens a menu,
+// hides the window or skips a sequence later.
+
+#include "frame/GameMode.h"
 
 #include <cstdint>
 
@@ -45,16 +54,20 @@ public:
     // dragged control follows the pointer every frame; once the button is up
     // the drag (or the tap) is over and the click is taken.
     void KeepClickWhileHeld();
-    // The handler's end: on a screen that picks by hover a click left
-    // unread and not handed on is dropped, when the screen took input in
-    // this frame or the frame left its mode. The hand-on lasts one frame.
-    void EndFrame(bool picksByHover, bool modeLeft);
+    // The handler's end, for the mode it ran: a click left unread and not
+    // handed on is dropped on a screen that picks by hover when the screen
+    // took input in this frame or the frame left its mode, and in a sequence
+    // unless the left button is held. The hand-on lasts one frame.
+    void EndFrame(ClickReach reach, bool modeLeft);
     // The frame's end, after the pacing (which may still end a held window
     // button on a cancel): a cancel left unread is dropped, unless its
-    // button or key is still held, it came while a screen that picks by
-    // hover was not yet taking input, or skip or auto mode runs (the next
-    // message stops it on the cancel and does nothing else with it).
+    // button or key is still held or it came while a screen that picks by
+    // hover was not yet taking input. While skip or auto mode runs it moves
+    // to messageCancel instead; once neither runs, that is dropped too.
     void EndPacing(bool skipOrAutoRuns);
+    // For the message: a cancel made while skip or auto mode ran and that no
+    // frame took, or a fresh one. Takes the kept one.
+    bool TakeMessageCancel();
 
     int8_t wheelStep = 0;  // -1 one step up, +1 one step down; the window procedure never sets it
     uint8_t click = 0;
@@ -66,6 +79,7 @@ public:
     uint8_t clickHandedOn = 0;  // HandOnClick was called in this frame
     uint8_t inputTaken = 0;     // ScreenTakesInput was called in this frame
     uint8_t keepCancel = 0;     // EndFrame found the cancel to be kept
+    uint8_t messageCancel = 0;  // a cancel kept for the next message while skip or auto mode runs
 };
 
 class KeyState {

@@ -389,6 +389,9 @@ void StopSkipOrAutoOnInput(SceneEngine& e, void (*redraw)(SceneEngine& e, bool s
 }
 
 bool SceneEngine::StopSkipAndAuto() {
+    // A cancel that came while skip or auto mode ran and that no frame took
+    // stops the mode here, at the message.
+    if (gInputState && (skipMode || autoMode)) gInputState->TakeMessageCancel();
     StopSkipOrAutoOnInput(*this, RebuildMarkerArea);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "graphics/ImageSlots.h"
 #include "investigation/SearchCursor.h"
 #include "investigation/notebook/NotebookScene.h"
+#include "platform/Clock.h"
 #include "platform/TextCodec.h"
 #include "screens/CgGalleryScreen.h"
 #include "screens/ExitMenuScreen.h"
@@ -24,6 +25,10 @@
 #include "screens/TitleScreen.h"
 #include "script/ScriptFile.h"
 #include "script/message/BacklogScreen.h"
+#include "sequences/EpilogueScene.h"
+#include "sequences/SecondTrailerScene.h"
+#include "sequences/StaffRollScene.h"
+#include "sequences/TrailerScene.h"
 #include "tools/lib/ScriptAssembler.h"
 
 #include <cstring>
@@ -455,5 +460,160 @@ TEST_F(DemoPointerTest, TheClickThatEndsTheTitleCascadeActsOnlyWhereItWasMade) {
         ASSERT_FALSE(gTitleScreen);
     }
 }
+
+// The pacing modes a sequence may be reached in: none, auto, skip.
+struct Pacing {
+    const char* name;
+    uint8_t autoMode;
+    uint8_t skipMode;
+};
+const Pacing kPacings[] = {{"normal", 0, 0}, {"auto mode", 1, 0}, {"skip mode", 0, 1}};
+
+// A sequence reads a left click only in its last hold ("on time or click"):
+// one made at any other moment is dropped with its frame, so the hold still
+// lasts its full time; a click made in the hold, or the left button held
+// down as it begins, ends it at once.
+TEST_F(CancelWhereMade, AClickASequenceDoesNotReadNeverCutsItsLastHoldShort) {
+    struct Case {
+        const char* what;
+        const char* enter;
+        GameMode mode;
+        uint32_t holdMs;
+        std::function<bool()> inHold;
+        std::function<void(uint32_t now)> toHold;  // the scene put at the start of its last hold
+    };
+    const Case cases[] = {
+        {"first preview", "SetMode 32\n", GameMode::Trailer, 2000,
+         [] { return gTrailerScene && gTrailerScene->phase == 8; },
+         [](uint32_t now) { gTrailerScene->phase = 8, gTrailerScene->step = 0, gTrailerScene->stepStartTime = now; }},
+        {"second preview", "SetMode 33\n", GameMode::SecondTrailer, 5000,
+         [] { return gSecondTrailerScene && gSecondTrailerScene->phase == 3; },
+         [](uint32_t now) {
+             gSecondTrailerScene->phase = 3, gSecondTrailerScene->step = 0, gSecondTrailerScene->stepStartTime = now;
+         }},
+        {"epilogue", "SetMode 28\n", GameMode::Epilogue, 3500,
+         [] { return gEpilogueScene && gEpilogueScene->state == 3; },
+         [](uint32_t now) { gEpilogueScene->state = 3, gEpilogueScene->stepStartTime = now; }},
+        {"staff roll A", "SetMode 27\n", GameMode::StaffRollA, 3500,
+         [] { return gStaffRollSceneA && gStaffRollSceneA->state == 3; },
+         [](uint32_t now) { gStaffRollSceneA->state = 3, gStaffRollSceneA->stepStartTime = now; }},
+        {"staff roll D", "SetMode 31\n", GameMode::StaffRollD, 3500,
+         [] { return gStaffRollSceneD && gStaffRollSceneD->state == 3; },
+         [](uint32_t now) { gStaffRollSceneD->state = 3, gStaffRollSceneD->stepStartTime = now; }},
+    };
+    std::memset(gSystemData.endingFlags, 0, sizeof gSystemData.endingFlags);
+    for (const Case& c : cases) {
+        for (const Pacing& pacing : kPacings) {
+            SCOPED_TRACE(std::string(c.what) + ", " + pacing.name);
+            e->autoMode = pacing.autoMode;
+            e->skipMode = pacing.skipMode;
+            e->modeStep = 0;
+            StartScript(std::string(c.enter) + "ShowMessage \"a\"\nstay:\nJump stay\n");
+            ASSERT_TRUE(RunFor([&] { return sm->mode == c.mode; }, 20, 16));
+            for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame(100));
+            Click(400, 300);
+            ASSERT_EQ(sm->mode, c.mode);
+            ASSERT_FALSE(c.inHold());
+            EXPECT_EQ(gInputState->click, 0) << "a click the sequence did not read outlived its frame";
+
+            const uint32_t start = platform::TimeGetTime();
+            c.toHold(start);
+            ASSERT_TRUE(RunFor([&] { return !c.inHold(); }, static_cast<int>(c.holdMs / 100) + 20, 100));
+            EXPECT_GE(platform::TimeGetTime() - start, c.holdMs) << "the hold was cut short";
+
+            // In the hold a click ends it in the frame that sees it.
+            ASSERT_EQ(sm->mode, c.mode);
+            c.toHold(platform::TimeGetTime());
+            ASSERT_TRUE(Frame(100));
+            ASSERT_TRUE(c.inHold());
+            Click(400, 300);
+            EXPECT_FALSE(c.inHold()) << "a click in the hold";
+
+            // A left button already held down as the hold begins ends it too.
+            ASSERT_EQ(sm->mode, c.mode);
+            Press(400, 300);
+            ASSERT_TRUE(Frame(100));
+            c.toHold(platform::TimeGetTime());
+            ASSERT_TRUE(Frame(100));
+            EXPECT_FALSE(c.inHold()) << "a button held as the hold began";
+            Release();
+
+            sm->mode = GameMode::Hold;
+            ASSERT_TRUE(Frame());
+        }
+    }
+    e->autoMode = e->skipMode = 0;
+}
+
+// While skip or auto mode runs, a right click that nothing read in its frame
+// is for the next message alone: a preview that comes first plays on (it is
+// not skipped), and the message stops the mode, with no menu and the window
+// shown.
+TEST_F(CancelWhereMade, ARightClickWhileSkipOrAutoRunsSkipsNoPreviewAndStopsTheModeAtTheMessage) {
+    gSystemData.rightClickAction = 0;
+    for (const Pacing& pacing : kPacings) {
+        if (!pacing.autoMode && !pacing.skipMode) continue;
+        SCOPED_TRACE(pacing.name);
+        e->autoMode = pacing.autoMode;
+        e->skipMode = pacing.skipMode;
+        e->modeStep = 0;
+        sm->mode = GameMode::Hold;
+        ASSERT_TRUE(Frame());
+        RightClick();  // nothing reads it in this frame
+        StartScript("SetMode 33\nShowMessage \"a\"\nstay:\nJump stay\n");
+        ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::SecondTrailer; }, 20, 16));
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame(100));
+        ASSERT_EQ(sm->mode, GameMode::SecondTrailer) << "the preview took the right click";
+        ASSERT_TRUE(gSecondTrailerScene);
+        EXPECT_GT(gSecondTrailerScene->phase, 0);
+        gSecondTrailerScene->phase = 5;  // its finish
+        ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::Message; }, 50, 16));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+        EXPECT_EQ(e->autoMode, 0);
+        EXPECT_EQ(e->skipMode, 0);
+        EXPECT_EQ(sm->mode, GameMode::Message);
+        EXPECT_EQ(e->windowHidden, 0);
+        EXPECT_EQ(gInputState->cancel, 0);
+        sm->mode = GameMode::Hold;
+        ASSERT_TRUE(Frame());
+    }
+}
+
+// Nor does a choice or the map take that right click: neither opens the
+// system menu on it.
+class CancelForTheMessage : public ClickWhereMade {};
+
+TEST_P(CancelForTheMessage, AScreenNeverTakesARightClickMadeWhileSkipOrAutoRan) {
+    gSystemData.rightClickAction = 0;
+    for (const Pacing& pacing : kPacings) {
+        if (!pacing.autoMode && !pacing.skipMode) continue;
+        SCOPED_TRACE(pacing.name);
+        e->autoMode = pacing.autoMode;
+        e->skipMode = pacing.skipMode;
+        sm->mode = GameMode::Hold;
+        ASSERT_TRUE(Frame());
+        RightClick();  // nothing reads it in this frame
+        const Row row = RowOf(GetParam());
+        ASSERT_TRUE(row.open);
+        for (char*& text : e->choiceTexts) {
+            delete[] text;
+            text = nullptr;
+        }
+        row.open();
+        const GameMode screen = sm->mode;
+        MoveTo(row.nothing.x, row.nothing.y);
+        for (int i = 0; i < 100 && !row.ready(); ++i) ASSERT_TRUE(Frame(50));
+        ASSERT_TRUE(row.ready()) << "the screen never took input";
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+        EXPECT_EQ(sm->mode, screen) << "the screen acted on the right click";
+        EXPECT_FALSE(gSystemMenuScreen);
+        sm->mode = GameMode::Hold;
+        ASSERT_TRUE(Frame());
+    }
+    e->autoMode = e->skipMode = 0;
+}
+
+const char* const kCancelReaders[] = {"choice menu", "map"};
+INSTANTIATE_TEST_SUITE_P(Screens, CancelForTheMessage, ::testing::ValuesIn(kCancelReaders), ScreenName);
 
 }  // namespace

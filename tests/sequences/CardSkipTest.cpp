@@ -78,9 +78,11 @@ TEST_F(CardSkip, WhatEndsTheFirstStepOfEachCard) {
             gSceneEngine->skipMode = input == SkipMode;
             Frame(16);
             EXPECT_EQ(CardStep(r.card), r.endedBy[input] ? r.next : first);
-            // A click that ends a step is taken; one that does not stays.
+            // A click that ends a step is taken; one that a card's mode does
+            // not read is dropped with the frame (the tool's game-over run,
+            // which has no mode of its own, leaves it).
             if (input == Click) {
-                EXPECT_EQ(gInputState->click, r.endedBy[input] ? 0 : 1);
+                EXPECT_EQ(gInputState->click, r.endedBy[input] || r.card != Card::GameOver ? 0 : 1);
             }
             // An ended first step shows its whole picture, never a part-faded one.
             if (r.endedBy[input]) {

@@ -333,8 +333,12 @@ TEST_F(StaffRoll, CtrlAndClickWithoutTheSkipRight) {
     gInputState->ctrlHeld = 1;
     Frame(131000);
     EXPECT_EQ(Scene()->state, 3);
+    EXPECT_EQ(gInputState->click, 0) << "the click made at the start, which nothing read, was dropped";
+    Frame(3000);
+    EXPECT_EQ(Scene()->state, 3) << "so the hold runs its time";
+    gInputState->click = 1;
     Frame();
-    EXPECT_EQ(Scene()->state, 4) << "the click waiting since the start ends the hold";
+    EXPECT_EQ(Scene()->state, 4) << "a click in the hold ends it";
     Frame();
     EXPECT_EQ(Mode(), GameMode::RunScript) << "Ctrl ends the final fade";
     EXPECT_EQ(gInputState->ctrlHeld, 0);
