@@ -48,8 +48,11 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
         DrawWindowButtonHover(windowButtonHover, windowButtonPrevHover);
         return true;
     }
+    // While a button that opens a screen plays its press, the message takes
+    // no input; a press made now is kept for the screen, which takes it once
+    // it takes input, as one made during its opening.
     if (buttonIndex >= 3 && buttonPhase != 0) {
-        ClearMessageInput(true, true, true);
+        ClearMessageInput(false, true, true);
         return true;
     }
 

@@ -201,7 +201,11 @@ void SceneEngine::DrawWindowButtonHover(uint8_t newHover, uint8_t oldHover) {
 
 bool SceneEngine::OnWindowButtonClick(uint8_t hover, int unused) {
     if (!gInputState) return true;
-    if (buttonPressed && (gInputState->cancel || (gInputState->click && buttonPhase == 3))) {
+    // A cancel ends a press; a click ends only the skip or auto marker that
+    // a pressed button left running (a button that opens a screen keeps a
+    // click made during its press for that screen).
+    const bool marker = buttonIndex == 1 || buttonIndex == 2;
+    if (buttonPressed && (gInputState->cancel || (gInputState->click && buttonPhase == 3 && marker))) {
         if (buttonIndex == 1) skipMode = 0;
         if (buttonIndex == 2) autoMode = 0;
         ClearButtonPress();
@@ -339,10 +343,10 @@ bool SceneEngine::RunWindowButton(uint8_t hover) {
         return true;
     }
 
-    // Save, load, settings, backlog and notebook open their screens.
+    // Save, load, settings, backlog and notebook open their screens; a click
+    // made during the press waits for the screen.
     ClearButtonPress();
     gInputState->cancel = 0;
-    gInputState->click = 0;
     StopAndDeleteVoice(0);
     StopAndDeleteSe(1);
     if (FullScreenStyle(*this) || n == 8) {

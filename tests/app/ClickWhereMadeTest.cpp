@@ -616,4 +616,27 @@ TEST_P(CancelForTheMessage, AScreenNeverTakesARightClickMadeWhileSkipOrAutoRan) 
 const char* const kCancelReaders[] = {"choice menu", "map"};
 INSTANTIATE_TEST_SUITE_P(Screens, CancelForTheMessage, ::testing::ValuesIn(kCancelReaders), ScreenName);
 
+// A press made while the window's 終了 button plays its press, before the
+// exit menu is there, waits for the menu and then acts on what lies under
+// the pointer there: on the menu's back item it closes the menu again.
+TEST_F(CancelWhereMade, APressDuringTheExitButtonsPressActsOnTheExitMenu) {
+    e->windowStyle = 0;
+    StartScript("ShowMessage \"a\"\nstay:\nJump stay\n");
+    ASSERT_TRUE(RunFor([&] { return WaitingAtMessage(); }, 50, 16));
+    const Rect32 exit = gWindowButtonHotRects[6];  // the 終了 button of the bottom window
+    MoveTo((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
+    ASSERT_TRUE(Frame());
+    Click((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
+    ASSERT_EQ(e->buttonIndex, 6) << "the click missed the button";
+    ASSERT_TRUE(Frame(100));
+    ASSERT_EQ(sm->mode, GameMode::Message);
+    Press(538, 375);  // where the exit menu's back item will be
+    Release();
+    ASSERT_TRUE(Frame(100));
+    ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::ExitMenu; }, 20, 100));
+    // The menu opens, takes the press on its back item, and closes.
+    ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::Message; }, 300, 50))
+        << "the press made before the menu came did not act on it";
+}
+
 }  // namespace

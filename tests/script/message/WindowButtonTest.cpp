@@ -131,17 +131,22 @@ TEST_F(Buttons, PressAnimationTakesTwoPhasesOf200Ms) {
     Advance(1);
     engine->RunWindowButton(3);
     EXPECT_EQ(engine->buttonPhase, 2);
-    // While it animates the typer swallows clicks, cancels and Ctrl.
+    // While it animates the typer swallows cancels and Ctrl; a click is not
+    // the message's: it is kept for the screen the button opens.
     input->click = 1;
+    input->cancel = 1;
     input->ctrlHeld = 1;
     engine->TypeMessageWindowed(engine->currentMessage);
-    EXPECT_EQ(input->click, 0);
+    EXPECT_EQ(input->click, 1);
+    EXPECT_EQ(input->cancel, 0);
     EXPECT_EQ(input->ctrlHeld, 0);
     Advance(200);
     engine->RunWindowButton(3);
     EXPECT_EQ(engine->buttonPhase, 3);
+    engine->OnWindowButtonClick(3, 0);  // the kept click does not undo the press
     engine->RunWindowButton(3);
     EXPECT_EQ(manager->mode, GameMode::Save);
+    EXPECT_EQ(input->click, 1);
 }
 
 // A parts picture whose every pixel tells where it lies in the picture, all
