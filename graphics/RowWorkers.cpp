@@ -55,19 +55,43 @@ std::atomic<int> gForcedBands{0};
 using Clock = std::chrono::steady_clock;
 
 // The policies of the kinds of step (one band function, one place in the
-// code), in a fixed table by the function's address; a new kind takes the
-// place of the one in its slot and starts afresh.
+// code), in a fixed table searched from a place that the function's address
+// picks. A kind claims the first free slot from there on and keeps it for
+// the process's life, so kinds whose addresses pick the same place each keep
+// a policy of their own (a game has a few dozen kinds at most).
 struct KindSlot {
-    std::mutex mutex;
-    BandFunction band = nullptr;
+    std::atomic<BandFunction> band{nullptr};  // set once, by the kind that claims the slot
+    std::mutex mutex;                         // guards the policy
     SharePolicy policy;
 };
 constexpr int kKinds = 64;
 KindSlot gKinds[kKinds];
+std::atomic<int> gForcedKindPlace{-1};
 
-KindSlot& SlotOf(BandFunction band) {
-    const size_t h = size_t((uint64_t(reinterpret_cast<uintptr_t>(band)) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
-    return gKinds[h % kKinds];
+size_t HomePlace(BandFunction band) {
+    const int forced = gForcedKindPlace.load(std::memory_order_relaxed);
+    if (forced >= 0) return size_t(forced) % kKinds;
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(band)) >> 4) * 0x9E3779B97F4A7C15ull >> 58) % kKinds;
+}
+
+// The kind's slot, looked for from its home place on: the slot it holds,
+// or, when `claim`, the first free one, which it takes. Null when it holds
+// none (without `claim`) or every slot is held by another kind.
+KindSlot* SlotOf(BandFunction band, bool claim) {
+    const size_t home = HomePlace(band);
+    for (size_t k = 0; k < size_t(kKinds); ++k) {
+        KindSlot& slot = gKinds[(home + k) % kKinds];
+        BandFunction held = slot.band.load(std::memory_order_acquire);
+        // Slots are never given up, so a kind's slot comes before any free
+        // one on its search.
+        if (held == nullptr) {
+            if (!claim) return nullptr;
+            if (slot.band.compare_exchange_strong(held, band, std::memory_order_acq_rel)) return &slot;
+            // Another thread's kind took it just now (held is that kind).
+        }
+        if (held == band) return &slot;
+    }
+    return nullptr;
 }
 
 double Nanoseconds(Clock::duration d) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); }
@@ -263,17 +287,18 @@ void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band,
     // The kind's policy decides; a step that the caller alone would finish
     // sooner than the workers could help runs in one band untimed.
     const double units = double(rows) * double(costPerRow);
-    KindSlot& slot = SlotOf(band);
+    KindSlot* slot = SlotOf(band, true);
+    if (!slot) {
+        // Every slot holds another kind: this one runs in one band, untimed.
+        whole();
+        return;
+    }
     bool small, share;
     {
-        std::lock_guard<std::mutex> lock(slot.mutex);
-        if (slot.band != band) {
-            slot.band = band;
-            slot.policy = SharePolicy();
-        }
-        const float alone = slot.policy.AloneCost();
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        const float alone = slot->policy.AloneCost();
         small = alone > 0 && double(alone) * units < Nanoseconds(kMinSharedTime);
-        share = !small && slot.policy.NextShared();
+        share = !small && slot->policy.NextShared();
     }
     if (small) {
         whole();
@@ -289,8 +314,8 @@ void RunBands(int64_t begin, int64_t end, int64_t costPerRow, BandFunction band,
     // A step meant for the workers that found the pool busy says nothing of
     // either way.
     if (share != shared) return;
-    std::lock_guard<std::mutex> lock(slot.mutex);
-    if (slot.band == band) slot.policy.Record(shared, cost);
+    std::lock_guard<std::mutex> lock(slot->mutex);
+    slot->policy.Record(shared, cost);
 }
 
 bool SplitsStep(int64_t rows, int64_t costPerRow) {
@@ -307,5 +332,15 @@ uint64_t SharedStepCount() { return gSharedSteps.load(std::memory_order_relaxed)
 bool InBand() { return tInBand; }
 
 void ForceBandsForTesting(int bands) { gForcedBands.store(std::max(bands, 0), std::memory_order_relaxed); }
+
+void ForceKindPlaceForTesting(int place) { gForcedKindPlace.store(place, std::memory_order_relaxed); }
+
+bool KindPolicyForTesting(BandFunction band, SharePolicy* policy) {
+    KindSlot* slot = SlotOf(band, false);
+    if (!slot) return false;
+    std::lock_guard<std::mutex> lock(slot->mutex);
+    *policy = slot->policy;
+    return true;
+}
 
 }  // namespace rowworkers

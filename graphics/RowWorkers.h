@@ -79,6 +79,8 @@ public:
     // whether it was shared.
     void Record(bool shared, float nanosecondsPerUnit);
     float AloneCost() const { return alone_; }
+    // The steps NextShared has chosen a way for.
+    uint32_t Steps() const { return steps_; }
     float SharedCost() const { return shared_; }
     bool Sharing() const { return sharing_; }
 
@@ -103,5 +105,13 @@ bool InBand();
 // fewer rows), whatever its size, and they run on the pool or, without
 // workers, one after the other on the caller. 0 restores the normal split.
 void ForceBandsForTesting(int bands);
+
+// Test hooks for the kinds' policies. ForceKindPlaceForTesting makes every
+// kind's search of the policy table start at `place` (as if all their
+// addresses picked it; -1 restores the addresses' places), so that kinds
+// can be made to meet there. KindPolicyForTesting copies the policy of the
+// band function's kind, false when it has none yet.
+void ForceKindPlaceForTesting(int place);
+bool KindPolicyForTesting(BandFunction band, SharePolicy* policy);
 
 }  // namespace rowworkers

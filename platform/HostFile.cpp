@@ -2,6 +2,7 @@
 
 #include "platform/BackgroundWrite.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@ const std::filesystem::file_time_type kProcessStart = std::filesystem::file_time
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr size_t kTemporaryLetters = 6;  // the XXXXXX that mkstemp replaces
 
+std::atomic<int64_t> gStampTimesForTests{0};
+
 FileStamp StampFromStat(const struct stat& st) {
     FileStamp s;
     s.device = static_cast<uint64_t>(st.st_dev);
@@ -32,6 +35,7 @@ FileStamp StampFromStat(const struct stat& st) {
     s.size = static_cast<uint64_t>(st.st_size);
     s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     s.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    if (const int64_t forced = gStampTimesForTests.load(std::memory_order_relaxed)) s.modifiedNs = s.changedNs = forced;
     return s;
 }
 
@@ -147,6 +151,8 @@ bool StampOf(const char* hostPath, FileStamp* stamp) {
     *stamp = StampFromStat(st);
     return true;
 }
+
+void SetStampTimesForTests(int64_t ns) { gStampTimesForTests.store(ns, std::memory_order_relaxed); }
 
 bool Settled(const FileStamp& stamp) {
     struct timespec now {};

@@ -29,6 +29,11 @@ bool StampOf(const char* hostPath, FileStamp* stamp);
 // True when the stamp's last change lies two seconds or more before now, so
 // that any later change gives another stamp.
 bool Settled(const FileStamp& stamp);
+// For tests: every stamp taken from now on reads its modification and change
+// times as `ns` (nanoseconds since the epoch; 0 restores the files' own
+// times), as on a file system whose clock ticks less often than the files
+// change, where a change in the same size keeps the stamp.
+void SetStampTimesForTests(int64_t ns);
 
 class HostFile;
 

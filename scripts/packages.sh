@@ -3,7 +3,7 @@
 SORVANE_PACKAGES="cmake g++ make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
   libharfbuzz-dev fonts-ipafont-gothic libvorbis-dev libogg-dev libavformat-dev
   libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libpixman-1-dev zlib1g-dev libbz2-dev clang libclang-rt-dev xvfb xauth xdotool x11-apps"
+  libbenchmark-dev libpixman-1-dev zlib1g-dev libbz2-dev clang libclang-rt-dev xvfb xauth xdotool x11-apps python3"
 
 sorvane_install_packages() {
     local missing=""

@@ -35,6 +35,10 @@
 // recorder's own work (feeding input, writing the trace, hashes and dumps,
 // saves, playing out the sound) is not counted.
 //
+// A write to the trace, the hashes or the frame times that fails (a full
+// disk) ends the run with the reason on standard error and exit code 1, as
+// does a file that cannot be opened.
+//
 // --blit-path runs the pixel kernels through the scalar reference, SSE2 or
 // AVX2 code (a path the processor lacks is lowered to the best it has); the
 // pictures are the same whichever runs.
@@ -66,6 +70,7 @@
 #include "tools/lib/SoundPlayout.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -196,6 +201,58 @@ void Feed(const tooling::RecordEvent& e) {
     }
 }
 
+// One of the run's line files (the trace, the frame hashes, the frame
+// times). Every write and the final flush and close are checked, so that a
+// file cut short (a full disk) ends the run with an error and exit code 1,
+// never a short file and success. Empty when the option was not given.
+class RunOutput {
+public:
+    RunOutput() = default;
+    RunOutput(const RunOutput&) = delete;
+    RunOutput& operator=(const RunOutput&) = delete;
+    ~RunOutput() {
+        if (file_) std::fclose(file_);
+    }
+
+    // Opens the file for writing (nothing when path is empty); false, with
+    // the reason on standard error, when it cannot be.
+    bool Open(const std::filesystem::path& path) {
+        path_ = path;
+        if (path.empty()) return true;
+        file_ = std::fopen(path.string().c_str(), "w");
+        if (!file_) Report(errno);
+        return file_ != nullptr;
+    }
+    explicit operator bool() const { return file_ != nullptr; }
+    void Write(const std::string& line) {
+        if (!file_ || failed_) return;
+        if (std::fputs(line.c_str(), file_) < 0) Fail(errno);
+    }
+    bool Failed() const { return failed_; }
+    // Flushes and closes the file; false when this or any write failed.
+    bool Close() {
+        if (!file_) return !failed_;
+        if (!failed_ && (std::fflush(file_) != 0 || std::ferror(file_))) Fail(errno);
+        if (std::fclose(file_) != 0 && !failed_) Fail(errno);
+        file_ = nullptr;
+        return !failed_;
+    }
+
+private:
+    void Fail(int error) {
+        failed_ = true;
+        Report(error);
+    }
+    void Report(int error) const {
+        std::fprintf(stderr, "record: cannot write %s: %s\n", path_.string().c_str(),
+                     error ? std::strerror(error) : "write error");
+    }
+
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] "
@@ -299,30 +356,14 @@ int RunRecord(const std::vector<std::string>& args) {
         return 1;
     }
 
-    std::FILE* trace = nullptr;
-    if (!traceFile.empty() && !(trace = std::fopen(traceFile.string().c_str(), "w"))) {
-        std::fprintf(stderr, "record: cannot write %s\n", traceFile.string().c_str());
-        return 1;
-    }
-    std::FILE* hashes = nullptr;
-    if (!hashFile.empty() && !(hashes = std::fopen(hashFile.string().c_str(), "w"))) {
-        std::fprintf(stderr, "record: cannot write %s\n", hashFile.string().c_str());
-        if (trace) std::fclose(trace);
-        return 1;
-    }
-    std::FILE* times = nullptr;
-    if (!timesFile.empty() && !(times = std::fopen(timesFile.string().c_str(), "w"))) {
-        std::fprintf(stderr, "record: cannot write %s\n", timesFile.string().c_str());
-        if (trace) std::fclose(trace);
-        if (hashes) std::fclose(hashes);
-        return 1;
-    }
-    struct Closer {
-        std::FILE*& f;
-        ~Closer() {
-            if (f) std::fclose(f);
-        }
-    } closeTrace{trace}, closeHashes{hashes}, closeTimes{times};
+    RunOutput trace, hashes, times;
+    if (!trace.Open(traceFile) || !hashes.Open(hashFile) || !times.Open(timesFile)) return 1;
+    // Each output's writes so far, and its flush and close, checked: false
+    // (the reason on standard error) when one of them failed.
+    auto closeOutputs = [&] {
+        const bool traceOk = trace.Close(), hashesOk = hashes.Close(), timesOk = times.Close();
+        return traceOk && hashesOk && timesOk;
+    };
 
     platform::SetHeadless(true);
     platform::SetClock(0);
@@ -356,7 +397,7 @@ int RunRecord(const std::vector<std::string>& args) {
             platform::AdvanceClock(static_cast<uint32_t>(step));
             if (f >= to) break;
             if (dumps.count(f)) Dump(out, f);
-            if (hashes) std::fputs(FrameHashLine(f).c_str(), hashes);
+            if (hashes) hashes.Write(FrameHashLine(f));
         }
         frame = to;
         for (; next < events.size() && events[next].frame == to; ++next)
@@ -383,17 +424,22 @@ int RunRecord(const std::vector<std::string>& args) {
         const auto frameStart = std::chrono::steady_clock::now();
         if (!RunFrameStep(exitCode)) {
             std::printf("record: the program ended before frame %ld with code %d\n", frame, exitCode);
-            return 0;
+            return closeOutputs() ? 0 : 1;
         }
         // The frame's paint, as the loop runs it when no message waits.
         platform::UpdateWindow(platform::MainWindow());
         if (times) {
             const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                                   frameStart);
-            std::fprintf(times, "%ld %lld\n", frame, static_cast<long long>(us.count()));
+            times.Write(std::to_string(frame) + " " + std::to_string(static_cast<long long>(us.count())) + "\n");
         }
-        if (trace) std::fputs(TraceLine(frame).c_str(), trace);
-        if (hashes) std::fputs(FrameHashLine(frame).c_str(), hashes);
+        if (trace) trace.Write(TraceLine(frame));
+        if (hashes) hashes.Write(FrameHashLine(frame));
+        // A write that failed (a full disk) ends the run: the file is short.
+        if (trace.Failed() || hashes.Failed() || times.Failed()) {
+            closeOutputs();
+            return 1;
+        }
         if (dumps.count(frame) && !Dump(out, frame)) {
             std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
             return 1;
@@ -422,7 +468,7 @@ int RunRecord(const std::vector<std::string>& args) {
     platform::DestroyWindow(platform::MainWindow());
     while (RunFrameStep(exitCode)) {
     }
-    return 0;
+    return closeOutputs() ? 0 : 1;
 }
 
 const ToolCommandRegistrar kRecord{ToolCommand{

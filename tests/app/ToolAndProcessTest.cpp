@@ -107,6 +107,23 @@ TEST(RecordTool, FrameTimesGiveEveryFrameItsMicroseconds) {
               1);
 }
 
+// A line file whose writes fail (a full disk, as /dev/full is) ends the run
+// with exit code 1 and an error naming it, also when the run's few lines
+// reach the disk only as the file is closed.
+TEST(RecordTool, AFailedWriteOfALineFileEndsTheRunWithAnError) {
+    TempFolder tmp;
+    fs::path game = tmp.path() / "game", out = tmp.path() / "out", errors = tmp.path() / "errors.txt";
+    fs::create_directories(game / "script");
+    for (const char* option : {"--trace", "--frame-times", "--hash-frames"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 2 " + option +
+                              " /dev/full",
+                          errors),
+                  1);
+        EXPECT_NE(ReadText(errors).find("record: cannot write /dev/full"), std::string::npos) << ReadText(errors);
+    }
+}
+
 // The frames show the window as painted: a horizontal quake of 16 pixels
 // and 400 ms moves the scene's red stripe (x 400 to 409) 16 pixels right a
 // quarter period after the quake starts and 16 left three quarters after.

@@ -13,6 +13,13 @@
 // Whatever the bytes, the restore either refuses the record or applies it
 // inside every table; the restored game then runs and paints its frames,
 // and saves again.
+//
+// The seeds whose names begin with "demo-" are whole records that the
+// recorder saved during the demo's play (their thumbnails cleared), each at
+// a moment of a kind of scene that its name tells; they are meant to load,
+// and tests/fuzz/RestoreSeedsTest.cpp fails, naming the seed and the
+// reason, when one is refused. Every other seed is a damaged or patched
+// record that may be refused.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +44,7 @@
 #include "script/SceneEngine.h"
 #include "script/save/SaveRecord.h"
 #include "tests/fuzz/FuzzFolder.h"
+#include "tests/fuzz/RestoreTarget.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/EngineWorld.h"
 #include "tools/lib/FileIo.h"
@@ -126,7 +134,7 @@ SaveRecord* BaseRecord() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+bool restorefuzz::RunInput(const uint8_t* data, size_t size, std::string& refusal) {
     const SaveRecord& base = *BaseRecord();
     platform::ClearRecordedMessageBoxes();
     // FNV-1a of the size and the first bytes.
@@ -153,10 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::memcpy(gSaveImage.bytes + at, data + 3, n);
         }
     }
-    std::string error;
-    if (!ResumeSavedGame(platform::MainWindow(), &error)) {
-        if (error.empty()) std::abort();
-        return 0;
+    refusal.clear();
+    if (!ResumeSavedGame(platform::MainWindow(), &refusal)) {
+        if (refusal.empty()) std::abort();
+        return false;
     }
     SceneEngine& e = *gSceneEngine;
     // The end of the script is a resume point (a save at its last message).
@@ -184,5 +192,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::AdvanceClock(kStepMs);
         platform::RunDueTimers();
     }
+    return true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string refusal;
+    restorefuzz::RunInput(data, size, refusal);
     return 0;
 }

@@ -271,3 +271,58 @@ TEST(RowWorkers, StepsFromTwoThreadsAtOnceAreBothWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two kinds of step whose bands sleep long enough that the caller alone
+// would take more than the workers' waking costs, so every step asks its
+// kind's policy.
+std::atomic<int64_t> gRowsOfKindA{0}, gRowsOfKindB{0};
+void KindABand(void*, int64_t first, int64_t last) {
+    gRowsOfKindA += last - first;
+    std::this_thread::sleep_for(std::chrono::microseconds(400));
+}
+void KindBBand(void*, int64_t first, int64_t last) {
+    gRowsOfKindB += 2 * (last - first);
+    std::this_thread::sleep_for(std::chrono::microseconds(400));
+}
+
+struct ForcedKindPlace {
+    explicit ForcedKindPlace(int place) { rowworkers::ForceKindPlaceForTesting(place); }
+    ~ForcedKindPlace() { rowworkers::ForceKindPlaceForTesting(-1); }
+};
+
+}  // namespace
+
+// Two kinds whose band functions pick the same place in the policy table,
+// taking turns, each keep their own policy: every step of each is counted
+// in its kind's policy, which has timed both ways after the first two
+// steps, instead of each kind's step starting the other's policy afresh.
+TEST(RowWorkers, KindsThatMeetInThePolicyTableKeepTheirOwnPolicies) {
+    if (rowworkers::WorkerCount() == 0) GTEST_SKIP() << "every step runs serially without workers";
+    ForcedKindPlace meet(17);
+    constexpr int kSteps = 5;
+    constexpr int64_t kRows = 64;
+    gRowsOfKindA = gRowsOfKindB = 0;
+    // Steps an earlier run of this test in the process counted.
+    auto stepsOf = [](rowworkers::BandFunction kind) {
+        rowworkers::SharePolicy policy;
+        return rowworkers::KindPolicyForTesting(kind, &policy) ? policy.Steps() : 0u;
+    };
+    const uint32_t stepsBefore[] = {stepsOf(KindABand), stepsOf(KindBBand)};
+    for (int step = 0; step < kSteps; ++step) {
+        rowworkers::RunBands(0, kRows, rowworkers::kMinSharedCost, KindABand, nullptr);
+        rowworkers::RunBands(0, kRows, rowworkers::kMinSharedCost, KindBBand, nullptr);
+    }
+    EXPECT_EQ(gRowsOfKindA.load(), kSteps * kRows);
+    EXPECT_EQ(gRowsOfKindB.load(), 2 * kSteps * kRows);
+    const rowworkers::BandFunction kinds[] = {KindABand, KindBBand};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "kind A" : "kind B");
+        rowworkers::SharePolicy policy;
+        ASSERT_TRUE(rowworkers::KindPolicyForTesting(kinds[k], &policy));
+        EXPECT_EQ(policy.Steps(), stepsBefore[k] + kSteps);
+        EXPECT_GT(policy.AloneCost(), 0.0f);
+        EXPECT_GT(policy.SharedCost(), 0.0f);
+    }
+}

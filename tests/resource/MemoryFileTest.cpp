@@ -10,9 +10,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/HostFile.h"
 #include "resource/MemoryFile.h"
 #include "resource/PackArchive.h"
 #include "tests/support/FifoWatch.h"
@@ -424,6 +426,47 @@ TEST_F(Lookup, AnArchiveChangedJustNowIsReadOncePerChange) {
         EXPECT_EQ(Contents(f), "dee");
     }
     EXPECT_EQ(PackIndexReadCount(), start + 4);
+}
+
+// Where a file system's clock ticks less often than an archive changes, a
+// rewrite in place in the same size keeps the archive's stamp (here every
+// stamp reads one moment still to come, so none is settled either): only
+// the watch on the archive tells that its kept index no longer holds.
+TEST_F(Lookup, AChangeThatKeepsTheArchivesStampIsSeenThroughItsWatch) {
+    struct StampTimes {
+        StampTimes() {
+            struct timespec now {};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            platform::SetStampTimesForTests((int64_t(now.tv_sec) + 3600) * 1000000000);
+        }
+        ~StampTimes() { platform::SetStampTimesForTests(0); }
+    } coarse;
+    const std::filesystem::path archive = game.Game() / "bmp.dat";
+    game.Write("bmp.dat", MakeArchive({{"a.bmp", "first"}, {"b.bmp", "bee"}}));
+    MemoryFile f;
+    const uint64_t start = PackIndexReadCount();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(f.Open("a.bmp"), 0);
+        EXPECT_EQ(Contents(f), "first");
+    }
+    EXPECT_EQ(PackIndexReadCount(), start + 1);
+
+    platform::FileStamp before, after;
+    ASSERT_TRUE(platform::StampOf(archive, &before));
+    const std::vector<uint8_t> changed = MakeArchive({{"c.bmp", "FIRST"}, {"b.bmp", "BEE"}});
+    const int fd = ::open(archive.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, changed.data(), changed.size(), 0), static_cast<ssize_t>(changed.size()));
+    ::close(fd);
+    ASSERT_TRUE(platform::StampOf(archive, &after));
+    ASSERT_TRUE(after == before);
+
+    EXPECT_EQ(f.Open("a.bmp"), kMemoryFileNotFound);
+    ASSERT_EQ(f.Open("c.bmp"), 0);
+    EXPECT_EQ(Contents(f), "FIRST");
+    ASSERT_EQ(f.Open("b.bmp"), 0);
+    EXPECT_EQ(Contents(f), "BEE");
+    EXPECT_EQ(PackIndexReadCount(), start + 2);
 }
 
 // Where a name was found is remembered while the folders searched and the

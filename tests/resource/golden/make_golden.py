@@ -5,9 +5,16 @@ independently of the C++ encoders, so that a mistake made the same way in the
 C++ encoder and decoder (bit order, flag order, ring start, model update) shows
 up as a member that does not decode. Run it from this folder; the output is
 committed as test data.
+
+With --check it writes both into a temporary folder instead and compares
+them with the committed files beside the script, byte for byte: exit code 1
+and the files that differ when they do (the test suite runs this).
 """
+import filecmp
 import os
 import struct
+import sys
+import tempfile
 
 SCRAMBLE, RECENCY, RANGE, LZSS, BWT = 0x10000, 0x1, 0x2, 0x200, 0x100
 M32 = 0xFFFFFFFF
@@ -186,13 +193,13 @@ def long_input():
 LONG_COMBOS = [RANGE, RECENCY, SCRAMBLE | RECENCY | RANGE]
 
 
-def main():
+def write(folder):
     members = []
-    os.makedirs("plain", exist_ok=True)
+    os.makedirs(os.path.join(folder, "plain"), exist_ok=True)
     cases = [(name, data, COMBOS) for name, data in inputs().items()]
     cases.append(("long", long_input(), LONG_COMBOS))
     for name, data, combos in cases:
-        with open(os.path.join("plain", name), "wb") as f:
+        with open(os.path.join(folder, "plain", name), "wb") as f:
             f.write(data)
         for flags in combos:
             members.append(("G%05X\\%s" % (flags, name.upper()), flags, apply(data, flags)))
@@ -204,9 +211,29 @@ def main():
         directory += raw + bytes(32 - len(raw))
         directory += struct.pack("<IIII", offset + len(body), flags, len(stored), len(stored))
         body += stored
-    with open("golden.dat", "wb") as f:
+    with open(os.path.join(folder, "golden.dat"), "wb") as f:
         f.write(directory + body)
 
 
+def check():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.TemporaryDirectory() as made:
+        write(made)
+        names = ["golden.dat"] + [os.path.join("plain", n) for n in sorted(os.listdir(os.path.join(made, "plain")))]
+        committed = sorted(os.listdir(os.path.join(here, "plain")))
+        differ = [n for n in names if not os.path.isfile(os.path.join(here, n))
+                  or not filecmp.cmp(os.path.join(made, n), os.path.join(here, n), shallow=False)]
+        extra = [os.path.join("plain", n) for n in committed
+                 if not os.path.exists(os.path.join(made, "plain", n))]
+    for n in differ:
+        print(f"make_golden: {n} differs from what the script writes", file=sys.stderr)
+    for n in extra:
+        print(f"make_golden: {n} is committed but not written by the script", file=sys.stderr)
+    if differ or extra:
+        return 1
+    print(f"make_golden: the {len(names)} committed files are the script's output")
+    return 0
+
+
 if __name__ == "__main__":
-    main()
+    sys.exit(check() if sys.argv[1:] == ["--check"] else write("."))
