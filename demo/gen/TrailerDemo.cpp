@@ -112,9 +112,10 @@ void Caption(Canvas& c, int y, const char* utf8, bool& ok) {
 // boy's key, the shopping street and the station, the locker's map with its
 // mark on the old harbour, the harbour at night, the old harbour and its
 // ship at dusk, the hospital, the shed, the crate's key, the old photograph
-// of the sister and her brother, the office on the third morning and the ship in the mist.
-// Each framed panel names its place and the day (a date of the story's
-// calendar); each full-screen picture carries a line of the story.
+// of the sister and her brother, the office on the third morning and the
+// ship in the mist. Each framed panel names its place and the day (a date
+// of the story's calendar); each full-screen picture carries a line of the
+// story.
 
 // The part of a picture a view shows: the picture scaled so that `region`
 // of the output is covered (times zoom), placed so that its point (fx, fy)
@@ -156,7 +157,6 @@ void Mist(Canvas& c, double level) {
         p = Rgb(ch(16, 196), ch(8, 202), ch(0, 208));
     }
 }
-
 
 // The story's pictures the sequence shows, read back from the game folder
 // (the steps that draw them run first).
