@@ -73,6 +73,35 @@ inline bool WriteCanvas(const std::filesystem::path& path, const Canvas& c) {
     return tooling::WriteWholeFile(path, tooling::EncodeBmp32(c.pixels.data(), c.width, c.height, c.width));
 }
 
+// Reads back a picture an earlier step wrote (an uncompressed 24- or 32-bit
+// BMP, rows bottom-up or top-down), so that a later step can show the
+// story's own pictures; a 0 x 0 canvas when the file is missing or not such
+// a picture.
+inline Canvas ReadCanvas(const std::filesystem::path& path) {
+    const auto bytes = tooling::ReadWholeFile(path);
+    if (!bytes || bytes->size() < 54 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M') return Canvas(0, 0);
+    const uint8_t* b = bytes->data();
+    auto u32 = [b](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+    const uint32_t offset = u32(10), compression = u32(30);
+    const int32_t width = int32_t(u32(18)), rawHeight = int32_t(u32(22));
+    const int bits = b[28] | b[29] << 8;
+    if (width <= 0 || width > 8192 || rawHeight == 0 || rawHeight < -8192 || rawHeight > 8192) return Canvas(0, 0);
+    if ((bits != 24 && bits != 32) || (compression != 0 && !(bits == 32 && compression == 3))) return Canvas(0, 0);
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const size_t stride = (size_t(width) * size_t(bits / 8) + 3) / 4 * 4;
+    if (offset > bytes->size() || (bytes->size() - offset) / stride < size_t(height)) return Canvas(0, 0);
+    Canvas c(width, height);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = b + offset + stride * size_t(rawHeight < 0 ? y : height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + size_t(x) * size_t(bits / 8);
+            const uint32_t alpha = bits == 32 ? p[3] : 0xFF;
+            c.pixels[size_t(y) * size_t(width) + size_t(x)] = alpha << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+    }
+    return c;
+}
+
 // Interleaved 16-bit samples as an Ogg Vorbis file, making the folder first.
 inline bool WriteOgg(const std::filesystem::path& path, const std::vector<int16_t>& pcm, int channels, int rate) {
     auto ogg = tooling::EncodeOggVorbis(pcm, channels, rate);

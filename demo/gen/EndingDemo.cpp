@@ -7,6 +7,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "layout/StoryTexts.h"
 
 #include "platform/TextCodec.h"
 #include "sequences/EpilogueScene.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,13 +90,14 @@ Canvas Logbook(bool& ok) {
     constexpr uint32_t kRuleColour = 0xFFAA9676u;
     for (int x : {39, 81, 123, 165, 207, 280, 350, 412, 480}) c.Fill(x, 10, 1, 360, kRuleColour);  // the ruled columns
     constexpr uint32_t kInk = 0xFF4A3828u;
-    ok &= Column(c, 445, 24, "航海日誌", 34, 0xFF3A2A1Au);
-    ok &= Column(c, 380, 24, "十月一日　霧。港に戻る。", 28, kInk);
-    ok &= Column(c, 320, 24, "北の灯台に灯りが見える。", 28, kInk);
-    static const char* const kResting[] = {"娘と息子に、いつか", "この航海の話をしたい。", "十月二日　晴れ。",
-                                           "鍵は、いつもの箱の中に。", "霧が晴れたら、必ず帰る。"};
-    for (int i = 0; i < 5; ++i) ok &= Column(c, 228 - 42 * i, 24, kResting[i], 28, kInk);
-    ok &= Column(c, 18, 200, "船長　記す", 28, kInk);
+    namespace story = demo::story;
+    ok &= Column(c, 445, 24, story::kLogbookHeading, 34, 0xFF3A2A1Au);
+    // The first day's two columns where the pan passes them, the rest in
+    // the resting window, 42 pixels apart.
+    ok &= Column(c, 380, 24, story::kLogbookColumns[0], 28, kInk);
+    ok &= Column(c, 320, 24, story::kLogbookColumns[1], 28, kInk);
+    for (int i = 0; i < 5; ++i) ok &= Column(c, 228 - 42 * i, 24, story::kLogbookColumns[2 + i], 28, kInk);
+    ok &= Column(c, 18, 200, story::kLogbookSignature, 28, kInk);
     return c;
 }
 
@@ -148,25 +151,30 @@ constexpr CreditBlock kCredits[] = {
 };
 
 // A credits picture: the blocks spread over the rows the roll scrolls
-// through, on clear pixels, and a closing mark in the last 80 rows (the
-// rows that stay on screen at the end of the black rolls).
-Canvas Credits(int w, int h, int shownRows, uint32_t roleColour, uint32_t nameColour, bool& ok) {
+// through, on clear pixels, each centred on the column (textX, textW) of
+// the picture, and a closing mark in the last 80 rows (the rows that stay
+// on screen at the end of the black rolls). The last block starts 160 rows
+// before the end of the shown rows or the mark, whichever comes first, so
+// the credits run on until the mark comes in and no long dark gap comes
+// before it.
+Canvas Credits(int w, int h, int shownRows, int textX, int textW, uint32_t roleColour, uint32_t nameColour, bool& ok) {
     Canvas c(w, h, 0);
-    const int roleSize = w >= 320 ? 20 : 16;
-    const int nameSize = w >= 320 ? 28 : 20;
+    const int roleSize = textW >= 320 ? 20 : 16;
+    const int nameSize = textW >= 320 ? 28 : 20;
     const int count = int(std::size(kCredits));
     const int first = 80;
-    const int step = (shownRows - 200 - first) / count;
+    const int last = std::min(shownRows, h - 80) - 160;
+    const int step = (last - first) / (count - 1);
     for (int i = 0; i < count; ++i) {
         int y = first + i * step;
-        ok &= demo::DrawTextCentred(c, 0, y, w, roleSize + 6, Sj(kCredits[i].role), roleSize, roleColour);
+        ok &= demo::DrawTextCentred(c, textX, y, textW, roleSize + 6, Sj(kCredits[i].role), roleSize, roleColour);
         y += roleSize + 22;
         for (int n = 0; n < 4 && kCredits[i].names[n]; ++n) {
-            ok &= demo::DrawTextCentred(c, 0, y, w, nameSize + 8, Sj(kCredits[i].names[n]), nameSize, nameColour);
+            ok &= demo::DrawTextCentred(c, textX, y, textW, nameSize + 8, Sj(kCredits[i].names[n]), nameSize, nameColour);
             y += nameSize + 16;
         }
     }
-    ok &= demo::DrawTextCentred(c, 0, h - 80, w, 80, Sj("おわり"), w >= 320 ? 40 : 32, nameColour);
+    ok &= demo::DrawTextCentred(c, textX, h - 80, textW, 80, Sj("おわり"), textW >= 320 ? 40 : 32, nameColour);
     return c;
 }
 
@@ -233,12 +241,15 @@ bool Run(const DemoContext& context) {
     ok &= demo::WriteCanvas(sys / "s_r_base01.bmp", Gradient(0xE8E4F0, 0xFFF4E0));
     ok &= demo::WriteCanvas(sys / "staff_base01.bmp", Gradient(0x0C1424, 0x1E3048));
     ok &= demo::WriteCanvas(sys / "staff_base02.bmp", Gradient(0x180C20, 0x302040));
-    // A and B share one credits picture (A shows its first 3500 rows); the
-    // epilogue's roll is dark type for its white screen.
-    ok &= demo::WriteCanvas(sys / "s_r_font01.bmp", Credits(400, 3950, 3500, 0xFFB8C8E8u, 0xFFFFFFFFu, ok));
-    ok &= demo::WriteCanvas(sys / "staff01.bmp", Credits(220, 4520, 4520, 0xFFA8C0E0u, 0xFFFFFFFFu, ok));
-    ok &= demo::WriteCanvas(sys / "staff02.bmp", Credits(220, 4520, 4520, 0xFFE0B8D8u, 0xFFFFFFFFu, ok));
-    ok &= demo::WriteCanvas(sys / "s_r_font03.bmp", Credits(320, 3950, 3950, 0xFF7088A8u, 0xFF303848u, ok));
+    // A and B share one credits picture (A shows its first 3500 rows). B
+    // draws its first 320 columns at x 240, A all 400 at x 400: the words
+    // are centred on those 320 columns, so that B's stand in the middle of
+    // the screen (x 400) and A's in its right half. The epilogue's roll is
+    // dark type for its white screen.
+    ok &= demo::WriteCanvas(sys / "s_r_font01.bmp", Credits(400, 3950, 3500, 0, 320, 0xFFB8C8E8u, 0xFFFFFFFFu, ok));
+    ok &= demo::WriteCanvas(sys / "staff01.bmp", Credits(220, 4520, 4520, 0, 220, 0xFFA8C0E0u, 0xFFFFFFFFu, ok));
+    ok &= demo::WriteCanvas(sys / "staff02.bmp", Credits(220, 4520, 4520, 0, 220, 0xFFE0B8D8u, 0xFFFFFFFFu, ok));
+    ok &= demo::WriteCanvas(sys / "s_r_font03.bmp", Credits(320, 3950, 3950, 0, 320, 0xFF7088A8u, 0xFF303848u, ok));
 
     // The music: each piece as long as the scene it plays under.
     static const int kDawn[][3] = {{-9, -5, -2}, {-14, -10, -7}, {-12, -9, -5}, {-16, -12, -9}};

@@ -13,6 +13,7 @@
 #include "DemoText.h"
 #include "layout/CalendarLayout.h"
 #include "layout/PictureLayout.h"
+#include "layout/StoryFacts.h"
 
 #include "platform/TextCodec.h"
 #include "tools/lib/FileIo.h"
@@ -57,19 +58,13 @@ struct Writer {
 
 // ---- The story's records (what the scripts set)
 
-struct Person {
+// The persons' photos: the colour of each person's figure (0: no photo yet).
+// Their names and readings are the story's facts.
+struct Photo {
     int id;
-    const char* names[2];     // name variants 1 and 2 (null: none)
-    const char* readings[2];
-    bool photo;
-    uint32_t photoColour;
+    uint32_t colour;
 };
-const Person kPersons[] = {
-    {2, {"真柴 圭一", nullptr}, {"ましば けいいち", nullptr}, true, 0xFF4A5A78u},
-    {6, {"水野 千早", nullptr}, {"みずの ちはや", nullptr}, true, 0xFF8A5A6Au},
-    {10, {"少年", "佐伯 湊"}, {"しょうねん", "さえき みなと"}, true, 0xFF5A7A5Au},
-    {11, {"佐伯 遥", nullptr}, {"さえき はるか", nullptr}, false, 0},
-};
+const Photo kPhotos[] = {{2, 0xFF4A5A78u}, {6, 0xFF8A5A6Au}, {10, 0xFF5A7A5Au}, {11, 0}};
 
 // The proofs' item pictures (their words are the word layouts').
 struct Proof {
@@ -183,9 +178,9 @@ bool PersonPictures(Writer& w) {
     w.ok &= demo::DrawLabels(large, demo::WordLayoutOf("system\\note_name03.bmp"));
     w.ok &= demo::DrawLabels(selected, demo::WordLayoutOf("system\\note_name04.bmp"));
     demo::RowMark(list, 132, 0, kRed);  // the selection mark
-    for (const Person& p : kPersons)
+    for (const demo::story::Person& p : demo::story::kPersons)
         for (int v = 0; v < 2; ++v)
-            if (p.names[v]) w.ok &= Text(readings, 162 * v + 16, 13 * p.id, p.readings[v], 12, kSoftInk);
+            if (p.cardNames[v]) w.ok &= Text(readings, 162 * v + 16, 13 * p.id, p.readings[v], 12, kSoftInk);
     w.Put("note_name01.bmp", list);
     w.Put("note_name02.bmp", readings);
     w.Put("note_name03.bmp", large);
@@ -194,11 +189,11 @@ bool PersonPictures(Writer& w) {
     Canvas none(135, 168, Rgb(200, 196, 186));
     w.ok &= Centred(none, 0, 0, 135, 168, "写真なし", 16, kSoftInk);
     w.Put("note_photo00.bmp", none);
-    for (const Person& p : kPersons) {
-        if (!p.photo) continue;
+    for (const Photo& p : kPhotos) {
+        if (!p.colour) continue;
         Canvas photo(135, 168, Rgb(210, 214, 220));
-        photo.Disc(37, 28, 60, 64, p.photoColour);               // the head
-        photo.Disc(17, 96, 100, 120, p.photoColour);             // the shoulders
+        photo.Disc(37, 28, 60, 64, p.colour);               // the head
+        photo.Disc(17, 96, 100, 120, p.colour);             // the shoulders
         photo.Frame(0, 0, 135, 168, 0xFFFFFFFFu, 4);
         char name[32];
         std::snprintf(name, sizeof name, "note_photo%02d.bmp", p.id);
@@ -330,7 +325,10 @@ bool MapPictures(Writer& w) {
     for (int i = 0; i < 19; ++i) {
         char label[24];
         std::snprintf(label, sizeof label, "地点%d", i + 1);
-        name(i, 1, i == 0 ? "商店街" : i == 4 ? "駅" : label);
+        const char* place = label;
+        for (const demo::story::Place& p : demo::story::kPlaces)
+            if (p.notebookArea == i) place = p.notebook;
+        name(i, 1, place);
     }
     name(4, 2, "駅前通り");
     // The pins, plain and highlighted (their cells lie past area 0's first name).
@@ -424,10 +422,11 @@ bool TextPages(const fs::path& script) {
     fs::create_directories(script);
     bool ok = true;
     ok &= WritePage(script, "c02_01.tx", {"駅裏の雑居ビルに事務所を構える探偵。", "「雨の日には依頼人が来る」が口癖。"});
-    ok &= WritePage(script, "c06_01.tx", {"真柴探偵事務所の助手。", "記録と聞き込みを受け持つ。細かいことによく気がつく。"});
+    const std::string assistant = std::string(demo::story::kOffice) + "の助手。";
+    ok &= WritePage(script, "c06_01.tx", {assistant.c_str(), "記録と聞き込みを受け持つ。細かいことによく気がつく。"});
     ok &= WritePage(script, "c10_01.tx", {"雨の夜に事務所を訪ねてきた少年。", "行方の知れない姉を探してほしいという。"});
     ok &= WritePage(script, "c10_02.tx",
-                    {"佐伯湊。中学二年生。", "姉の遥が三日前から家に帰っていない。", "小さな鍵を握りしめていた。"});
+                    {"佐伯湊。中学二年生。", "姉が三日前から家に帰っていない。", "小さな鍵を握りしめていた。"});
     ok &= WritePage(script, "i11_01.tx", {"事務所の机に残されていた片方の手袋。", "雨に濡れている。持ち主は昨夜の来客か。"});
     ok &= WritePage(script, "i21_01.tx", {"宛名のない封筒。中身は空だった。", "封は丁寧に切られている。"});
     ok &= WritePage(script, "i23_01.tx", {"色あせた写真。幼い姉弟が写っている。", "裏に住所が書き込まれていた。"});

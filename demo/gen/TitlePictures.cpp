@@ -9,6 +9,7 @@
 #include "DemoCanvas.h"
 #include "DemoText.h"
 #include "layout/PictureLayout.h"
+#include "layout/StoryFacts.h"
 
 #include "platform/TextCodec.h"
 #include "screens/TitleScreen.h"
@@ -72,7 +73,7 @@ bool Panel(const fs::path& file) {
     c.Frame(6, 6, 277, 588, kGold, 2);
     c.Fill(40, 250, 209, 2, kGold);
     bool ok = demo::DrawTextCentred(c, 0, 180, 289, 60, Sj("十四番の鍵"), 44, kGold);
-    ok &= demo::DrawTextCentred(c, 0, 262, 289, 24, Sj("港町探偵事務所"), 18, kPale);
+    ok &= demo::DrawTextCentred(c, 0, 262, 289, 24, Sj(demo::story::kOffice), 18, kPale);
     c.Fill(289, 0, 289, 600, WithAlpha(0x000000, 110));
     return ok && demo::WriteCanvas(file, c);
 }

@@ -8,14 +8,18 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "layout/PictureLayout.h"
+#include "layout/StoryTexts.h"
 
 #include "platform/TextCodec.h"
+#include "sequences/PictureSequence.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,21 +107,116 @@ void Caption(Canvas& c, int y, const char* utf8, bool& ok) {
     ok &= demo::DrawTextCentred(c, 0, y, c.width, 56, Sj(utf8), 32, kWhite);
 }
 
-// ---- The picture sequence
+// ---- The picture sequence: the case looked back on in the story's own
+// pictures, in the order the story went: the office on the rainy night, the
+// boy's key, the shopping street and the station, the locker's map with its
+// mark on the old harbour, the harbour at night, the old harbour and its
+// ship at dusk, the hospital, the shed, the crate's key, the old photograph
+// of the sister and her brother, the office on the third morning and the
+// ship in the mist. Each framed panel names its place and the day (a date
+// of the story's calendar); each full-screen picture carries a line of the
+// story.
 
+// The part of a picture a view shows: the picture scaled so that `region`
+// of the output is covered (times zoom), placed so that its point (fx, fy)
+// lands on the output's point (tx, ty) as near as the picture's edges allow.
+// Outside the region the output is black. Sampled bilinearly, opaque.
+struct View {
+    double fx, fy;  // the picture's point of interest
+    double zoom;    // 1: the least scale that covers the region
+};
+
+Canvas Fit(const Canvas& src, int w, int h, const demo::Box& region, double tx, double ty, const View& v) {
+    Canvas out(w, h, 0xFF000000u);
+    if (src.width < 2 || src.height < 2) return out;
+    const double scale = std::max(double(region.w) / src.width, double(region.h) / src.height) * v.zoom;
+    // The source position of the region's top left, held inside the picture.
+    double sx = v.fx - (tx - region.x) / scale, sy = v.fy - (ty - region.y) / scale;
+    sx = std::clamp(sx, 0.0, src.width - region.w / scale);
+    sy = std::clamp(sy, 0.0, src.height - region.h / scale);
+    auto at = [&](int x, int y) { return src.pixels[size_t(std::clamp(y, 0, src.height - 1)) * src.width + std::clamp(x, 0, src.width - 1)]; };
+    for (int y = region.y; y < region.y + region.h; ++y)
+        for (int x = region.x; x < region.x + region.w; ++x) {
+            const double px = sx + (x - region.x + 0.5) / scale - 0.5, py = sy + (y - region.y + 0.5) / scale - 0.5;
+            const int x0 = int(std::floor(px)), y0 = int(std::floor(py));
+            const double ax = px - x0, ay = py - y0;
+            const uint32_t p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
+            auto mix = [&](int shift) {
+                auto ch = [shift](uint32_t p) { return double(p >> shift & 0xFF); };
+                return int(std::lround((ch(p00) * (1 - ax) + ch(p10) * ax) * (1 - ay) + (ch(p01) * (1 - ax) + ch(p11) * ax) * ay));
+            };
+            out.Put(x, y, Rgb(mix(16), mix(8), mix(0)));
+        }
+    return out;
+}
+
+// Morning mist over a picture: every pixel drawn towards a pale grey.
+void Mist(Canvas& c, double level) {
+    for (uint32_t& p : c.pixels) {
+        auto ch = [&](int shift, int grey) { return int((p >> shift & 0xFF) * (1 - level) + grey * level); };
+        p = Rgb(ch(16, 196), ch(8, 202), ch(0, 208));
+    }
+}
+
+// The story's pictures the sequence shows, read back from the game folder
+// (the steps that draw them run first).
+struct StoryPictures {
+    Canvas office, key, street, station, townMap, nightHarbour, duskHarbour, hospital, shed, crate, photo;
+};
+
+StoryPictures ReadStoryPictures(const fs::path& out, bool& ok) {
+    const fs::path bmp = out / "bmp", sys = out / "system";
+    StoryPictures p{demo::ReadCanvas(bmp / "bg_office.bmp"),   demo::ReadCanvas(bmp / "e001.bmp"),
+                    demo::ReadCanvas(bmp / "bg03_street.bmp"), demo::ReadCanvas(bmp / "bg71_station.bmp"),
+                    demo::ReadCanvas(sys / "map_move.bmp"),    demo::ReadCanvas(bmp / "e002.bmp"),
+                    demo::ReadCanvas(bmp / "pan_harbour.bmp"), demo::ReadCanvas(bmp / "bg_hospital.bmp"),
+                    demo::ReadCanvas(bmp / "bg55s.bmp"),       demo::ReadCanvas(bmp / "bg55u.bmp"),
+                    demo::ReadCanvas(sys / "item005.bmp")};
+    for (const Canvas* c : {&p.office, &p.key, &p.street, &p.station, &p.townMap, &p.nightHarbour, &p.duskHarbour,
+                            &p.hospital, &p.shed, &p.crate, &p.photo})
+        ok &= c->width > 0;
+    if (p.townMap.width > 0) {
+        // The locker's map: the town map with a red ring round the old harbour.
+        const demo::Box harbour = demo::TownMapDrawing(9);
+        const int cx = harbour.x + harbour.w / 2, cy = harbour.y + harbour.h / 2;
+        p.townMap.Disc(cx - 62, cy - 62, 124, 124, 0xFFD02818u, 0.88);
+    }
+    return p;
+}
+
+// What each panel shows (its words are the story's panel captions, in the
+// same order): the size of its halves, the picture and where it looks.
 struct Panel {
-    char id;
-    int frameW, frameH;
     int halfW, halfH;
-    const char* upper;
-    const char* lower;
+    const Canvas StoryPictures::*picture;
+    View view;
+    bool mirrored;  // shown left to right reversed, so that the pan ends on what the word names
 };
 const Panel kPanels[] = {
-    {'a', 720, 250, 128, 44, "雨の港", "九月"},   {'b', 300, 580, 138, 45, "依頼人", "十月"},
-    {'c', 300, 580, 110, 43, "手紙", "一日"},     {'d', 300, 580, 126, 45, "灯台", "二日"},
-    {'e', 720, 250, 120, 43, "霧の夜", "三日"},   {'f', 300, 580, 108, 43, "船", "四日"},
-    {'g', 300, 580, 128, 43, "約束", "五日"},     {'h', 300, 580, 120, 43, "朝", "六日"},
+    {128, 44, &StoryPictures::street, {400, 272, 1.6}, false},       // the shops along the street
+    {138, 45, &StoryPictures::station, {400, 170, 1.0}, false},      // the station's name board
+    {110, 43, &StoryPictures::nightHarbour, {480, 300, 1.0}, false}, // the lit ship at night
+    {126, 45, &StoryPictures::duskHarbour, {1130, 300, 1.0}, false}, // the ship at its pier at dusk
+    {120, 43, &StoryPictures::hospital, {560, 160, 1.0}, false},     // the reception
+    {108, 43, &StoryPictures::shed, {230, 330, 1.0}, false},         // the crate in the shed
+    {128, 43, &StoryPictures::photo, {67, 60, 1.36}, true},          // the elder of the two
+    {120, 43, &StoryPictures::office, {560, 220, 1.0}, false},       // the rainy window
 };
+static_assert(std::size(kPanels) == std::size(demo::story::kPanelCaptions) &&
+              std::size(kPanels) == size_t(picture_sequence::kPanelCount));
+
+// The full-screen pictures, in the order of the story's picture captions.
+struct Full {
+    const Canvas StoryPictures::*picture;
+    View view;
+    double mist;
+};
+const Full kFulls[] = {
+    {&StoryPictures::office, {400, 300, 1.0}, 0},        {&StoryPictures::key, {400, 300, 1.0}, 0},
+    {&StoryPictures::townMap, {400, 300, 1.0}, 0},       {&StoryPictures::duskHarbour, {1160, 300, 1.0}, 0},
+    {&StoryPictures::crate, {400, 300, 1.0}, 0},         {&StoryPictures::duskHarbour, {1160, 300, 1.0}, 0.55},
+};
+static_assert(std::size(kFulls) == std::size(demo::story::kPictureCaptions));
 
 // The frame laid over a panned picture: clear inside, a double gold line.
 Canvas PanelFrame(int w, int h) {
@@ -145,30 +244,42 @@ Canvas PanelHalf(int w, int h, const char* utf8, bool upper, bool& ok) {
     return c;
 }
 
-bool PictureSequence(const fs::path& bmp) {
+bool PictureSequence(const fs::path& out) {
     bool ok = true;
+    const fs::path bmp = out / "bmp";
     auto write = [&](const std::string& name, const Canvas& c) { ok &= demo::WriteCanvas(bmp / (name + ".bmp"), c); };
-    struct Full {
-        const char* name;
-        const char* caption;
-    };
-    const Full full[] = {{"e001a", "あの雨の夜から、すべては始まった。"}, {"f002n", "港町に、ひとつの依頼が届く。"},
-                         {"f002j", "消えた姉の、最後の手紙。"},          {"f002k", "霧の向こうに、灯台の光。"},
-                         {"f002l", "約束の船は、まだ港にいる。"},        {"f002m", "そして、朝が来る。"}};
-    for (int i = 0; i < 6; ++i) {
-        Canvas c = Scene(800, 600, LookOf(i));
-        Caption(c, 470, full[i].caption, ok);
-        write(full[i].name, c);
+    StoryPictures story = ReadStoryPictures(out, ok);
+    for (size_t i = 0; i < std::size(kFulls); ++i) {
+        const Full& f = kFulls[i];
+        Canvas c = Fit(story.*f.picture, 800, 600, {0, 0, 800, 600}, 400, 300, f.view);
+        if (f.mist > 0) Mist(c, f.mist);
+        Caption(c, 470, demo::story::kPictureCaptions[i].line, ok);
+        write(demo::story::kPictureCaptions[i].picture, c);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < picture_sequence::kPanelCount; ++i) {
         const Panel& p = kPanels[i];
-        const std::string stem = std::string("f002") + p.id;
-        // Big enough for every pan window: the frame plus the distance it moves.
-        write(stem, Scene(1100, 900, LookOf(i + 2)));
-        write(stem + "_1", PanelFrame(p.frameW, p.frameH));
-        if (p.id != 'c') write(stem + "_2", PanelLine(p.frameW == 720 ? 520 : 420));  // panel c uses b's line
-        write(stem + "_3", PanelHalf(p.halfW, p.halfH, p.upper, true, ok));
-        write(stem + "_4", PanelHalf(p.halfW, p.halfH, p.lower, false, ok));
+        const demo::story::PanelCaption& words = demo::story::kPanelCaptions[i];
+        const picture_sequence::Panel& run = picture_sequence::kPanels[i];
+        const std::string stem = std::string("f002") + words.id;
+        // The picture covers every window the pan shows (the frame at its
+        // start and end and between), and the point of interest stands in
+        // the middle of the last one, where the panel holds.
+        const int left = std::min(run.panStartX, run.panEndX), top = std::min(run.panStartY, run.panEndY);
+        const demo::Box region{left, top, std::abs(run.panEndX - run.panStartX) + run.frame.w,
+                               std::abs(run.panEndY - run.panStartY) + run.frame.h};
+        const Canvas& picture = story.*p.picture;
+        Canvas source = picture;
+        if (p.mirrored)
+            for (int y = 0; y < source.height; ++y)
+                std::reverse(source.pixels.begin() + ptrdiff_t(y) * source.width,
+                             source.pixels.begin() + ptrdiff_t(y + 1) * source.width);
+        const Canvas c = Fit(source, 1100, 900, region, run.panEndX + run.frame.w / 2.0, run.panEndY + run.frame.h / 2.0,
+                             p.view);
+        write(stem, c);
+        write(stem + "_1", PanelFrame(run.frame.w, run.frame.h));
+        if (words.id != 'c') write(stem + "_2", PanelLine(run.lineLength));  // panel c uses b's line
+        write(stem + "_3", PanelHalf(p.halfW, p.halfH, words.word, true, ok));
+        write(stem + "_4", PanelHalf(p.halfW, p.halfH, demo::story::kDays[words.day - 1].date, false, ok));
     }
     return ok;
 }
@@ -180,7 +291,7 @@ Canvas FirstOpening(bool& ok) {
     Canvas c(270, 266, 0);
     const char* lines[] = {"雨の港町", "消えた女", "一通の手紙"};
     for (int i = 0; i < 3; ++i) ok &= demo::DrawTextCentred(c, 0, 62 * i, 170, 62, Sj(lines[i]), 34, kInk);
-    ok &= demo::DrawTextCentred(c, 0, 186, 270, 40, Sj("真柴探偵事務所"), 28, kInk);
+    ok &= demo::DrawTextCentred(c, 0, 186, 270, 40, Sj(demo::story::kOffice), 28, kInk);
     ok &= demo::DrawTextCentred(c, 0, 226, 270, 40, Sj("新たな事件"), 28, kInk);
     return c;
 }
@@ -344,7 +455,7 @@ std::vector<int16_t> VoiceLine(double seconds, double pitch) {
 bool WriteOgg(const fs::path& path, const std::vector<int16_t>& pcm) { return demo::WriteOgg(path, pcm, 1, 22050); }
 
 bool Run(const DemoContext& context) {
-    bool ok = PictureSequence(context.out / "bmp");
+    bool ok = PictureSequence(context.out);
     const fs::path sys = context.out / "system";
     auto write = [&](const char* name, const Canvas& c) { ok &= demo::WriteCanvas(sys / name, c); };
 
@@ -384,6 +495,8 @@ bool Run(const DemoContext& context) {
     return ok;
 }
 
-const DemoStepRegistrar kStep({"trailers", 48, Run});
+// After every step that draws the story's pictures (the galleries' step
+// draws the night harbour), which the picture sequence shows.
+const DemoStepRegistrar kStep({"trailers", 70, Run});
 
 }  // namespace

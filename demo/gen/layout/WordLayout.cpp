@@ -8,6 +8,7 @@
 #include "demo/gen/layout/PictureLayout.h"
 
 #include "demo/gen/layout/CalendarLayout.h"
+#include "demo/gen/layout/StoryFacts.h"
 
 #include <cstring>
 #include <string>
@@ -33,22 +34,14 @@ PictureLayout Sheet(const char* picture, int w, int h, uint32_t ground) {
     return l;
 }
 
-// The persons the story meets: id, the names of variants 1 and 2.
-struct PersonWords {
-    int id;
-    const char* names[2];
-};
-constexpr PersonWords kPersons[] = {
-    {2, {"真柴 圭一", nullptr}}, {6, {"水野 千早", nullptr}}, {10, {"少年", "佐伯 湊"}}, {11, {"佐伯 遥", nullptr}}};
-
 // The names list in one look: a row of 20 per person id, a column of 132
 // per variant; row 0 is the person not met yet.
 PictureLayout Names(const char* picture, uint32_t colour) {
     PictureLayout l = Sheet(picture, 264, 20 * 45, kPaper);
     l.labels.push_back(TextAt(4, 1, "？？？", 18, colour));
-    for (const PersonWords& p : kPersons)
+    for (const story::Person& p : story::kPersons)
         for (int v = 0; v < 2; ++v)
-            if (p.names[v]) l.labels.push_back(TextAt(132 * v + 4, 20 * p.id + 1, p.names[v], 18, colour));
+            if (p.cardNames[v]) l.labels.push_back(TextAt(132 * v + 4, 20 * p.id + 1, p.cardNames[v], 18, colour));
     return l;
 }
 
@@ -78,18 +71,12 @@ PictureLayout ProofAttrs(const char* picture, int a) {
     return l;
 }
 
-struct DayWords {
-    int day;
-    const char* label;
-    const char* title;
-};
-constexpr DayWords kDays[] = {{8, "十月一日", "雨の日の依頼"}, {9, "十月二日", "古い港"}};
-
 PictureLayout Diary(const char* picture, bool selected) {
     PictureLayout l = Sheet(picture, 270, 20 * 53, kPaper);
-    for (const DayWords& d : kDays) {
-        l.labels.push_back(TextAt(4, 20 * d.day + 1, d.label, 16, selected ? kRed : kSoftInk));
-        l.labels.push_back(TextAt(74, 20 * d.day + 1, d.title, 18, selected ? kRed : kInk));
+    for (const story::Day& d : story::kDays) {
+        if (!d.diaryDay) continue;
+        l.labels.push_back(TextAt(4, 20 * d.diaryDay + 1, d.date, 16, selected ? kRed : kSoftInk));
+        l.labels.push_back(TextAt(74, 20 * d.diaryDay + 1, d.diaryTitle, 18, selected ? kRed : kInk));
     }
     return l;
 }
@@ -176,7 +163,7 @@ std::vector<PictureLayout> CardWordLayouts() {
         out.push_back(eye);
     }
     PictureLayout closing = Sheet("system\\ann_base.bmp", 800, 600, 0);
-    closing.labels.push_back(TextCentredIn({0, 190, 800, 40}, "真柴探偵事務所　事件簿", 26, kCardInk));
+    closing.labels.push_back(TextCentredIn({0, 190, 800, 40}, (std::string(story::kOffice) + "　事件簿").c_str(), 26, kCardInk));
     closing.labels.push_back(TextCentredIn({0, 250, 800, 72}, "第一章　十四番の鍵", 52, kCardInk));
     closing.labels.push_back(TextCentredIn({0, 350, 800, 40}, "了", 30, 0xFF604020u));
     out.push_back(closing);

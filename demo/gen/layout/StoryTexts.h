@@ -1,0 +1,53 @@
+#pragma once
+// Texts the demo draws into pictures, as data, so that the tests can read
+// them against the story's facts: the captions of the case in pictures and
+// the logbook's page. All text is UTF-8.
+
+#include "demo/gen/layout/StoryFacts.h"
+
+namespace demo::story {
+
+// A framed panel of the case in pictures (panels a to h, in the order they
+// are shown): the place or thing it shows, and the day of the story it names
+// (the panel writes that day's date).
+struct PanelCaption {
+    char id;
+    const char* word;
+    int day;
+};
+inline constexpr PanelCaption kPanelCaptions[] = {
+    {'a', "商店街", 1}, {'b', "駅", 1},   {'c', "夜の港", 1}, {'d', "古い港", 2},
+    {'e', "病院", 2},   {'f', "倉庫", 2}, {'g', "姉", 2},     {'h', "事務所", 3},
+};
+
+// The full-screen pictures of the case in pictures and their lines, in the
+// order they are shown.
+struct PictureCaption {
+    const char* picture;  // below bmp/, without ".bmp"
+    const char* line;
+};
+inline constexpr PictureCaption kPictureCaptions[] = {
+    {"e001a", "あの雨の夜から、すべては始まった。"},
+    {"f002n", "少年の手の中で、小さな鍵が光っていた。"},
+    {"f002j", "十四番のロッカーには、港の地図があった。"},
+    {"f002k", "少年の姉は、いつもあの船の話をしていた。"},
+    {"f002l", "木箱の底に、もう一つの鍵が隠されていた。"},
+    {"f002m", "霧が晴れる前に、もう一度あの船へ。"},
+};
+
+// The page of the father's logbook the epilogue pans over: its heading and
+// columns, right to left. The second day's entry gives the key of his box
+// to his daughter.
+inline constexpr const char* kLogbookHeading = "航海日誌";
+inline constexpr const char* kLogbookColumns[] = {
+    "十月一日　霧。港に戻る。",
+    "北の灯台に灯りが見える。",
+    "娘と息子に、いつか",
+    "この航海の話をしたい。",
+    "十月二日　晴れ。",
+    kKey.logbookLine,
+    "霧が晴れたら、必ず帰る。",
+};
+inline constexpr const char* kLogbookSignature = "船長　記す";
+
+}  // namespace demo::story
