@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 namespace {
@@ -312,11 +311,15 @@ TEST_F(ScenePictures, TheNotebookMapIsTheTownMapWithThePlacesAndPinsOnIt) {
         ASSERT_TRUE(bytes) << name;
         all.append(bytes->begin(), bytes->end());
     }
-    const std::regex background("LoadBackground \\d+, \"([a-z0-9]+_(street|station)\\.bmp)\"");
     int backgrounds = 0;
-    for (auto it = std::sregex_iterator(all.begin(), all.end(), background); it != std::sregex_iterator(); ++it) {
+    for (size_t at = all.find("LoadBackground "); at != std::string::npos; at = all.find("LoadBackground ", at + 1)) {
+        const size_t open = all.find('"', at), close = all.find('"', open + 1), line = all.find('\n', at);
+        if (open == std::string::npos || close == std::string::npos || close > line) continue;
+        const std::string name = all.substr(open + 1, close - open - 1);
+        const bool place = name.ends_with("_street.bmp") || name.ends_with("_station.bmp");
+        if (!place) continue;
         ++backgrounds;
-        EXPECT_EQ(PlaceBackgroundRow((*it)[1].str().c_str()), 2) << (*it)[1];
+        EXPECT_EQ(PlaceBackgroundRow(name.c_str()), 2) << name;
     }
     EXPECT_GE(backgrounds, 3);
     EXPECT_NE(all.find("SetMapPin 3, 1"), std::string::npos);
