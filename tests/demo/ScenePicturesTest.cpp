@@ -115,30 +115,33 @@ TEST_F(ScenePictures, TheNightOfficeIsLampLitWithTheVisitorsThingsOnTheDesk) {
     EXPECT_LT(same, 150 * 200 / 10);
 }
 
-// The key on the palm and the key in the crate are one shape at two sizes:
-// the bow's hole shows what lies under the key (the shaft starts past the
-// ring), and a row across the bit below the shaft meets four teeth. In the
-// close-up every pixel of the key lies in the key's hot spot.
+// The key on the palm, the key in the crate and the key sliding across the
+// desk are one shape at three sizes: the bow's hole shows what lies under
+// the key (the shaft starts past the ring; the sprite's hole is clear), and
+// a row across the bit below the shaft meets four teeth. In the close-up
+// every pixel of the key lies in the key's hot spot.
 TEST_F(ScenePictures, BothKeysHaveTheLockerKeysShape) {
     const struct {
         const char* picture;
         int cx, cy;
         double scale;
         uint32_t metal;
+        int underX, underY;  // a pixel of what lies under the key
     } keys[] = {
-        {"bmp\\e001.bmp", 330, 300, 1.0, 0xC8A03C},
-        {"bmp\\bg55u.bmp", 328, 300, 0.55, 0xD2B45A},
+        {"bmp\\e001.bmp", 330, 300, 1.0, 0xC8A03C, 260, 370},
+        {"bmp\\bg55u.bmp", 328, 300, 0.55, 0xD2B45A, 290, 340},
+        {"bmp\\key_sp.bmp", 17, 24, 0.35, 0xD0A040, 0, 0},  // the key sliding across the desk
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.picture);
         Image image;
         Load(image, k.picture);
-        const uint32_t under = Rgb(image.GetPixel(k.cx - int(70 * k.scale), k.cy + int(70 * k.scale)));
+        const uint32_t under = image.GetPixel(k.underX, k.underY);
         // The hole (radius 22 at scale 1): its centre and points 2/3 of
         // the way to its rim show what lies under the key.
         const int r = int(22 * k.scale * 2 / 3);
         for (const auto& d : {std::pair{0, 0}, {r, 0}, {-r, 0}, {0, r}, {0, -r}})
-            EXPECT_LT(Distance(Rgb(image.GetPixel(k.cx + d.first, k.cy + d.second)), under), 40)
+            EXPECT_LT(Distance(image.GetPixel(k.cx + d.first, k.cy + d.second), under), 40)
                 << "the hole at " << d.first << "," << d.second;
         // The teeth hang 12 to 26 rows (at scale 1) below the shaft's foot
         // at cy + 8: a row 5 below it crosses all four.
