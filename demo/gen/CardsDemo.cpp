@@ -61,7 +61,14 @@ Canvas DayPicture(int n, bool& ok) {
 
 // ---- Eyecatch
 
+// The rows the eyecatch's title and subtitle cross on the window's half
+// (the title stands at y 250 or 245, 110 rows high; the subtitles end at
+// y 226 and 356): the window's frame keeps out of them.
+constexpr int kEyeTitleTop = 214, kEyeTitleBottom = 392;
+
 // The card: a rainy window on one half, a plain dark field on the other.
+// The window is one wide pane across the title's rows, with its frame's
+// cross above and below them.
 Canvas EyeBase(bool windowOnLeft) {
     Canvas c(800, 600, Rgb(16, 16, 22));
     const int x0 = windowOnLeft ? 0 : 400;
@@ -74,8 +81,11 @@ Canvas EyeBase(bool windowOnLeft) {
         const int x = x0 + int(Hash(k, 1) * 396), y = int(Hash(k, 2) * 560);
         c.Fill(x, y, 2, 10 + int(Hash(k, 3) * 30), Rgb(150, 170, 200));
     }
-    c.Fill(x0 + 196, 0, 8, 600, Rgb(30, 26, 24));  // the window's frame
-    c.Fill(x0, 296, 400, 8, Rgb(30, 26, 24));
+    const uint32_t frame = Rgb(30, 26, 24);
+    c.Fill(x0 + 196, 0, 8, kEyeTitleTop - 8, frame);  // the window's frame
+    c.Fill(x0 + 196, kEyeTitleBottom + 8, 8, 600 - kEyeTitleBottom - 8, frame);
+    c.Fill(x0, kEyeTitleTop - 8, 400, 8, frame);
+    c.Fill(x0, kEyeTitleBottom, 400, 8, frame);
     return c;
 }
 

@@ -64,6 +64,15 @@ inline double Hash(uint32_t a, uint32_t b) {
     return double(h & 0xFFFF) / 65535.0;
 }
 
+// Rain over a picture: short slanted streaks, one pixel in about density
+// in a pattern of dashes, in the colour (light on a lit scene, dimmer on a
+// night one).
+inline void Rain(Canvas& c, int density, uint32_t colour = 0xFFAAB4C3u) {
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            if ((x * 7 + y * 3) % density == 0 && (y / 4 + x) % 5 < 3) c.Put(x + y / 6 % 3, y, colour);
+}
+
 // The colour with its alpha replaced, the alpha held to 0..255.
 inline uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0xFFFFFF); }
 

@@ -21,8 +21,32 @@ using demo::Hash;
 using demo::Canvas;
 using demo::Rgb;
 
+// A colour laid over the pixel at the given opacity (0 ... 1).
+void Veil(Canvas& c, int x, int y, uint32_t rgb, double a) {
+    if (x < 0 || y < 0 || x >= c.width || y >= c.height || a <= 0) return;
+    uint32_t& p = c.pixels[size_t(y) * c.width + x];
+    auto mix = [&](int shift) { return int((p >> shift & 0xFF) * (1 - a) + (rgb >> shift & 0xFF) * a); };
+    p = Rgb(mix(16), mix(8), mix(0));
+}
+
+// The mist rising off the water, thicker towards the right half the pan
+// ends on (none left of x 640, its full height from x 1100): soft banks
+// whose opacity follows a few summed waves, between top and bottom, at most
+// the given opacity.
+void Mist(Canvas& c, int top, int bottom, double most) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = 640; x < c.width; ++x) {
+            const double rise = std::min(1.0, (x - 640) / 460.0);
+            const double v = std::sin(x / 61.0) + std::sin(x / 23.0 + y / 41.0) + std::sin(y / 13.0 - x / 97.0);
+            const double edge = std::sin(3.14159265 * (y - top) / (bottom - top));
+            Veil(c, x, y, 0xE8E4F0u, most * rise * edge * std::clamp((v + 1.6) / 4.0, 0.0, 1.0));
+        }
+}
+
 // The harbour at dusk, 1600 x 600: a sky from violet to orange, the far
-// shore, two piers with lamps, moored boats and their lights on the water.
+// shore, two piers with lamps, moored boats and their lights on the water,
+// and the evening mist coming up off the water behind the far pier and
+// along the water in front of it.
 Canvas Harbour() {
     Canvas c(1600, 600);
     for (int y = 0; y < 330; ++y) c.Fill(0, y, 1600, 1, Rgb(60 + y / 2, 40 + y / 4, 110 - y / 5));
@@ -35,6 +59,7 @@ Canvas Harbour() {
     c.Fill(1440, 190, 26, 140, Rgb(230, 225, 215));
     c.Fill(1436, 178, 34, 14, Rgb(180, 40, 40));
     c.Disc(1437, 160, 32, 20, Rgb(255, 240, 170));
+    Mist(c, 250, 420, 0.85);
     // The old ship the boy's sister talked of, moored behind the far pier in
     // the view the pan ends on: a dark hull, its cabin with two lit windows
     // and a mast.
@@ -68,6 +93,7 @@ Canvas Harbour() {
         c.Fill(b[0] + 40, b[1] - 30, 50, 30, Rgb(220, 215, 200));
         c.Fill(b[0] + 52, b[1] - 22, 12, 10, Rgb(255, 230, 120));
     }
+    Mist(c, 420, 600, 0.5);
     return c;
 }
 

@@ -88,16 +88,17 @@ Canvas Logbook(bool& ok) {
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; x += 3) c.Put(x + (y % 3), y, Rgb(206, 190, 150));
     constexpr uint32_t kRuleColour = 0xFFAA9676u;
-    for (int x : {39, 81, 123, 165, 207, 280, 350, 412, 480}) c.Fill(x, 10, 1, 360, kRuleColour);  // the ruled columns
+    for (int x : {54, 93, 131, 169, 207, 280, 350, 412, 480}) c.Fill(x, 10, 1, 360, kRuleColour);  // the ruled columns
     constexpr uint32_t kInk = 0xFF4A3828u;
     namespace story = demo::story;
     ok &= Column(c, 445, 24, story::kLogbookHeading, 34, 0xFF3A2A1Au);
     // The first day's two columns where the pan passes them, the rest in
-    // the resting window, 42 pixels apart.
+    // the resting window, 38 pixels apart.
     ok &= Column(c, 380, 24, story::kLogbookColumns[0], 28, kInk);
     ok &= Column(c, 320, 24, story::kLogbookColumns[1], 28, kInk);
-    for (int i = 0; i < 5; ++i) ok &= Column(c, 228 - 42 * i, 24, story::kLogbookColumns[2 + i], 28, kInk);
-    ok &= Column(c, 18, 200, story::kLogbookSignature, 28, kInk);
+    for (int i = 0; i < 5; ++i) ok &= Column(c, 226 - 38 * i, 24, story::kLogbookColumns[2 + i], 28, kInk);
+    // The signature in the last column, a margin of the page left of it.
+    ok &= Column(c, 34, 200, story::kLogbookSignature, 28, kInk);
     return c;
 }
 
@@ -205,6 +206,77 @@ std::vector<int16_t> Piece(const int (*chords)[3], int chordCount, double beat, 
 
 bool WritePiece(const fs::path& path, const std::vector<int16_t>& pcm) { return demo::WriteOgg(path, pcm, 1, 22050); }
 
+// A soft light: a disc of the colour whose opacity falls off to its rim,
+// laid over the picture.
+void Glow(Canvas& c, int cx, int cy, int r, uint32_t rgb, double most) {
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+            if (x < 0 || y < 0 || x >= c.width || y >= c.height) continue;
+            const double d = std::hypot(x - cx, y - cy) / r;
+            if (d >= 1) continue;
+            const double a = most * (1 - d) * (1 - d);
+            uint32_t& p = c.pixels[size_t(y) * c.width + x];
+            auto mix = [&](int shift) { return int((p >> shift & 0xFF) * (1 - a) + (rgb >> shift & 0xFF) * a); };
+            p = Rgb(mix(16), mix(8), mix(0));
+        }
+}
+
+// The harbour staff roll's background: the old harbour at night, its credits
+// rolling up the middle (x 290 to 510), where the picture stays dark: the
+// ship at its pier with lit portholes on the left, the lighthouse on its
+// point with its beam on the right, the far shore's lights low across the
+// horizon and their streaks on the water.
+Canvas HarbourRollBase() {
+    Canvas c = Gradient(0x0C1424, 0x1E3048);
+    constexpr int kHorizon = 400;
+    for (int y = kHorizon; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double wave = std::sin(x / 15.0 + y * 0.8) * std::sin(y / 7.0);
+            c.Put(x, y, Rgb(10 + int(4 * wave), 18 + int(6 * wave), 34 + int(8 * wave)));
+        }
+    for (int x = 0; x < 800; x += 4) {  // the far shore
+        const int h = 10 + int(8 * std::sin(x / 60.0) + 4 * std::sin(x / 23.0));
+        c.Fill(x, kHorizon - h, 4, h, Rgb(8, 10, 18));
+        if (x % 28 == 0 && (x < 270 || x > 530)) {
+            c.Fill(x + 1, kHorizon - h / 2, 2, 2, Rgb(240, 200, 120));
+            for (int y = kHorizon + 4; y < 520; y += 6) c.Fill(x + (y / 6) % 2, y, 3, 1, Rgb(120, 100, 70));
+        }
+    }
+    // The ship on the left: hull, cabin, mast, portholes.
+    c.Fill(20, 360, 240, 44, Rgb(18, 20, 28));
+    c.Fill(60, 330, 150, 30, Rgb(24, 26, 36));
+    c.Fill(130, 270, 6, 60, Rgb(24, 26, 36));
+    for (int x = 36; x < 250; x += 26) c.Fill(x, 374, 8, 8, Rgb(250, 220, 140));
+    c.Fill(0, 430, 270, 14, Rgb(46, 36, 28));  // the pier
+    for (int x = 10; x < 270; x += 40) c.Fill(x, 444, 8, 60, Rgb(30, 24, 20));
+    // The lighthouse on the right and its beam over the sea.
+    c.Fill(690, 250, 22, 140, Rgb(200, 196, 188));
+    c.Fill(686, 238, 30, 12, Rgb(150, 40, 40));
+    for (int k = 0; k < 90; ++k) {
+        const double t = k / 90.0;
+        Glow(c, int(701 + 100 * t), int(232 - 30 * t), int(8 + 26 * t), 0xFFF0C0, 0.25 * (1 - t));
+    }
+    Glow(c, 701, 232, 18, 0xFFF4D0, 0.9);
+    return c;
+}
+
+// The lights staff roll's background: the town's lights seen out of focus
+// at night, warm and rose discs gathered on the left, a few on the far
+// right, and the column its credits roll up (x 450 to 670) kept dark.
+Canvas LightsRollBase() {
+    Canvas c = Gradient(0x180C20, 0x302040);
+    static const uint32_t kColours[] = {0xF0B060, 0xE87890, 0xF8D890, 0xA0B8F0};
+    for (int k = 0; k < 70; ++k) {
+        // Each light's disc ends left of x 430 or right of x 690.
+        const bool right = k % 7 == 0;
+        const int r = 12 + int(demo::Hash(k, 14) * 34);
+        const int x = right ? 690 + r + int(demo::Hash(k, 11) * 100) : r + int(demo::Hash(k, 12) * (430 - 2 * r));
+        const int y = 60 + int(demo::Hash(k, 13) * 480);
+        Glow(c, x, y, r, kColours[k % 4], 0.35 + 0.4 * demo::Hash(k, 15));
+    }
+    return c;
+}
+
 // A line's voice: syllables of a gliding, vowel-ish tone, as many as the
 // line has characters, a little higher for the second speaker.
 std::vector<int16_t> Voice(int characters, double base) {
@@ -236,11 +308,11 @@ bool Run(const DemoContext& context) {
     ok &= demo::WriteCanvas(sys / "tama_03.bmp", Orb(8));
 
     // The staff rolls' backgrounds: A's dawn with its closing white morning,
-    // C's and D's harbour blues (B's background is black).
+    // C's harbour at night and D's town lights (B's background is black).
     ok &= demo::WriteCanvas(sys / "s_r_base.bmp", Gradient(0x1C2A48, 0x6A5A78));
     ok &= demo::WriteCanvas(sys / "s_r_base01.bmp", Gradient(0xE8E4F0, 0xFFF4E0));
-    ok &= demo::WriteCanvas(sys / "staff_base01.bmp", Gradient(0x0C1424, 0x1E3048));
-    ok &= demo::WriteCanvas(sys / "staff_base02.bmp", Gradient(0x180C20, 0x302040));
+    ok &= demo::WriteCanvas(sys / "staff_base01.bmp", HarbourRollBase());
+    ok &= demo::WriteCanvas(sys / "staff_base02.bmp", LightsRollBase());
     // A and B share one credits picture (A shows its first 3500 rows). B
     // draws its first 320 columns at x 240, A all 400 at x 400: the words
     // are centred on those 320 columns, so that B's stand in the middle of

@@ -68,25 +68,29 @@ void Shrink(Canvas& sheet, int x, int y, int w, int h, const Canvas& picture) {
     sheet.Frame(x, y, w, h, kLine, 1);
 }
 
-// The harbour at night, 1,200 x 900: sky, moon, the far shore's lights,
-// the water with their reflections, a pier and a moored ship.
+// The harbour at night, 1,200 x 900, in the rain that has not stopped since
+// the boy came: low clouds with no moon or star, the far shore's lights,
+// the water with their reflections, a pier and a moored ship, and the rain
+// falling over all of it.
 Canvas Harbour() {
     // The scene shows the top-left 800 x 600, its lower fifth under the
     // message window: the horizon, the town's lights, the ship and the pier
     // stand above it (the layout's features), the water fills the rest.
     constexpr int kHorizon = 330;
     Canvas c(1200, 900);
-    for (int y = 0; y < 900; ++y) {
-        const int t = y < kHorizon ? y * 520 / kHorizon : 520;
-        c.Fill(0, y, 1200, 1, Rgb(8 + t / 14, 12 + t / 11, 30 + t / 6));
-    }
-    c.Disc(900, 90, 90, 90, Rgb(240, 236, 210));
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1200; ++x) {
+            const int t = y < kHorizon ? y * 520 / kHorizon : 520;
+            // Cloud banks: soft lighter and darker rows drifting across.
+            const double cloud = y < kHorizon ? std::sin(x / 130.0 + y / 23.0) * std::sin(y / 31.0 - x / 210.0) : 0;
+            const int v = int(6 * cloud);
+            c.Put(x, y, Rgb(14 + t / 26 + v, 16 + t / 22 + v, 24 + t / 14 + v));
+        }
     uint32_t seed = 7;
     auto next = [&seed] {
         seed = seed * 214013 + 2531011;
         return int((seed >> 16) & 0x7FFF);
     };
-    for (int i = 0; i < 160; ++i) c.Put(next() % 1200, next() % 270, Rgb(220, 225, 255));
     const auto box = [](const char* word, int index = 0) {
         int n = 0;
         for (const demo::SceneFeature& f : demo::SceneFeaturesOf("bmp\\e002.bmp"))
@@ -106,8 +110,8 @@ Canvas Harbour() {
             const int v = int(18 + 10 * wave);
             c.Put(x, y, Rgb(v / 2, v, 30 + v));
         }
-    for (int y = kHorizon + 10; y < 900; y += 3)  // the moon's path on the water
-        c.Fill(900 - 20 + next() % 30, y, 10 + next() % 30, 2, Rgb(200, 200, 170));
+    for (int k = 0; k < 400; ++k)  // the rain's rings on the water
+        c.Fill(next() % 1200, kHorizon + 12 + next() % (900 - kHorizon - 12), 6, 1, Rgb(40, 52, 70));
     // The ship: its hull on the water, the cabin and the mast, the lit
     // portholes along the hull and their streaks below it.
     const demo::Box ship = box("船"), portholes = box("灯り");
@@ -121,6 +125,7 @@ Canvas Harbour() {
     const demo::Box pier = box("桟橋"), posts = box("杭");  // the pier and its posts
     c.Fill(pier.x, pier.y, pier.w, pier.h, Rgb(60, 44, 30));
     for (int x = posts.x + 10; x + 10 <= posts.Right(); x += 40) c.Fill(x, posts.y, 10, posts.h, Rgb(40, 30, 22));
+    demo::Rain(c, 41, Rgb(84, 94, 112));
     return c;
 }
 
@@ -204,7 +209,7 @@ bool CgGallery(const fs::path& out, const Canvas& harbour) {
     for (int page = 0; page < 9; ++page) {
         Canvas sheet = Sheet(page * 12);
         if (page == 0) {
-            Shrink(sheet, 0, 0, kCellW, kCellH, demo::KeyCloseUp());
+            Shrink(sheet, 0, 0, kCellW, kCellH, demo::KeyCloseUp(ok));
             Shrink(sheet, kCellW, 0, kCellW, kCellH, harbour);
         }
         char name[32];

@@ -19,21 +19,47 @@
 
 namespace fs = std::filesystem;
 
-demo::Canvas demo::KeyCloseUp() {
+bool demo::DrawKey(Canvas& c, int cx, int cy, double s, uint32_t metal) {
+    auto part = [&](uint32_t rgb, double k) {
+        return Rgb(int((rgb >> 16 & 0xFF) * k), int((rgb >> 8 & 0xFF) * k), int((rgb & 0xFF) * k));
+    };
+    const uint32_t dark = part(metal, 0.55), light = part(metal, 1.25);
+    auto at = [&](double v) { return int(std::lround(v * s)); };
+    // The metal with a dark rim one pixel (or more on a large key) wide.
+    const int rim = std::max(1, at(2));
+    auto block = [&](int x, int y, int w, int h) {
+        c.Fill(x - rim, y - rim, w + 2 * rim, h + 2 * rim, dark);
+        c.Fill(x, y, w, h, metal);
+    };
+    // The shaft from the ring's edge to the tip, the collar next to the
+    // ring, and the teeth hanging from the shaft's far end.
+    const int shaftTop = cy - at(8), shaftH = at(16);
+    block(cx + at(40), shaftTop, at(174), shaftH);
+    block(cx + at(50), cy - at(14), at(10), at(28));
+    const int teeth[4][2] = {{150, 26}, {164, 14}, {178, 22}, {192, 12}};
+    for (const auto& t : teeth) block(cx + at(t[0]), shaftTop + shaftH, at(10), at(t[1]));
+    c.Fill(cx + at(60), shaftTop + rim, at(150), std::max(1, at(3)), light);  // the shaft's sheen
+    // The bow: a ring whose hole stays clear of everything else.
+    const double outer = 46 * s, inner = 22 * s;
+    for (int y = cy - at(46) - rim; y <= cy + at(46) + rim; ++y)
+        for (int x = cx - at(46) - rim; x <= cx + at(46) + rim; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d > outer + rim || d < inner - rim) continue;
+            c.Put(x, y, d > outer || d < inner ? dark : d < inner + 3 * s && y < cy ? light : metal);
+        }
+    if (s < 0.8) return true;
+    return demo::DrawText(c, cx + at(76), shaftTop + (shaftH - at(14)) / 2, "14", at(14), dark);
+}
+
+demo::Canvas demo::KeyCloseUp(bool& ok) {
     Canvas c(800, 600, Rgb(28, 24, 30));
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             const double dx = (x - 400) / 260.0, dy = (y - 340) / 200.0;
             if (dx * dx + dy * dy < 1) c.Put(x, y, Rgb(210 - y / 8, 165 - y / 10, 140 - y / 10));
         }
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const double d = std::hypot(x - 330, y - 300);
-            if (d < 46 && d > 24) c.Put(x, y, Rgb(200, 160, 60));
-        }
-    c.Fill(374, 292, 170, 16, Rgb(200, 160, 60));
-    c.Fill(500, 308, 12, 26, Rgb(200, 160, 60));
-    c.Fill(524, 308, 12, 18, Rgb(200, 160, 60));
+    // The palm shows through the bow's hole.
+    ok &= DrawKey(c, 330, 300, 1.0, Rgb(200, 160, 60));
     return c;
 }
 
@@ -47,12 +73,6 @@ bool Write(const fs::path& path, const Canvas& c) { return demo::WriteCanvas(pat
 
 
 
-// Rain over a picture: short slanted light streaks.
-void Rain(Canvas& c, int density) {
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x)
-            if ((x * 7 + y * 3) % density == 0 && (y / 4 + x) % 5 < 3) c.Put(x + y / 6 % 3, y, Rgb(170, 180, 195));
-}
 
 // A shopping street at dusk: a dark sky, two rows of lit shop fronts, a wet road.
 Canvas Street() {
@@ -65,7 +85,7 @@ Canvas Street() {
         c.Frame(x + 15, 240, 90, 60, Rgb(40, 30, 30), 3);
     }
     for (int y = 330; y < 600; y += 6) c.Fill(0, y, 800, 1, Rgb(70, 72, 85));
-    Rain(c, 37);
+    demo::Rain(c, 37);
     return c;
 }
 
@@ -76,7 +96,7 @@ Canvas Station(bool& ok) {
     for (int x = 40; x < 800; x += 180) c.Fill(x, 90, 14, 300, Rgb(90, 90, 96));
     c.Fill(0, 390, 800, 40, Rgb(120, 118, 110));
     for (int y = 470; y < 600; y += 40) c.Fill(0, y, 800, 6, Rgb(150, 150, 160));
-    Rain(c, 29);
+    demo::Rain(c, 29);
     // The name board under the roof, out of the rain: the station's name
     // over its reading, dark blue on white.
     c.Fill(250, 130, 300, 60, Rgb(235, 235, 230));
@@ -89,9 +109,9 @@ Canvas Station(bool& ok) {
 
 bool Run(const DemoContext& context) {
     const fs::path bmp = context.out / "bmp";
-    bool ok = Write(bmp / "bg03_street.bmp", Street());
-    ok &= Write(bmp / "bg71_station.bmp", Station(ok));
-    ok &= Write(bmp / "e001.bmp", demo::KeyCloseUp());
+    bool ok = Write(bmp / "bg62_street.bmp", Street());
+    ok &= Write(bmp / "bg61_station.bmp", Station(ok));
+    ok &= Write(bmp / "e001.bmp", demo::KeyCloseUp(ok));
 
     ok &= WriteTone(context.out / "voice" / "chy_0001.ogg", 0.9, 392.0);
     ok &= WriteTone(context.out / "voice" / "msb_0002.ogg", 1.1, 196.0);

@@ -6,6 +6,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "EventPictures.h"
 #include "layout/PictureLayout.h"
 
 #include "platform/TextCodec.h"
@@ -31,8 +32,11 @@ constexpr uint32_t kGold = 0xFFE8C878u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // The harbour shed: the normal view with a crate (spot 1), a lamp (spot 2)
-// and a notice board (spot 3); the close-up of the crate with a key (spot 4).
-void ShedViews(Canvas& view, Canvas& viewMask, Canvas& close, Canvas& closeMask) {
+// and a notice board with the ships' sailing times pinned up (spot 3); the
+// close-up of the crate with the key (spot 4), the locker key's shape at a
+// smaller size. False when a word cannot be drawn.
+bool ShedViews(Canvas& view, Canvas& viewMask, Canvas& close, Canvas& closeMask) {
+    bool ok = true;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) view.Put(x, y, Rgb(70 + y / 12, 58 + y / 14, 44 + y / 20));
     for (int x = 0; x < 800; x += 40) view.Fill(x, 0, 3, 420, Rgb(50, 40, 30));
@@ -46,15 +50,23 @@ void ShedViews(Canvas& view, Canvas& viewMask, Canvas& close, Canvas& closeMask)
     spot(viewMask, 510, 60, 80, 130, 2);
     view.Fill(600, 250, 150, 110, Rgb(200, 190, 160));  // the notice board
     view.Frame(600, 250, 150, 110, Rgb(90, 70, 50), 5);
+    // Its sheet of sailing times: a heading over three rows, pinned at the top.
+    view.Fill(612, 260, 126, 92, Rgb(238, 232, 214));
+    view.Fill(616, 283, 118, 1, Rgb(120, 100, 80));
+    ok &= demo::DrawTextCentred(view, 612, 263, 126, 18, Sj("出港時刻"), 16, kInk);
+    static const char* const kTimes[] = {"一便　６：３０", "二便１１：００", "三便１６：４５"};
+    for (int k = 0; k < 3; ++k) ok &= demo::DrawTextCentred(view, 612, 288 + 20 * k, 126, 18, Sj(kTimes[k]), 14, kInk);
+    view.Disc(670, 255, 10, 10, Rgb(200, 40, 40));
     spot(viewMask, 600, 250, 150, 110, 3);
 
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) close.Put(x, y, Rgb(120 + y / 20, 86 + y / 24, 52));
     for (int y = 86; y < 568; y += 60) close.Fill(80, y, 640, 4, Rgb(90, 60, 30));
     close.Frame(80, 86, 640, 482, Rgb(40, 30, 20), 8);
-    close.Fill(360, 300, 90, 30, Rgb(210, 180, 90));  // the key
-    close.Disc(330, 285, 60, 60, Rgb(210, 180, 90), 0.5);
+    // The key on the crate's floor, the board showing through its bow.
+    ok &= demo::DrawKey(close, 328, 300, 0.55, Rgb(210, 180, 90));
     spot(closeMask, 300, 255, 160, 90, 4);
+    return ok;
 }
 
 // The cursor pictures, 55 x 51 each: a magnifier, lit over a spot, a crossed
@@ -101,7 +113,7 @@ bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system", bmp = context.out / "bmp";
     bool ok = true;
     Canvas view(800, 600), viewMask(800, 600, 0xFF000000u), close(800, 600), closeMask(800, 600, 0xFF000000u);
-    ShedViews(view, viewMask, close, closeMask);
+    ok &= ShedViews(view, viewMask, close, closeMask);
     ok &= demo::WriteCanvas(bmp / "bg55s.bmp", view);
     ok &= demo::WriteCanvas(bmp / "bg55s_m.bmp", viewMask);
     ok &= demo::WriteCanvas(bmp / "bg55u.bmp", close);

@@ -11,6 +11,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "EventPictures.h"
 #include "demo/gen/layout/PictureLayout.h"
 #include "investigation/InvestigationTables.h"
 
@@ -36,8 +37,10 @@ const uint32_t kBlock = Rgb(196, 182, 156), kGreen = Rgb(150, 180, 120), kStone 
 // The x of the shore at row y: the land lies left of it.
 int Shore(int y) { return 690 + int(18 * std::sin(y / 47.0)) + (y > 420 ? (y - 420) / 6 : 0); }
 
+}  // namespace
+
 // The town map, 800 x 600.
-Canvas TownMap(bool& ok) {
+Canvas demo::TownMapPicture(bool& ok) {
     Canvas c(800, 600, kLand);
     // The sea on the right, a little lighter near the shore.
     for (int y = 0; y < 600; ++y)
@@ -109,6 +112,8 @@ Canvas TownMap(bool& ok) {
     c.Frame(8, 8, 784, 584, Rgb(120, 96, 70), 3);
     return c;
 }
+
+namespace {
 
 // The names, 28 high: normal, visited (dimmed) and highlighted, one row per id.
 Canvas Names(bool& ok) {
@@ -235,7 +240,7 @@ Canvas HospitalHall(bool& ok) {
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system";
     bool ok = true;
-    ok &= demo::WriteCanvas(sys / "map_move.bmp", TownMap(ok));
+    ok &= demo::WriteCanvas(sys / "map_move.bmp", demo::TownMapPicture(ok));
     ok &= demo::WriteCanvas(sys / "map_move_p.bmp", Captions(ok));
     ok &= demo::WriteCanvas(sys / "map_move_p01.bmp", Names(ok));
     ok &= demo::WriteCanvas(sys / "map_move_p02.bmp", Pictures(false));

@@ -11,6 +11,7 @@
 #include "DemoCanvas.h"
 #include "DemoStep.h"
 #include "DemoText.h"
+#include "EventPictures.h"
 #include "layout/CalendarLayout.h"
 #include "layout/PictureLayout.h"
 #include "layout/StoryFacts.h"
@@ -125,13 +126,29 @@ Canvas Base(int tab, Writer& w) {
     } else if (tab == 2) {
         c.Fill(432, 290, 355, 1, kRule);
     } else if (tab == 3) {
-        // The town: streets and blocks between the layer buttons and the
-        // pop-up below.
-        c.Fill(60, 112, 720, 320, 0xFFE4DCC4u);
-        for (int x = 60; x < 780; x += 80) c.Fill(x + 30, 112, 6, 320, 0xFFFFFFFFu);
-        for (int y = 112; y < 432; y += 64) c.Fill(60, y + 28, 720, 6, 0xFFFFFFFFu);
-        c.Fill(60, 300, 720, 10, 0xFFA0A8B8u);  // the railway
-        c.Frame(60, 112, 720, 320, kRule, 2);
+        // The town as the town map draws it (the notebook's names and pins
+        // stand 7 pixels right of and 5 below the town map's names): its
+        // left part with the shopping street, the station square and the
+        // railway, the hospital in the middle, the old harbour and the
+        // lighthouse on the sea's shore on the right.
+        bool drawn = true;
+        const Canvas town = demo::TownMapPicture(drawn);
+        w.ok &= drawn;
+        const demo::Box map = demo::NotebookMapBox();
+        for (int y = map.y; y < map.Bottom(); ++y)
+            for (int x = map.x; x < map.Right(); ++x)
+                c.Put(x, y, town.pixels[size_t(y - demo::kNotebookMapShiftY) * town.width + size_t(x - demo::kNotebookMapShiftX)]);
+        // Deeper water round the sea's name, so that its white reads.
+        for (const demo::Label& label : demo::NotebookBaseLayout(tab).labels) {
+            if (label.text != "海") continue;
+            for (int y = label.box.y - 8; y < label.box.Bottom() + 8; ++y)
+                for (int x = label.box.x - 8; x < label.box.Right() + 8; ++x) {
+                    const uint32_t p = c.pixels[size_t(y) * c.width + x];
+                    if ((p & 0xFF) > (p >> 16 & 0xFF) + 40)
+                        c.Put(x, y, Rgb(int((p >> 16 & 0xFF) * 0.7), int((p >> 8 & 0xFF) * 0.7), int((p & 0xFF) * 0.75)));
+                }
+        }
+        c.Frame(map.x, map.y, map.w, map.h, kRule, 2);
         c.Fill(154, 83, 69, 24, kPaperDark);
         c.Fill(226, 83, 69, 24, kPaperDark);
         c.Frame(40, 441, 302, 153, kRule, 1);
@@ -311,7 +328,9 @@ bool MapPictures(Writer& w) {
     w.Put("note_p03.bmp", parts);
 
     // Area names in their boxes (variant v: name at 2w(v-1), highlighted at
-    // w(2v-1)); every area has a first variant, the station a second.
+    // w(2v-1)); every area has a first variant. The story's places are the
+    // town map's: the shopping street (area 0) and the station square
+    // (area 2, its station and the street in front of it).
     Canvas names(220, 17 * 19, 0);
     auto name = [&](int area, int v, const char* utf8) {
         const int wd = kAreaWidths[area];
@@ -330,7 +349,6 @@ bool MapPictures(Writer& w) {
             if (p.notebookArea == i) place = p.notebook;
         name(i, 1, place);
     }
-    name(4, 2, "駅前通り");
     // The pins, plain and highlighted (their cells lie past area 0's first name).
     names.Fill(180, 0, 40, 17, 0);
     names.Disc(180, 0, 16, 15, kRed);
@@ -354,9 +372,9 @@ bool MapPictures(Writer& w) {
         w.Put(caption, cap);
     };
     popup("note_area01.bmp", "note_map_m01.bmp", {"商店街　花屋の並ぶ通り"}, 0xFF806050u);
-    popup("note_area05.bmp", "note_map_m05.bmp", {"駅　小さな無人駅", "駅前通り　雨の商店街"}, 0xFF505868u);
+    popup("note_area03.bmp", "note_map_m03.bmp", {"駅前　無人駅と商店街"}, 0xFF505868u);
     popup("note_pin01.bmp", "note_pin_m01.bmp", {"ロッカー　十四番の扉"}, 0xFF506070u);
-    popup("note_pin02.bmp", "note_pin_m02.bmp", {"花屋　姉を見た店"}, 0xFF706050u);
+    popup("note_pin04.bmp", "note_pin_m04.bmp", {"花屋　姉を見た店"}, 0xFF706050u);
     return w.ok;
 }
 
@@ -436,18 +454,30 @@ bool TextPages(const fs::path& script) {
     return ok;
 }
 
-// The shopping street, a place of the map (its name is in the place table).
+// The shopping street in the rain, a place of the map (its name is in the
+// place table): the lit shop fronts under their awnings, the wet road that
+// mirrors their windows in broken streaks, and the rain falling over all.
 bool Shops(const fs::path& bmp) {
     Canvas c(800, 600);
-    for (int y = 0; y < 600; ++y) c.Fill(0, y, 800, 1, Rgb(36 + y / 30, 34 + y / 40, 52 + y / 24));
+    for (int y = 0; y < 600; ++y) c.Fill(0, y, 800, 1, Rgb(30 + y / 34, 30 + y / 40, 44 + y / 26));
     for (int k = 0; k < 7; ++k) {
         const int x = 20 + 112 * k;
         c.Fill(x, 180 + 13 * (k % 3), 96, 260, Rgb(70 + 9 * k, 58, 62));
         c.Fill(x + 10, 330, 76, 70, Rgb(230, 190, 110));  // lit shop windows
         c.Fill(x, 170 + 13 * (k % 3), 96, 18, Rgb(160 - 10 * k, 60 + 12 * k, 60));  // awnings
+        // Water running off the awning's edge.
+        for (int d = 0; d < 96; d += 9) c.Fill(x + d + 3, 188 + 13 * (k % 3), 1, 6 + (d * 7) % 11, Rgb(150, 160, 180));
     }
-    c.Fill(0, 440, 800, 160, Rgb(48, 50, 60));
+    c.Fill(0, 440, 800, 160, Rgb(40, 42, 52));
+    for (int k = 0; k < 7; ++k) {  // the windows' light on the wet road
+        const int x = 30 + 112 * k;
+        for (int y = 446; y < 600; y += 5) {
+            const int w = 56 - (y - 446) / 6 + (y / 5 % 3) * 4;
+            if (w > 4) c.Fill(x + (y / 5 % 2) * 3, y, w, 2, Rgb(150 - (y - 446) / 3, 124 - (y - 446) / 3, 84 - (y - 446) / 5));
+        }
+    }
     for (int x = 0; x < 800; x += 40) c.Fill(x, 520, 20, 4, Rgb(110, 110, 120));
+    demo::Rain(c, 31);
     return demo::WriteCanvas(bmp / "bg12_shops.bmp", c);
 }
 

@@ -3,9 +3,9 @@
 // and the back button), the two parts sheets (slot frames, tab and back
 // highlights, the yes/no panel with its highlighted and pressed buttons, in
 // the cells the screens cut), the slot numbers, the date digits, the event
-// cards, the act and day rows; the two interface sounds; and the event
-// background "e044.bmp" that the story's last office scene uses, so a save
-// made there shows its card instead of its thumbnail.
+// cards, the act and day rows; and the two interface sounds. (The event
+// background "e044.bmp" of the story's last office scene, whose saves show
+// its card instead of a thumbnail, is drawn with the office.)
 
 #include "DemoStep.h"
 #include "DemoCanvas.h"
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -148,11 +147,7 @@ bool Run(const DemoContext& context) {
     ok &= demo::WriteCanvas(sys / "s_day.bmp", Rows(nullptr, "DAY %d", 14));
     ok &= demo::WriteTone(context.out / "se" / "sys_a002.ogg", 0.06, 660.0);
     ok &= demo::WriteTone(context.out / "se" / "sys_f003.ogg", 0.05, 990.0);
-    // The night in the office, an event scene: the office picture itself.
-    std::error_code ec;
-    fs::copy_file(context.out / "bmp" / "bg_office.bmp", context.out / "bmp" / "e044.bmp",
-                  fs::copy_options::overwrite_existing, ec);
-    return ok && !ec;
+    return ok;
 }
 
 const DemoStepRegistrar kStep({"save-pictures", 50, Run});

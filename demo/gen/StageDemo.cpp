@@ -5,6 +5,7 @@
 
 #include "DemoStep.h"
 #include "DemoCanvas.h"
+#include "EventPictures.h"
 
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/FileIo.h"
@@ -49,17 +50,11 @@ Canvas Assistant() {
     return c;
 }
 
-// The brass key of the event picture, small: bow, shaft and bit.
+// The brass key of the event picture, small, on a clear ground: the
+// locker key's shape, its bow's hole clear.
 Canvas KeySprite() {
     Canvas c(96, 48, 0);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 40; ++x) {
-            const double d = std::hypot(x + 0.5 - 22, y + 0.5 - 24);
-            if (d < 18 && d > 8) c.Put(x, y, demo::WithAlpha(0xD0A040, d > 16.5 ? 140 : 255));
-        }
-    c.Fill(38, 20, 54, 8, demo::WithAlpha(0xD0A040, 255));
-    c.Fill(74, 28, 6, 12, demo::WithAlpha(0xC09030, 255));
-    c.Fill(84, 28, 6, 8, demo::WithAlpha(0xC09030, 255));
+    demo::DrawKey(c, 17, 24, 0.35, 0xFFD0A040u);  // no number at this size, so nothing to fail
     return c;
 }
 

@@ -18,6 +18,8 @@ using demo::palette::kSoftInk;
 constexpr uint32_t kTabInk = 0xFF4A4034u;
 }  // namespace
 
+Box NotebookMapBox() { return {60, 112, 720, 320}; }
+
 const char* const NotebookTabNameTable[5] = {"人物", "証拠", "日誌", "地図", "相関図"};
 const char* const NotebookPageButtonTable[4] = {"|<", "<", ">", ">|"};
 
@@ -72,6 +74,9 @@ PictureLayout NotebookBaseLayout(int tab) {
         l.faces.push_back(places);
         l.labels.push_back(TextCentredIn(pins, "ピン", 14, kTabInk));
         l.labels.push_back(TextCentredIn(places, "場所", 14, kTabInk));
+        // The sea's name on the sea, as the town map writes it (white),
+        // below the lighthouse and clear of the names and pins.
+        l.labels.push_back(TextAt(744, 396, "海", 22, 0xFFF4F8FFu));
     }
     l.cells.insert(l.cells.end(), l.faces.begin(), l.faces.end());
     return l;

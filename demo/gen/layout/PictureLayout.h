@@ -137,6 +137,13 @@ extern const char* const MusicTrackTitleTable[26];
 extern const char* const NotebookTabNameTable[5];
 PictureLayout NotebookBaseLayout(int tab);
 
+// The notebook's map tab repeats the town map: the box it is drawn in, and
+// the shift of the town map's pixels into it (the notebook's area names
+// stand that far right of and below the town map's names of the same
+// places).
+inline constexpr int kNotebookMapShiftX = 7, kNotebookMapShiftY = 5;
+Box NotebookMapBox();
+
 // The inference boards (persons or proofs) and their parts.
 PictureLayout InferenceBoardLayout(bool proofs);
 PictureLayout InferencePartsLayout();

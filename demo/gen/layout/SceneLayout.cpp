@@ -20,9 +20,13 @@ constexpr SceneFeature kFeatures[] = {
     {"bmp\\pan_harbour.bmp", "船", {1010, 268, 300, 104}},
     {"bmp\\pan_harbour.bmp", "桟橋", {880, 380, 520, 18}},
     // The station's name board over the platform.
-    {"bmp\\bg71_station.bmp", "駅", {250, 130, 300, 60}},
+    {"bmp\\bg61_station.bmp", "駅", {250, 130, 300, 60}},
     // The key on the palm.
     {"bmp\\e001.bmp", "鍵", {284, 254, 260, 92}},
+    // The visitor's things lined up on the office's desk.
+    {"bmp\\bg_office.bmp", "机", {470, 408, 250, 56}},
+    // The night after the harbour: the map spread open under the lamp.
+    {"bmp\\e044.bmp", "地図", {200, 90, 400, 300}},
 };
 
 }  // namespace

@@ -66,7 +66,7 @@ struct Place {
 };
 inline constexpr Place kPlaces[] = {
     {"商店街", "商店街", 0},
-    {"駅前", "駅", 4},
+    {"駅前", "駅前", 2},
     {"病院", nullptr, -1},
     {"古い港", nullptr, -1},
 };

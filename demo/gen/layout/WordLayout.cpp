@@ -21,6 +21,7 @@ using demo::palette::kPaper;
 using demo::palette::kInk;
 using demo::palette::kSoftInk;
 using demo::palette::kRed;
+constexpr uint32_t kListInk = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 using demo::palette::kGold;
 constexpr uint32_t kCardInk = 0xFF303848u;
@@ -92,7 +93,10 @@ PictureLayout Caption(const char* picture, std::initializer_list<const char*> ti
 }  // namespace
 
 std::vector<PictureLayout> NotebookWordLayouts() {
-    std::vector<PictureLayout> out = {Names("system\\note_name01.bmp", kInk), Names("system\\note_name03.bmp", kInk),
+    // The list names (the persons' and the proofs') in black: the inference
+    // board shows the rows out of focus at 100 and 128 of 255, and black
+    // keeps them as dark as a fade of them can be against the paper.
+    std::vector<PictureLayout> out = {Names("system\\note_name01.bmp", kListInk), Names("system\\note_name03.bmp", kInk),
                                       Names("system\\note_name04.bmp", kRed)};
     static const char* const kJobs[] = {"私立探偵", "探偵助手", "中学生", "会社員"};
     static const char* const kRelations[] = {"調査担当", "依頼人", "依頼人の姉"};
@@ -101,7 +105,7 @@ std::vector<PictureLayout> NotebookWordLayouts() {
     for (int k = 1; k < 4; ++k) relations.labels.push_back(TextAt(4, 20 * k + 1, kRelations[k - 1], 16, kInk));
     out.push_back(jobs);
     out.push_back(relations);
-    out.push_back(ProofNames("system\\proof_name01.bmp", kInk));
+    out.push_back(ProofNames("system\\proof_name01.bmp", kListInk));
     out.push_back(ProofNames("system\\proof_name02.bmp", kRed));
     out.push_back(ProofAttrs("system\\proof_name03.bmp", 0));
     out.push_back(ProofAttrs("system\\proof_name04.bmp", 1));
@@ -109,9 +113,9 @@ std::vector<PictureLayout> NotebookWordLayouts() {
     out.push_back(Diary("system\\diary_p01.bmp", false));
     out.push_back(Diary("system\\diary_p02.bmp", true));
     out.push_back(Caption("system\\note_map_m01.bmp", {"商店街　花屋の並ぶ通り"}));
-    out.push_back(Caption("system\\note_map_m05.bmp", {"駅　小さな無人駅", "駅前通り　雨の商店街"}));
+    out.push_back(Caption("system\\note_map_m03.bmp", {"駅前　無人駅と商店街"}));
     out.push_back(Caption("system\\note_pin_m01.bmp", {"ロッカー　十四番の扉"}));
-    out.push_back(Caption("system\\note_pin_m02.bmp", {"花屋　姉を見た店"}));
+    out.push_back(Caption("system\\note_pin_m04.bmp", {"花屋　姉を見た店"}));
 
     // The chart: each face card's name on its top rows, the persons' labels
     // the chart lays over the cards' feet, the links' labels on the page.

@@ -64,8 +64,8 @@ TEST_F(NotebookDemo, EverythingTheNotebookReadsIsGenerated) {
     EXPECT_TRUE(Loads("note_p.bmp"));
     EXPECT_TRUE(Loads("note_photo00.bmp"));
     EXPECT_TRUE(Loads("item000.bmp"));
-    for (const char* f : {"note_area01.bmp", "note_map_m01.bmp", "note_area05.bmp", "note_map_m05.bmp",
-                          "note_pin01.bmp", "note_pin_m01.bmp", "note_pin02.bmp", "note_pin_m02.bmp"})
+    for (const char* f : {"note_area01.bmp", "note_map_m01.bmp", "note_area03.bmp", "note_map_m03.bmp",
+                          "note_pin01.bmp", "note_pin_m01.bmp", "note_pin04.bmp", "note_pin_m04.bmp"})
         EXPECT_TRUE(Loads(f)) << f;
 
     // The photos, item pictures and pages the entries name.

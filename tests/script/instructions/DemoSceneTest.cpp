@@ -33,7 +33,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
     uint8_t placeAfterStreet = 0;
     for (int frame = 0; frame < 20000 && std::string(manager->scriptName) == "story02.s"; ++frame) {
         platform::AdvanceClock(16);
-        if (std::string(manager->layerNames[1]) == "bg03_street.bmp") placeAfterStreet = engine->placeSeen[4];
+        if (std::string(manager->layerNames[1]) == "bg62_street.bmp") placeAfterStreet = engine->placeSeen[2];
         switch (manager->mode) {
         case GameMode::RunScript: engine->StepScript(); break;
         case GameMode::Message: {
@@ -104,10 +104,12 @@ TEST_F(DemoScene, StreetStationAndKey) {
     EXPECT_EQ(engine->windowStyle, 0);
     EXPECT_EQ(gGlyphRenderer ? gGlyphRenderer->height : 24, 24);
 
-    // The street marks place 4 with 2, the station then with 1; the key is
-    // event picture 0; the office is back on screen at once.
-    EXPECT_EQ(placeAfterStreet, 2);
-    EXPECT_EQ(engine->placeSeen[4], 1);
+    // The street and the station both mark the station square, place 2,
+    // and nothing else; the key is event picture 0; the office is back on
+    // screen at once.
+    EXPECT_EQ(placeAfterStreet, 1);
+    for (int place = 0; place < kPlaceCount; ++place)
+        EXPECT_EQ(engine->placeSeen[place], place == 2 || place == 0 ? 1 : 0) << place;
     EXPECT_EQ(engine->areaIndex, 0);  // "bg_o" is no area stem
     EXPECT_EQ(gSystemData.cgSeenFlags[0], 1);
     EXPECT_EQ(Rgb(gImageSlots[64], 400, 300), Rgb(gImageSlots[65], 400, 300));

@@ -1,7 +1,7 @@
 // The demo's fourth scene run through the frame on the generated demo game:
 // the pan over the harbour picture, the quakes, the overlay picture, the
-// colour fade, the flash and the rule-mask wipe back to the office, with a
-// click on every finished message.
+// colour fade, the flash and the rule-mask wipe to that night in the office
+// (its own event picture), with a click on every finished message.
 
 #include "tests/support/ChannelMix.h"
 #include "tests/support/InstructionFixture.h"
@@ -19,9 +19,9 @@ using DemoEffects = InstructionFixture;
 TEST_F(DemoEffects, HarbourScene) {
     if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
-    Image harbour, office, mask;
+    Image harbour, night, mask;
     ASSERT_TRUE(harbour.LoadFile(nullptr, "bmp\\pan_harbour.bmp"));
-    ASSERT_TRUE(office.LoadFile(nullptr, "bmp\\bg_office.bmp"));
+    ASSERT_TRUE(night.LoadFile(nullptr, "bmp\\e044.bmp"));
     ASSERT_TRUE(mask.LoadFile(nullptr, "bmp\\mask06.bmp"));
     ASSERT_EQ(harbour.Width(), 1600);
     ASSERT_NE(engine->LoadScript("story04.s"), nullptr);
@@ -62,7 +62,7 @@ TEST_F(DemoEffects, HarbourScene) {
     EXPECT_EQ(gOverlayImage, nullptr);
     EXPECT_TRUE(maskLoaded);
     EXPECT_EQ(gRuleImage, nullptr);
-    EXPECT_EQ(Rgb(gImageSlots[0], 400, 300), Rgb(&office, 400, 300));
+    EXPECT_EQ(Rgb(gImageSlots[0], 400, 300), Rgb(&night, 400, 300));
 }
 
 }  // namespace
