@@ -64,9 +64,26 @@ constexpr ProofWords kProofs[] = {
     {29, "小さな鍵", {"入手：依頼人から", "状態：番号の刻印", "用途：駅のロッカー"}},
 };
 
+// What the cinema by the station gives the notebook, only on that way: the
+// things seen on the way there, and last the ticket stub, which lands on the
+// second page of the inference board's proofs. None has a picture of its
+// own (the item picture table gives each the unknown item's).
+struct BoardProofWords {
+    int id;
+    const char* name;
+};
+constexpr BoardProofWords kCinemaProofs[] = {
+    {30, "濡れた傘"},   {31, "時刻表"},     {32, "切符の半券"}, {33, "花屋の包み紙"}, {36, "マッチ箱"},
+    {37, "船の絵葉書"}, {39, "古い新聞"},   {42, "赤いボタン"}, {44, "港の写真"},     {45, "灯台の鍵"},
+    {46, "赤いリボン"}, {47, "手紙の束"},   {48, "懐中電灯"},   {49, "古いロープ"},   {50, "映画の看板"},
+    {51, "売店の袋"},   {52, "上映の予定表"}, {53, "座席の番号札"}, {57, "忘れ物の手袋"}, {43, "映画の半券"},
+};
+
 PictureLayout ProofNames(const char* picture, uint32_t colour) {
-    PictureLayout l = Sheet(picture, 500, 400, kPaper);
+    PictureLayout l = Sheet(picture, 750, 400, kPaper);
     for (const ProofWords& p : kProofs)
+        l.labels.push_back(TextAt(250 * (p.id / 20) + 4, 20 * (p.id % 20) + 1, p.name, 18, colour));
+    for (const BoardProofWords& p : kCinemaProofs)
         l.labels.push_back(TextAt(250 * (p.id / 20) + 4, 20 * (p.id % 20) + 1, p.name, 18, colour));
     return l;
 }
