@@ -11,6 +11,7 @@
 // Only platform/ includes this header.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ public:
     // Sleeps up to ms, ending as soon as input may have come; where input
     // cannot be watched for, sleeps unwatchedMs instead.
     virtual void SleepUntilInput(uint32_t ms, uint32_t unwatchedMs) = 0;
+    // The wall clock's local date and time; the real one by default.
+    virtual std::tm LocalDateTime();
 };
 
 class TimerBackend {

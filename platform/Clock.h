@@ -3,12 +3,19 @@
 // difference of two readings is taken unsigned.
 
 #include <cstdint>
+#include <ctime>
 
 namespace platform {
 
 // Milliseconds since an arbitrary start (monotonic). In the headless back-end
 // this is the settable clock below.
 uint32_t TimeGetTime();
+
+// The local date and time of day, for the time stamp of a save. In the
+// headless back-end it is the settable clock counted from midnight of
+// 1 January 2000, so that a recorded run stamps its saves, and shows them on
+// the slot pages, alike on every run.
+std::tm LocalDateTime();
 
 // Headless clock control. Ignored by the real back-end.
 void SetClock(uint32_t ms);

@@ -374,6 +374,10 @@ int RunRecord(const std::vector<std::string>& args) {
         return exitCode ? exitCode : 1;
     }
     if (!loadFile.empty()) {
+        // A player loads from the title or from the game, and the title has
+        // set the text size that the save does not keep (the backlog gives
+        // it back to the window when it closes).
+        if (gSceneEngine) gSceneEngine->textSize = 24;
         std::string error;
         if (!ReadSaveFile(loadFile, error) || !ResumeSavedGame(platform::MainWindow(), &error)) {
             std::fprintf(stderr, "record: cannot restore %s: %s\n", loadFile.string().c_str(), error.c_str());
@@ -386,19 +390,28 @@ int RunRecord(const std::vector<std::string>& args) {
     size_t next = 0;
     tooling::SoundPlayout sound;
     // The frames a text-input dialog passes while it waits for input: the
-    // clock moves on, the listed frames are written (the box over the game),
-    // and the next frame that has events gives them to the dialog.
+    // clock moves on, each frame is written as every other frame is (its
+    // trace and hash lines, and its dump when listed: the box over the game),
+    // and the next frame that has events gives them to the dialog. The frame
+    // whose input ends the dialog is the game frame that follows it.
     long frame = 0;
+    auto writeWaitingFrame = [&](long f) {
+        if (dumps.count(f)) Dump(out, f);
+        if (trace) trace.Write(TraceLine(f));
+        if (hashes) hashes.Write(FrameHashLine(f));
+    };
     auto dialogWaits = [&]() -> bool {
-        if (dumps.count(frame)) Dump(out, frame);  // the box as it waits in this frame
-        if (next >= events.size() || events[next].frame >= frames) return false;
-        const long to = events[next].frame;
-        for (long f = frame + 1; f <= to; ++f) {
-            platform::AdvanceClock(static_cast<uint32_t>(step));
-            if (f >= to) break;
-            if (dumps.count(f)) Dump(out, f);
-            if (hashes) hashes.Write(FrameHashLine(f));
+        if (next >= events.size() || events[next].frame >= frames) {
+            if (dumps.count(frame)) Dump(out, frame);  // the box as it waits in this frame
+            return false;
         }
+        writeWaitingFrame(frame);  // the box as it waits after this frame's input
+        const long to = events[next].frame;
+        for (long f = frame + 1; f < to; ++f) {
+            platform::AdvanceClock(static_cast<uint32_t>(step));
+            writeWaitingFrame(f);
+        }
+        platform::AdvanceClock(static_cast<uint32_t>(step));
         frame = to;
         for (; next < events.size() && events[next].frame == to; ++next)
             if (events[next].kind != tooling::RecordEvent::Dialog) Feed(events[next]);

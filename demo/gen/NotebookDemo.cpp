@@ -266,7 +266,7 @@ void DrawItem(Canvas& c, int id, uint32_t colour) {
 }
 
 bool ProofPictures(Writer& w) {
-    Canvas names(500, 400, 0), selected(500, 400, 0);
+    Canvas names(750, 400, 0), selected(750, 400, 0);  // three columns of twenty ids
     Canvas attrs[3] = {Canvas(159, 100, 0), Canvas(159, 100, 0), Canvas(159, 100, 0)};
     w.ok &= demo::DrawLabels(names, demo::WordLayoutOf("system\\proof_name01.bmp"));
     w.ok &= demo::DrawLabels(selected, demo::WordLayoutOf("system\\proof_name02.bmp"));
@@ -449,6 +449,12 @@ bool TextPages(const fs::path& script) {
     ok &= WritePage(script, "i21_01.tx", {"宛名のない封筒。中身は空だった。", "封は丁寧に切られている。"});
     ok &= WritePage(script, "i23_01.tx", {"色あせた写真。幼い姉弟が写っている。", "裏に住所が書き込まれていた。"});
     ok &= WritePage(script, "i29_01.tx", {"少年が持っていた小さな鍵。", "番号が刻印されている。駅のロッカーのものらしい。"});
+    // The cinema's proofs, each with its page.
+    for (const demo::CinemaProof& p : demo::kCinemaProofs) {
+        char page[16];
+        std::snprintf(page, sizeof page, "i%02d_01.tx", p.id);
+        ok &= WritePage(script, page, {p.note});
+    }
     ok &= WritePage(script, "d08_01.tx", {"雨の夜、少年が事務所を訪ねてきた。", "姉を探してほしいという依頼を受ける。", "手がかりは小さな鍵がひとつ。"});
     ok &= WritePage(script, "d09_01.tx", {"十四番のロッカーには港の地図があった。", "夕方、印のついた古い港を三人で訪ねる。", "少年の姉が話していた船が残っていた。"});
     return ok;

@@ -183,6 +183,14 @@ public:
     // The recorder and the tests advance the clock themselves.
     void Sleep(uint32_t) override {}
     void SleepUntilInput(uint32_t, uint32_t) override {}
+    // Midnight of 1 January 2000 (UTC, whatever the machine's time zone)
+    // and the settable clock's seconds.
+    std::tm LocalDateTime() override {
+        const std::time_t at = std::time_t{946684800} + static_cast<std::time_t>(Now() / 1000);
+        std::tm t{};
+        gmtime_r(&at, &t);
+        return t;
+    }
 };
 
 class ManualTimers final : public TimerService {

@@ -275,9 +275,7 @@ void BuildSaveImage() {
 
 void StampSaveTime() {
     if (!gSceneEngine) return;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::LocalDateTime();
     uint16_t* t = gSceneEngine->saveTime;
     t[0] = static_cast<uint16_t>(local.tm_year + 1900);
     t[1] = static_cast<uint16_t>(local.tm_mon + 1);

@@ -31,7 +31,7 @@ constexpr int kClickEvery = 200;
 constexpr int kFirstClick = 200;
 constexpr int kClicks = 36;
 constexpr int kGoOn = 100;                 // frames played on after the load
-constexpr int kPointerX = 410, kPointerY = 206;  // inside the first of two choice boxes
+constexpr int kPointerX = 410, kPointerY = 206;  // inside the first of the three choice boxes
 
 struct Box {
     int left, top, width, height;
@@ -54,7 +54,7 @@ std::vector<Box> SelfAnimating(const std::string& record) {
     const int mode = uint8_t(record[0x7534]), style = uint8_t(record[0x9056]);
     const int penX = S16(record, 0x9058), penY = S16(record, 0x905a);
     const Box bottomMark{658, 540, 60, 60};
-    if (mode == 17) return {bottomMark, Box{157, 170, 507, 72}};
+    if (mode == 17) return {bottomMark, Box{157, 140, 507, 72}};
     if (style == 1) return {mode == 55 ? Box{penX - 6, penY + 26, 28, 18} : Box{penX + 36, penY + 26, 28, 18}};
     if (style == 2) return {Box{756, 570, 28, 18}};
     return {bottomMark};

@@ -5,7 +5,9 @@
 // on purpose; and the runs must still go where the file says: each sequence
 // from its start to its own end with no key or button that ends it, each
 // save at a wait, every script and message of the demo and every test scene
-// played.
+// played. The runs of demo/screens.txt, the system screens as a player uses
+// them, are played by the same machinery against
+// tests/demo/screen-frames.txt.
 
 #include "tests/demo/FrameHashes.h"
 #include "tests/support/Playthrough.h"
@@ -30,6 +32,8 @@ namespace {
 
 const fs::path kSequences = fs::path(SORVANE_SOURCE_DIR) / "demo" / "sequences.txt";
 const fs::path kReferenceFile = fs::path(SORVANE_SOURCE_DIR) / "tests" / "demo" / "sequence-frames.txt";
+const fs::path kScreens = fs::path(SORVANE_SOURCE_DIR) / "demo" / "screens.txt";
+const fs::path kScreenReferenceFile = fs::path(SORVANE_SOURCE_DIR) / "tests" / "demo" / "screen-frames.txt";
 
 std::string UpdateCommand() {
     return "bash " + (fs::path(SORVANE_SOURCE_DIR) / "scripts" / "update-reference-frames").string() + " " +
@@ -44,22 +48,23 @@ struct SequenceRun {
     std::vector<std::pair<long, std::string>> saves;   // frame, save name
     std::string input;                                 // another input file it plays, or empty
     std::string events;                                // its own event lines
+    bool quits = false;  // the run ends the program (the close question answered yes) within its frames
 };
 
 // The runs in the file's order; false with the reason when an event comes
 // before the first run, or a run lacks its name or length, takes a name of
 // an earlier run or loads a save no earlier run makes. The events are read
 // by the recorder.
-bool ReadSequenceRuns(std::vector<SequenceRun>& runs, std::string& error) {
-    std::ifstream in(kSequences);
+bool ReadSequenceRuns(const fs::path& file, std::vector<SequenceRun>& runs, std::string& error) {
+    std::ifstream in(file);
     if (!in) {
-        error = "cannot read " + kSequences.string();
+        error = "cannot read " + file.string();
         return false;
     }
     std::set<std::string> saved;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = kSequences.string() + ":" + std::to_string(number) + ": ";
+        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
         if (line.empty() || line[0] == '#') continue;
         std::istringstream s(line);
         std::string word;
@@ -88,6 +93,7 @@ bool ReadSequenceRuns(std::vector<SequenceRun>& runs, std::string& error) {
             else if (word == "--step") ok = bool(s >> run.step) && run.step > 0;
             else if (word == "--load") ok = bool(s >> run.load) && saved.count(run.load);
             else if (word == "--input") ok = bool(s >> run.input);
+            else if (word == "--quits") run.quits = true;
             else if (word == "--save-at") {
                 std::pair<long, std::string> save;
                 ok = bool(s >> save.first >> save.second);
@@ -111,10 +117,11 @@ bool ReadSequenceRuns(std::vector<SequenceRun>& runs, std::string& error) {
 // The reference: for each run one hash per frame. False with the reason
 // when a line is neither "run NAME FRAMES" nor "HASH COUNT", or a run holds
 // another number of frames than its line says.
-bool ReadReference(std::map<std::string, std::vector<std::string>>& out, std::string& error) {
-    std::ifstream in(kReferenceFile);
+bool ReadReference(const fs::path& file, std::map<std::string, std::vector<std::string>>& out,
+                   std::string& error) {
+    std::ifstream in(file);
     if (!in) {
-        error = "cannot read " + kReferenceFile.string();
+        error = "cannot read " + file.string();
         return false;
     }
     std::vector<std::string>* current = nullptr;
@@ -122,7 +129,7 @@ bool ReadReference(std::map<std::string, std::vector<std::string>>& out, std::st
     long declared = 0;
     auto whole = [&] {
         if (!current || long(current->size()) == declared) return true;
-        error = kReferenceFile.string() + ": the run " + name + " holds " + std::to_string(current->size()) +
+        error = file.string() + ": the run " + name + " holds " + std::to_string(current->size()) +
                 " frames, not " + std::to_string(declared);
         return false;
     };
@@ -139,7 +146,7 @@ bool ReadReference(std::map<std::string, std::vector<std::string>>& out, std::st
             continue;
         }
         if (!current || !(s >> first >> count) || first.size() != 16 || count < 1 || s >> rest) {
-            error = kReferenceFile.string() + ":" + std::to_string(number) + ": not \"HASH COUNT\": " + line;
+            error = file.string() + ":" + std::to_string(number) + ": not \"HASH COUNT\": " + line;
             return false;
         }
         current->insert(current->end(), size_t(count), first);
@@ -186,10 +193,13 @@ bool PlayRun(const SequenceRun& run, const fs::path& work, PlayedRun& out, std::
     const int code = RunTool(args);
     out.trace = ReadTrace(folder / "trace.txt");
     out.events = ReadInputEvents(input);
-    if (code != 0 || out.trace.size() != size_t(run.frames)) {
+    // A run that quits ends before its last frame; any other plays them all.
+    const bool whole = out.trace.size() == size_t(run.frames);
+    if (code != 0 || whole == run.quits || out.trace.empty()) {
         error = "the run " + run.name + " ended with code " + std::to_string(code) + " after " +
-                std::to_string(out.trace.size()) + " of its " + std::to_string(run.frames) + " frames:\n    " +
-                SORVANE_TOOL_PATH + " " + args;
+                std::to_string(out.trace.size()) + " of its " + std::to_string(run.frames) + " frames" +
+                (run.quits && whole ? ", and the program did not end before them" : "") + ":\n    " + SORVANE_TOOL_PATH +
+                " " + args;
         return false;
     }
     if (run.input.empty()) out.hashes = ReadFrameHashes(folder / "hashes.txt");
@@ -250,11 +260,71 @@ SequenceRun AtStep(const SequenceRun& run, long step, const std::string& name) {
     return out;
 }
 
+// Each save is made at a click wait, where the file says it is.
+void ExpectSavesAtClickWaits(const std::vector<SequenceRun>& runs, const std::vector<PlayedRun>& played) {
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (const auto& [frame, name] : runs[r].saves) {
+            ASSERT_LT(frame, long(played[r].trace.size()));
+            const TraceLine& t = played[r].trace[size_t(frame)];
+            EXPECT_EQ(t.mode, 3) << "the run " << runs[r].name << " saves " << name << " at frame " << frame
+                                 << ", where it is in mode " << t.mode << " of " << t.script
+                                 << ", not at a click wait (the head of " << PlaythroughInput()
+                                 << " lists the waits of the story)";
+        }
+}
+
+// Every run of FILE that plays its own events shows, frame by frame, what
+// REFERENCEFILE holds for it, and the reference holds no other run.
+void ExpectFramesOfReference(const fs::path& file, const fs::path& referenceFile, const std::vector<SequenceRun>& runs,
+                             const std::vector<PlayedRun>& played) {
+    std::map<std::string, std::vector<std::string>> reference;
+    std::string error;
+    if (!ReadReference(referenceFile, reference, error)) {
+        ADD_FAILURE() << error << "\nWrite it again with\n    " << UpdateCommand();
+        return;
+    }
+    std::ostringstream message;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (!runs[r].input.empty()) continue;  // another input's frames, kept by its own reference
+        const SequenceRun& run = runs[r];
+        const std::vector<std::string>& hashes = played[r].hashes;
+        auto it = reference.find(run.name);
+        if (it == reference.end()) {
+            message << "The reference holds no run " << run.name << ".\n";
+            continue;
+        }
+        const std::vector<std::string>& expected = it->second;
+        if (hashes.size() != expected.size())
+            message << "The run " << run.name << " shows " << hashes.size() << " frames, the reference holds "
+                    << expected.size() << ".\n";
+        const DifferingFrames differ = CompareFrames(hashes, expected);
+        if (!differ.count) continue;
+        const size_t first = differ.runs[0].first;
+        const TraceLine& t = played[r].trace[first];
+        message << "The run " << run.name << ": " << differ.count
+                << " frames differ from the reference, first at frames" << DifferingRunsText(differ, 8)
+                << ".\n    At frame " << first << " it was in mode " << t.mode << " step " << t.step << " of "
+                << t.script << ", message " << t.message << ".\n";
+    }
+    for (const auto& [name, ref] : reference) {
+        bool known = false;
+        for (const SequenceRun& run : runs) known |= run.name == name && run.input.empty();
+        if (!known) message << "The reference holds the run " << name << ", which " << file << " has not.\n";
+    }
+    if (message.str().empty()) return;
+    ADD_FAILURE() << message.str()
+                  << "The runs are played as the file's head says (each on its own copy of the game folder).\n"
+                     "When the change of these frames is meant, write the reference again and commit it with\n"
+                     "the change, saying why the frames changed:\n    "
+                  << UpdateCommand();
+}
+
 // The game modes of the sequences, each to be watched to its own end.
 const std::map<int, std::string> kSequenceModes = {
     {26, "the case in pictures"},    {32, "the first preview"},  {33, "the second preview"},
     {28, "the epilogue"},            {27, "the dawn staff roll"}, {29, "the night staff roll"},
-    {30, "the harbour staff roll"},  {31, "the lights staff roll"},
+    {30, "the harbour staff roll"},  {31, "the lights staff roll"}, {24, "the opening film"},
+    {50, "the staff roll film"},
 };
 
 // An input that ends a sequence before its time.
@@ -267,7 +337,7 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
     if (!fs::exists(DemoGameFolder() / "script.dat")) GTEST_SKIP() << "demo game not generated";
     std::vector<SequenceRun> runs;
     std::string error;
-    ASSERT_TRUE(ReadSequenceRuns(runs, error)) << error;
+    ASSERT_TRUE(ReadSequenceRuns(kSequences, runs, error)) << error;
     TempFolder tmp;
     std::vector<PlayedRun> played;
     error = PlayRuns(runs, tmp.path(), played);
@@ -293,16 +363,7 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
                                     << DifferingRunsText(differ, 8);
     }
 
-    // Each save is made at a click wait, where the file says it is.
-    for (size_t r = 0; r < runs.size(); ++r)
-        for (const auto& [frame, name] : runs[r].saves) {
-            ASSERT_LT(frame, long(played[r].trace.size()));
-            const TraceLine& t = played[r].trace[size_t(frame)];
-            EXPECT_EQ(t.mode, 3) << "the run " << runs[r].name << " saves " << name << " at frame " << frame
-                                 << ", where it is in mode " << t.mode << " of " << t.script
-                                 << ", not at a click wait (the head of " << PlaythroughInput()
-                                 << " lists the waits of the story)";
-        }
+    ExpectSavesAtClickWaits(runs, played);
 
     // Each sequence plays in some run from its start to its own end, and no
     // input that ends it early comes while it plays.
@@ -354,49 +415,14 @@ TEST(SequenceFrames, EveryRunShowsWhatTheReferenceHoldsAndWatchesEachSequenceToI
         }
     }
 
-    std::map<std::string, std::vector<std::string>> reference;
-    ASSERT_TRUE(ReadReference(reference, error)) << error << "\nWrite it again with\n    " << UpdateCommand();
-    std::ostringstream message;
-    for (size_t r = 0; r < runs.size(); ++r) {
-        if (!runs[r].input.empty()) continue;  // another input's frames, kept by its own reference
-        const SequenceRun& run = runs[r];
-        const std::vector<std::string>& hashes = played[r].hashes;
-        auto it = reference.find(run.name);
-        if (it == reference.end()) {
-            message << "The reference holds no run " << run.name << ".\n";
-            continue;
-        }
-        const std::vector<std::string>& expected = it->second;
-        if (hashes.size() != expected.size())
-            message << "The run " << run.name << " shows " << hashes.size() << " frames, the reference holds "
-                    << expected.size() << ".\n";
-        const DifferingFrames differ = CompareFrames(hashes, expected);
-        if (!differ.count) continue;
-        const size_t first = differ.runs[0].first;
-        const TraceLine& t = played[r].trace[first];
-        message << "The run " << run.name << ": " << differ.count
-                << " frames differ from the reference, first at frames" << DifferingRunsText(differ, 8)
-                << ".\n    At frame " << first << " it was in mode " << t.mode << " step " << t.step << " of "
-                << t.script << ", message " << t.message << ".\n";
-    }
-    for (const auto& [name, ref] : reference) {
-        bool known = false;
-        for (const SequenceRun& run : runs) known |= run.name == name && run.input.empty();
-        if (!known) message << "The reference holds the run " << name << ", which " << kSequences << " has not.\n";
-    }
-    if (message.str().empty()) return;
-    ADD_FAILURE() << message.str()
-                  << "The runs are played as the file's head says (each on its own copy of the game folder).\n"
-                     "When the change of these frames is meant, write the reference again and commit it with\n"
-                     "the change, saying why the frames changed:\n    "
-                  << UpdateCommand();
+    ExpectFramesOfReference(kSequences, kReferenceFile, runs, played);
 }
 
 // The developer test scenes' run starts every scene there is.
 TEST(SequenceFrames, TheRunsStartEveryDeveloperTestScene) {
     std::vector<SequenceRun> runs;
     std::string error;
-    ASSERT_TRUE(ReadSequenceRuns(runs, error)) << error;
+    ASSERT_TRUE(ReadSequenceRuns(kSequences, runs, error)) << error;
     std::set<std::string> started;
     for (const SequenceRun& run : runs) {
         std::istringstream in(run.events);
@@ -411,6 +437,46 @@ TEST(SequenceFrames, TheRunsStartEveryDeveloperTestScene) {
     for (int i = 0; i < tooling::kDevSceneCount; ++i)
         EXPECT_TRUE(started.count(tooling::DevSceneName(i)))
             << "no run of " << kSequences << " starts the test scene " << tooling::DevSceneName(i);
+}
+
+// The system screens as a player uses them (demo/screens.txt) against
+// tests/demo/screen-frames.txt: a change that alters a frame of the system
+// menu, the save and load screens with the comment box, the settings and
+// voice pages, the backlog, the exit panels, the title or the galleries
+// fails here. A click that misses its button is dropped and shows nothing,
+// so each screen must also be reached in some run, and the window's close
+// question must be asked.
+TEST(ScreenFrames, EveryRunShowsWhatTheReferenceHoldsAndReachesEverySystemScreen) {
+    if (!fs::exists(DemoGameFolder() / "script.dat")) GTEST_SKIP() << "demo game not generated";
+    std::vector<SequenceRun> runs;
+    std::string error;
+    ASSERT_TRUE(ReadSequenceRuns(kScreens, runs, error)) << error;
+    TempFolder tmp;
+    std::vector<PlayedRun> played;
+    error = PlayRuns(runs, tmp.path(), played);
+    ASSERT_TRUE(error.empty()) << error;
+    ExpectSavesAtClickWaits(runs, played);
+
+    const std::map<int, std::string> kScreenModes = {
+        {54, "the system menu"}, {10, "the save screen"},   {11, "the load screen"},
+        {9, "the settings"},     {6, "the backlog"},        {8, "the exit menu"},
+        {1, "the title"},        {15, "the event pictures"}, {16, "the music room"},
+        {14, "the scene replay"},
+    };
+    std::set<int> modes;
+    bool asked = false;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (!runs[r].input.empty()) continue;
+        for (const TraceLine& t : played[r].trace) {
+            modes.insert(t.mode);
+            asked |= t.boxes > 0;
+        }
+    }
+    for (const auto& [mode, what] : kScreenModes)
+        EXPECT_TRUE(modes.count(mode)) << "no run of " << kScreens << " reaches " << what << " (mode " << mode << ")";
+    EXPECT_TRUE(asked) << "no run of " << kScreens << " asks the window's close question";
+
+    ExpectFramesOfReference(kScreens, kScreenReferenceFile, runs, played);
 }
 
 }  // namespace

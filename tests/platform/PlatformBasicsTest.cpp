@@ -6,6 +6,8 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +32,27 @@ TEST(Clock, HeadlessClockIsSettableAndWraps) {
     platform::AdvanceClock(0x20);
     EXPECT_EQ(platform::TimeGetTime(), 0x10u);
     EXPECT_EQ(platform::TimeGetTime() - start, 0x20u);
+}
+
+// A recorded run stamps its saves from the settable clock, whatever the
+// machine's time zone: one day, one hour, one minute and one second after
+// midnight of 1 January 2000.
+TEST(Clock, HeadlessDateIsTheSettableClockFromTheYear2000) {
+    const char* zone = std::getenv("TZ");
+    const std::string kept = zone ? zone : "";
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    platform::SetClock(((24 + 1) * 60 + 1) * 60 * 1000 + 1999);
+    const std::tm t = platform::LocalDateTime();
+    EXPECT_EQ(t.tm_year + 1900, 2000);
+    EXPECT_EQ(t.tm_mon + 1, 1);
+    EXPECT_EQ(t.tm_mday, 2);
+    EXPECT_EQ(t.tm_hour, 1);
+    EXPECT_EQ(t.tm_min, 1);
+    EXPECT_EQ(t.tm_sec, 1);
+    if (zone) setenv("TZ", kept.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST(TextCodec, RoundTripsJapaneseThroughCp932) {

@@ -19,8 +19,10 @@
 //   dialog comment|text     the save-comment or the text-input dialog opens
 //                           (after this frame's other events); while it is
 //                           open it takes the events of the following frames,
-//                           and those frames run no game frame. Its result
-//                           and text are printed to standard error.
+//                           and those frames run no game frame (each is still
+//                           traced, hashed and dumped, the box over the
+//                           game). Its result and text are printed to
+//                           standard error.
 //   text TEXT               text typed or committed by the input method (the
 //                           rest of the line, UTF-8)
 //   compose CARET TEXT      the input method's composition, the caret after

@@ -58,9 +58,12 @@ constexpr ProofWords kProofs[] = {
     {29, "小さな鍵", {"入手：依頼人から", "状態：番号の刻印", "用途：駅のロッカー"}},
 };
 
+
 PictureLayout ProofNames(const char* picture, uint32_t colour) {
-    PictureLayout l = Sheet(picture, 500, 400, kPaper);
+    PictureLayout l = Sheet(picture, 750, 400, kPaper);
     for (const ProofWords& p : kProofs)
+        l.labels.push_back(TextAt(250 * (p.id / 20) + 4, 20 * (p.id % 20) + 1, p.name, 18, colour));
+    for (const CinemaProof& p : kCinemaProofs)
         l.labels.push_back(TextAt(250 * (p.id / 20) + 4, 20 * (p.id % 20) + 1, p.name, 18, colour));
     return l;
 }

@@ -90,7 +90,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
     // the full-screen page and three in the letterbox.
     EXPECT_EQ(messages, 16);
     EXPECT_EQ(choices, 1);
-    EXPECT_EQ(engine->choiceCount, 2);
+    EXPECT_EQ(engine->choiceCount, 3);  // the lockers, the shops, the cinema
     EXPECT_EQ(gSystemData.choiceTakenFlags[1 * 4 + 1], 1);
     EXPECT_EQ(gSystemData.choiceTakenFlags[1 * 4 + 0], 0);
     bool logged = false;
