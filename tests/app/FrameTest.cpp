@@ -4,9 +4,13 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
+#include "screens/CgGalleryScreen.h"
+#include "screens/MusicRoomScreen.h"
+#include "screens/SceneReplayScreen.h"
 #include "screens/TitleIntroScene.h"
 #include "screens/TitleScreen.h"
 #include "script/SceneEngine.h"
+#include "script/message/BacklogScreen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -175,6 +179,52 @@ TEST_F(FrameTest, HandlerThatDestroysTheWindowEndsTheFrameAndTheLoopTearsDown) {
     EXPECT_EQ(gSceneManager, nullptr);
     EXPECT_EQ(gSettingsScreen, nullptr);
     EXPECT_EQ(platform::MainWindow(), nullptr);
+}
+
+TEST_F(FrameTest, StillScreensWaitingForInputLetThePacingSleepUntilInput) {
+    // A screen is still in its input state once it has read the input of
+    // the frame; in a fade, or before it reads the input, or when the frame
+    // leaves its mode, the next frame comes after the usual step.
+    struct Case {
+        const char* what;
+        uint8_t state;
+        bool takesInput;
+        bool leaves;
+        bool still;
+    } cases[] = {{"input state", 2, true, false, true},
+                 {"input not read yet", 2, false, false, false},
+                 {"fading", 3, true, false, false},
+                 {"leaving its mode", 2, true, true, false}};
+    static const Case* current = nullptr;
+    static uint8_t* state = nullptr;
+    auto handler = [](SceneManager& sm) {
+        *state = current->state;
+        if (current->takesInput) ScreenTakesInput();
+        if (current->leaves) sm.mode = GameMode::RunScript;
+    };
+    const GameMode modes[] = {GameMode::Backlog, GameMode::CgGallery, GameMode::SceneReplay, GameMode::MusicRoom};
+    for (GameMode mode : modes) {
+        SetModeHandlerOverride(mode, handler);
+        for (const Case& c : cases) {
+            gSceneManager->mode = mode;
+            gSceneManager->CreateModeObject();
+            state = mode == GameMode::Backlog       ? &gBacklogScreen->state
+                    : mode == GameMode::CgGallery   ? &gCgGalleryScreen->state
+                    : mode == GameMode::SceneReplay ? &gSceneReplayScreen->state
+                                                    : &gMusicRoomScreen->state;
+            current = &c;
+            gSceneManager->Frame();
+            EXPECT_EQ(FrameIsStillUntilInput(), c.still) << int(mode) << " " << c.what;
+        }
+        SetModeHandlerOverride(mode, nullptr);
+    }
+    // A screen with clock-driven parts in its input state (the title's
+    // accent) is never still.
+    SetModeHandlerOverride(GameMode::Title, [](SceneManager&) { ScreenTakesInput(); });
+    gSceneManager->mode = GameMode::Title;
+    gSceneManager->Frame();
+    EXPECT_FALSE(FrameIsStillUntilInput());
+    SetModeHandlerOverride(GameMode::Title, nullptr);
 }
 
 TEST(PaceFrameTable, DrawingCallsAndSleepByModeAndSkipState) {
