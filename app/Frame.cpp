@@ -170,10 +170,20 @@ constexpr uint32_t kLongestIdleSleepMs = 100;
 
 // A screen waiting for the player in a state where nothing moves by the
 // clock changes only when the player acts: the backlog (which has no timed
-// part but its fades) and the galleries' pages, each in its input state.
-// Their fades, page changes and button pulses are other states.
+// part but its fades), the galleries' pages, the save and load pages and
+// their question, the settings' two pages, each in its input state, and the
+// system menu while no item's highlight is coming in. Their fades, page
+// changes, pulses and cursor moves are other states.
 bool StillUntilInput(GameMode mode) {
+    auto slotPageStill = [](const SlotPageScreen* s) {
+        return s && (s->state == SlotPageScreen::kInput || s->state == SlotPageScreen::kDialogAnswer);
+    };
     switch (mode) {
+        case GameMode::Save: return slotPageStill(gSaveScreen);
+        case GameMode::Load: return slotPageStill(gLoadScreen);
+        case GameMode::Settings: return gSettingsScreen && (gSettingsScreen->state == 3 || gSettingsScreen->state == 12);
+        case GameMode::SystemMenu:
+            return gSystemMenuScreen && gSystemMenuScreen->state == 4 && gSystemMenuScreen->highlightState != 1;
         case GameMode::Backlog: return gBacklogScreen && gBacklogScreen->state == 2;
         case GameMode::CgGallery: return gCgGalleryScreen && gCgGalleryScreen->state == 2;
         case GameMode::SceneReplay: return gSceneReplayScreen && gSceneReplayScreen->state == 2;

@@ -5,8 +5,12 @@
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
 #include "screens/CgGalleryScreen.h"
+#include "screens/LoadScreen.h"
 #include "screens/MusicRoomScreen.h"
+#include "screens/SaveScreen.h"
 #include "screens/SceneReplayScreen.h"
+#include "screens/SettingsScreen.h"
+#include "screens/SystemMenuScreen.h"
 #include "screens/TitleIntroScene.h"
 #include "screens/TitleScreen.h"
 #include "script/SceneEngine.h"
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -181,42 +186,75 @@ TEST_F(FrameTest, HandlerThatDestroysTheWindowEndsTheFrameAndTheLoopTearsDown) {
     EXPECT_EQ(platform::MainWindow(), nullptr);
 }
 
+// The state byte of the current mode's screen object.
+uint8_t* ScreenState(GameMode mode) {
+    switch (mode) {
+        case GameMode::Backlog: return &gBacklogScreen->state;
+        case GameMode::CgGallery: return &gCgGalleryScreen->state;
+        case GameMode::SceneReplay: return &gSceneReplayScreen->state;
+        case GameMode::MusicRoom: return &gMusicRoomScreen->state;
+        case GameMode::Save: return &gSaveScreen->state;
+        case GameMode::Load: return &gLoadScreen->state;
+        case GameMode::Settings: return &gSettingsScreen->state;
+        case GameMode::SystemMenu: return &gSystemMenuScreen->state;
+        default: return nullptr;
+    }
+}
+
 TEST_F(FrameTest, StillScreensWaitingForInputLetThePacingSleepUntilInput) {
-    // A screen is still in its input state once it has read the input of
-    // the frame; in a fade, or before it reads the input, or when the frame
-    // leaves its mode, the next frame comes after the usual step.
-    struct Case {
-        const char* what;
+    // A screen is still in an input state once it has read the input of the
+    // frame; in a fade, before it reads the input, or when the frame leaves
+    // its mode, the next frame comes after the usual step.
+    struct Run {
         uint8_t state;
         bool takesInput;
         bool leaves;
-        bool still;
-    } cases[] = {{"input state", 2, true, false, true},
-                 {"input not read yet", 2, false, false, false},
-                 {"fading", 3, true, false, false},
-                 {"leaving its mode", 2, true, true, false}};
-    static const Case* current = nullptr;
+    };
+    static Run run{};
     static uint8_t* state = nullptr;
     auto handler = [](SceneManager& sm) {
-        *state = current->state;
-        if (current->takesInput) ScreenTakesInput();
-        if (current->leaves) sm.mode = GameMode::RunScript;
+        *state = run.state;
+        if (run.takesInput) ScreenTakesInput();
+        if (run.leaves) sm.mode = GameMode::RunScript;
     };
-    const GameMode modes[] = {GameMode::Backlog, GameMode::CgGallery, GameMode::SceneReplay, GameMode::MusicRoom};
-    for (GameMode mode : modes) {
-        SetModeHandlerOverride(mode, handler);
-        for (const Case& c : cases) {
-            gSceneManager->mode = mode;
-            gSceneManager->CreateModeObject();
-            state = mode == GameMode::Backlog       ? &gBacklogScreen->state
-                    : mode == GameMode::CgGallery   ? &gCgGalleryScreen->state
-                    : mode == GameMode::SceneReplay ? &gSceneReplayScreen->state
-                                                    : &gMusicRoomScreen->state;
-            current = &c;
-            gSceneManager->Frame();
-            EXPECT_EQ(FrameIsStillUntilInput(), c.still) << int(mode) << " " << c.what;
+    auto frameIsStill = [&](GameMode mode, Run r) {
+        gSceneManager->mode = mode;
+        gSceneManager->CreateModeObject();
+        state = ScreenState(mode);
+        run = r;
+        gSceneManager->Frame();
+        return FrameIsStillUntilInput();
+    };
+    const struct {
+        GameMode mode;
+        std::vector<uint8_t> inputStates;
+        uint8_t fading;
+    } screens[] = {{GameMode::Backlog, {2}, 3},
+                   {GameMode::CgGallery, {2}, 1},
+                   {GameMode::SceneReplay, {2}, 3},
+                   {GameMode::MusicRoom, {2}, 3},
+                   {GameMode::Save, {SlotPageScreen::kInput, SlotPageScreen::kDialogAnswer}, SlotPageScreen::kDialogOpen},
+                   {GameMode::Load, {SlotPageScreen::kInput, SlotPageScreen::kDialogAnswer}, SlotPageScreen::kFadeOut},
+                   {GameMode::Settings, {3, 12}, 11},
+                   {GameMode::SystemMenu, {4}, 5}};
+    for (const auto& screen : screens) {
+        SetModeHandlerOverride(screen.mode, handler);
+        for (uint8_t input : screen.inputStates) {
+            EXPECT_TRUE(frameIsStill(screen.mode, {input, true, false})) << int(screen.mode) << " " << int(input);
+            EXPECT_FALSE(frameIsStill(screen.mode, {input, false, false})) << int(screen.mode) << " not read";
+            EXPECT_FALSE(frameIsStill(screen.mode, {input, true, true})) << int(screen.mode) << " leaving";
         }
-        SetModeHandlerOverride(mode, nullptr);
+        EXPECT_FALSE(frameIsStill(screen.mode, {screen.fading, true, false})) << int(screen.mode) << " fading";
+        if (screen.mode == GameMode::SystemMenu) {
+            // An item's highlight coming in moves by the clock.
+            gSystemMenuScreen->highlightState = 1;
+            EXPECT_FALSE(frameIsStill(screen.mode, {4, true, false})) << "highlight coming in";
+            gSystemMenuScreen->highlightState = 2;
+            EXPECT_TRUE(frameIsStill(screen.mode, {4, true, false})) << "highlight shown";
+        }
+        SetModeHandlerOverride(screen.mode, nullptr);
+        gSceneManager->mode = GameMode::RunScript;
+        gSceneManager->DeleteOtherModeObjects();
     }
     // A screen with clock-driven parts in its input state (the title's
     // accent) is never still.
