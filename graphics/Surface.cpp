@@ -480,19 +480,25 @@ int Surface::LoadDib(DibHandle dib, int) {
         return uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
     };
 
+    // Every index a pixel of this depth can hold, looked up once: an index
+    // beyond the colour table reads black.
+    uint32_t colours[256];
+    if (bitCount <= 8)
+        for (uint32_t i = 0; i < (1u << bitCount); ++i) colours[i] = entry(i);
+
     MarkAllWritten();
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = bits + size_t(height - 1 - y) * stride;
         uint32_t* out = Row(y);
         switch (bitCount) {
             case 1:
-                for (int x = 0; x < width; ++x) out[x] = entry((in[x >> 3] >> (7 - (x & 7))) & 1);
+                for (int x = 0; x < width; ++x) out[x] = colours[(in[x >> 3] >> (7 - (x & 7))) & 1];
                 break;
             case 4:
-                for (int x = 0; x < width; ++x) out[x] = entry((x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4));
+                for (int x = 0; x < width; ++x) out[x] = colours[(x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4)];
                 break;
             case 8:
-                for (int x = 0; x < width; ++x) out[x] = entry(in[x]);
+                for (int x = 0; x < width; ++x) out[x] = colours[in[x]];
                 break;
             case 16:
                 for (int x = 0; x < width; ++x) {
