@@ -64,16 +64,34 @@ public:
     // The smallest kept mapping of at least length bytes, taken out of the
     // list; an empty Mapping when none is that large. One more than twice as
     // large as asked is left for a block of its own size.
+    //
+    // When none fits, the kept mappings smaller than asked go back to the
+    // system first: the new mapping is then made of the pages they held,
+    // which the system has at hand, rather than of pages that have long
+    // been free, whose first writes can cost several times as much.
     Mapping Take(size_t length) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        int best = -1;
-        for (int i = 0; i < count_; ++i) {
-            const size_t l = kept_[i].length;
-            if (l >= length && l / 2 <= length && (best < 0 || l < kept_[best].length)) best = i;
+        Mapping released[kKeptBlocks];
+        int n = 0;
+        Mapping m;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            int best = -1;
+            for (int i = 0; i < count_; ++i) {
+                const size_t l = kept_[i].length;
+                if (l >= length && l / 2 <= length && (best < 0 || l < kept_[best].length)) best = i;
+            }
+            if (best >= 0) {
+                m = kept_[best];
+                Remove(best);
+                return m;
+            }
+            for (int i = count_ - 1; i >= 0; --i) {
+                if (kept_[i].length >= length) continue;
+                released[n++] = kept_[i];
+                Remove(i);
+            }
         }
-        if (best < 0) return {};
-        Mapping m = kept_[best];
-        Remove(best);
+        for (int i = 0; i < n; ++i) munmap(released[i].base, released[i].length);
         return m;
     }
     // Keeps m, giving back the oldest mappings while the list would be too
