@@ -168,6 +168,33 @@ void Dispatch(SceneManager& sm) {
 // (a later copy of the program knocking, a quit signal) is seen this often.
 constexpr uint32_t kLongestIdleSleepMs = 100;
 
+// A screen waiting for the player in a state where nothing moves by the
+// clock changes only when the player acts: the backlog (which has no timed
+// part but its fades), the galleries' pages, the save and load pages and
+// their question, the settings' two pages, each in its input state, and the
+// system menu while no item's highlight is coming in. Their fades, page
+// changes, pulses and cursor moves are other states.
+bool StillUntilInput(GameMode mode) {
+    auto slotPageStill = [](const SlotPageScreen* s) {
+        return s && (s->state == SlotPageScreen::kInput || s->state == SlotPageScreen::kDialogAnswer);
+    };
+    switch (mode) {
+        case GameMode::Save: return slotPageStill(gSaveScreen);
+        case GameMode::Load: return slotPageStill(gLoadScreen);
+        case GameMode::Settings: return gSettingsScreen && (gSettingsScreen->state == 3 || gSettingsScreen->state == 12);
+        case GameMode::SystemMenu:
+            return gSystemMenuScreen && gSystemMenuScreen->state == 4 && gSystemMenuScreen->highlightState != 1;
+        case GameMode::Backlog: return gBacklogScreen && gBacklogScreen->state == 2;
+        case GameMode::CgGallery: return gCgGalleryScreen && gCgGalleryScreen->state == 2;
+        case GameMode::SceneReplay: return gSceneReplayScreen && gSceneReplayScreen->state == 2;
+        case GameMode::MusicRoom: return gMusicRoomScreen && gMusicRoomScreen->state == 2;
+        default: return false;
+    }
+}
+
+// Set by the frame for its pacing: the frame's screen is still until input.
+bool gStillUntilInput = false;
+
 // The frame may go on only while the manager exists and nobody asked for the
 // window to be destroyed (a quit choice inside the handler).
 bool FrameMayContinue() { return gSceneManager != nullptr && !platform::IsDestroyRequested(); }
@@ -186,6 +213,9 @@ bool SceneManager::Frame() {
     const GameMode handled = mode;
     Dispatch(*this);
     if (!FrameMayContinue()) return true;
+    // A still screen that read the player's input in this frame and is
+    // still waiting for it: the next frame can wait for input.
+    gStillUntilInput = mode == handled && gInputState && gInputState->inputTaken && StillUntilInput(mode);
     if (gInputState) gInputState->EndFrame(ClickReachOf(handled), mode != handled);
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
@@ -226,6 +256,8 @@ void SceneManager::DeleteOtherModeObjects() { DeleteModeObjects(mode, false); }
 
 void SceneManager::DeleteAllModeObjects() { DeleteModeObjects(mode, true); }
 
+bool FrameIsStillUntilInput() { return gStillUntilInput; }
+
 void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler) {
     gHandlerOverrides[ModeByte(mode)] = handler;
 }
@@ -252,7 +284,9 @@ bool SceneManager::PaceFrame() {
     if (plan.sleepMs) {
         // A frame whose next one need not come before a known time unless
         // the player acts sleeps until then, waking for input at once.
-        const uint32_t idleMs = plan.drawMessageWindow ? e->IdleMsAfterWindowPass() : 0;
+        const uint32_t idleMs = plan.drawMessageWindow ? e->IdleMsAfterWindowPass()
+                                : gStillUntilInput      ? kLongestIdleSleepMs
+                                                        : 0;
         if (idleMs > plan.sleepMs) platform::SleepUntilInput(std::min(idleMs, kLongestIdleSleepMs), plan.sleepMs);
         else platform::SleepMs(plan.sleepMs);
     }

@@ -116,6 +116,11 @@ PacePlan PlanPace(const PaceInputs& in);
 using ModeHandlerOverride = void (*)(SceneManager& manager);
 void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler);
 
+// True when the last frame's screen read the player's input and waits for
+// it where nothing moves by the clock: its pacing then sleeps until input
+// comes (at most 100 ms) instead of one short step.
+bool FrameIsStillUntilInput();
+
 // The mode objects: one pointer per mode that has an object, null while the
 // mode is not current. SceneManager creates and deletes them.
 class TitleIntroScene;

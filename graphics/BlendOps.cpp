@@ -236,6 +236,18 @@ inline uint8_t ScreenChannel(uint32_t d, uint32_t s) { return static_cast<uint8_
 inline uint8_t DodgeChannel(uint32_t d, uint32_t s) { return s == 255 ? 255 : Sat(d * 255 / (255 - s)); }
 
 // A box blur along one axis: axis 0 rows, 1 columns.
+//
+// The samples of a pixel at position t of its line are the pixel itself
+// `centre` times and the samples at t - before .. t - 1 and t + 1 .. t + after;
+// a sample outside [lo, hi) is replaced by the pixel. So the sum is the sum
+// of the samples inside [lo, hi) over t - before .. t + after (the pixel
+// once among them), plus the pixel once for every other sample. That window
+// sum is kept running along the line, so a pixel costs the same whatever the
+// level.
+//   plain (L samples at offsets 0, 0, -1, +1, -2, +2 ...): centre 2 (1 for
+//   L = 1), before (L - 1) / 2, after (L - 2) / 2, divided by L;
+//   symmetric (L pairs at -k and +k, each counted twice): twice the sum of
+//   centre 2, before and after L - 1, divided by 4 L.
 bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, uint32_t level, int axis,
           bool symmetric) {
     Pixels d(dst), s(src);
@@ -244,8 +256,9 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
     // The block as given bounds the samples; clipping moves only what is drawn.
     Block whole = b;
     if (!ClipBlock(b, d.width, d.height, s.width, s.height)) return true;
-    int64_t lo = axis == 0 ? std::max<int64_t>(whole.sx, 0) : std::max<int64_t>(whole.sy, 0);
-    int64_t hi = axis == 0 ? std::min<int64_t>(whole.sx + whole.w, s.width) : std::min<int64_t>(whole.sy + whole.h, s.height);
+    const int64_t lo = axis == 0 ? std::max<int64_t>(whole.sx, 0) : std::max<int64_t>(whole.sy, 0);
+    const int64_t hi =
+        axis == 0 ? std::min<int64_t>(whole.sx + whole.w, s.width) : std::min<int64_t>(whole.sy + whole.h, s.height);
     // The source rows are read while the destination is written: when both
     // are one image, blur from a copy.
     std::vector<uint8_t> copy;
@@ -255,30 +268,77 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
         sbase = copy.data();
     }
     auto sample = [&](int64_t x, int64_t y) { return sbase + y * s.pitch + x * 4; };
-    for (int64_t j = 0; j < b.h; ++j) {
-        for (int64_t i = 0; i < b.w; ++i) {
-            int64_t x = b.sx + i, y = b.sy + j;
-            uint32_t sum[3] = {0, 0, 0};
-            for (uint32_t k = 0; k < level; ++k) {
-                if (symmetric) {
-                    for (int side = -1; side <= 1; side += 2) {
-                        int64_t p = (axis == 0 ? x : y) + side * static_cast<int64_t>(k);
-                        if (p < lo || p >= hi) p = axis == 0 ? x : y;
-                        const uint8_t* q = axis == 0 ? sample(p, y) : sample(x, p);
-                        for (int c = 0; c < 3; ++c) sum[c] += 2u * q[c];
-                    }
-                } else {
-                    int64_t offset = static_cast<int64_t>(k / 2) * ((k % 2) ? 1 : -1);
-                    int64_t p = (axis == 0 ? x : y) + offset;
-                    if (p < lo || p >= hi) p = axis == 0 ? x : y;
-                    const uint8_t* q = axis == 0 ? sample(p, y) : sample(x, p);
-                    for (int c = 0; c < 3; ++c) sum[c] += q[c];
+
+    const int64_t L = level;
+    const int64_t centre = symmetric ? 2 : (L >= 2 ? 2 : 1);
+    const int64_t before = symmetric ? L - 1 : (L - 1) / 2;
+    const int64_t after = symmetric ? L - 1 : (L >= 2 ? (L - 2) / 2 : 0);
+    const uint32_t scale = symmetric ? 2 : 1;
+    const uint64_t divisor = symmetric ? 4 * uint64_t(L) : uint64_t(L);
+    // sum / divisor as a multiplication: with m = ceil(2^32 / divisor) the
+    // error of (sum m) >> 32 stays below one step for every sum below
+    // 2^32 / divisor, far above the largest (4 x 255 x 255).
+    const uint64_t reciprocal = ((uint64_t{1} << 32) + divisor - 1) / divisor;
+    auto put = [&](uint8_t* dp, const uint32_t* window, const uint8_t* pixel, uint32_t extra) {
+        for (int c = 0; c < 3; ++c) {
+            const uint64_t sum = uint64_t(scale) * (window[c] + extra * pixel[c]);
+            dp[c] = Sat(uint32_t((sum * reciprocal) >> 32));
+        }
+        dp[3] = 0;
+    };
+    // The samples of position t inside [lo, hi): first .. last.
+    auto firstIn = [&](int64_t t) { return std::max(lo, t - before); };
+    auto lastIn = [&](int64_t t) { return std::min(hi - 1, t + after); };
+    auto extraOf = [&](int64_t t) { return uint32_t(centre + before + after - (lastIn(t) - firstIn(t) + 1)); };
+
+    if (axis == 0) {
+        for (int64_t j = 0; j < b.h; ++j) {
+            const int64_t y = b.sy + j;
+            const uint8_t* line = sample(0, y);
+            int64_t t = b.sx;
+            uint32_t window[3] = {0, 0, 0};
+            for (int64_t p = firstIn(t); p <= lastIn(t); ++p)
+                for (int c = 0; c < 3; ++c) window[c] += line[p * 4 + c];
+            uint8_t* dp = d.At(b.dx, b.dy + j);
+            for (int64_t i = 0; i < b.w; ++i, ++t, dp += 4) {
+                if (i > 0) {
+                    const int64_t enter = t + after, leave = t - 1 - before;
+                    if (enter < hi)
+                        for (int c = 0; c < 3; ++c) window[c] += line[enter * 4 + c];
+                    if (leave >= lo)
+                        for (int c = 0; c < 3; ++c) window[c] -= line[leave * 4 + c];
                 }
+                put(dp, window, line + t * 4, extraOf(t));
             }
-            uint32_t divisor = symmetric ? 4 * level : level;
-            uint8_t* dp = d.At(b.dx + i, b.dy + j);
-            for (int c = 0; c < 3; ++c) dp[c] = Sat(sum[c] / divisor);
-            dp[3] = 0;
+        }
+    } else {
+        // Every column of the block keeps its window; the rows slide down
+        // together, so each step adds and drops whole rows.
+        const size_t n = size_t(b.w) * 3;
+        std::vector<uint32_t> windows(n, 0);
+        auto addRow = [&](int64_t y, bool add) {
+            const uint8_t* q = sample(b.sx, y);
+            uint32_t* wp = windows.data();
+            if (add)
+                for (size_t i = 0; i < size_t(b.w); ++i, q += 4, wp += 3)
+                    for (int c = 0; c < 3; ++c) wp[c] += q[c];
+            else
+                for (size_t i = 0; i < size_t(b.w); ++i, q += 4, wp += 3)
+                    for (int c = 0; c < 3; ++c) wp[c] -= q[c];
+        };
+        int64_t t = b.sy;
+        for (int64_t p = firstIn(t); p <= lastIn(t); ++p) addRow(p, true);
+        for (int64_t j = 0; j < b.h; ++j, ++t) {
+            if (j > 0) {
+                const int64_t enter = t + after, leave = t - 1 - before;
+                if (enter < hi) addRow(enter, true);
+                if (leave >= lo) addRow(leave, false);
+            }
+            const uint32_t extra = extraOf(t);
+            const uint8_t* q = sample(b.sx, t);
+            const uint32_t* wp = windows.data();
+            uint8_t* dp = d.At(b.dx, b.dy + j);
+            for (int64_t i = 0; i < b.w; ++i, q += 4, wp += 3, dp += 4) put(dp, wp, q, extra);
         }
     }
     // The source's alpha is cleared over the block as well.

@@ -14,7 +14,9 @@ Surface::Surface(KernelColumn column) : column_(column) {}
 
 Surface::~Surface() { Release(); }
 
-bool Surface::Create(int width, int height) {
+bool Surface::Create(int width, int height) { return CreatePixels(width, height, true); }
+
+bool Surface::CreatePixels(int width, int height, bool cleared) {
     if (pixels && heapBlock_ && width == bounds.right && height == bounds.bottom) {
         // The same size again: the pixels are cleared in place, as a new
         // block would be, instead of being given back and asked for anew.
@@ -41,8 +43,10 @@ bool Surface::Create(int width, int height) {
     const size_t count = size_t(width) * size_t(height);
     if (count > size_t(kBmpMaxPixels)) return false;
     // The block is 7 bytes larger so that the pixels can start on an 8-byte
-    // boundary inside it; new pixels are cleared to 0x00000000.
-    std::unique_ptr<uint8_t[], FreeBlock> block(static_cast<uint8_t*>(platform::AllocateBlock(count * 4 + 7, true)));
+    // boundary inside it; new pixels are cleared to 0x00000000 (unless the
+    // caller overwrites them all).
+    std::unique_ptr<uint8_t[], FreeBlock> block(
+        static_cast<uint8_t*>(platform::AllocateBlock(count * 4 + 7, cleared)));
     if (!block) return false;
     std::vector<uint8_t*> table;
     std::vector<uint64_t> stamps;
@@ -54,6 +58,11 @@ bool Surface::Create(int width, int height) {
     }
     uintptr_t base = reinterpret_cast<uintptr_t>(block.get());
     uint8_t* first = block.get() + ((8 - (base & 7)) & 7);
+    if (!cleared) {
+        // The bytes around the pixels are cleared as in a cleared block.
+        std::memset(block.get(), 0, size_t(first - block.get()));
+        std::memset(first + count * 4, 0, size_t(block.get() + count * 4 + 7 - (first + count * 4)));
+    }
     heapBlock_ = std::move(block);
     pixels = first;
     bounds = Rect32{0, 0, width, height};
@@ -427,11 +436,15 @@ int Surface::LoadDib(DibHandle dib, int) {
         int64_t(width) * height > kBmpMaxPixels)
         return 1;
 
-    // The surface takes the picture's size before the depth is looked at;
-    // new pixels are cleared, so an unsupported depth leaves black.
-    if (width != bounds.right || height != bounds.bottom || !pixels) {
-        if (!Create(width, height) || !pixels) return 3;
-    }
+    // The surface takes the picture's size before the depth and the sizes
+    // of the rows are looked at: a picture that fails them leaves new
+    // pixels cleared, so black. One that passes writes every pixel, so new
+    // pixels are not cleared first.
+    const bool newSize = width != bounds.right || height != bounds.bottom || !pixels;
+    auto fail = [&](int code) {
+        if (newSize && (!Create(width, height) || !pixels)) return 3;
+        return code;
+    };
 
     uint64_t colourArea = 0;
     uint64_t stride = 0;
@@ -442,21 +455,22 @@ int Surface::LoadDib(DibHandle dib, int) {
         case 16: stride = (2 * uint64_t(width) + 3) & ~uint64_t{3}; break;
         case 24: stride = (3 * uint64_t(width) + 3) & ~uint64_t{3}; break;
         case 32: stride = 4 * uint64_t(width); break;
-        default: return 2;
+        default: return fail(2);
     }
     if (bitCount <= 8)
         colourArea = clrUsed ? uint64_t(clrUsed) * 4 : (uint64_t{1} << bitCount) * 4;
     else
         colourArea = uint64_t(clrUsed) * 4 + (compression == dib::kBitfields ? 12 : 0);
     const uint64_t bitsStart = dib::kInfoHeaderSize + colourArea;
-    if (bitsStart > b.size()) return 1;
+    if (bitsStart > b.size()) return fail(1);
     const uint8_t* bits = b.data() + bitsStart;
     if (dib->rows) {
-        if (stride * uint64_t(height) > dib->rowsSize) return 1;
+        if (stride * uint64_t(height) > dib->rowsSize) return fail(1);
         bits = dib->rows;
     } else if (stride * uint64_t(height) > b.size() - bitsStart) {
-        return 1;
+        return fail(1);
     }
+    if (newSize && (!CreatePixels(width, height, false) || !pixels)) return 3;
 
     const uint8_t* palette = b.data() + dib::kInfoHeaderSize;
     const uint64_t paletteEntries = colourArea / 4;
@@ -466,19 +480,25 @@ int Surface::LoadDib(DibHandle dib, int) {
         return uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
     };
 
+    // Every index a pixel of this depth can hold, looked up once: an index
+    // beyond the colour table reads black.
+    uint32_t colours[256];
+    if (bitCount <= 8)
+        for (uint32_t i = 0; i < (1u << bitCount); ++i) colours[i] = entry(i);
+
     MarkAllWritten();
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = bits + size_t(height - 1 - y) * stride;
         uint32_t* out = Row(y);
         switch (bitCount) {
             case 1:
-                for (int x = 0; x < width; ++x) out[x] = entry((in[x >> 3] >> (7 - (x & 7))) & 1);
+                for (int x = 0; x < width; ++x) out[x] = colours[(in[x >> 3] >> (7 - (x & 7))) & 1];
                 break;
             case 4:
-                for (int x = 0; x < width; ++x) out[x] = entry((x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4));
+                for (int x = 0; x < width; ++x) out[x] = colours[(x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4)];
                 break;
             case 8:
-                for (int x = 0; x < width; ++x) out[x] = entry(in[x]);
+                for (int x = 0; x < width; ++x) out[x] = colours[in[x]];
                 break;
             case 16:
                 for (int x = 0; x < width; ++x) {

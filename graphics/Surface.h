@@ -194,6 +194,9 @@ public:
     int32_t yError = 0, yRemainder = 0, yDenominator = 0, yStep = 0;
 
 private:
+    // Create's new pixels; uncleared when the caller writes every one of
+    // them before anything reads them.
+    bool CreatePixels(int width, int height, bool cleared);
     // Runs one kernel of this surface's column after PrepareBlit.
     int RunKernel(BlitKernel kernel, Image* src, int dx, int dy, uint32_t dstWeights, uint32_t srcWeights,
                   const Rect32* srcRect, const ImageSize* dstSize, Rect32* clip);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,6 +30,13 @@ constexpr size_t kLargePage = size_t{2} << 20;
 // Blocks from this size on are mapped on their own. A picture of 800 x 600
 // (1.9 MB) stays in the heap, where freed pictures' pages are reused.
 constexpr size_t kMappedFrom = size_t{4} << 20;
+// Freed mappings kept for the next blocks of their size: a picture of the
+// game that is loaded again (and the buffers its decoding passes through)
+// then writes into pages that are mapped already instead of new ones, which
+// the system clears and maps one at a time. At most kKeptBlocks mappings
+// and kKeptBytes bytes are kept; the oldest go back to the system first.
+constexpr int kKeptBlocks = 6;
+constexpr size_t kKeptBytes = size_t{64} << 20;
 #endif
 
 // In front of every block: where it came from, and for a mapped one the
@@ -42,6 +51,90 @@ constexpr uint64_t kMappedTag = 0x50414D4D'4B434C42u;
 
 BlockHeader* HeaderOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
 
+#if !defined(SORVANE_HEAP_ONLY)
+struct Mapping {
+    void* base = nullptr;
+    size_t length = 0;
+};
+
+// The kept mappings, oldest first. Blocks are made and freed on the main
+// thread and on the loaders' and row workers' threads alike.
+class KeptMappings {
+public:
+    // The smallest kept mapping of at least length bytes, taken out of the
+    // list; an empty Mapping when none is that large. One more than twice as
+    // large as asked is left for a block of its own size.
+    //
+    // When none fits, the kept mappings smaller than asked go back to the
+    // system first: the new mapping is then made of the pages they held,
+    // which the system has at hand, rather than of pages that have long
+    // been free, whose first writes can cost several times as much.
+    Mapping Take(size_t length) {
+        Mapping released[kKeptBlocks];
+        int n = 0;
+        Mapping m;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            int best = -1;
+            for (int i = 0; i < count_; ++i) {
+                const size_t l = kept_[i].length;
+                if (l >= length && l / 2 <= length && (best < 0 || l < kept_[best].length)) best = i;
+            }
+            if (best >= 0) {
+                m = kept_[best];
+                Remove(best);
+                return m;
+            }
+            for (int i = count_ - 1; i >= 0; --i) {
+                if (kept_[i].length >= length) continue;
+                released[n++] = kept_[i];
+                Remove(i);
+            }
+        }
+        for (int i = 0; i < n; ++i) munmap(released[i].base, released[i].length);
+        return m;
+    }
+    // Keeps m, giving back the oldest mappings while the list would be too
+    // long or hold too much; m itself goes back when it alone is too large.
+    void Keep(Mapping m) {
+        Mapping released[kKeptBlocks + 1];
+        int n = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (m.length > kKeptBytes) {
+                released[n++] = m;
+            } else {
+                while (count_ > 0 && (count_ == kKeptBlocks || bytes_ + m.length > kKeptBytes)) {
+                    released[n++] = kept_[0];
+                    Remove(0);
+                }
+                kept_[count_++] = m;
+                bytes_ += m.length;
+            }
+        }
+        for (int i = 0; i < n; ++i) munmap(released[i].base, released[i].length);
+    }
+
+private:
+    void Remove(int i) {
+        bytes_ -= kept_[i].length;
+        for (int j = i + 1; j < count_; ++j) kept_[j - 1] = kept_[j];
+        --count_;
+    }
+    std::mutex mutex_;
+    Mapping kept_[kKeptBlocks];
+    int count_ = 0;
+    size_t bytes_ = 0;
+};
+
+KeptMappings& Kept() {
+    // Never destroyed: blocks may be freed by objects that outlive the
+    // static destructors' turn.
+    static KeptMappings* kept = new KeptMappings;
+    return *kept;
+}
+#endif
+
 }  // namespace
 
 void* AllocateBlock(size_t bytes, bool cleared) {
@@ -51,17 +144,24 @@ void* AllocateBlock(size_t bytes, bool cleared) {
         // Room to start the block on a large-page boundary with its header
         // in front; the pages not used are never touched and cost nothing.
         const size_t length = sizeof(BlockHeader) + kLargePage + bytes;
-        void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base != MAP_FAILED) {
-            const uintptr_t b = reinterpret_cast<uintptr_t>(base);
+        Mapping m = Kept().Take(length);
+        const bool reused = m.base != nullptr;
+        if (!reused) {
+            void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (base != MAP_FAILED) m = Mapping{base, length};
+        }
+        if (m.base != nullptr) {
+            const uintptr_t b = reinterpret_cast<uintptr_t>(m.base);
             const uintptr_t data = (b + sizeof(BlockHeader) + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
             // The rest of the mapping from the block's start, a whole number
-            // of small pages; a mapping is cleared already.
-            (void)madvise(reinterpret_cast<void*>(data), b + length - data, MADV_HUGEPAGE);
+            // of small pages. A new mapping is cleared already; a kept one
+            // holds what its last block left.
+            if (!reused) (void)madvise(reinterpret_cast<void*>(data), b + m.length - data, MADV_HUGEPAGE);
+            else if (cleared) std::memset(reinterpret_cast<void*>(data), 0, bytes);
             BlockHeader* h = reinterpret_cast<BlockHeader*>(data) - 1;
             h->tag = kMappedTag;
-            h->base = base;
-            h->length = length;
+            h->base = m.base;
+            h->length = m.length;
             return reinterpret_cast<void*>(data);
         }
     }
@@ -81,7 +181,9 @@ void FreeBlock(void* block) {
     BlockHeader* h = HeaderOf(block);
     if (h->tag == kMappedTag) {
         h->tag = 0;
-        munmap(h->base, h->length);
+#if !defined(SORVANE_HEAP_ONLY)
+        Kept().Keep(Mapping{h->base, h->length});
+#endif
         return;
     }
     h->tag = 0;

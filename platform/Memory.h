@@ -10,9 +10,13 @@ namespace platform {
 // null when it cannot be made. Blocks of several megabytes are mapped on
 // their own with large pages where the system offers them: a fresh block of
 // small pages costs a fault (and a cleared page) every 4 KiB when it is first
-// written, which for a large picture takes longer than decoding it.
+// written, which for a large picture takes longer than decoding it. A few
+// freed mappings are kept for the next blocks of about their size, so an
+// uncleared large block may hold what an earlier one left: ask for a
+// cleared block wherever a byte may be read before it is written.
 void* AllocateBlock(size_t bytes, bool cleared);
-// Gives back a block from AllocateBlock; null is ignored.
+// Gives back a block from AllocateBlock; null is ignored. A large block's
+// mapping may be kept for a later block (at most a few, 64 MiB in all).
 void FreeBlock(void* block);
 
 // Freed blocks of the C library's heap stay there for the next ones instead

@@ -4,6 +4,7 @@
 
 #include "resource/PackArchive.h"
 #include "resource/PackCoding.h"
+#include "resource/PackCodingInternal.h"
 #include "resource/ResourceFolders.h"
 
 ResourceFile::~ResourceFile() = default;
@@ -49,12 +50,18 @@ int MemoryFile::Load(std::unique_ptr<PackMemberHandle> handle, const PackEntry& 
         handle->Close();
         return kMemoryFileBadSize;
     }
-    // Zero-filled, so bytes the member does not store read as 0.
+    // The stored bytes are read over the buffer's start; the bytes the
+    // member does not store read as 0. A short tail is cleared here; a
+    // long one (a size from the archive far beyond the stored bytes) comes
+    // cleared, a fresh mapping's pages costing nothing until read.
+    const uint32_t tail = entry.unpackedSize - entry.storedSize;
+    const bool longTail = tail > (1u << 20);
     StageBuffer buffer;
-    if (!AllocateStageBuffer(&buffer, entry.unpackedSize)) {
+    if (!NewStageBuffer(&buffer, entry.unpackedSize, longTail)) {
         handle->Close();
         return kMemoryFileNoMemory;
     }
+    if (!longTail) std::memset(buffer.bytes.get() + entry.storedSize, 0, tail);
     int64_t got = handle->ReadAt(0, buffer.bytes.get(), entry.storedSize);
     if (got != static_cast<int64_t>(entry.storedSize)) {
         handle->Close();

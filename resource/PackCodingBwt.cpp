@@ -164,8 +164,10 @@ bool InverseBwt(const uint8_t* in, uint32_t size, StageBuffer* out) {
     if (m > kMaxBwtBlock) return false;
     uint32_t idx = GetBe32(in + m);
     if (m > 0 && idx >= m) return false;
+    // The walk writes every byte of the block, so the buffer is not cleared
+    // first.
     StageBuffer result;
-    if (!AllocateStageBuffer(&result, m)) return false;
+    if (!NewStageBuffer(&result, m, false)) return false;
     if (m == 0) {
         *out = std::move(result);
         return true;

@@ -223,8 +223,10 @@ struct RunResult {
     // code register's first bits hold. Together with the size cap this bounds
     // the work by the input.
     if (static_cast<uint64_t>(n) > static_cast<uint64_t>(size - 8) * 1536 + 4096) return false;
+    // Every byte of the output is written before the decoding succeeds, so
+    // the buffer is not cleared first.
     StageBuffer result;
-    if (!AllocateStageBuffer(&result, n)) return false;
+    if (!NewStageBuffer(&result, n, false)) return false;
     RangeCoder coder{0, 0xFFFFFFFFu, GetBe32(in + 4), in + 8, in + size};
     RangeModel model;
     uint8_t* o = result.bytes.get();

@@ -4,12 +4,21 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
+#include "screens/CgGalleryScreen.h"
+#include "screens/LoadScreen.h"
+#include "screens/MusicRoomScreen.h"
+#include "screens/SaveScreen.h"
+#include "screens/SceneReplayScreen.h"
+#include "screens/SettingsScreen.h"
+#include "screens/SystemMenuScreen.h"
 #include "screens/TitleIntroScene.h"
 #include "screens/TitleScreen.h"
 #include "script/SceneEngine.h"
+#include "script/message/BacklogScreen.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -175,6 +184,85 @@ TEST_F(FrameTest, HandlerThatDestroysTheWindowEndsTheFrameAndTheLoopTearsDown) {
     EXPECT_EQ(gSceneManager, nullptr);
     EXPECT_EQ(gSettingsScreen, nullptr);
     EXPECT_EQ(platform::MainWindow(), nullptr);
+}
+
+// The state byte of the current mode's screen object.
+uint8_t* ScreenState(GameMode mode) {
+    switch (mode) {
+        case GameMode::Backlog: return &gBacklogScreen->state;
+        case GameMode::CgGallery: return &gCgGalleryScreen->state;
+        case GameMode::SceneReplay: return &gSceneReplayScreen->state;
+        case GameMode::MusicRoom: return &gMusicRoomScreen->state;
+        case GameMode::Save: return &gSaveScreen->state;
+        case GameMode::Load: return &gLoadScreen->state;
+        case GameMode::Settings: return &gSettingsScreen->state;
+        case GameMode::SystemMenu: return &gSystemMenuScreen->state;
+        default: return nullptr;
+    }
+}
+
+TEST_F(FrameTest, StillScreensWaitingForInputLetThePacingSleepUntilInput) {
+    // A screen is still in an input state once it has read the input of the
+    // frame; in a fade, before it reads the input, or when the frame leaves
+    // its mode, the next frame comes after the usual step.
+    struct Run {
+        uint8_t state;
+        bool takesInput;
+        bool leaves;
+    };
+    static Run run{};
+    static uint8_t* state = nullptr;
+    auto handler = [](SceneManager& sm) {
+        *state = run.state;
+        if (run.takesInput) ScreenTakesInput();
+        if (run.leaves) sm.mode = GameMode::RunScript;
+    };
+    auto frameIsStill = [&](GameMode mode, Run r) {
+        gSceneManager->mode = mode;
+        gSceneManager->CreateModeObject();
+        state = ScreenState(mode);
+        run = r;
+        gSceneManager->Frame();
+        return FrameIsStillUntilInput();
+    };
+    const struct {
+        GameMode mode;
+        std::vector<uint8_t> inputStates;
+        uint8_t fading;
+    } screens[] = {{GameMode::Backlog, {2}, 3},
+                   {GameMode::CgGallery, {2}, 1},
+                   {GameMode::SceneReplay, {2}, 3},
+                   {GameMode::MusicRoom, {2}, 3},
+                   {GameMode::Save, {SlotPageScreen::kInput, SlotPageScreen::kDialogAnswer}, SlotPageScreen::kDialogOpen},
+                   {GameMode::Load, {SlotPageScreen::kInput, SlotPageScreen::kDialogAnswer}, SlotPageScreen::kFadeOut},
+                   {GameMode::Settings, {3, 12}, 11},
+                   {GameMode::SystemMenu, {4}, 5}};
+    for (const auto& screen : screens) {
+        SetModeHandlerOverride(screen.mode, handler);
+        for (uint8_t input : screen.inputStates) {
+            EXPECT_TRUE(frameIsStill(screen.mode, {input, true, false})) << int(screen.mode) << " " << int(input);
+            EXPECT_FALSE(frameIsStill(screen.mode, {input, false, false})) << int(screen.mode) << " not read";
+            EXPECT_FALSE(frameIsStill(screen.mode, {input, true, true})) << int(screen.mode) << " leaving";
+        }
+        EXPECT_FALSE(frameIsStill(screen.mode, {screen.fading, true, false})) << int(screen.mode) << " fading";
+        if (screen.mode == GameMode::SystemMenu) {
+            // An item's highlight coming in moves by the clock.
+            gSystemMenuScreen->highlightState = 1;
+            EXPECT_FALSE(frameIsStill(screen.mode, {4, true, false})) << "highlight coming in";
+            gSystemMenuScreen->highlightState = 2;
+            EXPECT_TRUE(frameIsStill(screen.mode, {4, true, false})) << "highlight shown";
+        }
+        SetModeHandlerOverride(screen.mode, nullptr);
+        gSceneManager->mode = GameMode::RunScript;
+        gSceneManager->DeleteOtherModeObjects();
+    }
+    // A screen with clock-driven parts in its input state (the title's
+    // accent) is never still.
+    SetModeHandlerOverride(GameMode::Title, [](SceneManager&) { ScreenTakesInput(); });
+    gSceneManager->mode = GameMode::Title;
+    gSceneManager->Frame();
+    EXPECT_FALSE(FrameIsStillUntilInput());
+    SetModeHandlerOverride(GameMode::Title, nullptr);
 }
 
 TEST(PaceFrameTable, DrawingCallsAndSleepByModeAndSkipState) {

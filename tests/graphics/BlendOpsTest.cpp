@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/BlendOps.h"
 #include "graphics/Image.h"
@@ -214,6 +217,105 @@ TEST(BlendOps, BoxBlurs) {
     // Pairs (0, 0) and (-1, +1), each twice: (4 x 90) / 8.
     EXPECT_EQ(ds->GetPixel(2, 2), Grey(45));
     EXPECT_EQ(ds->GetPixel(2, 1), Grey(22));
+}
+
+// The blurs as first written: each of the level samples (pairs for the
+// symmetric one) of every pixel read and summed, a sample outside the source
+// block replaced by the pixel. The source is read from a copy taken before
+// anything is written, as the blur does when it writes its own source.
+void ReferenceBlur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, uint32_t level, int axis,
+                   bool symmetric) {
+    int64_t bdx = int16_t(dx), bdy = int16_t(dy), bsx = int16_t(sx), bsy = int16_t(sy), bw = int16_t(w),
+            bh = int16_t(h);
+    const int64_t wsx = bsx, wsy = bsy, ww = bw, wh = bh;
+    const int64_t sw = src->Width(), sh = src->Height();
+    if (bdx < 0) bsx -= bdx, bw += bdx, bdx = 0;
+    if (bdy < 0) bsy -= bdy, bh += bdy, bdy = 0;
+    if (bsx < 0) bdx -= bsx, bw += bsx, bsx = 0;
+    if (bsy < 0) bdy -= bsy, bh += bsy, bsy = 0;
+    bw = std::min({bw, int64_t(dst->Width()) - bdx, sw - bsx});
+    bh = std::min({bh, int64_t(dst->Height()) - bdy, sh - bsy});
+    if (bw <= 0 || bh <= 0) return;
+    const int64_t lo = axis == 0 ? std::max<int64_t>(wsx, 0) : std::max<int64_t>(wsy, 0);
+    const int64_t hi = axis == 0 ? std::min(wsx + ww, sw) : std::min(wsy + wh, sh);
+    std::vector<uint32_t> copy(size_t(sw * sh));
+    for (int64_t y = 0; y < sh; ++y)
+        for (int64_t x = 0; x < sw; ++x) copy[size_t(y * sw + x)] = src->GetPixel(int(x), int(y));
+    auto channel = [&](int64_t x, int64_t y, int c) { return (copy[size_t(y * sw + x)] >> (8 * c)) & 0xFF; };
+    for (int64_t j = 0; j < bh; ++j)
+        for (int64_t i = 0; i < bw; ++i) {
+            const int64_t x = bsx + i, y = bsy + j, t = axis == 0 ? x : y;
+            uint32_t sum[3] = {0, 0, 0};
+            for (uint32_t k = 0; k < level; ++k) {
+                const int sides = symmetric ? 2 : 1;
+                for (int side = 0; side < sides; ++side) {
+                    int64_t p = symmetric ? t + (side ? 1 : -1) * int64_t(k)
+                                          : t + int64_t(k / 2) * ((k % 2) ? 1 : -1);
+                    if (p < lo || p >= hi) p = t;
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += (symmetric ? 2 : 1) * (axis == 0 ? channel(p, y, c) : channel(x, p, c));
+                }
+            }
+            const uint32_t divisor = symmetric ? 4 * level : level;
+            uint32_t out = 0;
+            for (int c = 0; c < 3; ++c) out |= std::min<uint32_t>(sum[c] / divisor, 255) << (8 * c);
+            dst->SetPixel(int(bdx + i), int(bdy + j), out);
+        }
+    for (int64_t j = 0; j < bh; ++j)
+        for (int64_t i = 0; i < bw; ++i)
+            src->SetPixel(int(bsx + i), int(bsy + j), src->GetPixel(int(bsx + i), int(bsy + j)) & 0xFFFFFF);
+}
+
+TEST(BlendOps, BlursEqualTheSummingOfEverySample) {
+    using Routine = bool (BlendOps::*)(Image*, int, int, Image*, int, int, int, int, int);
+    const struct {
+        Routine routine;
+        int axis;
+        bool symmetric;
+    } blurs[] = {{&BlendOps::BlurHorizontal, 0, false},
+                 {&BlendOps::BlurVertical, 1, false},
+                 {&BlendOps::BlurVerticalSymmetric, 1, true}};
+    // Pictures of one pixel, one row, one column and a few rows; blocks of
+    // the whole picture, inside it, reaching past each side, and onto the
+    // picture itself.
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {9, 1}, {1, 9}, {23, 17}};
+    const struct {
+        int dx, dy, sx, sy, dw, dh;  // dw, dh: the block's size less the picture's
+        bool same;
+    } blocks[] = {{0, 0, 0, 0, 0, 0, false},   {2, 1, 3, 2, -5, -4, false}, {-3, -2, 0, 0, 0, 0, false},
+                  {0, 0, -4, -3, 0, 0, false}, {4, 3, 0, 0, 9, 9, false},   {0, 0, 5, 4, 9, 9, false},
+                  {0, 0, 0, 0, 0, 0, true},    {1, 2, 3, 1, -2, -1, true}};
+    const uint32_t levels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 33, 100, 254, 255};
+    uint32_t seed = 12345;
+    auto noise = [&](int, int) {
+        seed = seed * 1103515245u + 12345u;
+        return seed;
+    };
+    for (const auto& blur : blurs)
+        for (const auto& size : sizes)
+            for (const auto& b : blocks)
+                for (uint32_t level : levels) {
+                    auto src = MakeImage(size.w, size.h, noise);
+                    auto ref = MakeImage(size.w, size.h, noise);
+                    auto refSrc = MakeImage(size.w, size.h, [&](int x, int y) { return src->GetPixel(x, y); });
+                    auto dst = MakeImage(size.w, size.h, [&](int x, int y) { return ref->GetPixel(x, y); });
+                    Image* target = b.same ? src.get() : dst.get();
+                    Image* refTarget = b.same ? refSrc.get() : ref.get();
+                    const int w = size.w + b.dw, h = size.h + b.dh;
+                    ASSERT_TRUE((ops.*blur.routine)(target, b.dx, b.dy, src.get(), b.sx, b.sy, w, h, int(level)));
+                    ReferenceBlur(refTarget, b.dx, b.dy, refSrc.get(), b.sx, b.sy, w, h, level, blur.axis,
+                                  blur.symmetric);
+                    for (int y = 0; y < size.h; ++y)
+                        for (int x = 0; x < size.w; ++x) {
+                            ASSERT_EQ(target->GetPixel(x, y), refTarget->GetPixel(x, y))
+                                << "axis " << blur.axis << (blur.symmetric ? " symmetric" : "") << " level "
+                                << level << " size " << size.w << "x" << size.h << " block " << b.dx << ","
+                                << b.dy << "," << b.sx << "," << b.sy << " at " << x << "," << y;
+                            ASSERT_EQ(src->GetPixel(x, y), refSrc->GetPixel(x, y)) << "source at " << x << "," << y;
+                        }
+                }
 }
 
 TEST(BlendOps, SmoothStretchBlendsByAlpha) {

@@ -362,6 +362,32 @@ TEST(Bmp, PicturesWrittenBySdl) {
     }
 }
 
+TEST(Bmp, LargePicturesOneAfterAnotherShowOnlyTheirOwnPixels) {
+    // Pictures of several megabytes go to memory that earlier pictures of
+    // their size used and gave back: a picture shows its own pixels, and a
+    // picture of a depth that cannot be read shows black, never what the
+    // memory held before.
+    const int w = 1100, h = 1000;  // 4.4 MB of pixels
+    auto coded = [](int x, int y, uint32_t tag) { return tag | uint32_t(y & 0xFF) << 8 | uint32_t(x & 0xFF); };
+    for (uint32_t tag : {0x00A00000u, 0x00B00000u}) {
+        std::vector<uint32_t> pixels(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = coded(x, y, tag);
+        Loaded l = LoadBytes(EncodeBmp(Picture(w, h, 24, pixels)));
+        ASSERT_EQ(l.result, 0);
+        for (int y = 0; y < h; y += 37)
+            for (int x = 0; x < w; x += 29) ASSERT_EQ(l.image->GetPixel(x, y), coded(x, y, tag)) << x << "," << y;
+        ASSERT_EQ(l.image->GetPixel(w - 1, h - 1), coded(w - 1, h - 1, tag));
+    }
+    Loaded bad = LoadBytes(EncodeBmp(Picture(w, h, 2, {}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF})));
+    EXPECT_EQ(bad.result, 2);
+    ASSERT_EQ(bad.image->Width(), w);
+    bool black = true;
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 5) black = black && bad.image->GetPixel(x, y) == 0;
+    EXPECT_TRUE(black && bad.image->GetPixel(w - 1, h - 1) == 0);
+}
+
 class BmpFiles : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -40,6 +40,26 @@ TEST(MemoryBlock, EverySizeIsAlignedClearedAndWritableToItsLastByte) {
     platform::FreeBlock(nullptr);
 }
 
+TEST(MemoryBlock, AClearedBlockIsClearedWhereAnEarlierBlockWasWritten) {
+    // Large blocks given back are kept for later ones of about their size,
+    // more of them than are kept, of sizes that fit one another or not.
+    const size_t sizes[] = {size_t{9} << 20, (size_t{9} << 20) + 5, size_t{5} << 20, size_t{20} << 20,
+                            size_t{9} << 20, size_t{40} << 20, size_t{80} << 20, size_t{5} << 20};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<uint8_t*> blocks;
+        for (size_t size : sizes) {
+            auto* p = static_cast<uint8_t*>(platform::AllocateBlock(size, true));
+            ASSERT_NE(p, nullptr) << size;
+            bool zero = p[0] == 0 && p[size - 1] == 0;
+            for (size_t i = 0; i < size; i += 4096) zero = zero && p[i] == 0;
+            ASSERT_TRUE(zero) << "round " << round << " size " << size;
+            std::memset(p, 0xA5, size);
+            blocks.push_back(p);
+        }
+        for (uint8_t* p : blocks) platform::FreeBlock(p);
+    }
+}
+
 TEST(MemoryBlock, AnUnclearedBlockIsUsableAndASizeBeyondReachIsRefused) {
     auto* p = static_cast<uint8_t*>(platform::AllocateBlock(size_t{6} << 20, false));
     ASSERT_NE(p, nullptr);
