@@ -18,6 +18,7 @@
 #include "script/ScriptFile.h"
 #include "sequences/EpilogueScene.h"
 #include "tests/support/DemoGame.h"
+#include "tests/support/ScriptOperands.h"
 #include "tools/lib/ScriptAssembler.h"
 
 #include <gtest/gtest.h>
@@ -68,19 +69,7 @@ std::vector<Instruction> Disassembled(const std::string& name) {
         if (!(f >> s.op) || s.op.back() == ':' || s.op[0] == ';') continue;
         std::string rest;
         std::getline(f, rest);
-        for (size_t i = 0; i < rest.size();) {
-            while (i < rest.size() && (rest[i] == ' ' || rest[i] == ',')) ++i;
-            if (i >= rest.size()) break;
-            if (rest[i] == '"') {
-                const size_t end = rest.find('"', i + 1);
-                s.args.push_back(rest.substr(i + 1, end - i - 1));
-                i = end == std::string::npos ? rest.size() : end + 1;
-            } else {
-                const size_t end = rest.find_first_of(" ,", i);
-                s.args.push_back(rest.substr(i, end - i));
-                i = end == std::string::npos ? rest.size() : end;
-            }
-        }
+        s.args = testsupport::ScriptOperands(rest);
         out.push_back(s);
     }
     return out;
