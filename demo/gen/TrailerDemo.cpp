@@ -167,7 +167,7 @@ struct StoryPictures {
 StoryPictures ReadStoryPictures(const fs::path& out, bool& ok) {
     const fs::path bmp = out / "bmp", sys = out / "system";
     StoryPictures p{demo::ReadCanvas(bmp / "bg_office.bmp"),   demo::ReadCanvas(bmp / "e001.bmp"),
-                    demo::ReadCanvas(bmp / "bg03_street.bmp"), demo::ReadCanvas(bmp / "bg71_station.bmp"),
+                    demo::ReadCanvas(bmp / "bg62_street.bmp"), demo::ReadCanvas(bmp / "bg61_station.bmp"),
                     demo::ReadCanvas(sys / "map_move.bmp"),    demo::ReadCanvas(bmp / "e002.bmp"),
                     demo::ReadCanvas(bmp / "pan_harbour.bmp"), demo::ReadCanvas(bmp / "bg_hospital.bmp"),
                     demo::ReadCanvas(bmp / "bg55s.bmp"),       demo::ReadCanvas(bmp / "bg55u.bmp"),
@@ -175,6 +175,7 @@ StoryPictures ReadStoryPictures(const fs::path& out, bool& ok) {
     for (const Canvas* c : {&p.office, &p.key, &p.street, &p.station, &p.townMap, &p.nightHarbour, &p.duskHarbour,
                             &p.hospital, &p.shed, &p.crate, &p.photo})
         ok &= c->width > 0;
+    if (!ok) std::fprintf(stderr, "the case in pictures: a story picture it shows is missing from %s\n", out.c_str());
     if (p.townMap.width > 0) {
         // The locker's map: the town map with a red ring round the old harbour.
         const demo::Box harbour = demo::TownMapDrawing(9);
@@ -482,7 +483,13 @@ bool Run(const DemoContext& context) {
     write("yokoku02_p03.bmp", TwoRows(ok));
     write("yokoku02_p04.bmp", Strip(524, 42, "霧が晴れるとき、真実が現れる。", 28, kPale, ok));
     write("yokoku02_p05.bmp", Closing(296, 0, ok, "続く", "次章"));
+    return ok;
+}
 
+// The previews' music, effect and voices. Written before the galleries'
+// step, whose music room fills in only the tracks no step brings itself.
+bool Sounds(const DemoContext& context) {
+    bool ok = true;
     const fs::path bgm = context.out / "bgm";
     ok &= WriteOgg(bgm / "bgm046b.ogg", Piece(40, 0.75, -5));
     ok &= WriteOgg(bgm / "bgm11b.ogg", Piece(48, 0.6, -9));
@@ -498,5 +505,6 @@ bool Run(const DemoContext& context) {
 // After every step that draws the story's pictures (the galleries' step
 // draws the night harbour), which the picture sequence shows.
 const DemoStepRegistrar kStep({"trailers", 70, Run});
+const DemoStepRegistrar kSoundStep({"trailer-sounds", 55, Sounds});
 
 }  // namespace
