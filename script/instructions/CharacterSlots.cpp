@@ -163,6 +163,7 @@ bool SceneEngine::StepCharacterMotion() {
             // The scene goes back to the clean background: every character
             // drawn into it since the background was loaded leaves it.
             if (Image* clean = gImageSlots[kCleanBackgroundSlot]) CopyScreen(Scene(), clean);
+            JournalDrawing(journal::kSceneFromClean, {});
             delete gMotionSnapshot;
             gMotionSnapshot = NewScreenCopy(Scene());
             DrawFaded(gMotionSnapshot, pic, c.toX[i] - half, 0, c.toAlpha[i]);
@@ -224,6 +225,12 @@ bool SceneEngine::StepCharacterMotion() {
         case 2:
             DrawFaded(Back(), pic, m.characterCentreX[i] - half, 0, c.toAlpha[i]);
             DrawFaded(Scene(), pic, m.characterCentreX[i] - half, 0, c.toAlpha[i]);
+            if (pic) {
+                const uint16_t x = static_cast<uint16_t>(m.characterCentreX[i]), level = static_cast<uint16_t>(c.toAlpha[i]);
+                JournalDrawing(journal::kCharacterBake,
+                               {static_cast<uint8_t>(i), static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
+                                static_cast<uint8_t>(level), static_cast<uint8_t>(level >> 8)});
+            }
             if (c.toAlpha[i] == 0) {
                 m.characterCentreX[i] = 0;
                 m.characterVisible[i] = 0;

@@ -87,13 +87,9 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
     std::memset(x, 0, kSceneBlock.size);
     const uint32_t at = kSceneBlock.offset;
     PutU16At(b, at + kSceneMarkAt, kSceneBlockMark);
-    const SceneEngine::ShownScene& shown = e.shownScene;
-    x[kSceneLayerAt] = shown.layer;
-    x[kSceneFadeCountAt] = shown.fadeCount;
-    PutS16At(b, at + kSceneViewXAt, shown.viewX);
-    PutS16At(b, at + kSceneViewYAt, shown.viewY);
-    for (int k = 0; k < shown.fadeCount && k < SceneEngine::ShownScene::kFadeLimit; ++k)
-        PutU32At(b, at + kSceneFadesAt + 4 * k, shown.fades[k]);
+    // The scene pictures come back from the journal.
+    x[kSceneLayerAt] = kSceneFromJournal;
+    e.sceneJournal.Store(b + kThumbnail.offset);
 
     const uint32_t now = platform::TimeGetTime();
     PutU32At(b, at + kSaveClockAt, now);
