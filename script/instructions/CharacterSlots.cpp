@@ -163,7 +163,10 @@ bool SceneEngine::StepCharacterMotion() {
             // The scene goes back to the clean background: every character
             // drawn into it since the background was loaded leaves it.
             if (Image* clean = gImageSlots[kCleanBackgroundSlot]) CopyScreen(Scene(), clean);
-            JournalDrawing(journal::kSceneFromClean, {});
+            if (Image* clean = gImageSlots[kCleanBackgroundSlot]) {
+                const bool covers = clean->Width() >= kClientWidth && clean->Height() >= kClientHeight;
+                JournalDrawing(journal::kSceneFromClean, {static_cast<uint8_t>(covers ? 1 : 0)});
+            }
             delete gMotionSnapshot;
             gMotionSnapshot = NewScreenCopy(Scene());
             DrawFaded(gMotionSnapshot, pic, c.toX[i] - half, 0, c.toAlpha[i]);

@@ -31,6 +31,7 @@
 #include "script/save/SaveRecordIo.h"
 #include "script/SceneEngine.h"
 #include "script/ShiftJis.h"
+#include "script/SlotMath.h"
 #include "script/instructions/SoundInstructions.h"
 #include "script/message/SpeakerNameTable.h"
 #include "script/message/TypingLayout.h"
@@ -444,6 +445,15 @@ void MakeLiveSprite(SceneEngine& e, int i, uint8_t kind, const int16_t (&p)[kSpr
     s.opacity[i] = s.fromOpacity[i] = s.toOpacity[i] = p[kSpriteOpacity];
     s.moveKind[i] = kind;
     s.started[i] = 1;
+    // A bake draws a slot at the end of its wave, the sine of its angle
+    // times the wave's peak: here a peak that gives the opacity it stands at.
+    s.waveFromAngle[i] = 0;
+    s.waveToAngle[i] = 90;
+    for (int16_t peak : {p[kSpriteOpacity], static_cast<int16_t>(p[kSpriteOpacity] + 1)}) {
+        s.toOpacity[i] = peak;
+        if (slotmath::Trunc(slotmath::Sine(90) * peak) == p[kSpriteOpacity]) break;
+    }
+    s.opacity[i] = p[kSpriteOpacity];
 }
 
 // Where a live slot is drawn: its record's placement, or for a slot baked

@@ -61,6 +61,9 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
     // slot may hold a picture and nothing is known to be wholly replaced
     // but what the instruction always replaces.
     auto exists = [&c](int slot) { return slot >= 0 && slot < 64 && (!c.known || c.slotExists[slot]); };
+    // A plain copy into the scene replaces it only from a picture of at
+    // least the screen's size; a smaller one leaves the rest.
+    auto covers = [&c](int slot) { return c.known && slot >= 0 && slot < 67 && c.slotCovers[slot]; };
     switch (static_cast<Opcode>(ip[0])) {
         case Opcode::LoadEventPicture:
         case Opcode::LoadBackground:
@@ -76,9 +79,10 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             w = Bit(kCellWindowFlag);
             k = Bit(kCellWindowFlag);
             if (S16(ip, 6) == 1) {
-                r |= Bit(kCellLayer1Name);
+                // The scene takes the picture of layer 1's name, of any size.
+                r |= Bit(kCellLayer1Name) | kScene;
                 w |= Bit(kCellClean) | kScene;
-                if (c.known && c.slotExists[65]) k |= Bit(kCellClean) | kScene;
+                if (c.known && c.slotExists[65]) k |= Bit(kCellClean);
             } else {
                 w |= kLayer1;
                 if (c.known && c.slotExists[65]) k |= kLayer1;
@@ -113,9 +117,16 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             } else if (type == 2 || type == 34 || c.windowStyle == 1) {
                 r |= Bit(kCellBack) | kLayer1 | kScene;
                 w |= kScene;
-            } else {
+            } else if (c.windowFlag) {
+                // The scene takes a screen copy of layer 1 made before the
+                // window was drawn over it.
                 r |= kLayer1;
                 w = k = kLayer1 | kScene;
+            } else {
+                r |= kLayer1;
+                w |= kScene;
+                if (covers(1)) k |= kScene;
+                else r |= kScene;
             }
             break;
         }
@@ -198,7 +209,8 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             if (slot >= kCharacterCount) break;
             r = SlotCell(slot) | Bit(kCellDrawCopy) | kLayer1;
             w = kLayer1 | kScene;
-            if (c.known && exists(1)) k = kScene;
+            if (covers(1)) k = kScene;
+            else r |= kScene;
             break;
         }
         default: return false;
@@ -217,7 +229,9 @@ void CellsOfDrawing(Entry& e) {
             break;
         case kSceneFromClean:
             e.reads = Bit(kCellClean);
-            e.writes = e.replaces = kScene;
+            e.writes = kScene;
+            if (e.payload.size() == 1 && e.payload[0] == 1) e.replaces = kScene;
+            else e.reads |= kScene;
             break;
         case kCharacterBake:
             e.reads = kScene | (e.payload.empty() || e.payload[0] >= kCharacterCount
@@ -359,7 +373,7 @@ bool SceneJournal::Load(const uint8_t* thumbnail, std::string& error) {
             case kSpriteBake:
                 known = length > kSpriteBakeFixed && e.payload[0] <= 1 && length - kSpriteBakeFixed < 128;
                 break;
-            case kSceneFromClean:
+            case kSceneFromClean: known = length == 1 && e.payload[0] <= 1; break;
             case kFreeLayers:
             case kFreeLayer1: known = length == 0; break;
             case kCharacterBake: known = length == 5 && e.payload[0] < kCharacterCount; break;

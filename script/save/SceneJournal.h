@@ -42,13 +42,17 @@ enum Cell : int {
 };
 constexpr uint64_t Bit(int cell) { return uint64_t{1} << cell; }
 constexpr uint64_t kLayerSlots = 0x3FCull;  // slots 2 to 9
-// What a restore needs as the journal left it.
-constexpr uint64_t kFinalCells = 0xFFFull;  // slots 0 to 9, clean, copy
+// What a restore needs as the journal left it: every cell a later entry may
+// read (all but the back surface, which every frame draws anew), since an
+// entry dropped is never brought back.
+constexpr uint64_t kFinalCells = (uint64_t{1} << kCellBack) - 1;
+// The pictures among them, which a restore rebuilds.
+constexpr uint64_t kPictureCells = 0xFFFull;  // slots 0 to 9, clean, copy
 
 enum Kind : uint8_t {
     kInstruction = 1,     // payload: the instruction's bytes
     kSpriteBake = 2,      // payload: u8 folder (0 bmp, 1 chara), s16[9] placement, the name
-    kSceneFromClean = 3,  // payload: none
+    kSceneFromClean = 3,  // payload: u8 1 when the clean copy covered the screen
     kCharacterBake = 4,   // payload: u8 character slot, s16 x, s16 level
     kFreeLayers = 5,      // payload: none
     kInstructionReplacingScene = 6,
@@ -97,6 +101,7 @@ private:
 struct InstructionContext {
     bool known = true;  // false: the state is not known (see CellsOf)
     bool slotExists[67] = {};  // image slots 0 to 66
+    bool slotCovers[67] = {};  // and holding at least the screen's size
     uint8_t windowFlag = 0;   // windowDuringTransition
     uint8_t windowStyle = 0;
     int panWidth = 0, panHeight = 0;  // the pan picture's size

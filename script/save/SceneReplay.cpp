@@ -13,7 +13,11 @@
 
 void SceneEngine::JournalInstruction(const uint8_t* ip, size_t length) {
     journal::InstructionContext c;
-    for (int i = 0; i < kImageSlotCount; ++i) c.slotExists[i] = gImageSlots[i] != nullptr;
+    for (int i = 0; i < kImageSlotCount; ++i) {
+        c.slotExists[i] = gImageSlots[i] != nullptr;
+        c.slotCovers[i] = c.slotExists[i] && gImageSlots[i]->Width() >= kClientWidth &&
+                          gImageSlots[i]->Height() >= kClientHeight;
+    }
     c.windowFlag = windowDuringTransition;
     c.windowStyle = windowStyle;
     if (ip[0] == static_cast<uint8_t>(Opcode::PanPicture) && ip[2] < kImageSlotCount) {
