@@ -932,11 +932,13 @@ void RestoreBacklog(SceneManager& m, const uint8_t* b, int32_t count) {
 void RebuildFromJournal(platform::Window* hwnd, SceneEngine& e, SceneManager& m, const uint8_t* b, Working& w) {
     // A scene the entries read from before them is layer 1's picture, as a
     // save without the journal shows it.
-    uint64_t before = w.journal.ReadsBefore();
-    if (before & journal::Bit(journal::kCellSlot0)) before |= journal::Bit(journal::kCellSlot0 + 1);
+    const uint64_t before = w.journal.ReadsBefore();
+    const uint64_t layer1 = journal::Bit(journal::kCellSlot0 + 1);
     for (int slot = kFirstPictureSlot; slot < kLayerCount; ++slot) DeleteImageSlot(slot);
-    RebuildLayers(hwnd, b, e.layerFillColour, before);
+    RebuildLayers(hwnd, b, e.layerFillColour, before & journal::Bit(journal::kCellSlot0) ? before | layer1 : before);
     ReplaceWithScreenCopy(kSceneSlot, Layer());
+    // A layer 1 the entries replace before they read it is theirs to make.
+    if (!(before & layer1)) DeleteImageSlot(kNextPictureSlot);
     // The characters by their record's names, drawn by the entries.
     e.SetScrCharSet(nullptr);
     e.ReplayScene(w.journal);

@@ -174,6 +174,9 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
         case Opcode::CopyImageRect: {
             const int dst = ip[2], src = ip[8];
             if (dst >= 64 || src >= 67) break;
+            // Nothing is drawn into or out of an empty slot.
+            const bool fromAny = src >= 64 ? !c.known || c.slotExists[src] : exists(src);
+            if (!exists(dst) || !fromAny) break;
             r = SlotCell(dst) | SlotCell(src);
             w = SlotCell(dst);
             break;
@@ -207,7 +210,7 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
         case Opcode::CrossfadeImage: {
             const int slot = ip[2];
             if (slot >= kCharacterCount) break;
-            r = SlotCell(slot) | Bit(kCellDrawCopy) | kLayer1;
+            r = (exists(slot) ? SlotCell(slot) : 0) | Bit(kCellDrawCopy) | kLayer1;
             w = kLayer1 | kScene;
             if (covers(1)) k = kScene;
             else r |= kScene;
@@ -295,11 +298,29 @@ uint8_t GetAt(const uint8_t* thumbnail, size_t i) { return thumbnail[4 * i + 3];
 }  // namespace
 
 void SceneJournal::Store(uint8_t* thumbnail) const {
-    // The newest entries that fit; the ones left out are the oldest.
-    size_t first = entries_.size(), bytes = 0;
-    while (first > 0 && bytes + 2 + entries_[first - 1].payload.size() <= kJournalBytes) {
-        --first;
-        bytes += 2 + entries_[first].payload.size();
+    // Everything when it fits. Otherwise the entries that wholly replace a
+    // picture stay (what the scene is built on), and of the others the
+    // newest that fit: the oldest drawings over a picture give way, and with
+    // them what later drawings covered again. When even the replacing ones
+    // do not fit, the newest entries that do.
+    std::vector<bool> keep(entries_.size(), true);
+    size_t bytes = StoredBytes();
+    if (bytes > kJournalBytes) {
+        size_t base = 0;
+        for (const Entry& e : entries_)
+            if (e.replaces) base += 2 + e.payload.size();
+        const bool keepReplacing = base <= kJournalBytes;
+        bytes = keepReplacing ? base : 0;
+        for (size_t i = entries_.size(); i-- > 0;) {
+            const Entry& e = entries_[i];
+            if (keepReplacing && e.replaces) continue;
+            keep[i] = bytes + 2 + e.payload.size() <= kJournalBytes;
+            if (keep[i]) bytes += 2 + e.payload.size();
+            else if (!keepReplacing) {
+                for (size_t j = 0; j < i; ++j) keep[j] = false;
+                break;
+            }
+        }
     }
     size_t at = 0;
     auto put = [&](uint8_t v) { PutAt(thumbnail, at++, v); };
@@ -307,13 +328,14 @@ void SceneJournal::Store(uint8_t* thumbnail) const {
     put(static_cast<uint8_t>(kJournalMark >> 8));
     put(static_cast<uint8_t>(bytes));
     put(static_cast<uint8_t>(bytes >> 8));
-    for (size_t i = first; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!keep[i]) continue;
         // An instruction that wholly replaced the scene says so: read back,
         // the state that decided it is not known.
         const Entry& e = entries_[i];
         put(e.kind == kInstruction && (e.replaces & kScene) ? uint8_t{kInstructionReplacingScene} : e.kind);
-        put(static_cast<uint8_t>(entries_[i].payload.size()));
-        for (uint8_t v : entries_[i].payload) put(v);
+        put(static_cast<uint8_t>(e.payload.size()));
+        for (uint8_t v : e.payload) put(v);
     }
     while (at < kJournalBytes + 4) put(0);
 }

@@ -182,3 +182,51 @@ TEST_F(GeneratedSceneSave, AnyOrderOfSceneInstructionsComesBackAsPlayed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene drawn on more than the journal's room holds: ten sprites baked
+// into it over and over, each bake drawing over the last. The save keeps the
+// newest drawings that fit and loads; the scene it shows is the played one
+// where the kept bakes drew last, the background outside them.
+TEST_F(GeneratedSceneSave, AJournalOutgrowingItsRoomKeepsItsNewestDrawingsAndLoads) {
+    std::string script = "LoadBackground 1, \"g_a.bmp\"\nTransition 0, 0\n";
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i), x = std::to_string(40 + 70 * i);
+        script += "LoadSprite " + n + ", \"g_sp24.bmp\"\nSetSpriteStart " + n + ", 0, " + x +
+                  ", 100, 64, 64, 0, 0, 64, 64, 0, 0, 0\nSetSpriteMotion " + n + ", 1, " + x +
+                  ", 100, 64, 64, 0, 0, 64, 64, 90, 0, 0\nSetSpriteOpacityWaveStart " + n +
+                  ", 0, 0\nStartSpriteOpacityWave " + n + ", 90, 256, 0\nStartSprite " + n + "\n";
+    }
+    script += "WaitSprites 0, 100\n";
+    for (int k = 0; k < 40; ++k) script += "BakeSprites 9\n";
+    script += "ResetSprites\nShowMessage \"one\"\nShowMessage \"two\"\n";
+    tooling::AssembleResult assembled = tooling::AssembleScript(script);
+    ASSERT_TRUE(assembled.ok) << assembled.error;
+    game.Write("script/gen.s", ScriptFile::Complemented(assembled.bytes));
+    FreshEngine();
+    ASSERT_NE(engine->LoadScript("gen.s"), nullptr);
+    manager->mode = GameMode::RunScript;
+    ASSERT_TRUE(PlayToMessage());
+    // 400 bakes of about 30 bytes each: more than the room.
+    ASSERT_GT(engine->sceneJournal.StoredBytes(), journal::kJournalBytes);
+    const uint32_t savedAt = platform::TimeGetTime();
+    manager->returnMode = GameMode::Message;
+    BuildSaveImage();
+    const SaveRecord record = gSaveImage;
+    const Pictures played = Take();
+
+    FreshEngine();
+    platform::SetClock(savedAt);
+    gSaveImage = record;
+    std::string error;
+    ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
+    EXPECT_LE(engine->sceneJournal.StoredBytes(), journal::kJournalBytes);
+    // A sprite drawn at full strength leaves its own pixels, whichever bake
+    // drew it last; the background between the sprites is layer 1's
+    // picture again.
+    const Pictures restored = Take();
+    EXPECT_EQ(Compare(played, restored), "");
+}
+
+}  // namespace
