@@ -80,11 +80,12 @@ uint8_t* SceneEngine::DrawCharacter(uint8_t* ip) {
     if (slot < 0 || slot >= kCharacterImageCount) return NextInstruction(ip);
     Image* pic = gCharacterImages[slot];
     if (!pic) {
-        platform::ShowMessageBox("Not Base", "Error", platform::kMbOk);
+        // A replayed scene does not tell the player again.
+        if (!replayingScene) platform::ShowMessageBox("Not Base", "Error", platform::kMbOk);
         return NextInstruction(ip);
     }
     Image* layer = gImageSlots[kNextPictureSlot];
-    if (!layer) platform::ShowMessageBox("Not cdib[1]", "Error:SetScrCharSet", platform::kMbOk);
+    if (!layer && !replayingScene) platform::ShowMessageBox("Not cdib[1]", "Error:SetScrCharSet", platform::kMbOk);
     const int x = in.S16(4);
     if (gSceneManager) {
         gSceneManager->characterCentreX[slot] = static_cast<int16_t>(x);

@@ -939,8 +939,10 @@ void RebuildFromJournal(platform::Window* hwnd, SceneEngine& e, SceneManager& m,
     ReplaceWithScreenCopy(kSceneSlot, Layer());
     // A layer 1 the entries replace before they read it is theirs to make.
     if (!(before & layer1)) DeleteImageSlot(kNextPictureSlot);
-    // The characters by their record's names, drawn by the entries.
-    e.SetScrCharSet(nullptr);
+    // The character pictures the entries draw without loading them, by the
+    // record's names.
+    constexpr uint64_t kCharacterCells = uint64_t{0x7FFF} << journal::kCellCharacter0;
+    if (before & kCharacterCells) e.SetScrCharSet(nullptr);
     e.ReplayScene(w.journal);
     CopyFields(e, m, b);
     std::memset(m.scriptName, 0, kNameBytes);

@@ -29,7 +29,7 @@ constexpr uint32_t kFrameMs = 40;
 constexpr int kFrameLimit = 400;
 // About a minute in either build.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultRuns = 200;
+constexpr int kDefaultRuns = 300;
 #else
 constexpr int kDefaultRuns = 1500;
 #endif

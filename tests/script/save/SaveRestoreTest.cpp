@@ -956,6 +956,12 @@ TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsRefused) {
     journal(entry(1, fill));
     ASSERT_TRUE(RestoreFromSave(nullptr));
     EXPECT_EQ(Pixel(65, 5, 5), 0x332211u);
+    // A drawing that told the player of a missing picture in the game does
+    // not tell it again when the scene is replayed.
+    journal(entry(1, {19, 8, 3, 0, 100, 0, 0, 0}));
+    platform::ClearRecordedMessageBoxes();
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
     // A length past the room, and a byte after the journal's end.
     journal({});
     Rec()[2 * 4 + 3] = 0xFF;
