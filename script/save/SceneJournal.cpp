@@ -261,6 +261,20 @@ void SceneJournal::Append(Entry entry) {
     if (entry.writes == 0) return;  // draws nothing a restore keeps
     entries_.push_back(std::move(entry));
     Compact();
+    // A scene drawn over without end keeps no more than a save can hold,
+    // and a little over, so that this is seldom done.
+    if (StoredBytes() > 2 * kJournalBytes) {
+        size_t bytes = 0;
+        const std::vector<bool> keep = Kept(bytes);
+        size_t to = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (!keep[i]) continue;
+            if (to != i) entries_[to] = std::move(entries_[i]);
+            ++to;
+        }
+        entries_.resize(to);
+        Compact();
+    }
 }
 
 // Backwards from the end: an entry is kept when a cell it writes is still
@@ -297,31 +311,37 @@ void PutAt(uint8_t* thumbnail, size_t i, uint8_t v) { thumbnail[4 * i + 3] = v; 
 uint8_t GetAt(const uint8_t* thumbnail, size_t i) { return thumbnail[4 * i + 3]; }
 }  // namespace
 
-void SceneJournal::Store(uint8_t* thumbnail) const {
-    // Everything when it fits. Otherwise the entries that wholly replace a
-    // picture stay (what the scene is built on), and of the others the
-    // newest that fit: the oldest drawings over a picture give way, and with
-    // them what later drawings covered again. When even the replacing ones
-    // do not fit, the newest entries that do.
+// Everything when it fits. Otherwise the entries that wholly replace a
+// picture stay (what the scene is built on), and of the others the newest
+// that fit: the oldest drawings over a picture give way, and with them what
+// later drawings covered again. When even the replacing ones do not fit, the
+// newest entries that do.
+std::vector<bool> SceneJournal::Kept(size_t& bytes) const {
     std::vector<bool> keep(entries_.size(), true);
-    size_t bytes = StoredBytes();
-    if (bytes > kJournalBytes) {
-        size_t base = 0;
-        for (const Entry& e : entries_)
-            if (e.replaces) base += 2 + e.payload.size();
-        const bool keepReplacing = base <= kJournalBytes;
-        bytes = keepReplacing ? base : 0;
-        for (size_t i = entries_.size(); i-- > 0;) {
-            const Entry& e = entries_[i];
-            if (keepReplacing && e.replaces) continue;
-            keep[i] = bytes + 2 + e.payload.size() <= kJournalBytes;
-            if (keep[i]) bytes += 2 + e.payload.size();
-            else if (!keepReplacing) {
-                for (size_t j = 0; j < i; ++j) keep[j] = false;
-                break;
-            }
+    bytes = StoredBytes();
+    if (bytes <= kJournalBytes) return keep;
+    size_t base = 0;
+    for (const Entry& e : entries_)
+        if (e.replaces) base += 2 + e.payload.size();
+    const bool keepReplacing = base <= kJournalBytes;
+    bytes = keepReplacing ? base : 0;
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        if (keepReplacing && e.replaces) continue;
+        keep[i] = bytes + 2 + e.payload.size() <= kJournalBytes;
+        if (keep[i]) {
+            bytes += 2 + e.payload.size();
+        } else if (!keepReplacing) {
+            for (size_t j = 0; j < i; ++j) keep[j] = false;
+            break;
         }
     }
+    return keep;
+}
+
+void SceneJournal::Store(uint8_t* thumbnail) const {
+    size_t bytes = 0;
+    const std::vector<bool> keep = Kept(bytes);
     size_t at = 0;
     auto put = [&](uint8_t v) { PutAt(thumbnail, at++, v); };
     put(static_cast<uint8_t>(kJournalMark));

@@ -91,6 +91,8 @@ public:
 
 private:
     void Compact();
+    // Which entries a save keeps, and their bytes.
+    std::vector<bool> Kept(size_t& bytes) const;
     std::vector<Entry> entries_;
     uint64_t readsBefore_ = kFinalCells;
 };
