@@ -26,6 +26,9 @@ inline constexpr int kNextPictureSlot = 1;
 // window; changing the script file frees 2-9, the ones with layer names.
 inline constexpr int kFirstPictureSlot = 2;
 inline constexpr int kLastPictureSlot = 17;
+// The scene a restore brought back, with its message window drawn: the
+// picture the load screen fades to. Layer 1 keeps what the saved game had.
+inline constexpr int kRestoredSceneSlot = 18;
 // 19-63: pictures of the screens that open over the game.
 inline constexpr int kFirstOverlayScreenSlot = 19;
 inline constexpr int kLastOverlayScreenSlot = 63;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "graphics/ImageSlots.h"
 #include "platform/Rect.h"
 #include "script/save/SaveRecord.h"
 
@@ -41,7 +42,7 @@ inline constexpr int kBaseSlot = 21;       // save_base / load_base
 inline constexpr int kPartsSlot = 22;      // save_parts / load_parts
 inline constexpr int kBackdropSlot = 23;   // the back surface at build time
 inline constexpr int kCleanSlot = 24;      // the page background before any slot
-inline constexpr int kRestoredSlot = 1;    // the restored scene's base layer
+inline constexpr int kRestoredSlot = kRestoredSceneSlot;  // the restored scene with its window
 inline constexpr int kDialogPageSlot = 30;
 inline constexpr int kDialogDarkSlot = 31;
 inline constexpr int kDialogBareSlot = 40;

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "resource/MemoryFile.h"
 #include "resource/ResourceFolders.h"
+#include "resource/SystemData.h"
 #include "script/Stage.h"
 
 SceneEngine* gSceneEngine = nullptr;
@@ -402,7 +403,11 @@ bool SceneEngine::StepScript() {
     std::memcpy(copy, scriptIp, std::min<size_t>(extent.layout->operandEnd, kOperandCopyBytes));
     pendingNext_ = extent.next;
 
+    // The engine's state before the handler decides what a journalled
+    // instruction replaces.
+    if (!replayingScene && journal::IsJournalled(code)) JournalInstruction(scriptIp, extent.next - offset);
     uint8_t* next = (this->*kHandlerTable.handlers[code])(scriptIp);
+    if (!replayingScene && gSceneManager) JournalModeStarted(gSceneManager->mode);
     if (scriptStopped) return true;
     if (!next) {
         ReportScriptFault("no next instruction");
@@ -413,6 +418,74 @@ bool SceneEngine::StepScript() {
 }
 
 uint8_t* SceneEngine::NextInstruction(const uint8_t* ip) const { return scriptBase + pendingNext_; }
+
+void SceneEngine::JournalModeStarted(GameMode mode) {
+    switch (mode) {
+        // Modes that leave the scene pictures alone, or whose drawing the
+        // journal holds with the instruction that started them.
+        case GameMode::RunScript:
+        case GameMode::Message:
+        case GameMode::PageWait:
+        case GameMode::Transition:
+        case GameMode::ScreenEffect:
+        case GameMode::PicturePan:
+        case GameMode::ColourFade:
+        case GameMode::CrossfadeUnderWindow:
+        case GameMode::Choice:
+        case GameMode::TimedWait:
+        case GameMode::AutoAdvance:
+        case GameMode::LogMessage:
+        case GameMode::WaitForSprites:
+        case GameMode::WaitForClick:
+        case GameMode::WaitForVoice:
+        case GameMode::StopVoice:
+        case GameMode::Hold: break;
+        // The window's fades draw through layer 1 and free it.
+        case GameMode::ShowMessageWindow:
+        case GameMode::HideMessageWindow: JournalDrawing(journal::kFreeLayer1, {}); break;
+        // A screen or sequence of its own draws the pictures as it goes:
+        // what they show afterwards comes back from the layer names.
+        default: sceneJournal.Clear(); break;
+    }
+}
+
+void SceneEngine::RunInstructionCopy(const uint8_t* bytes, size_t length) {
+    if (length < 2 || !journal::IsJournalled(bytes[0]) || !gSceneManager) return;
+    std::vector<uint8_t> copy(bytes, bytes + length);
+    copy.push_back(0);  // a string operand ends inside the copy
+    const InstructionExtent extent = MeasureInstruction(copy.data(), length, 0);
+    if (extent.fault != InstructionFault::None || extent.next != length) return;
+    const uint8_t code = copy[0];
+    std::memset(operandCopies[code], 0, kOperandCopyBytes);
+    std::memcpy(operandCopies[code], copy.data(), std::min<size_t>(extent.layout->operandEnd, kOperandCopyBytes));
+    // The handler's next instruction is not followed: the copy stands alone.
+    const uint32_t pending = pendingNext_;
+    pendingNext_ = 0;
+    SceneManager& m = *gSceneManager;
+    m.mode = GameMode::RunScript;
+    modeStep = 0;
+    const uint8_t skip = skipEffects, skipSetting = gSystemData.skipEffects;
+    skipEffects = 1;
+    gSystemData.skipEffects = 1;
+    (this->*kHandlerTable.handlers[code])(copy.data());
+    pendingNext_ = pending;
+    // The mode it starts runs to its end at once: every effect mode ends in
+    // a few steps when effects are skipped.
+    for (int step = 0; step < 8 && m.mode != GameMode::RunScript; ++step) {
+        switch (m.mode) {
+            case GameMode::Transition: RunTransitionMode(effectType, static_cast<uint32_t>(effectDuration)); break;
+            case GameMode::ScreenEffect: RunScreenEffect(effectType, static_cast<uint32_t>(effectDuration)); break;
+            case GameMode::PicturePan: RunPicturePan(); break;
+            case GameMode::ColourFade: RunColourFade(); break;
+            case GameMode::CrossfadeUnderWindow: RunCrossfadeUnderWindow(); break;
+            default: m.mode = GameMode::RunScript; break;
+        }
+    }
+    m.mode = GameMode::RunScript;
+    modeStep = 0;
+    skipEffects = skip;
+    gSystemData.skipEffects = skipSetting;
+}
 
 uint8_t* SceneEngine::ScriptTarget(int32_t target) {
     if (target < 0 || target >= scriptSize) {
@@ -464,6 +537,7 @@ uint8_t* SceneEngine::EndScript(uint8_t* ip) {
 uint8_t* SceneEngine::ChangeScript(uint8_t* ip) {
     ScriptInstruction in{ip};
     ClearLayerSlots();
+    JournalDrawing(journal::kFreeLayers, {});
     if (gSceneManager) {
         // Layer 1 keeps its picture through the change, so it keeps its name:
         // a game saved before the next script loads a picture restores the

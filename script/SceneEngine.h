@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/GameMode.h"
 #include "platform/Rect.h"
 #include "script/OpcodeTable.h"
 #include "script/ScriptFile.h"
+#include "script/save/SceneJournal.h"
 
 namespace platform {
 class Window;
@@ -136,6 +138,10 @@ struct SpriteSlots {
     // loaded: clearing such a slot leaves its record for a restored game to
     // draw it again.
     uint8_t baked[kSpriteSlotTotal] = {};
+    // The file each slot's picture was loaded from and its folder (0 the
+    // picture folder, 1 the character folder), for the journal of a bake.
+    char pictureName[kSpriteSlotTotal][128] = {};
+    uint8_t pictureFolder[kSpriteSlotTotal] = {};
 };
 
 class SceneEngine {
@@ -719,6 +725,24 @@ public:
         static bool ViewFits(int width, int height, int64_t x, int64_t y);
     };
     ShownScene shownScene;
+
+    // What drew the scene pictures, for a save to bring them back (see
+    // SceneJournal.h). Nothing is journalled while it is replayed.
+    journal::SceneJournal sceneJournal;
+    uint8_t replayingScene = 0;
+    // Journals the instruction at ip (length bytes) when it draws the scene
+    // pictures, with the cells it touches in the engine's present state.
+    void JournalInstruction(const uint8_t* ip, size_t length);
+    // Journals a drawing of another kind (journal::Kind) with its payload.
+    void JournalDrawing(uint8_t kind, std::vector<uint8_t> payload);
+    // What the journal keeps of a mode an instruction started.
+    void JournalModeStarted(GameMode mode);
+    // Runs a journalled instruction copy (checked against its layout) at
+    // once: its handler, then the mode it starts to its end.
+    void RunInstructionCopy(const uint8_t* bytes, size_t length);
+    // Does every entry of a journal again, in order, at once; nothing else
+    // of the script runs.
+    void ReplayScene(const journal::SceneJournal& entries);
     // The scene now comes from layer 1 (transition, crossfade, the restored
     // background).
     void SceneShowsLayer1() { shownScene = ShownScene{}; }

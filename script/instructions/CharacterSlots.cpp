@@ -80,11 +80,12 @@ uint8_t* SceneEngine::DrawCharacter(uint8_t* ip) {
     if (slot < 0 || slot >= kCharacterImageCount) return NextInstruction(ip);
     Image* pic = gCharacterImages[slot];
     if (!pic) {
-        platform::ShowMessageBox("Not Base", "Error", platform::kMbOk);
+        // A replayed scene does not tell the player again.
+        if (!replayingScene) platform::ShowMessageBox("Not Base", "Error", platform::kMbOk);
         return NextInstruction(ip);
     }
     Image* layer = gImageSlots[kNextPictureSlot];
-    if (!layer) platform::ShowMessageBox("Not cdib[1]", "Error:SetScrCharSet", platform::kMbOk);
+    if (!layer && !replayingScene) platform::ShowMessageBox("Not cdib[1]", "Error:SetScrCharSet", platform::kMbOk);
     const int x = in.S16(4);
     if (gSceneManager) {
         gSceneManager->characterCentreX[slot] = static_cast<int16_t>(x);
@@ -163,6 +164,10 @@ bool SceneEngine::StepCharacterMotion() {
             // The scene goes back to the clean background: every character
             // drawn into it since the background was loaded leaves it.
             if (Image* clean = gImageSlots[kCleanBackgroundSlot]) CopyScreen(Scene(), clean);
+            if (Image* clean = gImageSlots[kCleanBackgroundSlot]) {
+                const bool covers = clean->Width() >= kClientWidth && clean->Height() >= kClientHeight;
+                JournalDrawing(journal::kSceneFromClean, {static_cast<uint8_t>(covers ? 1 : 0)});
+            }
             delete gMotionSnapshot;
             gMotionSnapshot = NewScreenCopy(Scene());
             DrawFaded(gMotionSnapshot, pic, c.toX[i] - half, 0, c.toAlpha[i]);
@@ -224,6 +229,12 @@ bool SceneEngine::StepCharacterMotion() {
         case 2:
             DrawFaded(Back(), pic, m.characterCentreX[i] - half, 0, c.toAlpha[i]);
             DrawFaded(Scene(), pic, m.characterCentreX[i] - half, 0, c.toAlpha[i]);
+            if (pic) {
+                const uint16_t x = static_cast<uint16_t>(m.characterCentreX[i]), level = static_cast<uint16_t>(c.toAlpha[i]);
+                JournalDrawing(journal::kCharacterBake,
+                               {static_cast<uint8_t>(i), static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
+                                static_cast<uint8_t>(level), static_cast<uint8_t>(level >> 8)});
+            }
             if (c.toAlpha[i] == 0) {
                 m.characterCentreX[i] = 0;
                 m.characterVisible[i] = 0;

@@ -209,7 +209,8 @@ uint8_t* SceneEngine::CrossfadeImage(uint8_t* ip) {
     effectDuration = in.S32(4);
     Image* picture = gImageSlots[slot];
     if (!picture) {
-        platform::ShowMessageBox("Not Frame", "Error:SetScrCharSet", platform::kMbOk);
+        // A replayed scene does not tell the player again.
+        if (!replayingScene) platform::ShowMessageBox("Not Frame", "Error:SetScrCharSet", platform::kMbOk);
     } else {
         const ScriptInstruction draw{OperandCopy(Opcode::DrawCharacter)};
         const int x = draw.S16(4);

@@ -76,6 +76,12 @@ void KeepBakedRecord(SpriteSlots& s, int i) {
     }
 }
 
+void NameSpritePicture(SpriteSlots& s, int i, const std::string& name, uint8_t folder) {
+    std::memset(s.pictureName[i], 0, sizeof s.pictureName[i]);
+    std::memcpy(s.pictureName[i], name.data(), std::min(name.size(), sizeof s.pictureName[i] - 1));
+    s.pictureFolder[i] = folder;
+}
+
 void DeleteSpritePicture(int i) {
     delete gSpriteImages[i];
     gSpriteImages[i] = nullptr;
@@ -159,6 +165,7 @@ uint8_t* SceneEngine::LoadSprite(uint8_t* ip) {
     }
     DeleteSpritePicture(slot);
     spriteSlots.baked[slot] = 0;
+    NameSpritePicture(spriteSlots, slot, name, 0);
     gSpriteImages[slot] = new Image();
     gSpriteImages[slot]->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str());
     return NextInstruction(ip);
@@ -172,6 +179,7 @@ uint8_t* SceneEngine::LoadSpriteCharacter(uint8_t* ip) {
     KeepBakedRecord(spriteSlots, slot);
     DeleteSpritePicture(slot);
     spriteSlots.baked[slot] = 0;
+    NameSpritePicture(spriteSlots, slot, name, 1);
     gSpriteImages[slot] = new Image();
     gSpriteImages[slot]->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Chara) + name).c_str());
     return NextInstruction(ip);
@@ -267,6 +275,20 @@ uint8_t* SceneEngine::BakeSprites(uint8_t* ip) {
             const int16_t drawn[kSpritePlacementRows] = {s.destX[i], s.destY[i], s.destW[i], s.destH[i], s.srcX[i],
                                                          s.srcY[i],  s.srcW[i],  s.srcH[i],  static_cast<int16_t>(l)};
             for (int row = 0; row < kSpritePlacementRows; ++row) m->spritePlacement[row][i] = drawn[row];
+        }
+        if (!replayingScene) {
+            // What this bake drew, for a save: the picture by its file, the
+            // place and the level.
+            std::vector<uint8_t> payload{s.pictureFolder[i]};
+            const int16_t drawn[kSpritePlacementRows] = {s.destX[i], s.destY[i], s.destW[i], s.destH[i], s.srcX[i],
+                                                         s.srcY[i],  s.srcW[i],  s.srcH[i],  static_cast<int16_t>(l)};
+            for (int16_t v : drawn) {
+                payload.push_back(static_cast<uint8_t>(v));
+                payload.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+            }
+            const size_t length = strnlen(s.pictureName[i], sizeof s.pictureName[i] - 1);
+            payload.insert(payload.end(), s.pictureName[i], s.pictureName[i] + length);
+            if (length > 0) JournalDrawing(journal::kSpriteBake, std::move(payload));
         }
         if (pic->SourceBitDepth() == 32) {
             AlphaFadeStretch(Scene(), s, i, pic, l);

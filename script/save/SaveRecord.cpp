@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "frame/SceneManager.h"
@@ -13,6 +14,7 @@
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
 #include "platform/HostFile.h"
+#include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"
 #include "script/SlotMath.h"
 #include "script/save/SaveRecordIo.h"
@@ -87,13 +89,9 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
     std::memset(x, 0, kSceneBlock.size);
     const uint32_t at = kSceneBlock.offset;
     PutU16At(b, at + kSceneMarkAt, kSceneBlockMark);
-    const SceneEngine::ShownScene& shown = e.shownScene;
-    x[kSceneLayerAt] = shown.layer;
-    x[kSceneFadeCountAt] = shown.fadeCount;
-    PutS16At(b, at + kSceneViewXAt, shown.viewX);
-    PutS16At(b, at + kSceneViewYAt, shown.viewY);
-    for (int k = 0; k < shown.fadeCount && k < SceneEngine::ShownScene::kFadeLimit; ++k)
-        PutU32At(b, at + kSceneFadesAt + 4 * k, shown.fades[k]);
+    // The scene pictures come back from the journal.
+    x[kSceneLayerAt] = kSceneFromJournal;
+    e.sceneJournal.Store(b + kThumbnail.offset);
 
     const uint32_t now = platform::TimeGetTime();
     PutU32At(b, at + kSaveClockAt, now);
@@ -111,7 +109,14 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
 
     const SpriteSlots& s = e.spriteSlots;
     for (int i = 0; i < kSpriteSlotCount; ++i) {
-        if (m.spriteNames[i][0] == 0) continue;
+        char* recorded = reinterpret_cast<char*>(b + kSpriteNames.offset + i * kNameBytes);
+        // A picture load clears the records but leaves an event picture's
+        // sprites drawn: such a slot is recorded by its picture's file.
+        if (recorded[0] == 0 && gSpriteImages[i] && s.pictureFolder[i] == 0 && s.pictureName[i][0] != 0) {
+            const std::string file = PathFileName(std::string(s.pictureName[i], strnlen(s.pictureName[i], kNameBytes - 1)));
+            std::memcpy(recorded, file.data(), std::min<size_t>(file.size(), kNameBytes - 1));
+        }
+        if (recorded[0] == 0) continue;
         // A named slot without a picture was cleared after its bake (a slot
         // cleared unbaked loses its record).
         const bool live = gSpriteImages[i] != nullptr;
@@ -120,7 +125,7 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         x[kSpriteKindAt + i] = live ? s.moveKind[i] : 0;
         if (live && !stamped) {
             PutLiveSprite(b, s, i, [i](int row) { return kSpritePlacement.offset + (row * kSpriteSlotCount + i) * 2; });
-        } else if (live && strnlen(m.spriteNames[i], kNameBytes) < kLivePlacementAt) {
+        } else if (live && strnlen(recorded, kNameBytes) < kLivePlacementAt) {
             // Baked, then drawn on: the record keeps the bake's placement
             // and the live one goes after the name.
             draw |= kSpriteLiveAfterName;

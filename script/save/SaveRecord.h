@@ -155,9 +155,14 @@ constexpr Field kSceneBlock{0x876a, 122};
 static_assert(kSceneBlock.offset == kReserved2.offset &&
               kSceneBlock.offset + kSceneBlock.size == kReserved3.offset + kReserved3.size);
 constexpr uint16_t kSceneBlockMark = 0x5253;  // the bytes "SR"
+// The scene block's layer byte of a save whose scene pictures come back from
+// the scene journal kept in the thumbnail's fourth bytes (see SceneJournal.h):
+// the block's pan view and colour fades are then 0, and the sprites' stamped
+// marks tell only which records were baked (their copies are in the journal).
+constexpr uint8_t kSceneFromJournal = 0xFE;
 // Offsets inside the block.
 constexpr uint32_t kSceneMarkAt = 0;         // u16
-constexpr uint32_t kSceneLayerAt = 2;        // u8: layer slot the scene picture shows (see ShownScene)
+constexpr uint32_t kSceneLayerAt = 2;        // u8: layer slot the scene picture shows (see ShownScene), or kSceneFromJournal
 constexpr uint32_t kSceneFadeCountAt = 3;    // u8
 constexpr uint32_t kSceneViewXAt = 4;        // s16
 constexpr uint32_t kSceneViewYAt = 6;        // s16

@@ -31,6 +31,7 @@
 #include "script/save/SaveRecordIo.h"
 #include "script/SceneEngine.h"
 #include "script/ShiftJis.h"
+#include "script/SlotMath.h"
 #include "script/instructions/SoundInstructions.h"
 #include "script/message/SpeakerNameTable.h"
 #include "script/message/TypingLayout.h"
@@ -66,6 +67,8 @@ struct Working {
     std::vector<uint8_t> script;  // the stored bytes of the script it names
     std::string scriptName;       // reduced to its file name
     int32_t backlogCount = 0;
+    bool journalled = false;      // the scene pictures come back from the journal
+    journal::SceneJournal journal;
 };
 
 // The record into the working copy, as one block copy.
@@ -90,7 +93,8 @@ bool Refuse(std::string* error, const std::string& why) {
 // The scene block holds only what a save of this program writes there (see
 // SaveRecord.h and BuildSaveImage); anything else is a damaged record. The
 // pan's view is checked against its picture later (CheckShownView).
-bool CheckSceneBlock(const uint8_t* b, std::string* error) {
+bool CheckSceneBlock(Working& w, std::string* error) {
+    const uint8_t* b = w.bytes.data();
     const uint8_t* x = b + kSceneBlock.offset;
     if (GetU16At(x, kSceneMarkAt) != kSceneBlockMark) return true;
     auto zero = [x](uint32_t from, uint32_t to) {
@@ -99,8 +103,15 @@ bool CheckSceneBlock(const uint8_t* b, std::string* error) {
         return true;
     };
     const int layer = x[kSceneLayerAt];
-    if (layer >= kLayerCount && layer != SceneEngine::ShownScene::kUnknownLayer)
+    w.journalled = layer == kSceneFromJournal;
+    if (w.journalled) {
+        // A save with the journal keeps no view and no fade in the block.
+        if (!zero(kSceneFadeCountAt, kSaveClockAt)) return Refuse(error, "the scene's colour fades are damaged");
+        std::string why;
+        if (!w.journal.Load(b + kThumbnail.offset, why)) return Refuse(error, why);
+    } else if (layer >= kLayerCount && layer != SceneEngine::ShownScene::kUnknownLayer) {
         return Refuse(error, "the scene shows layer " + std::to_string(layer));
+    }
     const int fades = x[kSceneFadeCountAt];
     if (fades > SceneEngine::ShownScene::kFadeLimit || !zero(kSceneFadesAt + 4 * fades, kSaveClockAt))
         return Refuse(error, "the scene's colour fades are damaged");
@@ -218,7 +229,7 @@ bool CheckWorking(Working& w, std::string* error) {
     r[3] = std::clamp(r[3], r[1], kClientHeight);
     for (int i = 0; i < 4; ++i) PutS32At(b, kSceneRect.offset + 4 * i, r[i]);
 
-    if (!CheckSceneBlock(b, error)) return false;
+    if (!CheckSceneBlock(w, error)) return false;
 
     w.scriptName = PathFileName(NameAt(b, kScriptName.offset, kNameBytes));
     if (w.scriptName.empty()) return Refuse(error, "the save names no script");
@@ -313,12 +324,14 @@ int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
 // Each layer rebuilt makes the clean background and the layer copy copies of
 // a layer; only the last layer's copies are kept, and no later layer changes
 // the layers they copy, so they are made once, after the loop.
-void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour) {
+// With a mask, only the layers whose bits it has are read; the others are
+// left empty (layer 1 black).
+void RebuildLayers(platform::Window* hwnd, const uint8_t* b, uint32_t fillColour, uint64_t mask = ~uint64_t{0}) {
     SceneManager& m = *gSceneManager;
     int cleanSource = kNextPictureSlot, copySource = kNextPictureSlot;
     for (int i = 1; i < kLayerCount; ++i) {
         const uint8_t* saved = b + kLayerNames.offset + i * kNameBytes;
-        if (saved[0] == 0) {
+        if (saved[0] == 0 || !(mask & (uint64_t{1} << i))) {
             // Nothing was shown on this layer when the game was saved.
             if (i == kNextPictureSlot) {
                 ReplaceImageSlot(i, FilledScreen(0, i));
@@ -432,6 +445,15 @@ void MakeLiveSprite(SceneEngine& e, int i, uint8_t kind, const int16_t (&p)[kSpr
     s.opacity[i] = s.fromOpacity[i] = s.toOpacity[i] = p[kSpriteOpacity];
     s.moveKind[i] = kind;
     s.started[i] = 1;
+    // A bake draws a slot at the end of its wave, the sine of its angle
+    // times the wave's peak: here a peak that gives the opacity it stands at.
+    s.waveFromAngle[i] = 0;
+    s.waveToAngle[i] = 90;
+    for (int16_t peak : {p[kSpriteOpacity], static_cast<int16_t>(p[kSpriteOpacity] + 1)}) {
+        s.toOpacity[i] = peak;
+        if (slotmath::Trunc(slotmath::Sine(90) * peak) == p[kSpriteOpacity]) break;
+    }
+    s.opacity[i] = p[kSpriteOpacity];
 }
 
 // Where a live slot is drawn: its record's placement, or for a slot baked
@@ -453,7 +475,7 @@ void LivePlacement(int i, uint8_t draw, int16_t (&p)[kSpritePlacementRows]) {
 // without the scene block stamps every recorded slot, drawn the way the bake
 // draws it: a picture with an alpha channel blended by it, any other faded
 // in whole.
-void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block) {
+void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block, bool stamp) {
     SceneManager& m = *gSceneManager;
     SpriteSlots& s = e.spriteSlots;
     const int32_t waitTimeout = s.waitTimeout;
@@ -478,7 +500,7 @@ void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block
         }
         Image* pic = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
         if (draw & kSpriteStamped) {
-            StampSprite(pic, i);
+            if (stamp) StampSprite(pic, i);
             // The record stays the baked copy's, whatever the slot does next.
             s.baked[i] = 1;
         }
@@ -488,6 +510,8 @@ void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block
         } else if ((draw & kSpriteLive) && pic) {
             gSpriteImages[i] = pic;
             MakeLiveSprite(e, i, block[kSpriteKindAt + i], live);
+            const size_t length = strnlen(m.spriteNames[i], kNameBytes - 1);
+            std::memcpy(s.pictureName[i], m.spriteNames[i], length);
         } else {
             delete pic;
         }
@@ -900,6 +924,41 @@ void RestoreBacklog(SceneManager& m, const uint8_t* b, int32_t count) {
         CopyComplemented(reinterpret_cast<uint8_t*>(arrays[a]), b + fields[a].offset, fields[a].size);
 }
 
+// The scene pictures from the journal: what its entries read from before the
+// first of them is rebuilt from the record's layer names (as a save without
+// the journal does), then every entry is done again. The record's fields
+// are its own afterwards: the replayed instructions set some of them on
+// the way.
+void RebuildFromJournal(platform::Window* hwnd, SceneEngine& e, SceneManager& m, const uint8_t* b, Working& w) {
+    // A scene the entries read from before them is layer 1's picture, as a
+    // save without the journal shows it.
+    const uint64_t before = w.journal.ReadsBefore();
+    const uint64_t layer1 = journal::Bit(journal::kCellSlot0 + 1);
+    for (int slot = kFirstPictureSlot; slot < kLayerCount; ++slot) DeleteImageSlot(slot);
+    RebuildLayers(hwnd, b, e.layerFillColour, before & journal::Bit(journal::kCellSlot0) ? before | layer1 : before);
+    ReplaceWithScreenCopy(kSceneSlot, Layer());
+    // A layer 1 the entries replace before they read it is theirs to make.
+    if (!(before & layer1)) DeleteImageSlot(kNextPictureSlot);
+    // The character pictures the entries draw without loading them, by the
+    // record's names.
+    constexpr uint64_t kCharacterCells = uint64_t{0x7FFF} << journal::kCellCharacter0;
+    if (before & kCharacterCells) e.SetScrCharSet(nullptr);
+    e.ReplayScene(w.journal);
+    CopyFields(e, m, b);
+    std::memset(m.scriptName, 0, kNameBytes);
+    std::memcpy(m.scriptName, w.scriptName.data(), std::min<size_t>(w.scriptName.size(), kNameBytes - 1));
+    for (int i = 1; i < kLayerCount; ++i) {
+        const uint8_t* saved = b + kLayerNames.offset + i * kNameBytes;
+        if (saved[0] == 0 || (saved[0] == kColourLayerMark && saved[1] == 0)) continue;
+        const std::string file = PathFileName(NameAt(b, kLayerNames.offset + i * kNameBytes, kNameBytes));
+        std::memset(m.layerNames[i], 0, kNameBytes);
+        sjis::CopyBounded(m.layerNames[i], kNameBytes, file.c_str(), 0, static_cast<int>(file.size()));
+    }
+    e.SetScrCharSet(nullptr);
+    if (!Scene()) ReplaceImageSlot(kSceneSlot, FilledScreen(0));
+    e.sceneJournal = w.journal;
+}
+
 void ApplyWorking(platform::Window* hwnd, Working& w) {
     SceneEngine& e = *gSceneEngine;
     SceneManager& m = *gSceneManager;
@@ -950,6 +1009,14 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     //   fill (22), tint (23), rebuild with the shade (54): the layer fields;
     //   quake (80, 81): brought back at the time and phase it had reached
     //     (scene block), except the rotation quake, which stops.
+    const bool journalled = w.journalled;
+    if (journalled) {
+        // The window's pictures as the replayed transitions draw them.
+        LoadWindowStylePictures(hwnd, e.windowStyle);
+        RebuildFromJournal(hwnd, e, m, b, w);
+    }
+    e.sceneRect = {GetS32At(b, kSceneRect.offset), GetS32At(b, kSceneRect.offset + 4),
+                   GetS32At(b, kSceneRect.offset + 8), GetS32At(b, kSceneRect.offset + 12)};
     const uint8_t* block = SceneBlock(b);
     if (block) {
         // The icons' start times are clock values of the run that saved: they
@@ -969,7 +1036,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     }
     RestoreQuake(e, block);
     RestoreMotions(e, block);
-    RestoreShownScene(e, block);
+    RestoreShownScene(e, journalled ? nullptr : block);
     ClearEffectArguments(e);
     if (block) {
         // The block stands where the sprite slots' two reserved words lie,
@@ -978,22 +1045,33 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         std::memset(m.spriteReservedB, 0, sizeof m.spriteReservedB);
     }
 
-    RebuildLayers(hwnd, b, e.layerFillColour);
-    ApplyLayerFilters(b);
-    ApplyShownView(block);
-    RebuildCharacters(e, Layer());
-    if (e.windowStyle == 1) RebuildCharacters(e, gImageSlots[kLayerCopySlot]);
-    RestoreSprites(hwnd, e, block);
+    // Layer 1 as the journal left it, kept aside while the window is drawn
+    // over a copy of the scene in its place.
+    Image* keptLayer = nullptr;
+    if (!journalled) {
+        RebuildLayers(hwnd, b, e.layerFillColour);
+        ApplyLayerFilters(b);
+        ApplyShownView(block);
+        RebuildCharacters(e, Layer());
+        if (e.windowStyle == 1) RebuildCharacters(e, gImageSlots[kLayerCopySlot]);
+    }
+    RestoreSprites(hwnd, e, block, !journalled);
     RestoreMusic(e, b);
     RestoreLoopSound(b);
-    if (e.windowStyle == 2 && Layer()) {
+    if (!journalled && e.windowStyle == 2 && Layer()) {
         // The letterbox's bars, as its transitions leave them on layer 1.
         Layer()->FillRect(0, 0, kClientWidth, kLetterboxBar, 0);
         Layer()->FillRect(0, kClientHeight - kLetterboxBar, kClientWidth, kLetterboxBar, 0);
     }
-    ApplyShownFades(block);
+    if (!journalled) ApplyShownFades(block);
     if (returnMode == GameMode::MapMove) ReplaceImageSlot(kNextPictureSlot, FilledScreen(0, kNextPictureSlot));
-    ReplaceWithScreenCopy(kSceneSlot, Layer());
+    if (!journalled || returnMode == GameMode::MapMove) {
+        ReplaceWithScreenCopy(kSceneSlot, Layer());
+    } else {
+        keptLayer = gImageSlots[kNextPictureSlot];
+        gImageSlots[kNextPictureSlot] = nullptr;
+        ReplaceWithScreenCopy(kNextPictureSlot, Scene());
+    }
     RemakeMotionSnapshot(e);
     RestoreBacklog(m, b, w.backlogCount);
 
@@ -1015,6 +1093,14 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         e.lineBytes = GetU8(b, kLineBytes);
     }
     RedrawWindow(e, b, returnMode);
+    // The picture the load screen fades to, the scene with its window.
+    ReplaceWithScreenCopy(kRestoredSceneSlot, Layer());
+    if (journalled && returnMode != GameMode::MapMove && e.windowStyle != 1) {
+        DeleteImageSlot(kNextPictureSlot);
+        gImageSlots[kNextPictureSlot] = keptLayer;
+    } else {
+        delete keptLayer;
+    }
     m.dirtyRect = kClientRect;
 }
 

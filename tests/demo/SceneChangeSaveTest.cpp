@@ -64,11 +64,36 @@ struct Case {
     "LoadBackground 5, \"pan_harbour.bmp\"\n"        \
     "PanPicture 5, 1, 1, 0, 0, 800, 0, 1500\n"
 
+// Ten keys in a row, each baked at full strength; then slot 0 is cleared and
+// takes the glow, drawn where the first key lay.
+const std::string kTenBakedKeys = [] {
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i), x = std::to_string(20 + 76 * i), y = std::to_string(60 + 30 * i);
+        text += "LoadSprite " + n + ", \"key_sp.bmp\"\nSetSpriteStart " + n + ", 0, " + x + ", " + y +
+                ", 96, 48, 0, 0, 96, 48, 0, 0, 0\nSetSpriteMotion " + n + ", 1, " + x + ", " + y +
+                ", 96, 48, 0, 0, 96, 48, 90, 0, 100\nSetSpriteOpacityWaveStart " + n + ", 0, 0\n"
+                "StartSpriteOpacityWave " + n + ", 90, 256, 100\nStartSprite " + n + "\n";
+    }
+    return text + "WaitSprites 0, 400\nBakeSprites 9\nClearSprite 0\nLoadSprite 0, \"glow.bmp\"\n"
+                  "SetSpriteStart 0, 0, 20, 60, 128, 64, 0, 0, 128, 64, 0, 0, 0\n"
+                  "SetSpriteMotion 0, 1, 20, 60, 128, 64, 0, 0, 128, 64, 90, 0, 100\n"
+                  "SetSpriteOpacityWaveStart 0, 0, 0\nStartSpriteOpacityWave 0, 90, 200, 100\nStartSprite 0\n"
+                  "WaitSprites 0, 400\n";
+}();
+
 const Case kCases[] = {
     {"picture pan", PAN, ""},
     {"picture pan without a fade, to the middle", "LoadBackground 5, \"pan_harbour.bmp\"\nPanPicture 5, 0, 0, 0, 0, 400, 0, 800\n", ""},
     {"colour fade", "ColourFade 0, 600, 140, 255, 110, 40\n", ""},
     {"two colour fades", "ColourFade 0, 300, 100, 0, 0, 80\nColourFade 0, 300, 90, 255, 200, 0\n", ""},
+    {"three colour fades", "ColourFade 0, 300, 100, 0, 0, 80\nColourFade 0, 300, 90, 255, 200, 0\n"
+                           "ColourFade 0, 300, 120, 0, 60, 255\n", ""},
+    {"a pan, then a picture smaller than the view into its layer", PAN "LoadBackground 5, \"bg_office.bmp\"\n", ""},
+    {"a pan, then a larger picture into its layer", "LoadBackground 5, \"pan_harbour.bmp\"\n"
+                                                   "PanPicture 5, 0, 0, 0, 0, 200, 0, 600\nLoadBackground 5, \"e027.bmp\"\n",
+     ""},
+    {"ten sprites baked, the first slot cleared and given a new picture", kTenBakedKeys.c_str(), ""},
     {"pan, colour fade, flash", PAN "ColourFade 0, 600, 140, 255, 110, 40\nWait 300\nScreenEffect 3, 480\n", ""},
     {"pan, colour fade, wave", PAN "ColourFade 0, 600, 140, 255, 110, 40\nScreenEffect 7, 400\n", ""},
     {"colour fade, then a flash after the click", "ColourFade 0, 600, 140, 255, 110, 40\n", "ScreenEffect 3, 480\n"},

@@ -1,7 +1,11 @@
 // Damaged save records through the restore and the frames after it. The
 // record starts as a save of a small game (layer 1, a message, a page of the
-// full-screen style). An input as long as a record is the whole record; a
-// shorter one changes the base record: byte 0 chooses how. Even: the rest
+// full-screen style). An input as long as a record is the whole record. A
+// shorter one that starts with "GEN" names a seed (4 bytes) of the random
+// scene scripts the save tests play (tests/support/SceneScriptGenerator.h):
+// the script is played to its first message and saved there, and the rest
+// patches that record four bytes at a time, as below. Any other shorter
+// input changes the base record: byte 0 chooses how. Even: the rest
 // patches it four bytes at a time, a 24-bit offset into the record (taken
 // modulo its size) and the byte to put there. Odd: a 24-bit offset (modulo
 // the size), then bytes laid over the record from there on, so that whole
@@ -45,6 +49,7 @@
 #include "script/save/SaveRecord.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/RestoreTarget.h"
+#include "tests/support/SceneScriptGenerator.h"
 #include "tools/lib/BmpWriter.h"
 #include "tools/lib/EngineWorld.h"
 #include "tools/lib/FileIo.h"
@@ -126,10 +131,47 @@ SaveRecord* BaseRecord() {
         WritePicture(game / "bmp" / "key_sp.bmp", 96, 48, 0xC0A020, true);
         WritePicture(game / "bmp" / "glow.bmp", 128, 64, 0x60F0A0, false);
         WritePicture(game / "chara" / "chy_st.bmp", 160, 600, 0xA04060, true);
+        uint32_t colour = 0x406080;
+        for (const scenegen::ScenePicture& p : scenegen::kScenePictures) {
+            WritePicture(game / p.folder / p.name, p.width, p.height, colour, p.alpha);
+            colour = (colour * 2654435761u + 0x1F3D5B) & 0xFFFFFF;
+        }
         StartGame(game);
         return record;
     }();
     return base;
+}
+
+// Plays the generated scene script of a seed to its first message and saves
+// there into gSaveImage; false when it never waits there.
+bool SaveGeneratedScene(uint32_t seed) {
+    tooling::AssembleResult r = tooling::AssembleScript(scenegen::SceneScript(seed));
+    if (!r.ok) std::abort();
+    tooling::WriteWholeFile(Folder().path / "script" / "gen.s", ScriptFile::Complemented(r.bytes));
+    if (!gSceneEngine || !gSceneManager || !gSceneEngine->LoadScript("gen.s")) return false;
+    gSceneManager->mode = GameMode::RunScript;
+    for (int frame = 0; frame < 300; ++frame) {
+        if (gSceneManager->mode == GameMode::Message && gSceneEngine->modeStep == 3) {
+            gSceneManager->returnMode = GameMode::Message;
+            BuildSaveImage();
+            return true;
+        }
+        int code = 0;
+        if (!RunFrameStep(code)) {
+            StartGame(Folder().path);
+            return false;
+        }
+        platform::AdvanceClock(kStepMs);
+        platform::RunDueTimers();
+    }
+    return false;
+}
+
+void Patch(const uint8_t* data, size_t size) {
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        const uint32_t at = (uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]) % save::kRecordSize;
+        gSaveImage.bytes[at] = data[i + 3];
+    }
 }
 
 }  // namespace
@@ -142,6 +184,13 @@ bool restorefuzz::RunInput(const uint8_t* data, size_t size, std::string& refusa
     for (size_t i = 0; i < std::min<size_t>(size, 64); ++i) chooser = (chooser ^ data[i]) * 16777619u;
     if (size >= save::kRecordSize) {
         std::memcpy(gSaveImage.bytes, data, save::kRecordSize);
+    } else if (size >= 7 && std::memcmp(data, "GEN", 3) == 0) {
+        const uint32_t seed = data[3] | uint32_t(data[4]) << 8 | uint32_t(data[5]) << 16 | uint32_t(data[6]) << 24;
+        if (!SaveGeneratedScene(seed)) {
+            refusal = "the generated scene script never waits at its message";
+            return false;
+        }
+        Patch(data + 7, size - 7);
     } else {
         gSaveImage = base;
         const bool span = size && (data[0] & 1);
@@ -150,11 +199,7 @@ bool restorefuzz::RunInput(const uint8_t* data, size_t size, std::string& refusa
             --size;
         }
         if (!span) {
-            for (size_t i = 0; i + 4 <= size; i += 4) {
-                const uint32_t at =
-                    (uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]) % save::kRecordSize;
-                gSaveImage.bytes[at] = data[i + 3];
-            }
+            Patch(data, size);
         } else if (size >= 3) {
             const uint32_t at = (uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2]) % save::kRecordSize;
             const size_t n = std::min<size_t>(size - 3, save::kRecordSize - at);
@@ -171,7 +216,11 @@ bool restorefuzz::RunInput(const uint8_t* data, size_t size, std::string& refusa
     if (e.scriptIp < e.scriptBase || e.scriptIp > e.scriptBase + e.scriptSize) std::abort();
     if (gSceneManager->backlogCount < 0 || gSceneManager->backlogCount > kBacklogLimit) std::abort();
     if (e.personCount > kPersonIdCount || e.diaryCount > kDiaryLimit) std::abort();
-    if (!gImageSlots[1] || !gImageSlots[kSceneSlot]) std::abort();
+    // The scene always exists; layer 1 exists but after a journal's replay,
+    // which leaves it as the played game had it (a transition frees it).
+    const bool journalled = gSaveImage.bytes[save::kSceneBlock.offset + save::kSceneLayerAt] == save::kSceneFromJournal &&
+                            gSaveImage.bytes[save::kSceneBlock.offset] == 'S';
+    if ((!journalled && !gImageSlots[1]) || !gImageSlots[kSceneSlot]) std::abort();
     // A save of the restored game must build too. The save image is as
     // large as the record and the same whatever the input's details, so it
     // is built for one input in four, chosen by the input's bytes so that a

@@ -163,11 +163,14 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
     std::memset(gSaveImage.bytes, 0xEE, sizeof gSaveImage.bytes);  // cleared by the build
     BuildSaveImage();
 
-    // Thumbnail: pixel (i, j) is the scene's pixel (8i, 8j), B G R A.
+    // Thumbnail: pixel (i, j) is the scene's pixel (8i, 8j), B G R; the
+    // fourth bytes hold the scene journal, here its mark and an empty list
+    // (nothing drew the scene).
     for (int j = 0; j < 75; ++j)
         for (int i = 0; i < 100; ++i) {
             const uint32_t at = uint32_t(j * 100 + i) * 4;
-            ASSERT_EQ(U32(at), ScenePixel(8 * i, 8 * j)) << i << "," << j;
+            ASSERT_EQ(U32(at) & 0xFFFFFF, ScenePixel(8 * i, 8 * j) & 0xFFFFFF) << i << "," << j;
+            ASSERT_EQ(Rec()[at + 3], j == 0 && i == 0 ? 'S' : j == 0 && i == 1 ? 'J' : 0) << i << "," << j;
         }
     Cover(0, 30000);
     Expect32(0x7530, 0x123, "resume offset");
@@ -179,13 +182,13 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
         for (int i = 0; i < 10; ++i)
             Expect16(0x86b6 + (r * 10 + i) * 2, static_cast<uint16_t>((r + 1) * 0x100 + i), "sprite placement");
     // The reserved bytes from 0x876a to 0x87e3 hold the scene block instead
-    // of the sprite slots' reserved words: its mark, the scene from layer 1
-    // with no fade and no quake, every named slot without a picture stamped
+    // of the sprite slots' reserved words: its mark, the scene from the
+    // journal with no view, fade or quake, every named slot without a picture stamped
     // (it was baked and cleared), no motion, the icons still appearing.
     std::vector<uint8_t> block(122, 0);
     block[0] = 'S';
     block[1] = 'R';
-    block[2] = 1;
+    block[2] = 0xFE;
     const uint32_t now = platform::TimeGetTime();  // the clock of the save, which the icons count in
     for (int i = 0; i < 4; ++i) block[16 + i] = static_cast<uint8_t>(now >> (8 * i));
     for (int i = 0; i < 10; ++i) block[36 + i] = 1;
@@ -331,11 +334,15 @@ TEST_F(SaveImage, ThumbnailSourceByStyleAndReturnMode) {
         EXPECT_EQ(U32(0) & 0xFFFFFF, c.source) << c.style << " " << int(ModeByte(c.mode)) << " " << c.motion;
         EXPECT_EQ(U32((74 * 100 + 99) * 4) & 0xFFFFFF, c.source);
     }
-    // A missing source leaves the thumbnail black.
+    // A missing source leaves the thumbnail black (its fourth bytes hold
+    // the journal).
     engine->windowStyle = 1;
     DeleteImageSlot(66);
     BuildSaveImage();
-    for (uint32_t i = 0; i < 30000; ++i) ASSERT_EQ(Rec()[i], 0) << i;
+    for (uint32_t i = 0; i < 30000; ++i) {
+        if (i % 4 == 3) continue;
+        ASSERT_EQ(Rec()[i], 0) << i;
+    }
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ protected:
         engine = gSceneEngine;
     }
     uint8_t* Rec() { return gSaveImage.bytes; }
+    // The record as a save made before the scene journal: the scene from
+    // layer 1's name and the block's fields.
+    void AsSaveWithoutJournal() { Rec()[0x876a + 2] = 1; }
     void Put32(uint32_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) Rec()[at + i] = static_cast<uint8_t>(v >> (8 * i));
     }
@@ -289,6 +292,7 @@ TEST_F(SaveRestore, CountsAreClampedAndNamesReducedAndTerminated) {
 
 TEST_F(SaveRestore, LayersFromTheirNames) {
     PlayToMessage();
+    AsSaveWithoutJournal();
     const SaveRecord base = gSaveImage;
 
     // A colour layer is filled with the saved colour; 65 and 66 copy it.
@@ -788,8 +792,8 @@ TEST_F(SaveRestoreText, BottomWindowTextInEveryBottomStyle) {
         EXPECT_TRUE(Inked(52, 34));
         EXPECT_TRUE(Inked(76, 34));
         EXPECT_FALSE(Inked(100, 34));
-        // The text layer lies on layer 1 at (0, 480).
-        EXPECT_GT(Pixel(1, 52, 514) & 0xFF, 0xF0u);
+        // The text layer lies on the restored picture at (0, 480).
+        EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
         EXPECT_EQ(engine->modeStep, 3);
     }
 }
@@ -879,16 +883,17 @@ TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
     ASSERT_TRUE(ResumeSavedGame(nullptr));
     EXPECT_EQ(manager->mode, GameMode::RunScript);
     EXPECT_EQ(engine->modeStep, 0);
-    // Layer 1, the picture the menu opens over, has the window with its
-    // button bar and the text; the scene under it has neither.
-    EXPECT_EQ(Pixel(1, 730, 450), kButtonBar);
-    EXPECT_GT(Pixel(1, 52, 514) & 0xFF, 0xF0u);
+    // The restored picture, what the menu opens over, has the window with
+    // its button bar and the text; the scene under it has neither.
+    EXPECT_EQ(Pixel(kRestoredSceneSlot, 730, 450), kButtonBar);
+    EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
     EXPECT_EQ(Pixel(kSceneSlot, 730, 450), kBackground);
     EXPECT_EQ(Pixel(kSceneSlot, 52, 514), kBackground);
 }
 
 TEST_F(SaveRestore, TheLetterboxComesBackWithItsBars) {
     PlayToMessage();
+    AsSaveWithoutJournal();
     Rec()[0x7534] = 3;
     Rec()[0x9056] = 2;
     ASSERT_TRUE(ResumeSavedGame(nullptr));
@@ -899,6 +904,72 @@ TEST_F(SaveRestore, TheLetterboxComesBackWithItsBars) {
         EXPECT_EQ(Pixel(slot, 400, 489), kBackground) << slot;
         EXPECT_EQ(Pixel(slot, 400, 490), 0u) << slot;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The scene journal lies in the thumbnail's fourth bytes: a mark, a length,
+// then kind, length and payload per entry. Only entries a save writes are
+// accepted; any other refuses the record before it changes anything.
+TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsRefused) {
+    PlayToMessage();
+    const SaveRecord good = gSaveImage;
+    auto journal = [&](std::vector<uint8_t> bytes) {
+        gSaveImage = good;
+        for (uint32_t i = 0; i < 7500; ++i) Rec()[4 * i + 3] = 0;
+        std::vector<uint8_t> all{'S', 'J', static_cast<uint8_t>(bytes.size()), static_cast<uint8_t>(bytes.size() >> 8)};
+        all.insert(all.end(), bytes.begin(), bytes.end());
+        for (size_t i = 0; i < all.size(); ++i) Rec()[4 * i + 3] = all[i];
+    };
+    // FillLayer 1 with a colour, as the assembler writes it.
+    const std::vector<uint8_t> fill{22, 8, 1, 0, 0x11, 0x22, 0x33, 0};
+    auto entry = [](uint8_t kind, std::vector<uint8_t> payload) {
+        payload.insert(payload.begin(), {kind, static_cast<uint8_t>(payload.size())});
+        return payload;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool accepted;
+    } cases[] = {
+        {"a fill of layer 1", entry(1, fill), true},
+        {"no entries", {}, true},
+        {"a jump", entry(1, {13, 8, 0, 0, 0, 0, 0, 0}), false},
+        {"a message", entry(1, {0, 4, 1, 0, 'a'}), false},
+        {"a fill cut short", entry(1, {22, 8, 1, 0, 0x11}), false},
+        {"a fill with a byte after it", entry(1, {22, 8, 1, 0, 0x11, 0x22, 0x33, 0, 9}), false},
+        {"an unknown kind", entry(9, {}), false},
+        {"a layer freeing with a payload", entry(5, {1}), false},
+        {"a character bake of slot 15", entry(4, {15, 0, 0, 0, 0}), false},
+        {"an entry running past the end", {1, 200, 22}, false},
+    };
+    for (const Case& c : cases) {
+        journal(c.bytes);
+        engine->variables[10] = 5;
+        std::string error;
+        EXPECT_EQ(RestoreFromSave(nullptr, &error), c.accepted) << c.what << ": " << error;
+        EXPECT_EQ(engine->variables[10], c.accepted ? 77 : 5) << c.what;
+    }
+    // The fill comes back as the scene's layer 1, whatever the layer names say.
+    journal(entry(1, fill));
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(Pixel(65, 5, 5), 0x332211u);
+    // A drawing that told the player of a missing picture in the game does
+    // not tell it again when the scene is replayed.
+    journal(entry(1, {19, 8, 3, 0, 100, 0, 0, 0}));
+    platform::ClearRecordedMessageBoxes();
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
+    // A length past the room, and a byte after the journal's end.
+    journal({});
+    Rec()[2 * 4 + 3] = 0xFF;
+    Rec()[3 * 4 + 3] = 0xFF;
+    EXPECT_FALSE(RestoreFromSave(nullptr));
+    journal({});
+    Rec()[100 * 4 + 3] = 1;
+    EXPECT_FALSE(RestoreFromSave(nullptr));
 }
 
 }  // namespace

@@ -1,0 +1,442 @@
+#include "script/save/SceneJournal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "script/OpcodeTable.h"
+#include "script/ScriptFile.h"
+
+namespace journal {
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr int kLayerCount = 10;
+constexpr int kCharacterCount = 15;
+
+int16_t S16(const uint8_t* p, int at) { return static_cast<int16_t>(p[at] | (p[at + 1] << 8)); }
+
+// The cell of an image slot a script may name (0 to 63); the back surface
+// and the engine's copies for 64 to 66.
+uint64_t SlotCell(int slot) {
+    if (slot >= 0 && slot < kLayerCount) return Bit(kCellSlot0 + slot);
+    if (slot == 64) return Bit(kCellBack);
+    if (slot == 65) return Bit(kCellClean);
+    if (slot == 66) return Bit(kCellCopy);
+    return Bit(kCellOther);
+}
+// The cells a slot's picture can be wholly replaced in: one of the ten.
+uint64_t ReplaceableCell(int slot) { return slot >= 0 && slot < kLayerCount ? Bit(kCellSlot0 + slot) : 0; }
+
+constexpr uint64_t kScene = Bit(kCellSlot0), kLayer1 = Bit(kCellSlot0 + 1);
+
+}  // namespace
+
+bool IsJournalled(uint8_t opcode) {
+    switch (static_cast<Opcode>(opcode)) {
+        case Opcode::LoadEventPicture:
+        case Opcode::LoadBackground:
+        case Opcode::LoadBackgroundFixedArea:
+        case Opcode::RestoreLayers:
+        case Opcode::LoadCharacter:
+        case Opcode::DrawCharacter:
+        case Opcode::Transition:
+        case Opcode::ScreenEffect:
+        case Opcode::FillLayer:
+        case Opcode::TintLayer:
+        case Opcode::PanPicture:
+        case Opcode::CopyImageRect:
+        case Opcode::CreateImage:
+        case Opcode::RebuildLayer:
+        case Opcode::ColourFade:
+        case Opcode::ResetSprites:
+        case Opcode::CrossfadeImage: return true;
+        default: return false;
+    }
+}
+
+bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
+    uint64_t r = 0, w = 0, k = 0;
+    // Without the engine's state (an entry read back from a record) every
+    // slot may hold a picture and nothing is known to be wholly replaced
+    // but what the instruction always replaces.
+    auto exists = [&c](int slot) { return slot >= 0 && slot < 64 && (!c.known || c.slotExists[slot]); };
+    // A plain copy into the scene replaces it only from a picture of at
+    // least the screen's size; a smaller one leaves the rest.
+    auto covers = [&c](int slot) { return c.known && slot >= 0 && slot < 67 && c.slotCovers[slot]; };
+    switch (static_cast<Opcode>(ip[0])) {
+        case Opcode::LoadEventPicture:
+        case Opcode::LoadBackground:
+        case Opcode::LoadBackgroundFixedArea: {
+            const int slot = static_cast<int8_t>(ip[2]);
+            if (slot < 0 || slot >= kLayerCount) break;
+            w = k = SlotCell(slot) | Bit(kCellWindowFlag) |
+                    (slot == 1 ? Bit(kCellClean) | Bit(kCellCopy) | Bit(kCellLayer1Name) : 0);
+            break;
+        }
+        case Opcode::RestoreLayers:
+            r = Bit(kCellClean);
+            w = Bit(kCellWindowFlag);
+            k = Bit(kCellWindowFlag);
+            if (S16(ip, 6) == 1) {
+                // The scene takes the picture of layer 1's name, of any size.
+                r |= Bit(kCellLayer1Name) | kScene;
+                w |= Bit(kCellClean) | kScene;
+                if (c.known && c.slotExists[65]) k |= Bit(kCellClean);
+            } else {
+                w |= kLayer1;
+                if (c.known && c.slotExists[65]) k |= kLayer1;
+            }
+            break;
+        case Opcode::LoadCharacter: {
+            const int slot = static_cast<int8_t>(ip[2]);
+            if (slot >= 0 && slot < kCharacterCount) w = k = Bit(kCellCharacter0 + slot);
+            break;
+        }
+        case Opcode::DrawCharacter: {
+            const int slot = static_cast<int8_t>(ip[2]);
+            if (slot < 0 || slot >= kCharacterCount) break;
+            r = Bit(kCellCharacter0 + slot) | kLayer1;
+            w = kLayer1 | Bit(kCellDrawCopy);
+            k = Bit(kCellDrawCopy);
+            break;
+        }
+        case Opcode::Transition: {
+            const int type = ip[2];
+            // The mode's end frees layer 1. The scene becomes layer 1 (its
+            // copy from before the window was drawn over it), or the back
+            // surface as the last frame left it (types 2 and 34, and the
+            // full-screen style's redraw), or stays (type 3).
+            r = Bit(kCellWindowFlag);
+            w = k = kLayer1;
+            if (!c.known) {
+                r |= Bit(kCellBack) | kLayer1 | kScene;
+                w |= kScene;
+            } else if (type == 3) {
+                if (c.windowFlag && c.windowStyle != 1) r |= kScene, w |= kScene;
+            } else if (type == 2 || type == 34 || c.windowStyle == 1) {
+                r |= Bit(kCellBack) | kLayer1 | kScene;
+                w |= kScene;
+            } else if (c.windowFlag) {
+                // The scene takes a screen copy of layer 1 made before the
+                // window was drawn over it.
+                r |= kLayer1;
+                w = k = kLayer1 | kScene;
+            } else {
+                r |= kLayer1;
+                w |= kScene;
+                if (covers(1)) k |= kScene;
+                else r |= kScene;
+            }
+            break;
+        }
+        case Opcode::ScreenEffect: {
+            const int kind = ip[2];
+            if (kind == 11 || kind == 13) {
+                r = w = kLayer1;  // layer 1 filtered in place
+            } else {
+                // Layer 1 becomes a work picture and is freed at the end; the
+                // scene stays.
+                w = k = kLayer1;
+            }
+            break;
+        }
+        case Opcode::FillLayer: {
+            const int slot = ip[2];
+            if (slot >= kLayerCount) break;
+            w = k = SlotCell(slot) | Bit(kCellWindowFlag) | (slot == 1 ? Bit(kCellClean) | Bit(kCellLayer1Name) : 0);
+            break;
+        }
+        case Opcode::TintLayer:
+            if (!exists(1)) break;
+            r = kLayer1;
+            w = kLayer1 | Bit(kCellWindowFlag);
+            k = Bit(kCellWindowFlag);
+            break;
+        case Opcode::PanPicture: {
+            const int slot = ip[2], fadeMode = ip[4];
+            if (slot < 1 || slot >= 64 || !exists(slot)) break;
+            // The pan picture is freed at the end; its last view becomes the
+            // scene, but for fade modes 2 and 3, which leave the back surface
+            // or the scene, and a view reaching outside the picture, which
+            // draws nothing.
+            r = SlotCell(slot);
+            w = SlotCell(slot) | kScene;
+            k = ReplaceableCell(slot);
+            const int64_t x = S16(ip, 12), y = S16(ip, 14);
+            if (c.known && fadeMode != 2 && fadeMode != 3 && x >= 0 && y >= 0 && x + kScreenWidth <= c.panWidth &&
+                y + kScreenHeight <= c.panHeight)
+                k |= kScene;
+            else
+                r |= kScene | Bit(kCellBack);
+            break;
+        }
+        case Opcode::CopyImageRect: {
+            const int dst = ip[2], src = ip[8];
+            if (dst >= 64 || src >= 67) break;
+            // Nothing is drawn into or out of an empty slot.
+            const bool fromAny = src >= 64 ? !c.known || c.slotExists[src] : exists(src);
+            if (!exists(dst) || !fromAny) break;
+            r = SlotCell(dst) | SlotCell(src);
+            w = SlotCell(dst);
+            break;
+        }
+        case Opcode::CreateImage: {
+            const int slot = ip[2];
+            if (slot >= 64) break;
+            w = SlotCell(slot);
+            k = ReplaceableCell(slot);
+            break;
+        }
+        case Opcode::RebuildLayer: {
+            const int slot = ip[2];
+            if (slot >= 64) break;
+            r = Bit(kCellClean);
+            w = SlotCell(slot) | Bit(kCellWindowFlag);
+            k = ReplaceableCell(slot) | Bit(kCellWindowFlag);
+            break;
+        }
+        case Opcode::ColourFade:
+            // The faded scene passes through layer 1, which is freed, and
+            // becomes the clean background copy too.
+            r = kScene;
+            w = kScene | kLayer1 | Bit(kCellClean);
+            k = kLayer1 | Bit(kCellClean);
+            break;
+        case Opcode::ResetSprites:
+            r = kScene;
+            w = k = Bit(kCellCopy);
+            break;
+        case Opcode::CrossfadeImage: {
+            const int slot = ip[2];
+            if (slot >= kCharacterCount) break;
+            r = (exists(slot) ? SlotCell(slot) : 0) | Bit(kCellDrawCopy) | kLayer1;
+            w = kLayer1 | kScene;
+            if (covers(1)) k = kScene;
+            else r |= kScene;
+            break;
+        }
+        default: return false;
+    }
+    e.reads = r;
+    e.writes = w;
+    e.replaces = k & w;
+    return true;
+}
+
+void CellsOfDrawing(Entry& e) {
+    e.reads = e.writes = e.replaces = 0;
+    switch (e.kind) {
+        case kSpriteBake:
+            e.reads = e.writes = kScene;
+            break;
+        case kSceneFromClean:
+            e.reads = Bit(kCellClean);
+            e.writes = kScene;
+            if (e.payload.size() == 1 && e.payload[0] == 1) e.replaces = kScene;
+            else e.reads |= kScene;
+            break;
+        case kCharacterBake:
+            e.reads = kScene | (e.payload.empty() || e.payload[0] >= kCharacterCount
+                                    ? 0
+                                    : Bit(kCellCharacter0 + e.payload[0]));
+            e.writes = kScene;
+            break;
+        case kFreeLayers:
+            e.writes = e.replaces = kLayerSlots;
+            break;
+        case kFreeLayer1:
+            e.writes = e.replaces = kLayer1;
+            break;
+        default: break;
+    }
+}
+
+void SceneJournal::Clear() {
+    entries_.clear();
+    readsBefore_ = kFinalCells;
+}
+
+void SceneJournal::Append(Entry entry) {
+    if (entry.writes == 0) return;  // draws nothing a restore keeps
+    entries_.push_back(std::move(entry));
+    Compact();
+    // A scene drawn over without end keeps no more than a save can hold,
+    // and a little over, so that this is seldom done.
+    if (StoredBytes() > 2 * kJournalBytes) {
+        size_t bytes = 0;
+        const std::vector<bool> keep = Kept(bytes);
+        size_t to = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (!keep[i]) continue;
+            if (to != i) entries_[to] = std::move(entries_[i]);
+            ++to;
+        }
+        entries_.resize(to);
+        Compact();
+    }
+}
+
+// Backwards from the end: an entry is kept when a cell it writes is still
+// needed after it; before it, the cells it wholly replaces are no longer
+// needed and those it reads are.
+void SceneJournal::Compact() {
+    uint64_t live = kFinalCells;
+    std::vector<bool> keep(entries_.size());
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        if (!(e.writes & live)) continue;
+        keep[i] = true;
+        live = (live & ~e.replaces) | e.reads;
+    }
+    size_t to = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!keep[i]) continue;
+        if (to != i) entries_[to] = std::move(entries_[i]);
+        ++to;
+    }
+    entries_.resize(to);
+    readsBefore_ = live;
+}
+
+size_t SceneJournal::StoredBytes() const {
+    size_t n = 0;
+    for (const Entry& e : entries_) n += 2 + e.payload.size();
+    return n;
+}
+
+namespace {
+// The journal's bytes lie at every fourth byte of the thumbnail.
+void PutAt(uint8_t* thumbnail, size_t i, uint8_t v) { thumbnail[4 * i + 3] = v; }
+uint8_t GetAt(const uint8_t* thumbnail, size_t i) { return thumbnail[4 * i + 3]; }
+}  // namespace
+
+// Everything when it fits. Otherwise the entries that wholly replace a
+// picture stay (what the scene is built on), and of the others the newest
+// that fit: the oldest drawings over a picture give way, and with them what
+// later drawings covered again. When even the replacing ones do not fit, the
+// newest entries that do.
+std::vector<bool> SceneJournal::Kept(size_t& bytes) const {
+    std::vector<bool> keep(entries_.size(), true);
+    bytes = StoredBytes();
+    if (bytes <= kJournalBytes) return keep;
+    size_t base = 0;
+    for (const Entry& e : entries_)
+        if (e.replaces) base += 2 + e.payload.size();
+    const bool keepReplacing = base <= kJournalBytes;
+    bytes = keepReplacing ? base : 0;
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        if (keepReplacing && e.replaces) continue;
+        keep[i] = bytes + 2 + e.payload.size() <= kJournalBytes;
+        if (keep[i]) {
+            bytes += 2 + e.payload.size();
+        } else if (!keepReplacing) {
+            for (size_t j = 0; j < i; ++j) keep[j] = false;
+            break;
+        }
+    }
+    return keep;
+}
+
+void SceneJournal::Store(uint8_t* thumbnail) const {
+    size_t bytes = 0;
+    const std::vector<bool> keep = Kept(bytes);
+    size_t at = 0;
+    auto put = [&](uint8_t v) { PutAt(thumbnail, at++, v); };
+    put(static_cast<uint8_t>(kJournalMark));
+    put(static_cast<uint8_t>(kJournalMark >> 8));
+    put(static_cast<uint8_t>(bytes));
+    put(static_cast<uint8_t>(bytes >> 8));
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!keep[i]) continue;
+        // An instruction that wholly replaced the scene says so: read back,
+        // the state that decided it is not known.
+        const Entry& e = entries_[i];
+        put(e.kind == kInstruction && (e.replaces & kScene) ? uint8_t{kInstructionReplacingScene} : e.kind);
+        put(static_cast<uint8_t>(e.payload.size()));
+        for (uint8_t v : e.payload) put(v);
+    }
+    while (at < kJournalBytes + 4) put(0);
+}
+
+bool SceneJournal::Load(const uint8_t* thumbnail, std::string& error) {
+    Clear();
+    if ((GetAt(thumbnail, 0) | GetAt(thumbnail, 1) << 8) != kJournalMark) {
+        error = "the scene's journal is missing";
+        return false;
+    }
+    const size_t bytes = GetAt(thumbnail, 2) | size_t(GetAt(thumbnail, 3)) << 8;
+    if (bytes > kJournalBytes) {
+        error = "the scene's journal is longer than its room";
+        return false;
+    }
+    std::vector<Entry> read;
+    size_t at = 4;
+    const size_t end = 4 + bytes;
+    while (at < end) {
+        if (end - at < 2) {
+            error = "the scene's journal ends inside an entry";
+            return false;
+        }
+        Entry e;
+        e.kind = GetAt(thumbnail, at);
+        const size_t length = GetAt(thumbnail, at + 1);
+        at += 2;
+        if (length > end - at) {
+            error = "the scene's journal ends inside an entry";
+            return false;
+        }
+        e.payload.resize(length);
+        for (size_t i = 0; i < length; ++i) e.payload[i] = GetAt(thumbnail, at + i);
+        at += length;
+        bool known = false;
+        const bool replacesScene = e.kind == kInstructionReplacingScene;
+        if (replacesScene) e.kind = kInstruction;
+        switch (e.kind) {
+            case kInstruction: {
+                // One whole instruction of the journalled kinds, as the
+                // interpreter measures it, and nothing after it.
+                if (length < 2 || !IsJournalled(e.payload[0])) break;
+                std::vector<uint8_t> copy(e.payload);
+                copy.push_back(0);
+                const InstructionExtent x = MeasureInstruction(copy.data(), length, 0);
+                if (x.fault != InstructionFault::None || x.next != length) break;
+                InstructionContext unknown;
+                unknown.known = false;
+                known = CellsOf(copy.data(), unknown, e);
+                if (replacesScene) {
+                    e.writes |= kScene;
+                    e.replaces |= kScene;
+                    e.reads &= ~(kScene | Bit(kCellBack));
+                }
+                break;
+            }
+            case kSpriteBake:
+                known = length > kSpriteBakeFixed && e.payload[0] <= 1 && length - kSpriteBakeFixed < 128;
+                break;
+            case kSceneFromClean: known = length == 1 && e.payload[0] <= 1; break;
+            case kFreeLayers:
+            case kFreeLayer1: known = length == 0; break;
+            case kCharacterBake: known = length == 5 && e.payload[0] < kCharacterCount; break;
+            default: break;
+        }
+        if (!known) {
+            error = "the scene's journal holds an unknown entry (kind " + std::to_string(e.kind) + ", " + std::to_string(length) + " bytes)";
+            return false;
+        }
+        if (e.kind != kInstruction) CellsOfDrawing(e);
+        read.push_back(std::move(e));
+    }
+    for (size_t i = end; i < kJournalBytes + 4; ++i) {
+        if (GetAt(thumbnail, i) != 0) {
+            error = "the scene's journal has bytes after its end";
+            return false;
+        }
+    }
+    entries_ = std::move(read);
+    Compact();
+    return true;
+}
+
+}  // namespace journal
