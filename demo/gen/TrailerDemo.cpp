@@ -167,7 +167,7 @@ struct StoryPictures {
 StoryPictures ReadStoryPictures(const fs::path& out, bool& ok) {
     const fs::path bmp = out / "bmp", sys = out / "system";
     StoryPictures p{demo::ReadCanvas(bmp / "bg_office.bmp"),   demo::ReadCanvas(bmp / "e001.bmp"),
-                    demo::ReadCanvas(bmp / "bg03_street.bmp"), demo::ReadCanvas(bmp / "bg71_station.bmp"),
+                    demo::ReadCanvas(bmp / "bg62_street.bmp"), demo::ReadCanvas(bmp / "bg61_station.bmp"),
                     demo::ReadCanvas(sys / "map_move.bmp"),    demo::ReadCanvas(bmp / "e002.bmp"),
                     demo::ReadCanvas(bmp / "pan_harbour.bmp"), demo::ReadCanvas(bmp / "bg_hospital.bmp"),
                     demo::ReadCanvas(bmp / "bg55s.bmp"),       demo::ReadCanvas(bmp / "bg55u.bmp"),
