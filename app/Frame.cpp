@@ -4,7 +4,9 @@
 #include "frame/SceneManager.h"
 
 #include "frame/InputState.h"
+#include "frame/ScreenStillness.h"
 #include "app/LifecycleSteps.h"
+#include "investigation/InvestigationStillness.h"
 #include "investigation/notebook/NotebookScene.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -173,7 +175,10 @@ constexpr uint32_t kLongestIdleSleepMs = 100;
 // part but its fades), the galleries' pages, the save and load pages and
 // their question, the settings' two pages, each in its input state, and the
 // system menu while no item's highlight is coming in. Their fades, page
-// changes, pulses and cursor moves are other states.
+// changes, pulses and cursor moves are other states. The notebook, the town
+// map, the investigation and the inference choice tell it themselves, each
+// for its own states (their pop-ups and markers move by the clock); the
+// inference board only slides in and hands back.
 bool StillUntilInput(GameMode mode) {
     auto slotPageStill = [](const SlotPageScreen* s) {
         return s && (s->state == SlotPageScreen::kInput || s->state == SlotPageScreen::kDialogAnswer);
@@ -192,8 +197,34 @@ bool StillUntilInput(GameMode mode) {
     }
 }
 
-// Set by the frame for its pacing: the frame's screen is still until input.
-bool gStillUntilInput = false;
+// What the screen of the mode does until input.
+ScreenStillness Stillness(GameMode mode) {
+    const SceneEngine* e = gSceneEngine;
+    switch (mode) {
+        case GameMode::Notebook: return gNotebookScene ? gNotebookScene->Stillness() : ScreenStillness::Busy();
+        case GameMode::MapMove: return e ? investigation::MapMoveStillness(*e) : ScreenStillness::Busy();
+        case GameMode::Search: return e ? investigation::SearchStillness(*e) : ScreenStillness::Busy();
+        case GameMode::InferenceChoice:
+            return e ? investigation::InferenceChoiceStillness(*e) : ScreenStillness::Busy();
+        default: return StillUntilInput(mode) ? ScreenStillness::UntilInput() : ScreenStillness::Busy();
+    }
+}
+
+// Set by the frame for its pacing: what the frame's screen does until input.
+ScreenStillness gStillness;
+
+// How long the pacing may sleep before the screen changes by itself.
+uint32_t IdleMsOf(const ScreenStillness& s) {
+    switch (s.kind) {
+        case ScreenStillness::Kind::kUntilInput: return kLongestIdleSleepMs;
+        case ScreenStillness::Kind::kUntilTime: {
+            const int32_t left = static_cast<int32_t>(s.until - platform::TimeGetTime());
+            return left > 0 ? static_cast<uint32_t>(left) : 0;
+        }
+        case ScreenStillness::Kind::kBusy: break;
+    }
+    return 0;
+}
 
 // The frame may go on only while the manager exists and nobody asked for the
 // window to be destroyed (a quit choice inside the handler).
@@ -215,7 +246,7 @@ bool SceneManager::Frame() {
     if (!FrameMayContinue()) return true;
     // A still screen that read the player's input in this frame and is
     // still waiting for it: the next frame can wait for input.
-    gStillUntilInput = mode == handled && gInputState && gInputState->inputTaken && StillUntilInput(mode);
+    gStillness = mode == handled && gInputState && gInputState->inputTaken ? Stillness(mode) : ScreenStillness::Busy();
     if (gInputState) gInputState->EndFrame(ClickReachOf(handled), mode != handled);
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
@@ -256,7 +287,9 @@ void SceneManager::DeleteOtherModeObjects() { DeleteModeObjects(mode, false); }
 
 void SceneManager::DeleteAllModeObjects() { DeleteModeObjects(mode, true); }
 
-bool FrameIsStillUntilInput() { return gStillUntilInput; }
+bool FrameIsStillUntilInput() { return gStillness.kind == ScreenStillness::Kind::kUntilInput; }
+
+ScreenStillness FrameStillness() { return gStillness; }
 
 void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler) {
     gHandlerOverrides[ModeByte(mode)] = handler;
@@ -284,9 +317,7 @@ bool SceneManager::PaceFrame() {
     if (plan.sleepMs) {
         // A frame whose next one need not come before a known time unless
         // the player acts sleeps until then, waking for input at once.
-        const uint32_t idleMs = plan.drawMessageWindow ? e->IdleMsAfterWindowPass()
-                                : gStillUntilInput      ? kLongestIdleSleepMs
-                                                        : 0;
+        const uint32_t idleMs = plan.drawMessageWindow ? e->IdleMsAfterWindowPass() : IdleMsOf(gStillness);
         if (idleMs > plan.sleepMs) platform::SleepUntilInput(std::min(idleMs, kLongestIdleSleepMs), plan.sleepMs);
         else platform::SleepMs(plan.sleepMs);
     }

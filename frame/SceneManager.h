@@ -6,6 +6,7 @@
 // message history (backlog), and it owns the mode objects.
 
 #include "frame/GameMode.h"
+#include "frame/ScreenStillness.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
@@ -120,6 +121,10 @@ void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler);
 // it where nothing moves by the clock: its pacing then sleeps until input
 // comes (at most 100 ms) instead of one short step.
 bool FrameIsStillUntilInput();
+// What the last frame's screen does until input: busy, still until input,
+// or still until a time of the clock (the pacing sleeps until then, waking
+// for input).
+ScreenStillness FrameStillness();
 
 // The mode objects: one pointer per mode that has an object, null while the
 // mode is not current. SceneManager creates and deletes them.

@@ -8,6 +8,7 @@
 // Ticks are kept by list position from 0: the person list position, or
 // 20 x page + row for proofs.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -19,6 +20,7 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/Trig.h"
 #include "investigation/InferenceShared.h"
+#include "investigation/InvestigationStillness.h"
 #include "investigation/ItemPictureTable.h"
 #include "investigation/notebook/NoteTextPage.h"
 #include "resource/SystemData.h"
@@ -354,6 +356,12 @@ struct InferenceChoiceScreen {
 
 namespace {
 
+// Set by the frame: it was a frame of the choosing step that changed nothing
+// the next frame draws from (a page turn takes the page button's highlight
+// away and the next frame draws it again; a last answer's confirm button
+// comes in the next frame).
+bool gChoiceSettled = false;
+
 // Whether the question offers anything to choose: a kind, and a candidate
 // that can take the focus.
 bool OffersAChoice(const SceneEngine& e) {
@@ -375,6 +383,7 @@ bool OffersAChoice(const SceneEngine& e) {
 void SceneEngine::RunInferenceChoice() {
     if (!gSceneManager) return;
     InferenceChoiceScreen screen{*this};
+    gChoiceSettled = false;
     switch (modeStep) {
         case 0: {
             inferRequiredAnswers = inferenceNumber == 4 ? 3 : 1;
@@ -468,6 +477,10 @@ void SceneEngine::RunInferenceChoice() {
 
     // Step 2: choosing.
     if (!gInputState) return;
+    const investigation::SettledGuard settled(gChoiceSettled, [this] {
+        return std::array<int, 7>{modeStep,          inferHoverRow, inferPageHover, inferConfirmHover,
+                                  inferConfirmState, inferPage,     inferAnswerCount};
+    });
     InputState& in = *gInputState;
     ScreenTakesInput();
     if (in.cancel) {
@@ -485,4 +498,9 @@ void SceneEngine::RunInferenceChoice() {
     inferPrevHoverRow = inferHoverRow;
     if (screen.PersonQuestion()) screen.ChoosePerson();
     else screen.ChooseProof();
+}
+
+ScreenStillness investigation::InferenceChoiceStillness(const SceneEngine& e) {
+    if (e.modeStep != 2 || !gChoiceSettled) return ScreenStillness::Busy();
+    return ScreenStillness::UntilInput();
 }

@@ -69,6 +69,13 @@ bool SideMenuItemClick(SceneEngine& e) {
     return true;
 }
 
+ScreenStillness SideMenuStillness(const SceneEngine& e) {
+    if (e.sideMenuState == 1) return ScreenStillness::Busy();
+    if (e.sideMenuState == 2 && e.buttonPhase == 3)
+        return ScreenStillness::UntilTime(e.buttonTime + kSideMenuMarkerFrameMs + 1);
+    return ScreenStillness::UntilInput();
+}
+
 bool SideMenuRightClick(SceneEngine& e, bool withThumbnail) {
     if (!gInputState || !gSceneManager) return false;
     if (e.sideMenuState != 0 || !gInputState->cancel) return false;

@@ -6,6 +6,8 @@
 // same without the menu in slot 5 and the menu picture in slot 6, and calls
 // the steps in its own order each frame.
 
+#include "frame/ScreenStillness.h"
+
 class SceneEngine;
 
 namespace investigation {
@@ -27,5 +29,14 @@ bool SideMenuItemClick(SceneEngine& e);
 // slot 0 first (the map movement does; the investigation's save takes its
 // thumbnail from the snapshot).
 bool SideMenuRightClick(SceneEngine& e, bool withThumbnail);
+
+// What the menu's part of the host's picture does after the steps of a
+// frame: busy while it slides out, still until the marker's next step while
+// the open panel shows the skip or auto marker, and still until input
+// otherwise (closed, or open with no marker, or a marker whose panel is
+// closed, which nothing draws until the pointer opens the panel again). The
+// host says busy itself for the frame that started the marker, which draws
+// it only in the next.
+ScreenStillness SideMenuStillness(const SceneEngine& e);
 
 }  // namespace investigation

@@ -8,6 +8,7 @@
 // pictures, 5 the bare map (the side menu's restore source, then the final
 // picture), 6 the side menu.
 
+#include <array>
 #include <cstdint>
 
 #include "frame/GameMode.h"
@@ -18,6 +19,7 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/Trig.h"
 #include "investigation/InvestigationSideMenu.h"
+#include "investigation/InvestigationStillness.h"
 #include "investigation/InvestigationTables.h"
 #include "screens/ScreenConventions.h"
 #include "script/message/MessageDrawOps.h"
@@ -90,6 +92,10 @@ bool AnyDestinationOpen(const SceneEngine& e) {
     return false;
 }
 
+// Set by the frame: it was a frame of the choosing step that changed nothing
+// the next frame draws from.
+bool gMapSettled = false;
+
 void BackToScript(SceneEngine& e) {
     e.modeStep = 0;
     if (gSceneManager) gSceneManager->mode = GameMode::RunScript;
@@ -136,6 +142,7 @@ void SceneEngine::LayOutMapMove() {
 void SceneEngine::RunMapMove() {
     if (!gSceneManager) return;
     const uint32_t now = screen::Now();
+    gMapSettled = false;
     switch (modeStep) {
         case 0: {
             // A period without a destination left to choose offers nothing:
@@ -236,6 +243,9 @@ void SceneEngine::RunMapMove() {
 
     // Step 2: choosing. While the side menu slides out, a press waits for it.
     if (!gInputState) return;
+    const investigation::SettledGuard settled(gMapSettled, [this] {
+        return std::array<int, 6>{modeStep, mapHover, mapPopupState, sideMenuState, sideMenuHover, buttonPhase};
+    });
     InputState& in = *gInputState;
     if (sideMenuState != 1) ScreenTakesInput();
     investigation::SideMenuHover(*this);
@@ -316,4 +326,10 @@ void SceneEngine::RunMapMove() {
 
     if (investigation::SideMenuItemClick(*this)) return;
     investigation::SideMenuRightClick(*this, true);
+}
+
+ScreenStillness investigation::MapMoveStillness(const SceneEngine& e) {
+    // The pop-up opens by the clock.
+    if (e.modeStep != 2 || !gMapSettled || e.mapPopupState == 1) return ScreenStillness::Busy();
+    return SideMenuStillness(e);
 }

@@ -10,6 +10,7 @@
 // 3 the cursor pictures, 5 the background without the strip, 6 the side
 // menu. None of them is freed: the script's pictures replace them.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "investigation/InvestigationSideMenu.h"
+#include "investigation/InvestigationStillness.h"
 #include "investigation/InvestigationTables.h"
 #include "investigation/SearchCursor.h"
 #include "resource/SystemData.h"
@@ -103,6 +105,10 @@ bool RunsInNormalView(int scene, int spot) {
     return true;
 }
 
+// Set by the frame: it was a frame of the investigating step that changed
+// nothing the next frame draws from.
+bool gSearchSettled = false;
+
 void LeaveCloseUp(SceneEngine& e) {
     e.stepStartTime = screen::Now();
     e.modeStep = 0;
@@ -116,6 +122,7 @@ void SceneEngine::RunSearch() {
     if (!gSceneManager) return;
     const uint32_t now = screen::Now();
     const SearchSceneInfo* scene = SearchScene(searchScene);
+    gSearchSettled = false;
 
     switch (modeStep) {
         case 0: {
@@ -192,6 +199,11 @@ void SceneEngine::RunSearch() {
 
     // Step 2: investigating. While the side menu slides out, a press waits for it.
     if (!gInputState || !scene) return;
+    // The cursor's cell shows the spot found in the frame before: a frame
+    // that found another spot is followed by one that draws its cell.
+    const investigation::SettledGuard settled(gSearchSettled, [this] {
+        return std::array<int, 6>{modeStep, searchHotSpot, searchCloseUp, sideMenuState, sideMenuHover, buttonPhase};
+    });
     InputState& in = *gInputState;
     if (sideMenuState != 1) ScreenTakesInput();
     investigation::SideMenuHover(*this);
@@ -254,4 +266,9 @@ void SceneEngine::RunSearch() {
 
     // A right click opens the system menu, which fades back to slot 1.
     if (investigation::SideMenuRightClick(*this, false)) ReleaseSearchCursor();
+}
+
+ScreenStillness investigation::SearchStillness(const SceneEngine& e) {
+    if (e.modeStep != 2 || !gSearchSettled) return ScreenStillness::Busy();
+    return SideMenuStillness(e);
 }

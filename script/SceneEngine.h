@@ -44,6 +44,9 @@ inline constexpr int kSearchSpotCount = 20;
 inline constexpr int kInferenceRowCount = 40;
 inline constexpr int kMapDestinationCount = 10;
 inline constexpr int kSideMenuItemCount = 7;
+// The side menu's skip or auto marker moves to its next frame once this
+// many milliseconds have passed since its last step.
+inline constexpr uint32_t kSideMenuMarkerFrameMs = 33;
 inline constexpr int kCursorPathFrames = 40;  // 39 table entries and the frame that reads past them
 inline constexpr int kBounceFrames = 39;
 inline constexpr int kWindowButtonCount = 10;

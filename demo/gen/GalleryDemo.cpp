@@ -292,11 +292,17 @@ bool Tracks(const fs::path& out) {
 bool Run(const DemoContext& context) {
     const Canvas harbour = Harbour();
     return CgGallery(context.out, harbour) && SceneReplay(context.out, harbour) && MusicRoom(context.out) &&
-           Tracks(context.out) && demo::WriteTone(context.out / "se" / "sys_g004.ogg", 0.2, 990.0);
+           demo::WriteTone(context.out / "se" / "sys_g004.ogg", 0.2, 990.0);
 }
 
-// After the story's music (a track the story brings is kept), before the
-// archives.
+bool RunTracks(const DemoContext& context) { return Tracks(context.out); }
+
+// The galleries' pictures come before the trailers, whose picture sequence
+// shows the night harbour drawn here.
 const DemoStepRegistrar kStep({"galleries", 60, Run});
+// The music room's own pieces come after every step that brings music (the
+// trailers' pieces included), so that a track the story brings is kept,
+// and before the archives.
+const DemoStepRegistrar kTracksStep({"music-room-tracks", 80, RunTracks});
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "investigation/notebook/NotebookScene.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "frame/InputState.h"
@@ -8,6 +9,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "investigation/InvestigationStillness.h"
 #include "investigation/ItemPictureTable.h"
 #include "investigation/notebook/NotebookInternal.h"
 #include "resource/ResourceFolders.h"
@@ -164,10 +166,22 @@ NotebookScene::NotebookScene() {
 NotebookScene::~NotebookScene() = default;
 
 bool NotebookScene::Update(platform::Window* hwnd) {
+    inputSettled = false;
     switch (state) {
         case 0: Open(hwnd); break;
         case 1: FadeIn(hwnd); break;
-        case 2: ScreenTakesInput(); Input(hwnd); break;
+        case 2: {
+            ScreenTakesInput();
+            const investigation::SettledGuard settled(inputSettled, [this] {
+                return std::array<int, 18>{state,           tab,          tabHover,         personHover,
+                                           selectedPersonRow, proofPage,  diaryPage,        pageButtonHover,
+                                           rowHover,        selectedProofRow, selectedDiaryRow, layerButtonHover,
+                                           pinsLayerOn,     areasLayerOn, areaHover,        pinHover,
+                                           areaAnimState,   pinAnimState};
+            });
+            Input(hwnd);
+            break;
+        }
         case 3: FadeOut(hwnd); break;
         case 4:
             state = 0;
@@ -177,6 +191,13 @@ bool NotebookScene::Update(platform::Window* hwnd) {
         default: break;
     }
     return true;
+}
+
+ScreenStillness NotebookScene::Stillness() const {
+    // The map's pop-ups open by the clock.
+    const bool popupOpening = tab == 3 && (areaAnimState == 1 || pinAnimState == 1);
+    if (state != 2 || !inputSettled || popupOpening) return ScreenStillness::Busy();
+    return ScreenStillness::UntilInput();
 }
 
 bool NotebookScene::Open(platform::Window* hwnd) {

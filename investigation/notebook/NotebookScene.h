@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "frame/ScreenStillness.h"
 #include "investigation/notebook/NoteTextPage.h"
 #include "platform/Rect.h"
 
@@ -75,6 +76,11 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // What the notebook shows after its frame until the player acts: still
+    // until input in the input state once a frame changed nothing (some
+    // changes, a hover after a tab or page change, are drawn one frame
+    // later) and no map pop-up is opening; busy otherwise.
+    ScreenStillness Stillness() const;
 
     bool Open(platform::Window* hwnd);
     bool FadeIn(platform::Window* hwnd);
@@ -158,6 +164,10 @@ public:
     uint8_t previousPinHover = 0;
     uint8_t areaAnimState = 0;
     uint8_t pinAnimState = 0;
+
+    // Set by the frame: an input frame that changed nothing the next frame
+    // draws from.
+    bool inputSettled = false;
 
     // ---- Chart
     int16_t chartX[kNotebookChartSlots] = {};

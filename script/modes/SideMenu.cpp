@@ -41,7 +41,6 @@ constexpr int kStripWidth = 15;
 constexpr uint32_t kSlidePixels = 76;
 constexpr uint32_t kSlideMs = 300;
 constexpr uint32_t kSlideOpenAbove = 65;
-constexpr uint32_t kMarkerFrameMs = 33;
 
 constexpr CellRect kMarkerCell{0, 30, 32, 32};
 
@@ -193,7 +192,7 @@ bool SceneEngine::DrawSideMenuPopup() {
     const bool skip = buttonIndex == 1;
     const uint32_t now = platform::TimeGetTime();
     const int last = skip ? kCursorPathFrames - 1 : 33;
-    if (now - buttonTime > kMarkerFrameMs) {
+    if (now - buttonTime > kSideMenuMarkerFrameMs) {
         buttonTime = now;
         cursorFrame = static_cast<uint8_t>(cursorFrame + 1);
     }

@@ -256,6 +256,40 @@ TEST_F(InferenceChoice, ProofPagesWrapRoundAndKeepTheirTicks) {
     gInputState->click = 0;
 }
 
+TEST_F(InferenceChoice, StillUntilInputOnceAFrameChangedNothing) {
+    using Kind = ScreenStillness::Kind;
+    SetProofs(45);
+    Open(3);
+    MoveTo(600, 100);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "choosing";
+    // A page turn takes the button's highlight away; the next frame draws
+    // it again under the pointer.
+    PressPageButton(3);
+    EXPECT_EQ(gSceneEngine->inferPage, 1);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the page turned";
+    Frame();
+    EXPECT_EQ(gSceneEngine->inferPageHover, 3);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the highlight drawn again";
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the new page shown";
+    // The last answer's confirm button comes in the frame after the tick.
+    TickProofRow(2);
+    EXPECT_EQ(gSceneEngine->inferConfirmState, 1);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the answer ticked";
+    Frame();
+    EXPECT_EQ(gSceneEngine->inferConfirmState, 2);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the confirm button drawn";
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "waiting for the confirm click";
+    MoveTo(608, 561);
+    Frame();
+    Click();
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the confirm button's pulse";
+    ConfirmAndLeave();
+}
+
 TEST_F(InferenceChoice, TheConfirmClickIsSilentWithEffectsOffAndCtrlCutsThePulseAndTheFade) {
     SetPersons({1, 4});
     gSystemData.seOff = 1;

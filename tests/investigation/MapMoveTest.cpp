@@ -261,6 +261,55 @@ TEST_F(MapMove, TheSideMenuOpensTheSaveScreenAndTheSystemMenuOverTheMap) {
     EXPECT_EQ(StepOf(), 2);
 }
 
+TEST_F(MapMove, StillUntilInputOnceAFrameChangedNothingAndUntilTheMarkersStepWhileItRuns) {
+    using Kind = ScreenStillness::Kind;
+    EnterMap(0, 0);
+    EXPECT_EQ(FrameStillness().kind, Kind::kBusy) << "the fade's last frame";
+    MoveTo(100, 100);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "choosing, nothing under the pointer";
+
+    // The pop-up opens by the clock; once open it stays as it is.
+    PointAt(5);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "a name taken";
+    Frame(100);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the pop-up opening";
+    Frame(250);
+    EXPECT_EQ(gSceneEngine->mapPopupState, 2);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the frame the pop-up opened";
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the pop-up open";
+
+    // The side menu slides out by the clock; its skip marker steps every
+    // 34 ms once drawn.
+    MoveTo(790, 520);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the menu sliding out";
+    Frame(270);
+    EXPECT_EQ(gSceneEngine->sideMenuState, 2);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the menu open";
+    MoveTo(750, 470);  // the skip item
+    Frame();
+    EXPECT_EQ(gSceneEngine->sideMenuHover, 2);
+    Frame();
+    Click();
+    Frame();
+    EXPECT_EQ(gSceneEngine->buttonPhase, 3);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the click that starts the marker";
+    Frame();
+    EXPECT_EQ(gSceneEngine->sideMenuHover, 0) << "no item while the marker runs";
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the marker's first frame";
+    Frame();
+    EXPECT_EQ(FrameStillness(), ScreenStillness::UntilTime(gSceneEngine->buttonTime + 34));
+    const uint8_t markerFrame = gSceneEngine->cursorFrame;
+    EXPECT_EQ(Stillness(), Kind::kUntilTime) << "the marker between its steps";
+    Frame(1);
+    EXPECT_EQ(gSceneEngine->cursorFrame, markerFrame + 1) << "the marker steps at the time given";
+    gSceneEngine->skipMode = 0;
+}
+
 // The save screen, closed with the pointer still where the save item was,
 // comes back to the map with the menu closed, as its picture shows it: a
 // click there does not open the save screen again.

@@ -206,6 +206,31 @@ TEST_F(Search, TheCursorPictureFollowsThePointerAndShowsTheSpotBelowIt) {
     EXPECT_EQ(gSceneEngine->searchHotSpot, 0);
 }
 
+TEST_F(Search, StillUntilInputOnceTheCursorShowsTheSpotUnderIt) {
+    using Kind = ScreenStillness::Kind;
+    WriteMask("bg55s", 1);
+    Open(0);
+    EXPECT_EQ(FrameStillness().kind, Kind::kBusy) << "the fade's last frame";
+    MoveTo(200, 300);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "no spot";
+    MoveTo(500, 300);  // spot 1: found in this frame, its cell drawn in the next
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "a spot found";
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "its cell shown";
+    MoveTo(510, 310);  // the same spot further on
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the cell moved with the pointer";
+    MoveTo(790, 520);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the side menu sliding out";
+    Frame(270);
+    Frame();
+    EXPECT_EQ(gSceneEngine->sideMenuState, 2);
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the side menu open";
+}
+
 // While the pointer rests nothing is drawn; whatever the frame shows
 // (pointer, cell, pictures, the back surface itself) changing draws the
 // whole frame again.

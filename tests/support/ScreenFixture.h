@@ -8,6 +8,8 @@
 #include "tests/support/RuntimeFixture.h"
 
 #include "frame/InputState.h"
+#include "frame/SceneManager.h"
+#include "frame/ScreenStillness.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "platform/Clock.h"
@@ -90,6 +92,30 @@ protected:
         return v & 0xFFFFFF;
     }
     static uint32_t Back(int x, int y) { return Rgb(gImageSlots[kBackSurfaceSlot], x, y); }
+
+    static std::vector<uint32_t> BackPixels() {
+        Image* back = gImageSlots[kBackSurfaceSlot];
+        std::vector<uint32_t> pixels(size_t(back->Width()) * size_t(back->Height()));
+        for (int y = 0; y < back->Height(); ++y)
+            std::memcpy(pixels.data() + size_t(y) * size_t(back->Width()), back->ReadPixelAddress(0, y),
+                        size_t(back->Width()) * 4);
+        return pixels;
+    }
+    // What the last frame's screen does until input. A still screen is
+    // held to it: one more frame with the same input, 50 ms later (a timed
+    // one 1 ms before its time), draws nothing and says the same again.
+    ScreenStillness::Kind Stillness() {
+        const ScreenStillness s = FrameStillness();
+        if (s.kind == ScreenStillness::Kind::kBusy) return s.kind;
+        const std::vector<uint32_t> before = BackPixels();
+        const uint32_t step =
+            s.kind == ScreenStillness::Kind::kUntilTime ? s.until - platform::TimeGetTime() - 1 : 50;
+        EXPECT_LT(step, 100u) << "a deadline in the past or far away";
+        Frame(step);
+        EXPECT_TRUE(BackPixels() == before) << "a still screen drew in the next frame";
+        EXPECT_EQ(FrameStillness(), s);
+        return s.kind;
+    }
 
     bool Called(const std::string& line) {
         const auto lines = sounds.Lines();

@@ -361,6 +361,46 @@ TEST_F(Notebook, TabStripHoverClicksAndTheMiddleButton) {
     EXPECT_TRUE(sounds.Lines().empty()) << ::testing::PrintToString(sounds.Lines());
 }
 
+// After a tab change the hover under the pointer goes in the next frame;
+// the map's pop-up opens by the clock; the fades are busy throughout.
+TEST_F(Notebook, StillUntilInputOnceAFrameChangedNothing) {
+    using Kind = ScreenStillness::Kind;
+    WriteMapPictures();
+    WritePicture("system/note_area04.bmp", 300, 302, [](int x, int y) { return Opaque(AreaPicture(y / 151, x, y)); });
+    WritePicture("system/note_map_m04.bmp", 512, 48, [](int x, int y) { return Opaque(Caption(x / 256, x, y)); });
+    e->placeSeen[3] = 2;
+    e->notebookTab = 1;
+    OpenNotebook();
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the fade's last frame";
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "a page shown";
+    MoveTo(20, 400);  // the map's tab
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "a tab's hover drawn";
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the hover shown";
+    Click(20, 400);
+    EXPECT_EQ(nb()->tab, 3);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "the tab changed";
+    Frame();
+    EXPECT_EQ(nb()->tabHover, 0);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "its hover taken away";
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the new tab shown";
+    MoveTo(470, 256);  // area 3
+    Frame();
+    EXPECT_EQ(nb()->areaAnimState, 1);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "an area's pop-up opening";
+    Frame(400);
+    Frame();
+    EXPECT_EQ(nb()->areaAnimState, 2);
+    Frame();
+    EXPECT_EQ(Stillness(), Kind::kUntilInput) << "the pop-up open";
+    Click(740, 36);  // the close button
+    EXPECT_EQ(nb()->state, 3);
+    EXPECT_EQ(Stillness(), Kind::kBusy) << "closing";
+}
+
 // The close button: its cell (0, 85, 72, 28) at (724, 26) under the pointer,
 // and a click fades back to the game, storing the tab shown.
 TEST_F(Notebook, CloseButtonHighlightsAndCloses) {
@@ -1052,7 +1092,7 @@ TEST_F(Notebook, MapLayersSwitchAndStayWhileTheNotebookIsOpen) {
     // Away to the chart and back: still the pins.
     Click(20, 470);
     EXPECT_EQ(nb()->tab, 4);
-    Click(20, 370);
+    Click(20, 400);
     EXPECT_EQ(nb()->tab, 3);
     EXPECT_EQ(Back(290, 197), kPin);
     EXPECT_EQ(Back(160, 90), kPinsOn);

@@ -1,0 +1,19 @@
+#pragma once
+// What a screen's picture does until the player acts, as the screen itself
+// tells it after its frame: it changes in the next frame anyway (busy), it
+// stays as it is until input comes, or it stays as it is until a known time
+// of the clock its animation reads (platform::TimeGetTime) and then changes.
+// The frame's pacing sleeps accordingly, waking for input at once.
+
+#include <cstdint>
+
+struct ScreenStillness {
+    enum class Kind : uint8_t { kBusy, kUntilInput, kUntilTime };
+    Kind kind = Kind::kBusy;
+    uint32_t until = 0;  // kUntilTime: the first clock time at which the picture changes
+
+    static ScreenStillness Busy() { return {}; }
+    static ScreenStillness UntilInput() { return {Kind::kUntilInput, 0}; }
+    static ScreenStillness UntilTime(uint32_t t) { return {Kind::kUntilTime, t}; }
+    friend bool operator==(const ScreenStillness&, const ScreenStillness&) = default;
+};
