@@ -483,13 +483,7 @@ bool Run(const DemoContext& context) {
     write("yokoku02_p03.bmp", TwoRows(ok));
     write("yokoku02_p04.bmp", Strip(524, 42, "霧が晴れるとき、真実が現れる。", 28, kPale, ok));
     write("yokoku02_p05.bmp", Closing(296, 0, ok, "続く", "次章"));
-    return ok;
-}
 
-// The previews' music, effect and voices. Written before the galleries'
-// step, whose music room fills in only the tracks no step brings itself.
-bool Sounds(const DemoContext& context) {
-    bool ok = true;
     const fs::path bgm = context.out / "bgm";
     ok &= WriteOgg(bgm / "bgm046b.ogg", Piece(40, 0.75, -5));
     ok &= WriteOgg(bgm / "bgm11b.ogg", Piece(48, 0.6, -9));
@@ -505,6 +499,5 @@ bool Sounds(const DemoContext& context) {
 // After every step that draws the story's pictures (the galleries' step
 // draws the night harbour), which the picture sequence shows.
 const DemoStepRegistrar kStep({"trailers", 70, Run});
-const DemoStepRegistrar kSoundStep({"trailer-sounds", 55, Sounds});
 
 }  // namespace
