@@ -133,24 +133,6 @@ Canvas Gradient(uint32_t top, uint32_t bottom) {
     return c;
 }
 
-struct CreditBlock {
-    const char* role;
-    const char* names[4];
-};
-
-constexpr CreditBlock kCredits[] = {
-    {"原作・シナリオ", {"汐見 律", nullptr}},
-    {"キャラクターデザイン", {"白瀬 遥", nullptr}},
-    {"背景美術", {"朝倉 湊", "七瀬 灯", nullptr}},
-    {"音楽", {"水無月 蒼", nullptr}},
-    {"効果音", {"鳴沢 航", nullptr}},
-    {"プログラム", {"久我 司", "高遠 紬", nullptr}},
-    {"演出", {"霧島 透", nullptr}},
-    {"声の出演", {"時任 澪　柚木 奏", "千早　篠原 真白", nullptr}},
-    {"スペシャルサンクス", {"雨の日の依頼を", "遊んでくれたあなた", nullptr}},
-    {"制作", {"TIDEWATER SOFT", nullptr}},
-};
-
 // A credits picture: the blocks spread over the rows the roll scrolls
 // through, on clear pixels, each centred on the column (textX, textW) of
 // the picture, and a closing mark in the last 80 rows (the rows that stay
@@ -159,19 +141,20 @@ constexpr CreditBlock kCredits[] = {
 // the credits run on until the mark comes in and no long dark gap comes
 // before it.
 Canvas Credits(int w, int h, int shownRows, int textX, int textW, uint32_t roleColour, uint32_t nameColour, bool& ok) {
+    namespace story = demo::story;
     Canvas c(w, h, 0);
     const int roleSize = textW >= 320 ? 20 : 16;
     const int nameSize = textW >= 320 ? 28 : 20;
-    const int count = int(std::size(kCredits));
+    const int count = int(std::size(story::kCredits));
     const int first = 80;
     const int last = std::min(shownRows, h - 80) - 160;
     const int step = (last - first) / (count - 1);
     for (int i = 0; i < count; ++i) {
         int y = first + i * step;
-        ok &= demo::DrawTextCentred(c, textX, y, textW, roleSize + 6, Sj(kCredits[i].role), roleSize, roleColour);
+        ok &= demo::DrawTextCentred(c, textX, y, textW, roleSize + 6, Sj(story::kCredits[i].role), roleSize, roleColour);
         y += roleSize + 22;
-        for (int n = 0; n < 4 && kCredits[i].names[n]; ++n) {
-            ok &= demo::DrawTextCentred(c, textX, y, textW, nameSize + 8, Sj(kCredits[i].names[n]), nameSize, nameColour);
+        for (int n = 0; n < 4 && story::kCredits[i].names[n]; ++n) {
+            ok &= demo::DrawTextCentred(c, textX, y, textW, nameSize + 8, Sj(story::kCredits[i].names[n]), nameSize, nameColour);
             y += nameSize + 16;
         }
     }

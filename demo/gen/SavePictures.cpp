@@ -122,7 +122,8 @@ Canvas Cards() {
     return c;
 }
 
-// Rows of 82 x 15: row 0 is the prologue (no act set), row a act a.
+// Rows of 82 x 15: row a is act a; row 0, before any act card sets an act,
+// is the first act too.
 Canvas Rows(const char* first, const char* format, int count) {
     Canvas c(82, 15 * count, 0);
     for (int r = 0; r < count; ++r) {
@@ -143,7 +144,7 @@ bool Run(const DemoContext& context) {
     ok &= demo::WriteCanvas(sys / "FilleNo.bmp", Numbers());
     ok &= demo::WriteCanvas(sys / "number.bmp", Digits());
     ok &= demo::WriteCanvas(sys / "ssam.bmp", Cards());
-    ok &= demo::WriteCanvas(sys / "curtain.bmp", Rows("PROLOGUE", "ACT %d", 8));
+    ok &= demo::WriteCanvas(sys / "curtain.bmp", Rows("ACT 1", "ACT %d", 8));
     ok &= demo::WriteCanvas(sys / "s_day.bmp", Rows(nullptr, "DAY %d", 14));
     ok &= demo::WriteTone(context.out / "se" / "sys_a002.ogg", 0.06, 660.0);
     ok &= demo::WriteTone(context.out / "se" / "sys_f003.ogg", 0.05, 990.0);

@@ -44,7 +44,10 @@ bool Logo(const fs::path& file, uint32_t ground, uint32_t ring, const char* name
     return ok && demo::WriteCanvas(file, c);
 }
 
-// The title background: a night sky over a row of lit windows.
+// The title background: a night sky over a small harbour town: low hills,
+// a row of low houses with lit windows along the shore, a lighthouse on its
+// point to the right, and the sea in front, where the windows' lights lie
+// in short streaks.
 Canvas Background() {
     Canvas c(800, 600);
     for (int y = 0; y < 600; ++y) c.Fill(0, y, 800, 1, Rgb(16 + y / 12, 24 + y / 10, 48 + y / 6));
@@ -54,14 +57,32 @@ Canvas Background() {
         return int((seed >> 16) & 0x7FFF);
     };
     for (int i = 0; i < 90; ++i) c.Put(next() % 800, next() % 300, kPale);  // stars
-    for (int x = 0; x < 800;) {                                              // roofs
-        const int w = 40 + next() % 70, h = 120 + next() % 160;
-        c.Fill(x, 600 - h, w, h, Rgb(10, 12, 22));
-        for (int wy = 600 - h + 10; wy < 590; wy += 18)
-            for (int wx = x + 6; wx + 6 < x + w; wx += 14)
-                if (next() % 3 == 0) c.Fill(wx, wy, 6, 8, Rgb(230, 190, 110));
-        x += w + 2;
+    constexpr int kShore = 520;
+    for (int x = 0; x < 800; ++x) {  // the hills behind the town
+        const int h = 70 + int(24 * std::sin(x / 130.0) + 10 * std::sin(x / 47.0));
+        c.Fill(x, kShore - h, 1, h, Rgb(14, 20, 36));
     }
+    const uint32_t sea = Rgb(12, 20, 40);
+    c.Fill(0, kShore, 800, 600 - kShore, sea);
+    for (int y = kShore + 3; y < 600; y += 5)  // the swell
+        for (int x = (y * 7) % 23; x < 800; x += 23) c.Fill(x, y, 9, 1, Rgb(22, 34, 60));
+    for (int x = 0; x < 680;) {  // the houses, each with its roof
+        const int w = 30 + next() % 36, h = 24 + next() % 44, top = kShore - h;
+        c.Fill(x, top, w, h, Rgb(10, 12, 22));
+        for (int r = 0; r < 8; ++r) c.Fill(x - 2 + r, top - 8 + r, w + 4 - 2 * r, 1, Rgb(8, 9, 16));
+        for (int wy = top + 7; wy + 8 < kShore; wy += 15)
+            for (int wx = x + 5; wx + 5 < x + w; wx += 12) {
+                if (next() % 3 != 0) continue;
+                c.Fill(wx, wy, 6, 7, Rgb(230, 190, 110));
+                for (int ry = kShore + 4 + (wx % 3); ry < 590; ry += 6) c.Fill(wx + (ry / 6) % 2, ry, 4, 1, Rgb(110, 92, 60));
+            }
+        x += w + 4 + next() % 10;
+    }
+    // The lighthouse on its point, with its lamp.
+    c.Fill(690, kShore - 14, 110, 14, Rgb(10, 12, 22));
+    c.Fill(730, kShore - 120, 18, 106, Rgb(196, 192, 184));
+    c.Disc(727, kShore - 142, 24, 24, Rgb(255, 236, 170));
+    c.Fill(724, kShore - 150, 30, 10, Rgb(150, 40, 40));
     return c;
 }
 

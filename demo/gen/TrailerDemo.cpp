@@ -161,18 +161,19 @@ void Mist(Canvas& c, double level) {
 // The story's pictures the sequence shows, read back from the game folder
 // (the steps that draw them run first).
 struct StoryPictures {
-    Canvas office, key, street, station, townMap, nightHarbour, duskHarbour, hospital, shed, crate, photo;
+    Canvas office, morningOffice, key, street, station, townMap, nightHarbour, duskHarbour, hospital, shed, crate, photo;
 };
 
 StoryPictures ReadStoryPictures(const fs::path& out, bool& ok) {
     const fs::path bmp = out / "bmp", sys = out / "system";
-    StoryPictures p{demo::ReadCanvas(bmp / "bg_office.bmp"),   demo::ReadCanvas(bmp / "e001.bmp"),
+    StoryPictures p{demo::ReadCanvas(bmp / "bg_office.bmp"),   demo::ReadCanvas(bmp / "bg_office_rain.bmp"),
+                    demo::ReadCanvas(bmp / "e001.bmp"),
                     demo::ReadCanvas(bmp / "bg62_street.bmp"), demo::ReadCanvas(bmp / "bg61_station.bmp"),
                     demo::ReadCanvas(sys / "map_move.bmp"),    demo::ReadCanvas(bmp / "e002.bmp"),
                     demo::ReadCanvas(bmp / "pan_harbour.bmp"), demo::ReadCanvas(bmp / "bg_hospital.bmp"),
                     demo::ReadCanvas(bmp / "bg55s.bmp"),       demo::ReadCanvas(bmp / "bg55u.bmp"),
                     demo::ReadCanvas(sys / "item005.bmp")};
-    for (const Canvas* c : {&p.office, &p.key, &p.street, &p.station, &p.townMap, &p.nightHarbour, &p.duskHarbour,
+    for (const Canvas* c : {&p.office, &p.morningOffice, &p.key, &p.street, &p.station, &p.townMap, &p.nightHarbour, &p.duskHarbour,
                             &p.hospital, &p.shed, &p.crate, &p.photo})
         ok &= c->width > 0;
     if (!ok) std::fprintf(stderr, "the case in pictures: a story picture it shows is missing from %s\n", out.c_str());
@@ -201,7 +202,7 @@ const Panel kPanels[] = {
     {120, 43, &StoryPictures::hospital, {560, 160, 1.0}, false},     // the reception
     {108, 43, &StoryPictures::shed, {230, 330, 1.0}, false},         // the crate in the shed
     {128, 43, &StoryPictures::photo, {67, 60, 1.36}, true},          // the elder of the two
-    {120, 43, &StoryPictures::office, {560, 220, 1.0}, false},       // the rainy window
+    {120, 43, &StoryPictures::morningOffice, {560, 220, 1.0}, false},  // the third day's morning window
 };
 static_assert(std::size(kPanels) == std::size(demo::story::kPanelCaptions) &&
               std::size(kPanels) == size_t(picture_sequence::kPanelCount));
@@ -290,7 +291,7 @@ bool PictureSequence(const fs::path& out) {
 // yokoku_p01: three opening lines 170 x 62, two captions 270 x 40.
 Canvas FirstOpening(bool& ok) {
     Canvas c(270, 266, 0);
-    const char* lines[] = {"雨の港町", "消えた女", "一通の手紙"};
+    const char* lines[] = {"雨の港町", "消えた女", "小さな鍵"};
     for (int i = 0; i < 3; ++i) ok &= demo::DrawTextCentred(c, 0, 62 * i, 170, 62, Sj(lines[i]), 34, kInk);
     ok &= demo::DrawTextCentred(c, 0, 186, 270, 40, Sj(demo::story::kOffice), 28, kInk);
     ok &= demo::DrawTextCentred(c, 0, 226, 270, 40, Sj("新たな事件"), 28, kInk);

@@ -317,8 +317,106 @@ TEST(StoryDates, TheReaderFindsDatesDaysAndWeekdays) {
     }
 }
 
-// Every date a line, a page, a caption, the diary or the logbook gives is
-// one of the story's days, every counted day is one of them and every
+// The father's logbook is years old: its heading gives its own year, which
+// is not the case's, and none of its dated entries falls on one of the
+// case's days, so a player cannot read it as written that week.
+TEST_F(StoryFacts, TheLogbookIsDatedInItsOwnYear) {
+    EXPECT_NE(std::string(story::kLogbookYear), story::kStoryYear);
+    EXPECT_TRUE(Has(story::kLogbookHeading, story::kLogbookYear)) << story::kLogbookHeading;
+    std::set<std::string> caseDates;
+    for (const story::Day& d : story::kDays) caseDates.insert(d.date);
+    int dated = 0;
+    for (const char* column : story::kLogbookColumns) {
+        const Dating d = DatesOf(column);
+        EXPECT_TRUE(d.counts.empty() && d.weekdays.empty()) << column;
+        for (const std::string& date : d.dates) {
+            ++dated;
+            EXPECT_FALSE(caseDates.count(date)) << "the logbook's \"" << column << "\" is dated on a day of the case";
+        }
+    }
+    EXPECT_GE(dated, 2) << "the logbook's entries carry no dates";
+}
+
+// The parts of a name: "佐伯 湊" -> {"佐伯", "湊"}.
+std::vector<std::string> NameParts(const std::string& name, const std::string& gap = " ") {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = name.find(gap, from)) != std::string::npos; from = at + gap.size())
+        parts.push_back(name.substr(from, at - from));
+    parts.push_back(name.substr(from));
+    return parts;
+}
+
+// The staff are not the story's persons: no credited name has a given name
+// a person of the story has, and every row of the voice block gives a part
+// the story has (a speaker, or the sister as the lines call her) and then
+// its actor.
+TEST(StoryCredits, NoStaffSharesAPersonsGivenNameAndEveryVoiceRowGivesItsPart) {
+    std::set<std::string> given, parts(std::begin(story::kSpeakers), std::end(story::kSpeakers));
+    for (const story::Person& p : story::kPersons) {
+        for (const char* name : p.cardNames)
+            if (name && NameParts(name).size() == 2) given.insert(NameParts(name)[1]);
+        if (p.asSibling) parts.insert(p.asSibling);
+    }
+    int voiceRows = 0;
+    for (const story::CreditBlock& block : story::kCredits) {
+        const bool voices = std::string(block.role) == "声の出演";
+        for (int n = 0; n < 4 && block.names[n]; ++n) {
+            std::string name = block.names[n];
+            if (voices) {
+                const std::vector<std::string> row = NameParts(name, "　");
+                ASSERT_EQ(row.size(), 2u) << "the voice row \"" << name << "\" is not one part and its actor";
+                EXPECT_TRUE(parts.count(row[0])) << "the voice row \"" << name << "\" gives no part of the story";
+                name = row[1];
+                ++voiceRows;
+            }
+            const std::vector<std::string> words = NameParts(name);
+            if (words.size() == 2) {
+                EXPECT_FALSE(given.count(words[1])) << block.role << " " << name << " has a person's given name";
+            }
+        }
+    }
+    EXPECT_GE(voiceRows, 2);
+}
+
+// The title's phrases tell what happens: a phrase of something gone names
+// the one who disappears, as the lines call her.
+TEST(StoryTitle, APhraseOfSomethingGoneNamesTheMissingPerson) {
+    const story::Person* missing = nullptr;
+    for (const story::Person& p : story::kPersons)
+        if (p.id == story::kMissing) missing = &p;
+    ASSERT_NE(missing, nullptr);
+    int gone = 0;
+    for (const demo::Label& label : demo::TitleAccentLayout().labels) {
+        if (!Has(label.text, "消えた")) continue;
+        ++gone;
+        EXPECT_TRUE(Has(label.text, missing->asSibling)) << "the title's \"" << label.text << "\" names what is not lost";
+    }
+    EXPECT_GE(gone, 1);
+}
+
+// The voice page's plates give a person of the story the full name of its
+// card, and none holds a name the story keeps back.
+TEST(StoryPlates, ThePlatesGiveTheCardsNamesAndNoSecretOne) {
+    int carded = 0;
+    for (const demo::VoicePlateNames& plate : demo::VoicePlateNameTable) {
+        for (const story::Person& p : story::kPersons) {
+            for (const char* word : p.nameWords) {
+                EXPECT_FALSE(Has(plate.second, word)) << "the plate " << plate.second << " says " << word;
+            }
+            if (p.namedBy != 0 || !p.cardNames[0]) continue;
+            for (const std::string& part : NameParts(p.cardNames[0])) {
+                if (part != plate.first) continue;
+                ++carded;
+                EXPECT_STREQ(plate.second, p.cardNames[0]) << "the plate " << plate.first;
+            }
+        }
+    }
+    EXPECT_EQ(carded, 2) << "the detective's and the assistant's plates";
+}
+
+// Every date a line, a page, a caption or the diary gives is one of the
+// story's days (the logbook's are of its own year, tested below), every counted day is one of them and every
 // weekday is one of theirs; the day card's days are the story's, dated as
 // the calendar dates them.
 TEST_F(StoryFacts, EveryDateAndDayIsOneOfTheStorysDays) {
@@ -338,7 +436,6 @@ TEST_F(StoryFacts, EveryDateAndDayIsOneOfTheStorysDays) {
     for (int i = 0; i < kEpilogueLineCount; ++i)
         texts.push_back({"epilogue line " + std::to_string(i), platform::Cp932ToUtf8(EpilogueTextTable[i])});
     for (const story::PictureCaption& c : story::kPictureCaptions) texts.push_back({c.picture, c.line});
-    for (const char* column : story::kLogbookColumns) texts.push_back({"logbook", column});
     for (const char* picture : {"system\\diary_p01.bmp", "system\\diary_p02.bmp"})
         for (const demo::Label& label : demo::WordLayoutOf(picture).labels) texts.push_back({picture, label.text});
     int found = 0;

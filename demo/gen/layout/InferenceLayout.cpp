@@ -1,6 +1,6 @@
 // The words of the inference boards (a person question and a proof
 // question) and of their parts: the heading above the candidate rows, the
-// captions of a person's job and relation left of their rows, the confirm
+// captions of a person's job and relation above their rows, the confirm
 // button's word in its two cells; clear of the rows, the details, the
 // description page and the confirm button the screen draws.
 
@@ -29,8 +29,9 @@ PictureLayout InferenceBoardLayout(bool proofs) {
     l.clear.push_back({558, 541, 100, 40});
     l.labels.push_back(TextAt(60, 70, proofs ? "証拠から推理する" : "人物から推理する", 26, kInk));
     if (!proofs) {
-        l.labels.push_back(TextEndingAt(609, 169, 20, "職業", 14, kSoft));
-        l.labels.push_back(TextEndingAt(609, 211, 20, "関係", 14, kSoft));
+        // Above their rows, where the photo's frame leaves them room.
+        l.labels.push_back(TextAt(615, 150, "職業", 14, kSoft));
+        l.labels.push_back(TextAt(615, 192, "関係", 14, kSoft));
     }
     return l;
 }

@@ -5,6 +5,7 @@
 // sliders whose direction is not plain.
 
 #include "demo/gen/layout/PictureLayout.h"
+#include "demo/gen/layout/StoryFacts.h"
 
 #include "screens/SettingsScreen.h"
 
@@ -138,10 +139,10 @@ PictureLayout SettingsPartsLayout() {
 }
 
 const VoicePlateNames VoicePlateNameTable[27] = {
-    {"真柴", "真柴 恭介（探偵）"}, {"千早", "千早 凛（助手）"}, {"高遠", "高遠 修"},   {"乃村", "乃村 葵"},
+    {"真柴", story::kPersons[0].cardNames[0]}, {"千早", story::kPersons[1].cardNames[0]}, {"高遠", "高遠 修"},   {"乃村", "乃村 葵"},
     {"岸", "岸 大吾"},             {"羽村", "羽村 静"},         {"天海", "天海 律"},   {"朝霧", "朝霧 薫"},
     {"白瀬", "白瀬 透"},           {"黒木", "黒木 巌"},         {"桐谷", "桐谷 沙耶"}, {"藤堂", "藤堂 誠"},
-    {"水城", "水城 遥"},           {"速水", "速水 颯"},         {"近藤", "近藤 守"},   {"篠宮", "篠宮 綾"},
+    {"水城", "水城 遼"},           {"速水", "速水 颯"},         {"近藤", "近藤 守"},   {"篠宮", "篠宮 綾"},
     {"栗栖", "栗栖 玲"},           {"御影", "御影 直"},         {"篝", "篝 真琴"},     {"透子", "透子"},
     {"比良", "比良 悟"},           {"楓", "楓"},                {"影山", "影山 徹"},   {"月見", "月見 朔"},
     {"明石", "明石 航"},           {"澪", "澪"},                {"凪", "凪"},

@@ -34,6 +34,8 @@ inline constexpr Person kPersons[] = {
 };
 inline constexpr int kBoy = 10;
 inline constexpr int kSister = 11;
+// The one who disappears: the boy's sister (a key is found, none is lost).
+inline constexpr int kMissing = kSister;
 
 // The name plates of the lines that someone speaks: the detective, his
 // assistant, the boy and the florist of the shopping street. Nobody else
@@ -49,6 +51,12 @@ struct Day {
     int diaryDay;
     const char* diaryTitle;
 };
+// The year of the case (its 十月一日 is a Saturday) and the year of the
+// father's last voyage, which his logbook's heading gives: its entries are
+// days of that year, not of the case.
+inline constexpr const char* kStoryYear = "二〇二二年";
+inline constexpr const char* kLogbookYear = "二〇〇九年";
+
 inline constexpr Day kDays[] = {
     {1, "十月一日", "土曜日", 8, "雨の日の依頼"},
     {2, "十月二日", "日曜日", 9, "古い港"},

@@ -1,7 +1,7 @@
 #pragma once
 // Texts the demo draws into pictures, as data, so that the tests can read
-// them against the story's facts: the captions of the case in pictures and
-// the logbook's page. All text is UTF-8.
+// them against the story's facts: the captions of the case in pictures, the
+// credits of the rolls and the logbook's page. All text is UTF-8.
 
 #include "demo/gen/layout/StoryFacts.h"
 
@@ -35,16 +35,39 @@ inline constexpr PictureCaption kPictureCaptions[] = {
     {"f002m", "霧が晴れる前に、もう一度あの船へ。"},
 };
 
+// The credits of the staff rolls and of the epilogue's roll: each block's
+// role and up to four rows of names (null ends them). The voice rows give
+// each actor's part first ("part　actor"); no member of the staff shares a
+// given name with a person of the story.
+struct CreditBlock {
+    const char* role;
+    const char* names[4];
+};
+
+inline constexpr CreditBlock kCredits[] = {
+    {"原作・シナリオ", {"汐見 律", nullptr}},
+    {"キャラクターデザイン", {"白瀬 唯", nullptr}},
+    {"背景美術", {"朝倉 蓮", "七瀬 灯", nullptr}},
+    {"音楽", {"水無月 蒼", nullptr}},
+    {"効果音", {"鳴沢 航", nullptr}},
+    {"プログラム", {"久我 司", "高遠 紬", nullptr}},
+    {"演出", {"霧島 透", nullptr}},
+    {"声の出演", {"真柴　時任 澪", "千早　柚木 奏", "姉　篠原 真白", nullptr}},
+    {"スペシャルサンクス", {"雨の日の依頼を", "遊んでくれたあなた", nullptr}},
+    {"制作", {"TIDEWATER SOFT", nullptr}},
+};
+
 // The page of the father's logbook the epilogue pans over: its heading and
-// columns, right to left. The second day's entry gives the key of his box
-// to his daughter.
-inline constexpr const char* kLogbookHeading = "航海日誌";
+// columns, right to left. The heading gives the year of his last voyage,
+// years before the case, and the entries are days of that autumn; the
+// second day's entry gives the key of his box to his daughter.
+inline constexpr const char* kLogbookHeading = "航海日誌　二〇〇九年";
 inline constexpr const char* kLogbookColumns[] = {
-    "十月一日　霧。港に戻る。",
+    "九月十二日　凪。帰港。",
     "北の灯台に灯りが見える。",
     "娘と息子に、いつか",
     "この航海の話をしたい。",
-    "十月二日　晴れ。",
+    "九月十三日　薄曇り。",
     kKey.logbookLine,
     "霧が晴れたら、必ず帰る。",
 };

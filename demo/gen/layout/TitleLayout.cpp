@@ -52,7 +52,7 @@ PictureLayout TitleAccentLayout() {
     for (const TitleScreen::Box& b : TitleScreen::kAccentBoxTable) l.cells.push_back(BoxOf(b));
     const auto cell = [](int k) { return BoxOf(TitleScreen::kAccentBoxTable[k]); };
     Label rain = TextAt(320, 378, "雨の夜に", 28, kAccentInk, 0);
-    Label key = TextCentredIn(cell(1), "消えた鍵", 24, kAccentInk, 1);
+    Label key = TextCentredIn(cell(1), "消えた姉", 24, kAccentInk, 1);
     Label door = TextCentredIn({cell(2).x, 561, cell(2).w, 30}, "十四番の扉", 26, kAccentInk, 2);
     Label glove = TextCentredIn(cell(4), "残された手袋", 26, kAccentInk, 4);
     Label truth = TextAt(310, 208, "ひとつの真実", 24, kAccentInk, 5);
