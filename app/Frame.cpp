@@ -287,8 +287,6 @@ void SceneManager::DeleteOtherModeObjects() { DeleteModeObjects(mode, false); }
 
 void SceneManager::DeleteAllModeObjects() { DeleteModeObjects(mode, true); }
 
-bool FrameIsStillUntilInput() { return gStillness.kind == ScreenStillness::Kind::kUntilInput; }
-
 ScreenStillness FrameStillness() { return gStillness; }
 
 void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler) {

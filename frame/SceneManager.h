@@ -117,13 +117,10 @@ PacePlan PlanPace(const PaceInputs& in);
 using ModeHandlerOverride = void (*)(SceneManager& manager);
 void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler);
 
-// True when the last frame's screen read the player's input and waits for
-// it where nothing moves by the clock: its pacing then sleeps until input
-// comes (at most 100 ms) instead of one short step.
-bool FrameIsStillUntilInput();
-// What the last frame's screen does until input: busy, still until input,
-// or still until a time of the clock (the pacing sleeps until then, waking
-// for input).
+// What the last frame's screen does until input: busy, still until input
+// (its pacing then sleeps until input comes, at most 100 ms, instead of one
+// short step), or still until a time of the clock (the pacing sleeps until
+// then, waking for input).
 ScreenStillness FrameStillness();
 
 // The mode objects: one pointer per mode that has an object, null while the

@@ -223,7 +223,7 @@ TEST_F(FrameTest, StillScreensWaitingForInputLetThePacingSleepUntilInput) {
         state = ScreenState(mode);
         run = r;
         gSceneManager->Frame();
-        return FrameIsStillUntilInput();
+        return FrameStillness().kind == ScreenStillness::Kind::kUntilInput;
     };
     const struct {
         GameMode mode;
@@ -261,7 +261,7 @@ TEST_F(FrameTest, StillScreensWaitingForInputLetThePacingSleepUntilInput) {
     SetModeHandlerOverride(GameMode::Title, [](SceneManager&) { ScreenTakesInput(); });
     gSceneManager->mode = GameMode::Title;
     gSceneManager->Frame();
-    EXPECT_FALSE(FrameIsStillUntilInput());
+    EXPECT_FALSE(FrameStillness().kind == ScreenStillness::Kind::kUntilInput);
     SetModeHandlerOverride(GameMode::Title, nullptr);
 }
 

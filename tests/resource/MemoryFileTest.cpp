@@ -453,11 +453,7 @@ TEST_F(Lookup, AChangeThatKeepsTheArchivesStampIsSeenThroughItsWatch) {
 
     platform::FileStamp before, after;
     ASSERT_TRUE(platform::StampOf(archive, &before));
-    const std::vector<uint8_t> changed = MakeArchive({{"c.bmp", "FIRST"}, {"b.bmp", "BEE"}});
-    const int fd = ::open(archive.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, changed.data(), changed.size(), 0), static_cast<ssize_t>(changed.size()));
-    ::close(fd);
+    RewriteInPlaceKeepingTime(archive, MakeArchive({{"c.bmp", "FIRST"}, {"b.bmp", "BEE"}}));
     ASSERT_TRUE(platform::StampOf(archive, &after));
     ASSERT_TRUE(after == before);
 
