@@ -17,8 +17,14 @@ constexpr uint32_t kGame = 0x808080;
 constexpr uint32_t kBar = 0x0000C0;
 constexpr uint32_t kBarLit = 0x00C000;
 constexpr uint32_t kMark = 0xC00000;
-constexpr uint32_t kVoiceBar = 0x0000A0;
-constexpr uint32_t kVoiceBarLit = 0x00A000;
+// The voice page's bar cells: each pixel tells its cell (red), its column
+// (green) and its row (blue) in the cell, so a bar drawn from the wrong cell
+// or to the wrong place shows. Behind the sliders the page's base picture
+// tells its own position.
+constexpr uint32_t VoiceBar(bool lit, int dx, int dy) {
+    return uint32_t(lit ? 0x61 : 0x51) << 16 | uint32_t(dx) << 8 | uint32_t(0x10 + dy);
+}
+constexpr uint32_t VoiceBase(int x, int y) { return 0x300000u | uint32_t(x & 0xFF) << 8 | uint32_t(y & 0xFF); }
 constexpr uint32_t kPlate1 = 0x303030;
 constexpr uint32_t kPlate2 = 0x505050;
 constexpr uint32_t kVoiceGlow = 0x0000C0;  // the voice-page button's pressed glow
@@ -36,14 +42,24 @@ protected:
             if (in(x, y, 180, 82, 142, 32)) return 0xFF000000u | kVoiceGlow;
             return 0;
         });
-        WritePicture("system/chara_v_base.bmp", 800, 600, [](int, int) { return 0u; });
-        WritePicture("system/chara_v_parts.bmp", 331, 132, [in](int x, int y) -> uint32_t {
-            if (in(x, y, 0, 58, 147, 11)) return 0xFF000000u | kVoiceBar;
-            if (in(x, y, 0, 69, 147, 11)) return 0xFF000000u | kVoiceBarLit;
+        // The base is clear but for the sliders' places (entry i's slider at
+        // (237 + 398c, 81 + 38r), c and r its column and row).
+        WritePicture("system/chara_v_base.bmp", 800, 600, [in](int x, int y) -> uint32_t {
+            for (int c = 0; c < 2; ++c)
+                for (int r = 0; r < 14; ++r)
+                    if (in(x, y, 237 + 398 * c, 81 + 38 * r, 147, 11)) return 0xFF000000u | VoiceBase(x, y);
             return 0;
         });
-        WritePicture("system/voice_p.bmp", 760, 27 * 38,
-                     [](int x, int) { return 0xFF000000u | (x < 380 ? kPlate1 : kPlate2); });
+        WritePicture("system/chara_v_parts.bmp", 331, 132, [in](int x, int y) -> uint32_t {
+            if (in(x, y, 0, 58, 147, 11)) return 0xFF000000u | VoiceBar(false, x, y - 58);
+            if (in(x, y, 0, 69, 147, 11)) return 0xFF000000u | VoiceBar(true, x, y - 69);
+            return 0;
+        });
+        // The plates' names fill their left 200 pixels; the rest, where the
+        // sliders lie, is clear.
+        WritePicture("system/voice_p.bmp", 760, 27 * 38, [](int x, int) {
+            return x % 380 < 200 ? 0xFF000000u | (x < 380 ? kPlate1 : kPlate2) : 0u;
+        });
         for (const char* s : {"se/sys_a002.ogg", "se/sys_010.ogg", "se/sys_f003.ogg", "se/sys_e002.ogg"}) WriteSound(s);
         for (int i = 0; i < 28; ++i) WriteSound(std::string("voice/") + SampleVoiceTable[i]);
         WriteSound(std::string("voice/") + SampleVoiceFallback);
@@ -66,6 +82,25 @@ protected:
         Pump();
     }
     bool RunUntil(const std::function<bool()>& pred) { return PointerTest::RunUntil(pred, 60); }
+    // Entry e's slider, 147 x 11 at (237 + 398c, 81 + 38r) with c = (e - 1) mod 2
+    // and r = (e - 1) div 2, shows the left 7 x (v div 5 + 1) pixels of its bar
+    // cell (lit: the highlighted cell (0, 69), else the bar (0, 58)) and the base
+    // picture to their right.
+    static void ExpectVoiceBar(int entry, bool lit, int value) {
+        const int left = 237 + 398 * ((entry - 1) % 2), top = 81 + 38 * ((entry - 1) / 2);
+        const int width = 7 * (value / 5 + 1);
+        for (int dy = 0; dy < 11; ++dy) {
+            for (int dx = 0; dx < 147; ++dx) {
+                const uint32_t want = dx < width ? VoiceBar(lit, dx, dy) : VoiceBase(left + dx, top + dy);
+                const uint32_t got = Back(left + dx, top + dy);
+                if (got != want) {
+                    ADD_FAILURE() << "entry " << entry << (lit ? " lit" : " normal") << " at " << value << ": pixel ("
+                                  << left + dx << ", " << top + dy << ") is " << std::hex << got << ", not " << want;
+                    return;
+                }
+            }
+        }
+    }
     static uint8_t State() { return gSettingsScreen ? gSettingsScreen->state : 255; }
     static uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(&gSystemData); }
 };
@@ -239,6 +274,56 @@ TEST_F(Settings, VoicePageButtonGlowRisesThenFallsFromFull) {
     EXPECT_EQ(State(), 10);
 }
 
+// With entry 1's sample playing, its slider follows a held button: each
+// value is drawn with the highlighted bar and reaches the sample at once;
+// the bar goes back to normal when the pointer leaves it. A hovered slider of
+// the second column (entry 2) and the last row (entry 28) is lit in its own
+// place.
+TEST_F(Settings, VoicePageLitBarsWhileASamplePlays) {
+    gSceneEngine->characterMet[6] = 1;  // entry 1
+    gSceneEngine->characterMet[2] = 1;  // entry 2
+    gSystemData.voiceVolumes[0] = 50;
+    gSystemData.voiceVolumes[1] = 25;
+    gSystemData.otherVoiceVolume = 95;
+    Open();
+    Click(500, 465);  // the voice-page button
+    ASSERT_TRUE(RunUntil([] { return State() == 12; }));
+    ExpectVoiceBar(1, false, 50);
+    ExpectVoiceBar(2, false, 25);
+    ExpectVoiceBar(28, false, 95);
+
+    Click(320, 66);  // entry 1's sample
+    ASSERT_NE(gVoicePlayers[0], nullptr);
+    ASSERT_EQ(gSettingsScreen->samplePlaying, 1);
+    struct Drag {
+        int dx;
+        uint8_t value;
+    };
+    for (const Drag& d : {Drag{0, 0}, Drag{38, 25}, Drag{146, 100}, Drag{72, 50}}) {
+        SCOPED_TRACE(d.dx);
+        Press(237 + d.dx, 86);
+        Frame();
+        ASSERT_NE(gVoicePlayers[0], nullptr);
+        EXPECT_EQ(gSystemData.voiceVolumes[0], d.value);
+        EXPECT_EQ(gVoiceVolume.load(), d.value);
+        ExpectVoiceBar(1, true, d.value);
+        Release();
+    }
+    MoveTo(100, 300);  // off every control
+    Frame();
+    Frame();
+    ExpectVoiceBar(1, false, 50);
+
+    MoveTo(635 + 100, 85);  // entry 2, hovered
+    Frame();
+    ExpectVoiceBar(2, true, 25);
+    MoveTo(635 + 10, 580);  // entry 28: entry 2 back to normal
+    Frame();
+    ExpectVoiceBar(2, false, 25);
+    ExpectVoiceBar(28, true, 95);
+    EXPECT_EQ(gSettingsScreen->samplePlaying, 1) << "hovering plays nothing";
+}
+
 TEST_F(Settings, VoicePageShowsMetCharactersAndEditsTheirVolumes) {
     gSceneEngine->characterMet[6] = 1;   // entry 1
     gSceneEngine->characterMet[2] = 2;   // entry 2: the second plate column
@@ -250,9 +335,9 @@ TEST_F(Settings, VoicePageShowsMetCharactersAndEditsTheirVolumes) {
     EXPECT_EQ(Back(12, 57), kPlate1);          // entry 1, column 0
     EXPECT_EQ(Back(410, 57), kPlate2);         // entry 2, column 1
     EXPECT_EQ(Back(12, 95), kGame);            // entry 3: no plate
-    EXPECT_EQ(Back(237, 81 + 38), kVoiceBar);  // but its slider
+    EXPECT_EQ(Back(237, 81 + 38), VoiceBar(false, 0, 0));  // but its slider
     EXPECT_EQ(Back(410, 95), kGame);           // entry 4: nothing at all
-    EXPECT_EQ(Back(635 + 1, 575), kVoiceBar);  // entry 28 always
+    EXPECT_EQ(Back(635 + 1, 575), VoiceBar(false, 1, 0));  // entry 28 always
 
     // Not met: its slider does not react.
     Press(635 + 140, 81 + 38);
