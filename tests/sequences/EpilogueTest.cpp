@@ -17,10 +17,16 @@
 
 namespace {
 
-constexpr uint32_t kPicture = 0x80A0C0;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// The pan's picture and the first picture tell each pixel's position, the
+// first one with the top bit of red set.
 constexpr uint32_t Code(int x, int y) { return uint32_t(y >> 8) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t(x & 0xFF); }
+constexpr uint32_t Picture(int x, int y) {
+    return uint32_t(0x80 | (y >> 8) << 2 | (x >> 8)) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t(x & 0xFF);
+}
+// The first picture under black laid over it at level 220.
+uint32_t Dark(int x, int y) { return Mix(Picture(x, y), 0, 220); }
 
 using Calls = std::vector<std::string>;
 
@@ -37,7 +43,7 @@ protected:
         gSystemData.muteVoiceGroup1 = 0;
         gSystemData.muteVoiceGroup2 = 0;
         SlotImage(0)->FillRect(0, 0, 800, 600, static_cast<int>(kSceneColour));
-        WriteSolid("bmp/e075a.bmp", 800, 600, kPicture);
+        WritePicture("bmp/e075a.bmp", 800, 600, [](int x, int y) { return 0xFF000000u | Picture(x, y); });
         WritePicture("bmp/f027a.bmp", 800, 600, [](int x, int y) { return 0xFF000000u | Code(x, y); });
         WritePicture("system/s_r_font03.bmp", 320, 3950, [](int x, int y) { return 0xFF000000u | Code(x, y); });
         // Clear orbs: the field runs, but the pixels under it stay exact.
@@ -64,6 +70,20 @@ protected:
         ASSERT_EQ(Scene()->state, 11);
     }
     static EpilogueScene* Scene() { return gEpilogueScene; }
+    // Every pixel of the picture is want(x, y); the first that is not is
+    // reported.
+    static void ExpectWhole(const char* what, Image* image, const std::function<uint32_t(int, int)>& want) {
+        ASSERT_NE(image, nullptr) << what;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                if (Rgb(image, x, y) != want(x, y)) {
+                    ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << Rgb(image, x, y)
+                                  << ", not " << want(x, y);
+                    return;
+                }
+            }
+        }
+    }
     // Runs the lines until line `line` is about to begin (its voice step),
     // until a picture step begins when asked, or until the lines are over.
     // A line that waits on its voice gets it stopped, as if it had ended.
@@ -287,11 +307,11 @@ TEST_F(Epilogue, PicturesPanAndTheSeenFlag) {
     EXPECT_EQ(gSystemData.cgSeenFlags[750], 1);
     // The first picture crossfades in over 2.5 s.
     Frame(1250);
-    EXPECT_EQ(Back(400, 300), Mix(kSceneColour, kPicture, 127));
-    EXPECT_EQ(Back(400, 50), Mix(0, kPicture, 127));
+    EXPECT_EQ(Back(400, 300), Mix(kSceneColour, Picture(400, 300), 127));
+    EXPECT_EQ(Back(400, 50), Mix(0, Picture(400, 50), 127));
     Frame(1250);
-    EXPECT_EQ(Back(400, 50), kPicture);
-    EXPECT_EQ(Rgb(SlotImage(0), 400, 50), kPicture);
+    EXPECT_EQ(Back(400, 50), Picture(400, 50));
+    EXPECT_EQ(Rgb(SlotImage(0), 400, 50), Picture(400, 50));
     EXPECT_EQ(Scene()->lineStep, 0);
 
     // The music changes before line 15.
@@ -304,26 +324,27 @@ TEST_F(Epilogue, PicturesPanAndTheSeenFlag) {
     // Before line 19: the darkened picture over 0.8 s, then the pan.
     RunLinesTo(19, true);
     ASSERT_EQ(Scene()->lineStep, 5);
-    const uint32_t dark = Mix(kPicture, 0, 220);
-    EXPECT_EQ(Rgb(SlotImage(1), 400, 300), dark);
+    // The first picture again, the black laid over the whole of it.
+    ExpectWhole("the darkened picture", SlotImage(1), Dark);
     Frame(800);
-    EXPECT_EQ(Back(400, 300), dark);
-    EXPECT_EQ(Rgb(SlotImage(0), 400, 300), dark);
+    ExpectWhole("the screen after the crossfade", SlotImage(kBackSurfaceSlot), Dark);
+    ExpectWhole("the shown picture", SlotImage(0), Dark);
     ASSERT_EQ(Scene()->lineStep, 6);
     EXPECT_EQ(Rgb(SlotImage(1), 10, 20), Code(10, 20)) << "the pan's picture";
     // 500 ms: d = 29, q = 127.
     Frame(500);
-    EXPECT_EQ(Back(80, 110), Mix(dark, Code(421, 0), 127));
-    EXPECT_EQ(Back(79, 110), dark);
-    // 1000 ms: d = 59, faded in whole; the 250x380 window at (80, 110).
+    EXPECT_EQ(Back(80, 110), Mix(Dark(80, 110), Code(421, 0), 127));
+    EXPECT_EQ(Back(79, 110), Dark(79, 110));
+    // 1000 ms: d = 59, faded in whole; the 250x380 window at (80, 110) from
+    // x 391 of the pan's picture, the darkened picture around it.
     Frame(500);
-    EXPECT_EQ(Back(80, 110), Mix(dark, Code(391, 0), 255));
-    EXPECT_EQ(Back(329, 489), Mix(dark, Code(640, 379), 255));
-    EXPECT_EQ(Back(330, 110), dark);
-    EXPECT_EQ(Back(80, 490), dark);
+    ExpectWhole("the pan", SlotImage(kBackSurfaceSlot), [](int x, int y) {
+        const bool window = x >= 80 && x < 330 && y >= 110 && y < 490;
+        return window ? Mix(Dark(x, y), Code(391 + x - 80, y - 110), 255) : Dark(x, y);
+    });
     Frame(6599);
     EXPECT_EQ(Scene()->lineStep, 6);
-    EXPECT_EQ(Back(80, 110), Mix(dark, Code(1, 0), 255)) << "the source has moved to x 1";
+    EXPECT_EQ(Back(80, 110), Mix(Dark(80, 110), Code(1, 0), 255)) << "the source has moved to x 1";
     Frame(1);
     EXPECT_EQ(Scene()->lineStep, 0);
     EXPECT_EQ(Scene()->lineIndex, 19);
@@ -348,9 +369,8 @@ TEST_F(Epilogue, WhiteStaffRollToTheEnd) {
     ASSERT_EQ(Scene()->state, 13);
     EXPECT_EQ(gSceneManager->backlogCount, kEpilogueLineCount);
     EXPECT_STREQ(gSceneManager->backlogVoice[5], "tkt9005.ogg");
-    const uint32_t dark = Mix(kPicture, 0, 220);
     Frame(750);
-    EXPECT_EQ(Back(400, 300), Mix(dark, kWhite, 127));
+    EXPECT_EQ(Back(400, 300), Mix(Dark(400, 300), kWhite, 127));
     Frame(750);
     ASSERT_EQ(Scene()->state, 10);
     EXPECT_EQ(Back(400, 300), kWhite);
