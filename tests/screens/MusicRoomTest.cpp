@@ -29,7 +29,8 @@ protected:
         WritePicture("system/music_base.bmp", 800, 600, [](int x, int y) { return 0xFF000000u | Page(x, y); });
         WritePicture("system/music_p.bmp", 384, 163, [](int x, int y) -> uint32_t {
             if (y < 20) return 0xFF000000u | Cell(kTabNormal + x / 128, x % 128, y);
-            if (y < 40) return 0xFF000000u | Cell(kTabSelect + x / 128, x % 128, y - 20);
+            // The selected look leaves its left 16 columns clear.
+            if (y < 40) return x % 128 < 16 ? 0u : 0xFF000000u | Cell(kTabSelect + x / 128, x % 128, y - 20);
             if (In(x, y, 0, 40, 132, 24))
                 return In(x, y, 2, 42, 128, 20) ? 0u : 0xFF000000u | Cell(kHoverFrame, x, y - 40);
             if (In(x, y, 132, 40, 60, 24)) return 0xFF000000u | Cell(kBack, x - 132, y - 40);
@@ -54,11 +55,12 @@ protected:
         }
     }
     // Tab k (1..3) at (382 + 141 (k - 1), 572), 128 x 20, in its normal look,
-    // the room's own tab 3 in its selected look.
+    // the room's own tab 3 in its selected look drawn over its normal one.
     static void ExpectTab(int k) {
         const int left = 382 + 141 * (k - 1);
         ExpectArea("tab", left, 572, 128, 20, [k, left](int x, int y) {
-            return Cell(k == 3 ? kTabSelect + 2 : kTabNormal + uint32_t(k - 1), x - left, y - 572);
+            const bool selected = k == 3 && x - left >= 16;
+            return Cell(selected ? kTabSelect + 2 : kTabNormal + uint32_t(k - 1), x - left, y - 572);
         });
     }
     // The tab hover frame's 132 x 24 area at (left - 2, top - 2) of tab k:
