@@ -264,5 +264,6 @@ TEST(TransitionDifferentialInPlace, RippleIntoNextSamplesNextAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, TransitionDifferential,
-                         ::testing::Values(4, 16, 17, 18, 19, 20, 21, 24, 25, 27, 29, 32, 36, 37, 39, 61, 40, 55, 62, 63, 66, 68, 69, 70, 71, 72, 73),
+                         ::testing::Values(4, 16, 17, 18, 19, 20, 21, 24, 25, 27, 29, 32, 36, 37, 39, 61, 40, 55, 62,
+                                           63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });

@@ -1,6 +1,7 @@
 // The transition effects as they were first written, one straightforward
-// step per pixel or per block through the blit functions. The differential
-// tests hold the optimised effects to these frame for frame.
+// step per pixel or per block through the blit functions, and the gradient
+// wipes worked out per pixel from their rules. The differential tests hold
+// the optimised effects to these frame for frame.
 
 #include "tests/graphics/transitions/TransitionReference.h"
 
@@ -423,124 +424,114 @@ int TransitionSoftRuleWipe(Image* dst, Image* next, Image* current, int x, int y
     return 0;
 }
 
+// The gradient wipes, worked out pixel by pixel from their rules. Each rule
+// is a loop over the edge's level i = 0 ... 255 naming one column or row per
+// level (two for the split wipes); turned around, it tells every column or
+// row which levels it gets in this frame, in the loop's order. Each level
+// blends next's pixel over dst's as a weighted blit does: per colour byte
+// min(255, (d x (255 - L) >> 8) + (s x L >> 8)), alpha 0; level 0 draws
+// nothing. The blended line is next's whole column (1 x 600 from row 0) or
+// row (800 x 1 from column 0) at its own place, cut to the frame and to dst
+// first; when what is left of it reaches outside next, that line is not
+// drawn.
 namespace {
 
-// Blends next's row r over dst's own at level 1-255, as a weighted blit of
-// the 800 x 1 row; level 0 draws nothing.
-void BlendRow(Image* dst, Image* next, int64_t r, int level) {
-    if (r < 0 || r >= kClientHeight || level <= 0) return;
-    BlitFade(dst, 0, int(r), kClientWidth, 1, next, 0, 0, int(r), kClientWidth, 1, level);
-}
+constexpr int kMaxBlends = 2;
 
-// The soft edge of the column wipes: columns (c, level) blended in order,
-// each as a weighted blit of next's 1 x 600 column over dst's at the same
-// place would: c = min(255, (d x (255 - level) >> 8) + (s x level >> 8)) per
-// colour byte, alpha 0. Done row by row over all the columns at once, as one
-// blit per column costs a kernel call per pixel.
-class ColumnBlend {
-public:
-    ColumnBlend(Image* dst, Image* next) : d_(PixelsOf(dst)), n_(SourcePixelsOf(next)) {
-        // The column's rows cut to dst; a column whose cut source reaches
-        // outside next draws nothing, as the blit would.
-        rows_ = d_ ? std::min(kClientHeight, d_.height) : 0;
-        if (!n_ || rows_ > n_.height) rows_ = 0;
+struct Levels {
+    int level[kMaxBlends] = {};
+    int count = 0;
+    void Add(int64_t i, int64_t last = 255) {
+        if (i >= 1 && i <= last) level[count++] = int(i);
     }
-    void Add(int64_t c, int level) {
-        if (c < 0 || c >= kClientWidth || level <= 0 || c >= d_.width || c >= n_.width) return;
-        columns_[count_++] = Column{int(c), level};
+};
+
+// Blends next over dst wherever levelsOf(v) names levels for the column
+// (columns true) or row v the pixel lies on; at p >= 255 copies next's
+// 800 x 600 block whole, at p <= 0 draws nothing.
+template <typename LevelsOf>
+int GradientFrame(Image* dst, Image* next, int p, bool columns, LevelsOf levelsOf) {
+    if (dst == nullptr || next == nullptr || p <= 0) return 0;
+    const int w = std::min(kClientWidth, dst->Width()), h = std::min(kClientHeight, dst->Height());
+    if (p >= 255) {
+        if (w > next->Width() || h > next->Height()) return 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) std::memcpy(dst->PixelAddress(x, y), next->ReadPixelAddress(x, y), 4);
+        return 0;
     }
-    void Draw() const {
-        for (int r = 0; r < rows_; ++r) {
-            uint8_t* drow = d_.At(0, r);
-            const uint8_t* nrow = n_.At(0, r);
-            for (int i = 0; i < count_; ++i) {
-                uint8_t* dp = drow + columns_[i].c * 4;
-                const uint8_t* np = nrow + columns_[i].c * 4;
-                const int level = columns_[i].level;
-                for (int k = 0; k < 3; ++k) {
-                    const int v = ((dp[k] * (255 - level)) >> 8) + ((np[k] * level) >> 8);
-                    dp[k] = uint8_t(v > 255 ? 255 : v);
-                }
-                dp[3] = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // The whole line, cut to dst, must lie inside next.
+            if (columns ? (x >= next->Width() || h > next->Height()) : (y >= next->Height() || w > next->Width()))
+                continue;
+            const Levels levels = levelsOf(columns ? x : y);
+            uint8_t* d = dst->PixelAddress(x, y);
+            const uint8_t* s = next->ReadPixelAddress(x, y);
+            for (int k = 0; k < levels.count; ++k) {
+                const int L = levels.level[k];
+                for (int c = 0; c < 3; ++c) d[c] = uint8_t(std::min(255, ((d[c] * (255 - L)) >> 8) + ((s[c] * L) >> 8)));
+                d[3] = 0;
             }
         }
     }
+    return 0;
+}
 
-private:
-    struct Column {
-        int c;
-        int level;
-    };
-    PixelRows d_;
-    SourceRows n_;
-    int rows_ = 0;
-    Column columns_[512];
-    int count_ = 0;
-};
+// One edge: line v gets the level i with v = lead - i (levels rising away
+// from the direction the edge runs) or v = lead + i.
+Levels OneEdge(int64_t v, int64_t lead, bool rising) {
+    Levels l;
+    l.Add(rising ? v - lead : lead - v);
+    return l;
+}
 
-bool GradientEnds(Image* dst, Image* next, int p) {
-    if (p <= 0) return true;
-    if (p >= 255) {
-        Blit(dst, 0, 0, next, 0, 0, kClientWidth, kClientHeight);
-        return true;
-    }
-    return false;
+// Two edges leaving the centre line: lines centre - s + i and centre + s - i
+// for i = 0 ... min(s, 255), in the order of i (the lower line first).
+Levels SplitEdges(int64_t v, int64_t centre, int64_t s) {
+    Levels l;
+    const int64_t last = std::min<int64_t>(s, 255);
+    const int64_t fromLower = v - (centre - s), fromUpper = centre + s - v;
+    l.Add(std::min(fromLower, fromUpper), last);
+    l.Add(std::max(fromLower, fromUpper), last);
+    return l;
 }
 
 }  // namespace
 
+// 62: n = (1056 p) >> 8; column n - i at level i.
 int TransitionGradientWipeRight(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    if (GradientEnds(dst, next, p)) return 0;
     const int64_t n = (1056 * int64_t(p)) >> 8;
-    ColumnBlend blend(dst, next);
-    for (int i = 0; i < 256; ++i) blend.Add(n - i, i);
-    blend.Draw();
-    return 0;
+    return GradientFrame(dst, next, p, true, [n](int64_t c) { return OneEdge(c, n, false); });
 }
 
+// 63: m = ((1056 p) >> 8) + 512; column 1312 - m + i at level i.
 int TransitionGradientWipeLeft(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    if (GradientEnds(dst, next, p)) return 0;
     const int64_t m = ((1056 * int64_t(p)) >> 8) + 512;
-    ColumnBlend blend(dst, next);
-    for (int i = 0; i < 256; ++i) blend.Add(1312 - m + i, i);
-    blend.Draw();
-    return 0;
+    return GradientFrame(dst, next, p, true, [m](int64_t c) { return OneEdge(c, 1312 - m, true); });
 }
 
+// 64: n = (856 p) >> 8; row n - i at level i.
 int TransitionGradientWipeDown(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    if (GradientEnds(dst, next, p)) return 0;
     const int64_t n = (856 * int64_t(p)) >> 8;
-    for (int i = 0; i < 256; ++i) BlendRow(dst, next, n - i, i);
-    return 0;
+    return GradientFrame(dst, next, p, false, [n](int64_t r) { return OneEdge(r, n, false); });
 }
 
+// 65: m = ((856 p) >> 8) + 512; row 1112 - m + i at level i.
 int TransitionGradientWipeUp(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    if (GradientEnds(dst, next, p)) return 0;
     const int64_t m = ((856 * int64_t(p)) >> 8) + 512;
-    for (int i = 0; i < 256; ++i) BlendRow(dst, next, 1112 - m + i, i);
-    return 0;
+    return GradientFrame(dst, next, p, false, [m](int64_t r) { return OneEdge(r, 1112 - m, true); });
 }
 
+// 66: s = (1056 p) >> 9; columns 400 - s + i and 400 + s - i at level i.
 int TransitionGradientSplitColumns(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    if (GradientEnds(dst, next, p)) return 0;
     const int64_t s = (1056 * int64_t(p)) >> 9;
-    ColumnBlend blend(dst, next);
-    for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
-        blend.Add(kClientWidth / 2 - s + i, int(i));
-        blend.Add(kClientWidth / 2 + s - i, int(i));
-    }
-    blend.Draw();
-    return 0;
+    return GradientFrame(dst, next, p, true, [s](int64_t c) { return SplitEdges(c, 400, s); });
 }
 
+// 67: s = (856 p) >> 9; rows 300 - s + i and 300 + s - i at level i.
 int TransitionGradientSplitRows(Image* dst, Image* next, Image*, int, int, int, int, int, int, int p, int) {
-    if (GradientEnds(dst, next, p)) return 0;
     const int64_t s = (856 * int64_t(p)) >> 9;
-    for (int64_t i = 0; i <= std::min<int64_t>(s, 255); ++i) {
-        BlendRow(dst, next, kClientHeight / 2 - s + i, int(i));
-        BlendRow(dst, next, kClientHeight / 2 + s - i, int(i));
-    }
-    return 0;
+    return GradientFrame(dst, next, p, false, [s](int64_t r) { return SplitEdges(r, 300, s); });
 }
 }  // namespace reference::RuleWipe
 
