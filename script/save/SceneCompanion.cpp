@@ -11,6 +11,7 @@
 
 #include "frame/SceneManager.h"
 #include "graphics/BlendOps.h"
+#include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/transitions/RuleWipe.h"
@@ -244,6 +245,10 @@ public:
             manager_.insert(manager_.end(), b, b + n);
         });
         spriteSlots_ = engine_->spriteSlots;
+        if (gGlyphRenderer) {
+            fontHeight_ = gGlyphRenderer->height;
+            fontVertical_ = gGlyphRenderer->vertical;
+        }
 
         CreateWindowImageSlots();
         gSceneEngine = new SceneEngine(engine_->hwnd);
@@ -272,6 +277,10 @@ public:
         delete gBlendOps;
         gBlendOps = blend_;
         gSceneEngine = engine_;
+        // The font the running game's screens drew with last: the restore's
+        // text set its own.
+        if (gGlyphRenderer && fontHeight_ > 0 && (gGlyphRenderer->height != fontHeight_ || gGlyphRenderer->vertical != fontVertical_))
+            gGlyphRenderer->SetFont(fontHeight_, fontVertical_);
         size_t at = 0;
         EachManagerField(*gSceneManager, [this, &at](void* p, size_t n) {
             std::memcpy(p, manager_.data() + at, n);
@@ -299,6 +308,7 @@ private:
     Image* characters_[kCharacterImageCount];
     std::vector<uint8_t> manager_;
     SpriteSlots spriteSlots_;
+    int32_t fontHeight_ = 0, fontVertical_ = 0;
 };
 
 bool Readable(Image* image) { return image && image->ReadPixels() && image->Width() > 0 && image->Height() > 0; }
