@@ -382,7 +382,9 @@ size_t ProveSaveImage() {
         for (int slot : kSlots)
             if (!SamePicture(live.Slot(slot), gImageSlots[slot]))
                 c.pictures.push_back(PictureOf(kPicture, static_cast<uint8_t>(slot), live.Slot(slot)));
-        if (!SamePicture(live.WindowCopy(), gWindowCopyImage))
+        // The window copy shows only under the full-screen page; in any other
+        // style it is a work picture the page left behind.
+        if (gSceneEngine->windowStyle == 1 && !SamePicture(live.WindowCopy(), gWindowCopyImage))
             c.pictures.push_back(PictureOf(kWindowCopy, 0, live.WindowCopy()));
         const uint32_t now = platform::TimeGetTime();
         const SpriteSlots& restored = gSceneEngine->spriteSlots;
