@@ -56,13 +56,13 @@ protected:
         WriteGradient("bmp/bg70_harbour.bmp", Harbour);
         std::filesystem::create_directories(game.Game() / "save");
     }
-    void WriteGradient(const std::string& name, uint32_t (*colour)(int, int)) {
+    void WriteGradient(const std::string& name, uint32_t (*colour)(int, int), int w = 800, int h = 600) {
         tooling::BmpPicture picture;
-        picture.width = 800;
-        picture.height = 600;
+        picture.width = w;
+        picture.height = h;
         picture.bitCount = 24;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) picture.pixels.push_back(0xFF000000u | colour(x, y));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) picture.pixels.push_back(0xFF000000u | colour(x, y));
         const auto bytes = tooling::EncodeBmp(picture);
         game.Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
@@ -152,6 +152,50 @@ TEST_F(SceneCompanion, ASceneTheJournalCannotRebuildComesBackExactly) {
     EXPECT_TRUE(loaded == played);
     // The restored game goes on from there: the companion is not asked for again.
     EXPECT_EQ(manager->mode, GameMode::Message);
+}
+
+// A sprite eased over 60 degrees of its curve stops short of its target:
+// at 100 + sin 60 x 400 = 446, 100 + sin 60 x 200 = 273, where the record
+// keeps the target (500, 300). It comes back standing where it stopped,
+// and the next frame draws it there as the played game does.
+TEST_F(SceneCompanion, ASpriteWhoseMotionEndsShortOfItsTargetComesBackWhereItStands) {
+    WriteGradient("bmp/sp_key.bmp", [](int x, int y) { return 0x800000u | uint32_t(x * 4) << 8 | uint32_t(y * 4); }, 64, 64);
+    PlayAndSave("LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n"
+                "LoadSprite 0, \"sp_key.bmp\"\n"
+                "SetSpriteStart 0, 0, 100, 100, 64, 64, 0, 0, 64, 64, 0, 0, 0\n"
+                "SetSpriteMotion 0, 1, 500, 300, 64, 64, 0, 0, 64, 64, 60, 0, 100\n"
+                "SetSpriteOpacityWaveStart 0, 0, 0\nStartSpriteOpacityWave 0, 90, 256, 0\n"
+                "StartSprite 0\nWaitSprites 0, 400\n");
+    EXPECT_EQ(engine->spriteSlots.destX[0], 446);
+    EXPECT_EQ(engine->spriteSlots.destY[0], 273);
+    manager->Frame();
+    const Pictures played = [] {
+        Pictures p;
+        Image* back = gImageSlots[kBackSurfaceSlot];
+        p.width[0] = back->Width();
+        for (int y = 0; y < back->Height(); ++y)
+            for (int x = 0; x < back->Width(); ++x) p.pixels[0].push_back(back->GetPixel(x, y) & 0xFFFFFF);
+        return p;
+    }();
+    ASSERT_TRUE(std::filesystem::exists(Companion()));
+    // The record alone puts it on its target.
+    LoadWithoutCompanion();
+    EXPECT_EQ(engine->spriteSlots.destX[0], 500);
+
+    Load();
+    EXPECT_EQ(engine->spriteSlots.destX[0], 446);
+    EXPECT_EQ(engine->spriteSlots.destY[0], 273);
+    EXPECT_EQ(engine->spriteSlots.opacity[0], 256);
+    manager->Frame();
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    // The sprite's own pixels at its top left and bottom right.
+    EXPECT_EQ(Rgb(back, 446, 273), 0x800000u);
+    EXPECT_EQ(Rgb(back, 446 + 63, 273 + 63), 0x800000u | (63u * 4) << 8 | 63u * 4);
+    size_t differ = 0;
+    for (int y = 0; y < back->Height(); ++y)
+        for (int x = 0; x < back->Width(); ++x)
+            differ += (back->GetPixel(x, y) & 0xFFFFFF) != played.pixels[0][size_t(y) * played.width[0] + x];
+    EXPECT_EQ(differ, 0u);
 }
 
 // A scene the journal brings back needs no companion, and saving it into a
