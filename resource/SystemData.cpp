@@ -22,7 +22,8 @@ std::string ConfigPath() {
 }
 
 // Names of the files written in the save folder, as any case: "Config.dat"
-// and "savefile" with a slot number and ".sav".
+// and "savefile" with a slot number and ".sav" (the record) or ".scn" (its
+// scene companion).
 bool IsSaveFolderFile(std::string_view name) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
     auto same = [&](std::string_view a, std::string_view b) {
@@ -32,9 +33,11 @@ bool IsSaveFolderFile(std::string_view name) {
         return true;
     };
     if (same(name, "config.dat")) return true;
-    constexpr std::string_view head = "savefile", tail = ".sav";
+    constexpr std::string_view head = "savefile", tail = ".sav", companionTail = ".scn";
+    static_assert(tail.size() == companionTail.size());
     if (name.size() < head.size() + 2 + tail.size()) return false;
-    if (!same(name.substr(0, head.size()), head) || !same(name.substr(name.size() - tail.size()), tail)) return false;
+    const std::string_view end = name.substr(name.size() - tail.size());
+    if (!same(name.substr(0, head.size()), head) || !(same(end, tail) || same(end, companionTail))) return false;
     for (char c : name.substr(head.size(), name.size() - head.size() - tail.size()))
         if (c < '0' || c > '9') return false;
     return true;

@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
+#include "script/save/SceneCompanion.h"
 #include "screens/ScreenConventions.h"
 #include "screens/TextInputDialog.h"
 
@@ -596,6 +597,7 @@ bool SlotPageScreen::WriteSaveFile() {
         const int number = FileNumber(page, hoverSlot - 1);
         StampSaveTime();
         BuildSaveImage();
+        ProveSaveImage();
         const std::filesystem::path host = SaveFileHostPath(number, true);
         // A failed write leaves the slot's previous save as it was.
         if (host.empty() || !::WriteSaveFile(host)) Report("The game could not be saved.");
@@ -629,6 +631,7 @@ bool SlotPageScreen::LoadSlot(platform::Window* hwnd) {
     // The record is read and checked whole before anything of the running
     // game is torn down; a refused one changes nothing.
     std::vector<uint8_t> kept(gSaveImage.bytes, gSaveImage.bytes + sizeof gSaveImage.bytes);
+    std::vector<uint8_t> keptCompanion = gSaveCompanion;
     bool ok = !host.empty() && ReadSaveFile(host, error);
     if (host.empty()) error = "cannot open the save file";
     if (ok) {
@@ -642,6 +645,7 @@ bool SlotPageScreen::LoadSlot(platform::Window* hwnd) {
     }
     if (!ok) {
         std::memcpy(gSaveImage.bytes, kept.data(), kept.size());
+        gSaveCompanion = std::move(keptCompanion);
         Report("The saved game could not be loaded: " + error + ".");
         state = kInput;
         hoverSlot = 0;

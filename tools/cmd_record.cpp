@@ -56,6 +56,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "script/save/SaveRecord.h"
+#include "script/save/SceneCompanion.h"
 #include "script/SceneEngine.h"
 #include "screens/SlotPageScreen.h"
 #include "screens/TextInputDialog.h"
@@ -272,6 +273,7 @@ bool SaveGame(const std::filesystem::path& file) {
     gSceneManager->returnMode = gSceneManager->mode;
     StampSaveTime();
     BuildSaveImage();
+    ProveSaveImage();
     gSceneManager->returnMode = returnMode;
     return WriteSaveFile(file);
 }

@@ -18,6 +18,7 @@
 #include "script/SceneEngine.h"
 #include "script/SlotMath.h"
 #include "script/save/SaveRecordIo.h"
+#include "script/save/SceneCompanion.h"
 
 SaveRecord gSaveImage;
 
@@ -164,6 +165,7 @@ void BuildSaveImage() {
     using namespace save;
     SaveRecord& rec = gSaveImage;
     std::memset(rec.bytes, 0, sizeof rec.bytes);
+    gSaveCompanion.clear();
     SceneEngine* ep = gSceneEngine;
     SceneManager* mp = gSceneManager;
     if (!ep || !mp) return;
@@ -290,6 +292,16 @@ void StampSaveTime() {
 }
 
 bool WriteSaveFile(const std::filesystem::path& path) {
+    // The companion goes first: a record that names it is written only once
+    // it is on the disk, and a save that needs none removes the one an
+    // earlier save of the slot left (which its record no longer names).
+    const std::filesystem::path companion = save::CompanionPath(path);
+    if (!gSaveCompanion.empty() && save::companion::RecordCheck(gSaveImage) != 0) {
+        if (!platform::WriteFileAtomically(companion, gSaveCompanion.data(), gSaveCompanion.size())) return false;
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(companion, ec);
+    }
     return platform::WriteFileAtomically(path, gSaveImage.bytes, sizeof gSaveImage.bytes);
 }
 
@@ -312,5 +324,20 @@ bool ReadSaveFile(const std::filesystem::path& path, std::string& error) {
         return false;
     }
     std::memcpy(gSaveImage.bytes, incoming.data(), incoming.size());
+    ReadSaveCompanion(path);
     return true;
+}
+
+void ReadSaveCompanion(const std::filesystem::path& path) {
+    // The companion beside the save, when the record names one; the restore
+    // checks it against the record's checksum and whole before it uses it.
+    gSaveCompanion.clear();
+    if (save::companion::RecordCheck(gSaveImage) == 0) return;
+    platform::HostFile file;
+    if (!file.Open(save::CompanionPath(path))) return;
+    const uint64_t size = file.Size();
+    if (size == 0 || size > save::companion::kFileLimit) return;
+    std::vector<uint8_t> bytes(size);
+    if (file.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) return;
+    gSaveCompanion = std::move(bytes);
 }

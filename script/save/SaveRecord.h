@@ -237,8 +237,15 @@ bool RestoreFromSave(platform::Window* hwnd, std::string* error = nullptr);
 bool ResumeSavedGame(platform::Window* hwnd, std::string* error = nullptr);
 
 // gSaveImage to a host file, written whole to a temporary file and renamed
-// over the target. False when it cannot be written.
+// over the target; with it its scene companion (gSaveCompanion, see
+// SceneCompanion.h) beside it, or the removal of a companion there when the
+// save needs none. False when it cannot be written.
 bool WriteSaveFile(const std::filesystem::path& path);
-// A host file's first record into gSaveImage. False, with a reason and
-// gSaveImage unchanged, when it cannot be read or is shorter than a record.
+// A host file's first record into gSaveImage, and the companion beside it
+// into gSaveCompanion (empty when the record names none or it cannot be
+// read). False, with a reason and gSaveImage unchanged, when the record
+// cannot be read or is shorter than a record.
 bool ReadSaveFile(const std::filesystem::path& path, std::string& error);
+// The companion beside the save file at path into gSaveCompanion, for the
+// record in gSaveImage; empty when it names none or none can be read.
+void ReadSaveCompanion(const std::filesystem::path& path);

@@ -29,6 +29,7 @@
 #include "script/message/MessageSound.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SaveRecordIo.h"
+#include "script/save/SceneCompanion.h"
 #include "script/SceneEngine.h"
 #include "script/ShiftJis.h"
 #include "script/SlotMath.h"
@@ -68,7 +69,11 @@ struct Working {
     std::string scriptName;       // reduced to its file name
     int32_t backlogCount = 0;
     bool journalled = false;      // the scene pictures come back from the journal
+    bool journalLeftOut = false;  // the record's journal is damaged: the scene comes from the names
     journal::SceneJournal journal;
+    bool proof = false;           // the proof of a save: pictures only, no sound, no companion
+    bool withCompanion = false;   // the companion matched the record and checked out
+    save::companion::Companion companion;
 };
 
 // The record into the working copy, as one block copy.
@@ -107,8 +112,14 @@ bool CheckSceneBlock(Working& w, std::string* error) {
     if (w.journalled) {
         // A save with the journal keeps no view and no fade in the block.
         if (!zero(kSceneFadeCountAt, kSaveClockAt)) return Refuse(error, "the scene's colour fades are damaged");
+        // A journal that does not decode is left out: the scene comes from
+        // the companion or the layer names, and the story state loads.
         std::string why;
-        if (!w.journal.Load(b + kThumbnail.offset, why)) return Refuse(error, why);
+        if (!w.journal.Load(b + kThumbnail.offset, why)) {
+            w.journal = journal::SceneJournal{};
+            w.journalled = false;
+            w.journalLeftOut = true;
+        }
     } else if (layer >= kLayerCount && layer != SceneEngine::ShownScene::kUnknownLayer) {
         return Refuse(error, "the scene shows layer " + std::to_string(layer));
     }
@@ -276,10 +287,21 @@ bool CheckShownView(platform::Window* hwnd, const Working& w, std::string* error
     return true;
 }
 
+// The companion in gSaveCompanion, when the record names it and it checks
+// out whole; anything else leaves it aside.
+void TakeCompanion(Working& w) {
+    const uint32_t named = save::companion::RecordCheck(gSaveImage);
+    if (w.proof || named == 0 || gSaveCompanion.empty() || save::companion::CheckOf(gSaveCompanion) != named) return;
+    std::string why;
+    w.withCompanion = save::companion::Decode(gSaveCompanion.data(), gSaveCompanion.size(), w.companion, why);
+}
+
 bool PrepareWorking(platform::Window* hwnd, Working& w, std::string* error) {
     if (!gSceneEngine || !gSceneManager) return Refuse(error, "no game is running");
     CopyRecord(w, gSaveImage);
-    return CheckWorking(w, error) && ReadWorkingScript(w, error) && CheckShownView(hwnd, w, error);
+    if (!CheckWorking(w, error) || !ReadWorkingScript(w, error) || !CheckShownView(hwnd, w, error)) return false;
+    TakeCompanion(w);
+    return true;
 }
 
 // ---- pictures
@@ -837,6 +859,64 @@ void RedrawWindow(SceneEngine& e, const uint8_t* b, GameMode returnMode) {
     }
 }
 
+// A companion's picture as an image; null for an entry of no picture.
+Image* CompanionImage(const save::companion::Picture& p) {
+    if (p.width <= 0 || p.height <= 0 || p.pixels.size() != size_t(p.width) * size_t(p.height)) return nullptr;
+    Image* image = new Image();
+    image->Create(nullptr, p.width, p.height, 32);
+    if (image->Width() != p.width || image->Height() != p.height) {
+        delete image;
+        return nullptr;
+    }
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(image->PixelAddress(0, y), p.pixels.data() + size_t(y) * p.width, size_t(p.width) * 4);
+    image->sourceBitDepth = p.bitDepth;
+    return image;
+}
+
+// The companion's pictures over what the record built: each slot, the
+// window copy and each sprite it holds, exactly as the saving game had them.
+// The picture the load screen fades to is made again when the scene changed.
+void ApplyCompanion(SceneEngine& e, const save::companion::Companion& c, GameMode returnMode) {
+    using namespace save::companion;
+    bool sceneChanged = false;
+    for (const Picture& p : c.pictures) {
+        Image* image = CompanionImage(p);
+        switch (p.kind) {
+        case kPicture:
+            ReplaceImageSlot(p.index, image);
+            sceneChanged |= p.index == kSceneSlot || p.index == kNextPictureSlot;
+            break;
+        case kWindowCopy:
+            delete gWindowCopyImage;
+            gWindowCopyImage = image;
+            break;
+        case kSpritePicture:
+            delete gSpriteImages[p.index];
+            gSpriteImages[p.index] = image;
+            if (!image) e.spriteSlots.started[p.index] = 0;
+            break;
+        default: delete image; break;
+        }
+    }
+    for (const SpriteStand& st : c.sprites) {
+        if (!gSpriteImages[st.index]) continue;
+        MakeLiveSprite(e, st.index, st.kind, st.placement);
+        e.spriteSlots.angle[st.index] = st.angle;
+    }
+    if (!sceneChanged) return;
+    if (e.windowStyle == 1) {
+        ReplaceWithScreenCopy(kRestoredSceneSlot, Layer());
+        return;
+    }
+    ReplaceWithScreenCopy(kRestoredSceneSlot, Scene());
+    const bool bottomWindow = e.windowStyle != 2 && (returnMode == GameMode::Message || returnMode == GameMode::Choice);
+    if (bottomWindow && gImageSlots[kRestoredSceneSlot]) {
+        DrawBottomWindowUnderIcons(e, gImageSlots[kRestoredSceneSlot]);
+        DrawBottomWindowOverIcons(e, gImageSlots[kRestoredSceneSlot]);
+    }
+}
+
 void CopyFields(SceneEngine& e, SceneManager& m, const uint8_t* b) {
     GetBytes(b, kLayerNames, m.layerNames);
     GetBytes(b, kSpriteNames, m.spriteNames);
@@ -1036,7 +1116,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     }
     RestoreQuake(e, block);
     RestoreMotions(e, block);
-    RestoreShownScene(e, journalled ? nullptr : block);
+    RestoreShownScene(e, journalled || w.journalLeftOut ? nullptr : block);
     ClearEffectArguments(e);
     if (block) {
         // The block stands where the sprite slots' two reserved words lie,
@@ -1056,8 +1136,10 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         if (e.windowStyle == 1) RebuildCharacters(e, gImageSlots[kLayerCopySlot]);
     }
     RestoreSprites(hwnd, e, block, !journalled);
-    RestoreMusic(e, b);
-    RestoreLoopSound(b);
+    if (!w.proof) {
+        RestoreMusic(e, b);
+        RestoreLoopSound(b);
+    }
     if (!journalled && e.windowStyle == 2 && Layer()) {
         // The letterbox's bars, as its transitions leave them on layer 1.
         Layer()->FillRect(0, 0, kClientWidth, kLetterboxBar, 0);
@@ -1101,6 +1183,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     } else {
         delete keptLayer;
     }
+    if (w.withCompanion) ApplyCompanion(e, w.companion, returnMode);
     m.dirtyRect = kClientRect;
 }
 
@@ -1115,6 +1198,14 @@ bool CheckSaveRecord(const SaveRecord& record, std::string& error) {
 bool RestoreFromSave(platform::Window* hwnd, std::string* error) {
     Working w;
     if (!PrepareWorking(hwnd, w, error)) return false;
+    ApplyWorking(hwnd, w);
+    return true;
+}
+
+bool RestoreSavedSceneForProof(platform::Window* hwnd) {
+    Working w;
+    w.proof = true;
+    if (!PrepareWorking(hwnd, w, nullptr)) return false;
     ApplyWorking(hwnd, w);
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "tests/support/InstructionFixture.h"
 
+#include <functional>
+
 #include "graphics/GlyphRenderer.h"
 #include "platform/GlyphFake.h"
 #include "script/save/SaveRecord.h"
@@ -912,8 +914,9 @@ namespace {
 
 // The scene journal lies in the thumbnail's fourth bytes: a mark, a length,
 // then kind, length and payload per entry. Only entries a save writes are
-// accepted; any other refuses the record before it changes anything.
-TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsRefused) {
+// replayed; a journal holding any other is left out whole: the scene comes
+// from the layer names and the story state loads as it is.
+TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsLeftOut) {
     PlayToMessage();
     const SaveRecord good = gSaveImage;
     auto journal = [&](std::vector<uint8_t> bytes) {
@@ -932,10 +935,9 @@ TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsRefused) {
     const struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        bool accepted;
+        bool replayed;
     } cases[] = {
         {"a fill of layer 1", entry(1, fill), true},
-        {"no entries", {}, true},
         {"a jump", entry(1, {13, 8, 0, 0, 0, 0, 0, 0}), false},
         {"a message", entry(1, {0, 4, 1, 0, 'a'}), false},
         {"a fill cut short", entry(1, {22, 8, 1, 0, 0x11}), false},
@@ -949,27 +951,40 @@ TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsRefused) {
         journal(c.bytes);
         engine->variables[10] = 5;
         std::string error;
-        EXPECT_EQ(RestoreFromSave(nullptr, &error), c.accepted) << c.what << ": " << error;
-        EXPECT_EQ(engine->variables[10], c.accepted ? 77 : 5) << c.what;
+        ASSERT_TRUE(RestoreFromSave(nullptr, &error)) << c.what << ": " << error;
+        EXPECT_EQ(engine->variables[10], 77) << c.what;
+        // The fill's colour when the journal is replayed, layer 1's picture
+        // by its name when it is left out.
+        EXPECT_EQ(Pixel(65, 5, 5), c.replayed ? 0x332211u : kBackground) << c.what;
     }
-    // The fill comes back as the scene's layer 1, whatever the layer names say.
-    journal(entry(1, fill));
-    ASSERT_TRUE(RestoreFromSave(nullptr));
-    EXPECT_EQ(Pixel(65, 5, 5), 0x332211u);
     // A drawing that told the player of a missing picture in the game does
     // not tell it again when the scene is replayed.
     journal(entry(1, {19, 8, 3, 0, 100, 0, 0, 0}));
     platform::ClearRecordedMessageBoxes();
     ASSERT_TRUE(RestoreFromSave(nullptr));
     EXPECT_TRUE(platform::RecordedMessageBoxes().empty());
-    // A length past the room, and a byte after the journal's end.
-    journal({});
-    Rec()[2 * 4 + 3] = 0xFF;
-    Rec()[3 * 4 + 3] = 0xFF;
-    EXPECT_FALSE(RestoreFromSave(nullptr));
-    journal({});
-    Rec()[100 * 4 + 3] = 1;
-    EXPECT_FALSE(RestoreFromSave(nullptr));
+    // Fourth bytes that are no journal at all: a length past the room, a
+    // byte after the journal's end, all 0, all 255, random.
+    std::vector<std::pair<const char*, std::function<void()>>> damaged = {
+        {"a length past the room", [&] { journal({}); Rec()[2 * 4 + 3] = 0xFF; Rec()[3 * 4 + 3] = 0xFF; }},
+        {"a byte after the end", [&] { journal({}); Rec()[100 * 4 + 3] = 1; }},
+        {"all 0", [&] { journal({}); for (uint32_t i = 0; i < 7500; ++i) Rec()[4 * i + 3] = 0; }},
+        {"all 255", [&] { journal({}); for (uint32_t i = 0; i < 7500; ++i) Rec()[4 * i + 3] = 0xFF; }},
+        {"random", [&] {
+             journal({});
+             uint32_t x = 12345;
+             for (uint32_t i = 0; i < 7500; ++i) Rec()[4 * i + 3] = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+         }},
+    };
+    for (auto& [what, make] : damaged) {
+        make();
+        engine->variables[10] = 5;
+        std::string error;
+        ASSERT_TRUE(RestoreFromSave(nullptr, &error)) << what << ": " << error;
+        EXPECT_EQ(engine->variables[10], 77) << what;
+        EXPECT_EQ(Pixel(65, 5, 5), kBackground) << what;
+        EXPECT_EQ(Pixel(kSceneSlot, 5, 5), kBackground) << what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// What proving a save costs, on the demo game: the runtime runs headless on
+// a copy of the generated demo game, and each case first loads one of the
+// demo's saves (the restore fuzz target's seeds demo-*, made at the waits of
+// the playthrough), so that the running game shows that scene. Then:
+//
+//   BM_SaveAlone/N      the save as before: the record built and written;
+//   BM_SaveProved/N     the same with its proof and companion (the restore
+//                       built in a world of its own, the pictures compared,
+//                       what differs compressed and written beside it);
+//   BM_LoadSaved/N      the proved save read back (record and companion) and
+//                       resumed, as the load screen does.
+//
+// The proof's cost is BM_SaveProved less BM_SaveAlone (the goal: at most
+// 30 ms); a load's goal is at most 40 ms (median). The counter
+// companion_bytes is the size of the save's companion, 0 when it needs none.
+// Run one seed a process (--benchmark_filter='/N$') for the companion's size
+// of a save made in a game that loaded only that save: a game that loaded
+// the page-wait save before keeps some of its window's state, which the
+// record does not hold, and its next saves then need a companion.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Entry.h"
+#include "frame/SceneManager.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/Window.h"
+#include "script/SceneEngine.h"
+#include "script/save/SaveRecord.h"
+#include "script/save/SceneCompanion.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSeeds[] = {
+    "demo-message-notebook-pulse", "demo-choice-menu", "demo-page-wait",      "demo-letterbox",
+    "demo-character-motion-icon-appearing", "demo-sprite-baked-then-live", "demo-baked-sprite",
+    "demo-pan-raster-wave", "demo-pan-colour-fade", "demo-map", "demo-search", "demo-inference-choice",
+};
+constexpr int kSeedCount = static_cast<int>(std::size(kSeeds));
+
+fs::path gSaveFolder;
+
+bool Runtime() {
+    static int state = 0;  // 0 not started, 1 running, 2 failed
+    if (state) return state == 1;
+    state = 2;
+    const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string folder = (root / "sorvane-bench-proof-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return false;
+    std::error_code ec;
+    fs::copy(SORVANE_DEMO_DIR, folder, fs::copy_options::recursive, ec);
+    if (ec || ::chdir(folder.c_str()) != 0) return false;
+    gSaveFolder = fs::path(folder) / "save";
+    fs::create_directories(gSaveFolder, ec);
+    platform::SetHeadless(true);
+    platform::SetClock(0);
+    int exitCode = 0;
+    if (!StartRuntime(nullptr, 1, exitCode) || !gSceneManager || !gSceneEngine) return false;
+    state = 1;
+    return true;
+}
+
+// The running game at the seed's scene; false when it cannot be loaded.
+bool Enter(benchmark::State& state, int seed) {
+    if (!Runtime()) {
+        state.SkipWithError("the runtime did not start on the demo game");
+        return false;
+    }
+    std::string error;
+    const fs::path file = fs::path(SORVANE_SEED_DIR) / kSeeds[seed];
+    if (!ReadSaveFile(file, error) || !ResumeSavedGame(platform::MainWindow(), &error)) {
+        state.SkipWithError((std::string(kSeeds[seed]) + ": " + error).c_str());
+        return false;
+    }
+    gSceneManager->returnMode = gSceneManager->mode;
+    state.SetLabel(kSeeds[seed]);
+    return true;
+}
+
+fs::path Slot() { return gSaveFolder / "savefile00.sav"; }
+
+void BM_SaveAlone(benchmark::State& state) {
+    if (!Enter(state, static_cast<int>(state.range(0)))) return;
+    for (auto _ : state) {
+        BuildSaveImage();
+        benchmark::DoNotOptimize(WriteSaveFile(Slot()));
+    }
+}
+BENCHMARK(BM_SaveAlone)->DenseRange(0, kSeedCount - 1)->Unit(benchmark::kMillisecond);
+
+void BM_SaveProved(benchmark::State& state) {
+    if (!Enter(state, static_cast<int>(state.range(0)))) return;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        BuildSaveImage();
+        bytes = ProveSaveImage();
+        benchmark::DoNotOptimize(WriteSaveFile(Slot()));
+    }
+    state.counters["companion_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveProved)->DenseRange(0, kSeedCount - 1)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSaved(benchmark::State& state) {
+    if (!Enter(state, static_cast<int>(state.range(0)))) return;
+    BuildSaveImage();
+    state.counters["companion_bytes"] = static_cast<double>(ProveSaveImage());
+    if (!WriteSaveFile(Slot())) {
+        state.SkipWithError("the save cannot be written");
+        return;
+    }
+    for (auto _ : state) {
+        std::string error;
+        if (!ReadSaveFile(Slot(), error) || !ResumeSavedGame(platform::MainWindow(), &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LoadSaved)->DenseRange(0, kSeedCount - 1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
