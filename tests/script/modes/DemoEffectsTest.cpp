@@ -20,7 +20,7 @@ TEST_F(DemoEffects, HarbourScene) {
     if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
     Image harbour, night, mask;
-    ASSERT_TRUE(harbour.LoadFile(nullptr, "bmp\\pan_harbour.bmp"));
+    ASSERT_TRUE(harbour.LoadFile(nullptr, "bmp\\bg05_harbour.bmp"));
     ASSERT_TRUE(night.LoadFile(nullptr, "bmp\\e044.bmp"));
     ASSERT_TRUE(mask.LoadFile(nullptr, "bmp\\mask06.bmp"));
     ASSERT_EQ(harbour.Width(), 1600);
