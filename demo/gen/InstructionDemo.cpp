@@ -60,13 +60,16 @@ bool demo::DrawKey(Canvas& c, int cx, int cy, double s, uint32_t metal) {
 
 demo::Canvas demo::KeyCloseUp(bool& ok) {
     Canvas c(800, 600, Rgb(28, 24, 30));
+    // The palm and the key lie in the left half (x 60 to 460): the
+    // full-screen page's columns, which open over this picture, run from
+    // the right edge to x 470 and stay on the dark ground.
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
-            const double dx = (x - 400) / 260.0, dy = (y - 340) / 200.0;
+            const double dx = (x - 260) / 200.0, dy = (y - 340) / 200.0;
             if (dx * dx + dy * dy < 1) c.Put(x, y, Rgb(210 - y / 8, 165 - y / 10, 140 - y / 10));
         }
     // The palm shows through the bow's hole.
-    ok &= DrawKey(c, 330, 300, 1.0, Rgb(200, 160, 60));
+    ok &= DrawKey(c, 170, 300, 1.0, Rgb(200, 160, 60));
     return c;
 }
 

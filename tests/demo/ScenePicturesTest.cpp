@@ -173,7 +173,7 @@ TEST_F(ScenePictures, BothKeysHaveTheLockerKeysShape) {
         uint32_t metal;
         int underX, underY;  // a pixel of what lies under the key
     } keys[] = {
-        {"bmp\\e001.bmp", 330, 300, 1.0, 0xC8A03C, 260, 370},
+        {"bmp\\e001.bmp", 170, 300, 1.0, 0xC8A03C, 120, 370},
         {"bmp\\bg55u.bmp", 328, 300, 0.55, 0xD2B45A, 290, 340},
         {"bmp\\key_sp.bmp", 15, 15, 0.3, 0xD0A040, 0, 0},  // the key sliding across the desk
     };
@@ -219,7 +219,7 @@ TEST_F(ScenePictures, EveryKeyShowsItsNumber) {
         const char* picture;
         Box around;  // the key with its tag
     } keys[] = {
-        {"bmp\\e001.bmp", {280, 250, 320, 100}},
+        {"bmp\\e001.bmp", {120, 250, 320, 100}},
         {"bmp\\bg55u.bmp", {296, 270, 160, 90}},
         {"bmp\\key_sp.bmp", {0, 0, 96, 48}},
         {"bmp\\e044.bmp", {220, 400, 130, 100}},
@@ -234,6 +234,19 @@ TEST_F(ScenePictures, EveryKeyShowsItsNumber) {
     Image shops;
     Load(shops, "system\\note_area01.bmp");
     EXPECT_FALSE(ShowsText(shops, {0, 0, 300, 151}, "14"));
+}
+
+// The full-screen page opens over the key's picture and writes its columns
+// from the right edge leftwards to x 470: there the picture is its dark
+// ground alone, so no stroke of the key or the palm runs through the text.
+TEST_F(ScenePictures, ThePagesColumnsOverTheKeyStayOnTheDark) {
+    Image key;
+    Load(key, "bmp\\e001.bmp");
+    const Box columns{470, 4, 262, 592};
+    int lit = 0;
+    for (int y = columns.y; y < columns.Bottom(); ++y)
+        for (int x = columns.x; x < columns.Right(); ++x) lit += Luminance(key.GetPixel(x, y) & 0xFFFFFF) > 0.03;
+    EXPECT_EQ(lit, 0);
 }
 
 // Each place and pin of the notebook's map opens a picture of its own: no
