@@ -214,7 +214,10 @@ struct InferenceChoiceScreen {
         if (e.inferPageHover != e.inferPrevPageHover) {
             if (e.inferPrevPageHover) {
                 const Rect32& r = e.inferPageRects[e.inferPrevPageHover - 1];
-                BlitAlpha(Back(), r.left, r.top, Slot(kInferSceneCopySlot), r.left, r.top, 37, 37);
+                // Put back opaquely: the composed screen's alpha is 0 wherever a
+                // translucent veil or board was laid on it, and an alpha blit
+                // of it would leave the highlight where it was.
+                Blit(Back(), r.left, r.top, Slot(kInferSceneCopySlot), r.left, r.top, 37, 37);
             }
             if (e.inferPageHover) {
                 const Rect32& r = e.inferPageRects[e.inferPageHover - 1];

@@ -63,7 +63,7 @@ Canvas Harbour() {
     // The old ship the boy's sister talked of, moored behind the far pier in
     // the view the pan ends on: a dark hull, its cabin with two lit windows
     // and a mast.
-    for (const demo::SceneFeature& f : demo::SceneFeaturesOf("bmp\\pan_harbour.bmp")) {
+    for (const demo::SceneFeature& f : demo::SceneFeaturesOf("bmp\\bg05_harbour.bmp")) {
         if (std::string(f.word) != "船") continue;
         const demo::Box& b = f.box;
         c.Fill(b.x, b.y + 56, b.w, b.h - 56, Rgb(34, 28, 40));
@@ -122,7 +122,7 @@ Canvas Cloud() {
 
 bool Run(const DemoContext& context) {
     const fs::path bmp = context.out / "bmp";
-    return demo::WriteCanvas(bmp / "pan_harbour.bmp", Harbour()) && demo::WriteCanvas(bmp / "noise.bmp", Noise()) &&
+    return demo::WriteCanvas(bmp / "bg05_harbour.bmp", Harbour()) && demo::WriteCanvas(bmp / "noise.bmp", Noise()) &&
            demo::WriteCanvas(bmp / "cloud.bmp", Cloud());
 }
 

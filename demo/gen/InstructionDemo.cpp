@@ -47,19 +47,29 @@ bool demo::DrawKey(Canvas& c, int cx, int cy, double s, uint32_t metal) {
             if (d > outer + rim || d < inner - rim) continue;
             c.Put(x, y, d > outer || d < inner ? dark : d < inner + 3 * s && y < cy ? light : metal);
         }
-    if (s < 0.8) return true;
-    return demo::DrawText(c, cx + at(76), shaftTop + (shaftH - at(14)) / 2, "14", at(14), dark);
+    if (s >= 0.8) return demo::DrawText(c, cx + at(76), shaftTop + (shaftH - at(14)) / 2, "14", at(14), dark);
+    // A smaller key's shaft is too thin to read a number on, so the number
+    // stands on the locker's tag, hung by a cord below the bow.
+    const int font = std::max(11, at(20)), tagW = font + 9, tagH = font + 4;
+    const int cordTop = cy + at(46) + rim, tagTop = cordTop + std::max(3, at(6));
+    c.Fill(cx, cordTop, 1, tagTop - cordTop, dark);
+    c.Fill(cx - tagW / 2 - 1, tagTop - 1, tagW + 2, tagH + 2, dark);
+    c.Fill(cx - tagW / 2, tagTop, tagW, tagH, Rgb(242, 236, 216));
+    return demo::DrawTextCentred(c, cx - tagW / 2, tagTop, tagW, tagH, "14", font, Rgb(40, 30, 20));
 }
 
 demo::Canvas demo::KeyCloseUp(bool& ok) {
     Canvas c(800, 600, Rgb(28, 24, 30));
+    // The palm and the key lie in the left half (x 60 to 460): the
+    // full-screen page's columns, which open over this picture, run from
+    // the right edge to x 470 and stay on the dark ground.
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
-            const double dx = (x - 400) / 260.0, dy = (y - 340) / 200.0;
+            const double dx = (x - 260) / 200.0, dy = (y - 340) / 200.0;
             if (dx * dx + dy * dy < 1) c.Put(x, y, Rgb(210 - y / 8, 165 - y / 10, 140 - y / 10));
         }
     // The palm shows through the bow's hole.
-    ok &= DrawKey(c, 330, 300, 1.0, Rgb(200, 160, 60));
+    ok &= DrawKey(c, 170, 300, 1.0, Rgb(200, 160, 60));
     return c;
 }
 

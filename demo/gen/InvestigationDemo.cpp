@@ -90,9 +90,13 @@ Canvas Board(bool proofs, bool& ok) {
     c.Fill(face.x, face.y, face.w, face.h, 0xF0F0E8D8u);
     c.Frame(face.x, face.y, face.w, face.h, 0xFF806040u, 4);
     ok &= demo::DrawLabels(c, demo::InferenceBoardLayout(proofs));
-    c.Frame(434, 100, proofs ? 117 : 145, proofs ? 146 : 178, 0xFFB09070u, 2);
-    // The description page's frame, just outside the page the screen writes in.
-    c.Frame(430, proofs ? 251 : 293, 359, proofs ? 276 : 234, 0xFFB09070u, 2);
+    c.Frame(proofs ? 436 : 434, proofs ? 102 : 100, proofs ? 113 : 145, proofs ? 142 : 178, 0xFFB09070u, 2);
+    // The description page's frame round the page the screen writes in
+    // (from x 432), its top line a few rows above the text's first row (y
+    // 255 or 297) and its left a few columns out, so the text does not
+    // stand against it; below the picture's frame.
+    const int top = proofs ? 248 : 287;
+    c.Frame(424, top, 365, 527 - top, 0xFFB09070u, 2);
     if (proofs)
         for (int k = 0; k < 4; ++k) c.Frame(116 + 57 * k + (k >= 2 ? 22 : 0), 535, 37, 37, 0xFF806040u, 2);
     return c;

@@ -245,7 +245,7 @@ bool Run(const DemoContext& context) {
     ok &= demo::WriteCanvas(sys / "map_move_p01.bmp", Names(ok));
     ok &= demo::WriteCanvas(sys / "map_move_p02.bmp", Pictures(false));
     ok &= demo::WriteCanvas(sys / "map_move_p03.bmp", Pictures(true));
-    ok &= demo::WriteCanvas(context.out / "bmp" / "bg_hospital.bmp", HospitalHall(ok));
+    ok &= demo::WriteCanvas(context.out / "bmp" / "bg63_hospital.bmp", HospitalHall(ok));
     return ok;
 }
 

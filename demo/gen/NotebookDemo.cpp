@@ -151,8 +151,6 @@ Canvas Base(int tab, Writer& w) {
         c.Frame(map.x, map.y, map.w, map.h, kRule, 2);
         c.Fill(154, 83, 69, 24, kPaperDark);
         c.Fill(226, 83, 69, 24, kPaperDark);
-        c.Frame(40, 441, 302, 153, kRule, 1);
-        c.Frame(342, 517, 258, 50, kRule, 1);
     }
     w.ok &= demo::DrawLabels(c, demo::NotebookBaseLayout(tab));
     return c;
@@ -316,6 +314,92 @@ bool DiaryPictures(Writer& w) {
 
 // ---- Map
 
+// The map's pop-up pictures, 300 x 151 each.
+
+// The shopping street at dusk: shop fronts under coloured awnings, their
+// windows lit, the wet road below.
+void PopupShops(Canvas& c, bool&) {
+    for (int y = 0; y < 151; ++y) c.Fill(0, y, 300, 1, Rgb(44 + y / 6, 40 + y / 8, 70 + y / 5));
+    for (int k = 0; k < 5; ++k) {
+        const int x = 8 + 58 * k;
+        c.Fill(x, 40 + 6 * (k % 2), 52, 70, Rgb(80 + 8 * k, 62, 60));
+        c.Fill(x, 34 + 6 * (k % 2), 52, 10, Rgb(170 - 14 * k, 60 + 18 * k, 60));  // the awning
+        c.Fill(x + 8, 70, 36, 28, Rgb(236, 196, 112));                          // the lit window
+    }
+    c.Fill(0, 112, 300, 39, Rgb(46, 48, 58));
+    for (int k = 0; k < 5; ++k) c.Fill(16 + 58 * k, 118, 28, 2, Rgb(150, 126, 86));  // the light on the road
+}
+
+// The unmanned station: its small building under a flat roof, the name
+// board, the platform and the rails.
+void PopupStation(Canvas& c, bool& ok) {
+    for (int y = 0; y < 151; ++y) c.Fill(0, y, 300, 1, Rgb(70 + y / 5, 80 + y / 6, 100 + y / 5));
+    c.Fill(60, 30, 180, 10, Rgb(50, 50, 58));  // the roof
+    c.Fill(76, 40, 148, 62, Rgb(170, 160, 140));
+    c.Fill(136, 66, 28, 36, Rgb(70, 60, 50));  // the door
+    c.Fill(100, 44, 100, 18, Rgb(235, 235, 230));
+    c.Frame(100, 44, 100, 18, Rgb(30, 60, 140), 2);
+    ok &= demo::DrawTextCentred(c, 100, 45, 100, 16, Sj("霧ヶ浜"), 13, Rgb(30, 50, 110));
+    c.Fill(0, 102, 300, 12, Rgb(130, 128, 120));  // the platform
+    for (int y = 122; y < 151; y += 14) c.Fill(0, y, 300, 3, Rgb(160, 160, 170));
+}
+
+// The hospital: a white block with rows of windows and the red cross.
+void PopupHospital(Canvas& c, bool&) {
+    for (int y = 0; y < 151; ++y) c.Fill(0, y, 300, 1, Rgb(110 + y / 4, 130 + y / 5, 160 + y / 6));
+    c.Fill(50, 26, 200, 96, Rgb(236, 236, 232));
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 7; ++k) c.Fill(62 + 26 * k, 58 + 20 * r, 14, 10, Rgb(120, 150, 180));
+    c.Fill(138, 30, 24, 8, Rgb(210, 30, 40));  // the cross
+    c.Fill(146, 22 + 0, 8, 24, Rgb(210, 30, 40));
+    c.Fill(132, 100, 36, 22, Rgb(90, 110, 130));  // the entrance
+    c.Fill(0, 122, 300, 29, Rgb(96, 100, 96));
+}
+
+// The old harbour: the grey sea under a misty sky, the stone quay with its
+// shed, and the old ship moored at the pier's end.
+void PopupHarbour(Canvas& c, bool&) {
+    for (int y = 0; y < 151; ++y) c.Fill(0, y, 300, 1, y < 80 ? Rgb(150 + y / 3, 150 + y / 3, 160 + y / 4) : Rgb(60, 80, 100 - (y - 80) / 4));
+    c.Fill(0, 96, 140, 55, Rgb(130, 124, 112));  // the quay
+    c.Fill(20, 56, 84, 40, Rgb(120, 90, 60));    // the shed
+    c.Fill(14, 50, 96, 8, Rgb(80, 60, 44));
+    c.Fill(140, 100, 90, 6, Rgb(110, 90, 70));   // the pier
+    c.Fill(190, 70, 90, 24, Rgb(60, 50, 46));    // the ship's hull
+    c.Fill(212, 54, 40, 16, Rgb(200, 196, 184)); // its cabin
+    c.Fill(230, 24, 3, 30, Rgb(60, 50, 46));     // its mast
+    c.Disc(238, 58, 6, 6, Rgb(250, 220, 130));   // the light still on
+}
+
+// The station's coin lockers: four rows of doors, number 14 lit and open.
+void PopupLockers(Canvas& c, bool& ok) {
+    c.Fill(0, 0, 300, 151, Rgb(96, 100, 108));
+    c.Fill(0, 132, 300, 19, Rgb(70, 70, 74));
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 6; ++k) {
+            const int x = 30 + 40 * k, y = 12 + 30 * r, n = 6 * r + k + 1;
+            c.Fill(x, y, 38, 28, n == 14 ? Rgb(250, 226, 150) : Rgb(206, 210, 216));
+            c.Frame(x, y, 38, 28, Rgb(90, 94, 102), 1);
+            c.Fill(x + 30, y + 11, 4, 6, Rgb(90, 94, 102));  // the lock
+            char number[4];
+            std::snprintf(number, sizeof number, "%d", n);
+            ok &= demo::DrawTextCentred(c, x + 2, y + 2, 26, 14, number, 12, n == 14 ? Rgb(170, 30, 30) : Rgb(60, 64, 72));
+        }
+}
+
+// The florist's front: buckets of flowers of many colours under its awning.
+void PopupFlorist(Canvas& c, bool&) {
+    for (int y = 0; y < 151; ++y) c.Fill(0, y, 300, 1, Rgb(60 + y / 6, 52 + y / 8, 66 + y / 6));
+    c.Fill(20, 20, 260, 16, Rgb(60, 130, 80));  // the awning
+    c.Fill(30, 36, 240, 70, Rgb(236, 220, 180));  // the lit shop
+    static const uint32_t kFlowers[] = {0xFFE04050u, 0xFFF0D040u, 0xFFF8F0F0u, 0xFF9050C0u, 0xFFF08030u, 0xFFE070A0u};
+    for (int k = 0; k < 6; ++k) {
+        const int x = 34 + 40 * k;
+        for (int f = 0; f < 5; ++f) c.Disc(x + 4 + (f * 7) % 26, 82 + (f * 5) % 12, 10, 10, kFlowers[k]);
+        c.Fill(x + 4, 100, 28, 22, Rgb(90, 90, 100));  // the bucket
+    }
+    c.Fill(0, 122, 300, 29, Rgb(50, 50, 58));
+}
+
 bool MapPictures(Writer& w) {
     // The layer buttons' hover and "on" cells and the caption bar.
     Canvas parts(256, 46, 0);
@@ -355,26 +439,24 @@ bool MapPictures(Writer& w) {
     names.Disc(196, 0, 16, 15, 0xFFFF6040u);
     w.Put("note_map_p.bmp", names);
 
-    // Pop-up pictures (300 x 151 per variant) and caption bands (256 x 48).
-    auto popup = [&](const std::string& picture, const std::string& caption, std::vector<const char*> titles,
-                     uint32_t colour) {
-        const int n = int(titles.size());
-        Canvas p(300, 151 * n, Rgb(40, 44, 60));
-        Canvas cap(256 * n, 48, 0);
-        for (int v = 0; v < n; ++v) {
-            p.Fill(0, 151 * v + 90, 300, 61, colour + 0x101010u * v);
-            for (int k = 0; k < 6; ++k) p.Fill(20 + 46 * k, 151 * v + 40 + 7 * (k % 3), 30, 50, 0xFF303848u);
-            p.Frame(0, 151 * v, 300, 151, kWhite, 2);
-            cap.Fill(256 * v, 0, 256, 48, 0xE0F4EEE6u);
-        }
+    // Pop-up pictures (300 x 151, one variant each) and caption bands (256 x
+    // 48): each place and pin shows what it is, framed in white.
+    auto popup = [&](const std::string& picture, const std::string& caption, void (*draw)(Canvas&, bool&)) {
+        Canvas p(300, 151, Rgb(40, 44, 60));
+        draw(p, w.ok);
+        p.Frame(0, 0, 300, 151, kWhite, 2);
+        Canvas cap(256, 48, 0);
+        cap.Fill(0, 0, 256, 48, 0xE0F4EEE6u);
         w.ok &= demo::DrawLabels(cap, demo::WordLayoutOf(("system\\" + caption).c_str()));
         w.Put(picture, p);
         w.Put(caption, cap);
     };
-    popup("note_area01.bmp", "note_map_m01.bmp", {"商店街　花屋の並ぶ通り"}, 0xFF806050u);
-    popup("note_area03.bmp", "note_map_m03.bmp", {"駅前　無人駅と商店街"}, 0xFF505868u);
-    popup("note_pin01.bmp", "note_pin_m01.bmp", {"ロッカー　十四番の扉"}, 0xFF506070u);
-    popup("note_pin04.bmp", "note_pin_m04.bmp", {"花屋　姉を見た店"}, 0xFF706050u);
+    popup("note_area01.bmp", "note_map_m01.bmp", PopupShops);
+    popup("note_area03.bmp", "note_map_m03.bmp", PopupStation);
+    popup("note_area06.bmp", "note_map_m06.bmp", PopupHospital);
+    popup("note_area10.bmp", "note_map_m10.bmp", PopupHarbour);
+    popup("note_pin01.bmp", "note_pin_m01.bmp", PopupLockers);
+    popup("note_pin04.bmp", "note_pin_m04.bmp", PopupFlorist);
     return w.ok;
 }
 
@@ -458,6 +540,7 @@ bool TextPages(const fs::path& script) {
     }
     ok &= WritePage(script, "d08_01.tx", {"雨の夜、少年が事務所を訪ねてきた。", "姉を探してほしいという依頼を受ける。", "手がかりは小さな鍵がひとつ。"});
     ok &= WritePage(script, "d09_01.tx", {"十四番のロッカーには港の地図があった。", "夕方、印のついた古い港を三人で訪ねる。", "少年の姉が話していた船が残っていた。"});
+    ok &= WritePage(script, "d10_01.tx", {"三日目の朝も雨はやまなかった。", "港の地図をもう一度見直す。", "霧が晴れる前に、あの船を見に行く。"});
     return ok;
 }
 

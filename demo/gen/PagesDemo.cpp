@@ -37,9 +37,11 @@ bool WritePageSet(const fs::path& sys) {
     bool ok = true;
     // A dark translucent page over the whole screen with a frame round the
     // columns of text and the button column at the right: each button's
-    // word on its plate.
+    // word on its plate. Inside the frame the page is darker still, so the
+    // columns read over any picture, even the bright key.
     Canvas page(800, 600, 0xB0101828u);
     const demo::Box frame = demo::PageFrame();
+    page.Fill(frame.x, frame.y, frame.w, frame.h, 0xE8101828u);
     page.Frame(frame.x, frame.y, frame.w, frame.h, kLine, 1);
     for (int n = 1; n <= 9; ++n) {
         const demo::Box p = demo::PageButtonPlate(n);

@@ -51,10 +51,10 @@ Canvas Assistant() {
 }
 
 // The brass key of the event picture, small, on a clear ground: the
-// locker key's shape, its bow's hole clear.
-Canvas KeySprite() {
+// locker key's shape, its bow's hole clear, its tag hanging below the bow.
+Canvas KeySprite(bool& ok) {
     Canvas c(96, 48, 0);
-    demo::DrawKey(c, 17, 24, 0.35, 0xFFD0A040u);  // no number at this size, so nothing to fail
+    ok &= demo::DrawKey(c, 15, 15, 0.3, 0xFFD0A040u);
     return c;
 }
 
@@ -109,7 +109,7 @@ Canvas IconSheet() {
 
 bool Run(const DemoContext& context) {
     bool ok = demo::WriteCanvas(context.out / "chara" / "chy_st.bmp", Assistant());
-    ok &= demo::WriteCanvas(context.out / "bmp" / "key_sp.bmp", KeySprite());
+    ok &= demo::WriteCanvas(context.out / "bmp" / "key_sp.bmp", KeySprite(ok));
     ok &= tooling::WriteWholeFile(context.out / "bmp" / "glow.bmp", GlowSprite());
     ok &= demo::WriteCanvas(context.out / "system" / "t_icon.bmp", IconSheet());
     return ok;

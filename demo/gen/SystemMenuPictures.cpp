@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "screens/SettingsScreen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -60,7 +61,8 @@ bool ExitSheet(const fs::path& sys, bool replay) {
 // The system menu: a veil over the game with an opaque column under the
 // items (nothing of the game shows under their words), the strip at the
 // left, and the item picture: names at (155, 40k), what each does at
-// (0, 40k) (the hover line), marks in their cells at (242, ...), the underline at (0, 294).
+// (0, 40k) (the hover line), marks in their cells at (242, ...), the
+// underline in the row at (0, 294), under the names alone.
 bool SystemMenu(const fs::path& sys) {
     bool ok = true;
     Canvas base(800, 600, 0xA0000000);
@@ -82,7 +84,16 @@ bool SystemMenu(const fs::path& sys) {
         items.Frame(cell.x + frame.x - place.x, cell.y + frame.y - place.y, frame.w, frame.h, kGold, 1);
     }
     ok &= demo::DrawLabels(items, demo::SystemMenuItemsLayout());
-    items.Fill(0, 294, 390, 3, kLine);
+    // The underline's row (0, 294) lands at x 410 of the screen: it is
+    // drawn under the names' hit rectangles only, which are what takes a
+    // click, and clear across the rest of the column.
+    int left = 800, right = 0;
+    for (int n = 1; n <= 6; ++n) {
+        const demo::Box hit = demo::SystemMenuItemHit(n);
+        left = std::min(left, hit.x);
+        right = std::max(right, hit.Right());
+    }
+    items.Fill(left - 410 - 4, 294, right - left + 8, 3, kLine);
     ok &= Write(sys, "sys_m_p02.bmp", items);
     return ok;
 }

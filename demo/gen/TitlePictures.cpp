@@ -35,12 +35,15 @@ constexpr uint32_t kPale = 0xFFF0F4FF;
 
 // A colour with its own alpha (0xRRGGBB and 0..255).
 
-// A logo: a dark screen with a ring, a name and a line under it.
-bool Logo(const fs::path& file, uint32_t ground, uint32_t ring, const char* name, const char* line) {
+// A logo: a dark screen with a ring, a name and a line under it, the name's
+// row at nameY. The intro crossfades one logo into the next, so logos that
+// follow each other put their names on rows of their own: the two names
+// never lie over each other halfway through.
+bool Logo(const fs::path& file, uint32_t ground, uint32_t ring, const char* name, const char* line, int nameY) {
     Canvas c(800, 600, ground);
     c.Disc(340, 150, 120, 120, ring, 0.7);
-    bool ok = demo::DrawTextCentred(c, 0, 300, 800, 48, Sj(name), 40, kPale);
-    ok &= demo::DrawTextCentred(c, 0, 360, 800, 24, Sj(line), 18, ring);
+    bool ok = demo::DrawTextCentred(c, 0, nameY, 800, 48, Sj(name), 40, kPale);
+    ok &= demo::DrawTextCentred(c, 0, nameY + 60, 800, 24, Sj(line), 18, ring);
     return ok && demo::WriteCanvas(file, c);
 }
 
@@ -78,11 +81,12 @@ Canvas Background() {
             }
         x += w + 4 + next() % 10;
     }
-    // The lighthouse on its point, with its lamp.
+    // The lighthouse on its point, with its lamp, right of the panel and
+    // its shadow (which end at x 752), so the whole tower shows.
     c.Fill(690, kShore - 14, 110, 14, Rgb(10, 12, 22));
-    c.Fill(730, kShore - 120, 18, 106, Rgb(196, 192, 184));
-    c.Disc(727, kShore - 142, 24, 24, Rgb(255, 236, 170));
-    c.Fill(724, kShore - 150, 30, 10, Rgb(150, 40, 40));
+    c.Fill(772, kShore - 120, 14, 106, Rgb(196, 192, 184));
+    c.Disc(768, kShore - 142, 22, 22, Rgb(255, 236, 170));
+    c.Fill(766, kShore - 150, 26, 10, Rgb(150, 40, 40));
     return c;
 }
 
@@ -177,9 +181,9 @@ bool Accents(const fs::path& sys) {
 
 bool Run(const DemoContext& context) {
     const fs::path sys = context.out / "system";
-    bool ok = Logo(sys / "logo01.bmp", kNight, kGold, "TIDEWATER SOFT", "a small studio by the harbour");
-    ok &= Logo(sys / "logo02.bmp", 0xFF000000, 0xFF80A0E0, "Sorvane", "runtime");
-    ok &= Logo(sys / "logo04.bmp", 0xFF081018, 0xFFA0C8A0, "十四番の鍵", "an original demo story");
+    bool ok = Logo(sys / "logo01.bmp", kNight, kGold, "TIDEWATER SOFT", "a small studio by the harbour", 300);
+    ok &= Logo(sys / "logo02.bmp", 0xFF000000, 0xFF80A0E0, "Sorvane", "runtime", 420);
+    ok &= Logo(sys / "logo04.bmp", 0xFF081018, 0xFFA0C8A0, "十四番の鍵", "an original demo story", 300);
     ok &= demo::WriteCanvas(sys / "title_bg.bmp", Background());
     ok &= Panel(sys / "title_p04.bmp");
     ok &= demo::WriteCanvas(sys / "title_p03.bmp", Pieces());

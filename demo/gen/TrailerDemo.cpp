@@ -170,7 +170,7 @@ StoryPictures ReadStoryPictures(const fs::path& out, bool& ok) {
                     demo::ReadCanvas(bmp / "e001.bmp"),
                     demo::ReadCanvas(bmp / "bg62_street.bmp"), demo::ReadCanvas(bmp / "bg61_station.bmp"),
                     demo::ReadCanvas(sys / "map_move.bmp"),    demo::ReadCanvas(bmp / "e002.bmp"),
-                    demo::ReadCanvas(bmp / "pan_harbour.bmp"), demo::ReadCanvas(bmp / "bg_hospital.bmp"),
+                    demo::ReadCanvas(bmp / "bg05_harbour.bmp"), demo::ReadCanvas(bmp / "bg63_hospital.bmp"),
                     demo::ReadCanvas(bmp / "bg55s.bmp"),       demo::ReadCanvas(bmp / "bg55u.bmp"),
                     demo::ReadCanvas(sys / "item005.bmp")};
     for (const Canvas* c : {&p.office, &p.morningOffice, &p.key, &p.street, &p.station, &p.townMap, &p.nightHarbour, &p.duskHarbour,

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -105,10 +106,19 @@ bool Run(const DemoContext& context) {
     for (int n = 0; n < 3; ++n) parts.Frame(76 + n * 16, 30, 16, 11, kGold, 1);
     parts.Disc(0, 30, 32, 32, kWhite);
     // The notebook button: a disc holding a closed notebook, its word under
-    // it; the replayed scene's look is dimmed, the lit look gold.
-    const uint32_t discs[3] = {0xFF4A5A70, 0xFF3A5078, kGold}, covers[3] = {0xFF8090A8, 0xFFB8C8E8, 0xFF6A4818};
-    const uint32_t plates[3] = {0xFF303848, 0xFF1C2A48, 0xFFF0D890};
-    for (int look = 0; look < 3; ++look) {
+    // it; the replayed scene's look is dimmed. The lit look is drawn over
+    // the plain one (the hover) and added onto it (the pulse), so it is
+    // clear but for a gold ring on the disc's edge, a gold frame round the
+    // word's plate and the word in gold: the notebook inside the ring shows
+    // through both, and the pulse lights the ring round it.
+    const uint32_t discs[2] = {0xFF4A5A70, 0xFF3A5078}, covers[2] = {0xFF8090A8, 0xFFB8C8E8};
+    const uint32_t plates[2] = {0xFF303848, 0xFF1C2A48};
+    {
+        const demo::Box c = demo::NotebookButtonCell(2), w = demo::NotebookButtonWord(2);
+        parts.Disc(c.x + 10, c.y, 44, 44, kGold, 0.8);
+        parts.Frame(w.x, w.y, w.w, w.h, kGold, 1);
+    }
+    for (int look = 0; look < 2; ++look) {
         const demo::Box c = demo::NotebookButtonCell(look), w = demo::NotebookButtonWord(look);
         parts.Disc(c.x + 10, c.y, 44, 44, discs[look]);
         parts.Frame(c.x + 22, c.y + 9, 20, 26, covers[look], 2);  // the notebook's cover and spine
@@ -165,9 +175,25 @@ bool Run(const DemoContext& context) {
 
     // The icon sheet "t_icon.bmp" is the stage scene's (StageDemo.cpp).
 
-    // The inline icons: 100 cells of 24 x 24 side by side.
+    // The inline icons: 100 cells of 24 x 24 side by side. The story's two
+    // are pictures of what the line says, in the text's white and warm
+    // tones, so neither reads as a wait mark: 1 a door with the knock's
+    // sound rings beside it, 2 a folded towel with its stripes. The others
+    // are discs that tell the cells apart.
     Canvas glyphs(2400, 24, 0);
-    for (int n = 0; n < 100; ++n) glyphs.Disc(n * 24 + 2, 2, 20, 20, 0xFF000000u | uint32_t(n * 2) << 16 | 0xC0C0, n % 2 ? 0.5 : 0);
+    for (int n = 0; n < 100; ++n) {
+        if (n == 1 || n == 2) continue;
+        glyphs.Disc(n * 24 + 2, 2, 20, 20, 0xFF000000u | uint32_t(n * 2) << 16 | 0xC0C0, n % 2 ? 0.5 : 0);
+    }
+    glyphs.Fill(24 + 2, 3, 10, 18, 0xFFB08058u);  // the door
+    glyphs.Frame(24 + 2, 3, 10, 18, 0xFFF0E0C8u, 1);
+    glyphs.Fill(24 + 9, 12, 2, 2, 0xFFF0E0C8u);  // its knob
+    for (int k = 0; k < 3; ++k)                  // the knock's rings
+        for (int y = -3 - 2 * k; y <= 3 + 2 * k; ++y) glyphs.Put(24 + 14 + 3 * k + (std::abs(y) < 2 + k ? 1 : 0), 11 + y, 0xFFFFFFFFu);
+    glyphs.Fill(48 + 3, 6, 18, 13, 0xFFF4F4F0u);  // the towel
+    glyphs.Fill(48 + 3, 9, 18, 2, 0xFF7090D0u);
+    glyphs.Fill(48 + 3, 15, 18, 2, 0xFF7090D0u);
+    glyphs.Fill(48 + 3, 18, 18, 2, 0xFFC8C8C0u);  // its fold
     ok &= Write(sys, "gaiji.bmp", glyphs);
     return ok;
 }

@@ -61,7 +61,7 @@ struct Case {
     "StartSprite 0\n"                                                      \
     "WaitSprites 0, 1200\n"
 #define PAN                                          \
-    "LoadBackground 5, \"pan_harbour.bmp\"\n"        \
+    "LoadBackground 5, \"bg05_harbour.bmp\"\n"        \
     "PanPicture 5, 1, 1, 0, 0, 800, 0, 1500\n"
 
 // Ten keys in a row, each baked at full strength; then slot 0 is cleared and
@@ -84,13 +84,13 @@ const std::string kTenBakedKeys = [] {
 
 const Case kCases[] = {
     {"picture pan", PAN, ""},
-    {"picture pan without a fade, to the middle", "LoadBackground 5, \"pan_harbour.bmp\"\nPanPicture 5, 0, 0, 0, 0, 400, 0, 800\n", ""},
+    {"picture pan without a fade, to the middle", "LoadBackground 5, \"bg05_harbour.bmp\"\nPanPicture 5, 0, 0, 0, 0, 400, 0, 800\n", ""},
     {"colour fade", "ColourFade 0, 600, 140, 255, 110, 40\n", ""},
     {"two colour fades", "ColourFade 0, 300, 100, 0, 0, 80\nColourFade 0, 300, 90, 255, 200, 0\n", ""},
     {"three colour fades", "ColourFade 0, 300, 100, 0, 0, 80\nColourFade 0, 300, 90, 255, 200, 0\n"
                            "ColourFade 0, 300, 120, 0, 60, 255\n", ""},
     {"a pan, then a picture smaller than the view into its layer", PAN "LoadBackground 5, \"bg_office.bmp\"\n", ""},
-    {"a pan, then a larger picture into its layer", "LoadBackground 5, \"pan_harbour.bmp\"\n"
+    {"a pan, then a larger picture into its layer", "LoadBackground 5, \"bg05_harbour.bmp\"\n"
                                                    "PanPicture 5, 0, 0, 0, 0, 200, 0, 600\nLoadBackground 5, \"e027.bmp\"\n",
      ""},
     {"ten sprites baked, the first slot cleared and given a new picture", kTenBakedKeys.c_str(), ""},

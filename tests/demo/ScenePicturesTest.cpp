@@ -8,6 +8,7 @@
 // are pictures whose credits column stays dark; the notebook's map is the
 // town map with the story's places and pins on it.
 
+#include "demo/gen/DemoText.h"
 #include "demo/gen/layout/PictureLayout.h"
 #include "graphics/Image.h"
 #include "investigation/InvestigationTables.h"
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,48 @@ int Distance(uint32_t a, uint32_t b) {
 }
 
 uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFF; }
+
+// Whether the picture shows the text, in some size from 11 to 16 pixels,
+// somewhere inside the box: a place where every pixel the text inks is
+// near one colour and every pixel it leaves clear round its strokes
+// stands well apart from it.
+bool ShowsText(const Image& image, const Box& box, const char* text) {
+    for (int size = 11; size <= 16; ++size) {
+        demo::Canvas glyphs(4 * size, 2 * size, 0);
+        if (!demo::DrawText(glyphs, 2, 2, text, size, 0xFFFFFFFFu)) return false;
+        std::vector<std::pair<int, int>> ink, clear;
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x) {
+                const uint32_t a = glyphs.pixels[size_t(y) * glyphs.width + x] >> 24;
+                if (a >= 200) ink.push_back({x, y});
+                else if (a == 0) clear.push_back({x, y});
+            }
+        if (ink.empty()) return false;
+        for (int oy = box.y; oy + glyphs.height <= box.Bottom(); ++oy)
+            for (int ox = box.x; ox + glyphs.width <= box.Right(); ++ox) {
+                const uint32_t colour = image.GetPixel(ox + ink[0].first, oy + ink[0].second);
+                bool inked = true;
+                for (size_t k = 1; k < ink.size() && inked; ++k)
+                    inked = Distance(image.GetPixel(ox + ink[k].first, oy + ink[k].second), colour) < 40;
+                if (!inked) continue;
+                int apart = 0, near = 0;
+                for (const auto& [x, y] : clear) {
+                    // Only the clear pixels next to a stroke tell the shape.
+                    bool beside = false;
+                    for (int d = 0; d < 4 && !beside; ++d) {
+                        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+                        beside = nx >= 0 && ny >= 0 && nx < glyphs.width && ny < glyphs.height &&
+                                 (glyphs.pixels[size_t(ny) * glyphs.width + nx] >> 24) >= 200;
+                    }
+                    if (!beside) continue;
+                    ++near;
+                    apart += Distance(image.GetPixel(ox + x, oy + y), colour) > 60;
+                }
+                if (near > 0 && apart * 10 >= near * 9) return true;
+            }
+    }
+    return false;
+}
 
 class ScenePictures : public ::testing::Test {
 protected:
@@ -128,9 +173,9 @@ TEST_F(ScenePictures, BothKeysHaveTheLockerKeysShape) {
         uint32_t metal;
         int underX, underY;  // a pixel of what lies under the key
     } keys[] = {
-        {"bmp\\e001.bmp", 330, 300, 1.0, 0xC8A03C, 260, 370},
+        {"bmp\\e001.bmp", 170, 300, 1.0, 0xC8A03C, 120, 370},
         {"bmp\\bg55u.bmp", 328, 300, 0.55, 0xD2B45A, 290, 340},
-        {"bmp\\key_sp.bmp", 17, 24, 0.35, 0xD0A040, 0, 0},  // the key sliding across the desk
+        {"bmp\\key_sp.bmp", 15, 15, 0.3, 0xD0A040, 0, 0},  // the key sliding across the desk
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.picture);
@@ -163,6 +208,66 @@ TEST_F(ScenePictures, BothKeysHaveTheLockerKeysShape) {
             if (Rgb(close.GetPixel(x, y)) == 0xD2B45A) {
                 ASSERT_TRUE(demo::Inside({x, y, 1, 1}, spot)) << "key metal outside its spot at " << x << "," << y;
             }
+}
+
+// Wherever the key is drawn, its number can be read: stamped on the shaft
+// of the large key, on the tag hung below the bow of the smaller ones (the
+// crate's, the desk's sprite, the night over the map); the lockers'
+// pop-up in the notebook shows the door with that number too.
+TEST_F(ScenePictures, EveryKeyShowsItsNumber) {
+    const struct {
+        const char* picture;
+        Box around;  // the key with its tag
+    } keys[] = {
+        {"bmp\\e001.bmp", {120, 250, 320, 100}},
+        {"bmp\\bg55u.bmp", {296, 270, 160, 90}},
+        {"bmp\\key_sp.bmp", {0, 0, 96, 48}},
+        {"bmp\\e044.bmp", {220, 400, 130, 100}},
+        {"system\\note_pin01.bmp", {0, 0, 300, 151}},
+    };
+    for (const auto& k : keys) {
+        Image image;
+        Load(image, k.picture);
+        EXPECT_TRUE(ShowsText(image, k.around, "14")) << k.picture << " shows no readable 14";
+    }
+    // A picture without the number does not pass for one.
+    Image shops;
+    Load(shops, "system\\note_area01.bmp");
+    EXPECT_FALSE(ShowsText(shops, {0, 0, 300, 151}, "14"));
+}
+
+// The full-screen page opens over the key's picture and writes its columns
+// from the right edge leftwards to x 470: there the picture is its dark
+// ground alone, so no stroke of the key or the palm runs through the text.
+TEST_F(ScenePictures, ThePagesColumnsOverTheKeyStayOnTheDark) {
+    Image key;
+    Load(key, "bmp\\e001.bmp");
+    const Box columns{470, 4, 262, 592};
+    int lit = 0;
+    for (int y = columns.y; y < columns.Bottom(); ++y)
+        for (int x = columns.x; x < columns.Right(); ++x) lit += Luminance(key.GetPixel(x, y) & 0xFFFFFF) > 0.03;
+    EXPECT_EQ(lit, 0);
+}
+
+// Each place and pin of the notebook's map opens a picture of its own: no
+// two pop-ups share most of their pixels (the shops' row of fronts is not
+// everyone's picture).
+TEST_F(ScenePictures, EveryMapPopUpIsAPictureOfItsOwn) {
+    const char* const popups[] = {"system\\note_area01.bmp", "system\\note_area03.bmp", "system\\note_area06.bmp",
+                                  "system\\note_area10.bmp", "system\\note_pin01.bmp", "system\\note_pin04.bmp"};
+    std::vector<Image> images(std::size(popups));
+    for (size_t i = 0; i < std::size(popups); ++i) {
+        Load(images[i], popups[i]);
+        ASSERT_EQ(images[i].Width(), 300) << popups[i];
+        ASSERT_GE(images[i].Height(), 151) << popups[i];
+    }
+    for (size_t i = 0; i < images.size(); ++i)
+        for (size_t j = i + 1; j < images.size(); ++j) {
+            int same = 0;
+            for (int y = 4; y < 147; ++y)
+                for (int x = 4; x < 296; ++x) same += Distance(images[i].GetPixel(x, y), images[j].GetPixel(x, y)) < 24;
+            EXPECT_LT(same, 292 * 143 / 2) << popups[i] << " and " << popups[j] << " are mostly the same picture";
+        }
 }
 
 // The eyecatch shows its title over the card's window half: the title
@@ -226,7 +331,7 @@ TEST_F(ScenePictures, TheRainyNightHasNoMoonAndRainFallsWhereItsSoundPlays) {
 // where no mist has come.
 TEST_F(ScenePictures, TheMistLiesOverTheWaterWhereThePanEnds) {
     Image pan;
-    Load(pan, "bmp\\pan_harbour.bmp");
+    Load(pan, "bmp\\bg05_harbour.bmp");
     EXPECT_GT(MeanLuminance(pan, {1100, 520, 500, 80}), 1.5 * MeanLuminance(pan, {0, 520, 500, 80}));
     EXPECT_GT(MeanLuminance(pan, {1100, 250, 500, 80}), 1.5 * MeanLuminance(pan, {0, 250, 500, 80}));
 }
@@ -296,9 +401,15 @@ TEST_F(ScenePictures, TheNotebookMapIsTheTownMapWithThePlacesAndPinsOnIt) {
         EXPECT_EQ(differing, 0) << "the town map's " << b.x << "," << b.y;
     }
 
-    const Box shopsName{189, 247, 90, 17}, stationName{244, 313, 67, 17};  // notebook areas 0 and 2
-    EXPECT_TRUE(demo::Inside(shopsName, shifted(demo::BoxOf(investigation::MapDestinationBoxTable[0]))));
-    EXPECT_TRUE(demo::Inside(stationName, shifted(demo::BoxOf(investigation::MapDestinationBoxTable[2]))));
+    // The notebook's name boxes of the shops, the station, the hospital and
+    // the old harbour (areas 0, 2, 5, 9) lie in the town map's boxes of
+    // the same places.
+    const struct {
+        int area;
+        Box name;
+    } names[] = {{0, {189, 247, 90, 17}}, {2, {244, 313, 67, 17}}, {5, {566, 313, 43, 17}}, {9, {680, 288, 91, 17}}};
+    for (const auto& n : names)
+        EXPECT_TRUE(demo::Inside(n.name, shifted(demo::BoxOf(investigation::MapDestinationBoxTable[n.area])))) << n.area;
     const Box lockerPin{250, 312, 16, 15}, floristPin{230, 228, 16, 15};  // pins 0 and 3
     const Box station = shifted(demo::TownMapDrawing(2));
     EXPECT_LE(station.y - lockerPin.Bottom(), 20) << "the locker pin stands off the station";

@@ -15,6 +15,7 @@
 #include "platform/TextCodec.h"
 #include "resource/MemoryFile.h"
 #include "resource/ResourceFolders.h"
+#include "script/InstructionTables.h"
 #include "script/ScriptFile.h"
 #include "sequences/EpilogueScene.h"
 #include "tests/support/DemoGame.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -527,10 +529,17 @@ TEST_F(StoryFacts, BothMapsNameTheStorysPlaces) {
     for (const story::Place& p : story::kPlaces) inStory.insert(p.townMap);
     EXPECT_EQ(onTownMap, inStory);
 
-    int onNotebook = 0;
+    // The notebook's map records a place when the story loads one of its
+    // backgrounds (the place row of the background's name), so every place
+    // the story goes to is on it, in its own area.
+    std::set<int> visited;
+    for (const Instruction& s : story_)
+        if (s.op == "LoadBackground" && s.args.size() > 1) visited.insert(PlaceBackgroundRow(s.args[1].c_str()));
+    std::set<int> areas;
     for (const story::Place& p : story::kPlaces) {
-        if (p.notebookArea < 0) continue;
-        ++onNotebook;
+        ASSERT_GE(p.notebookArea, 0) << p.townMap << " is not on the notebook's map";
+        EXPECT_TRUE(areas.insert(p.notebookArea).second) << p.townMap << " shares its area";
+        EXPECT_TRUE(visited.count(p.notebookArea)) << "no background of " << p.townMap << " is loaded: the notebook never records it";
         char caption[40];
         std::snprintf(caption, sizeof caption, "system\\note_map_m%02d.bmp", p.notebookArea + 1);
         const demo::PictureLayout l = demo::WordLayoutOf(caption);
@@ -540,8 +549,6 @@ TEST_F(StoryFacts, BothMapsNameTheStorysPlaces) {
             EXPECT_TRUE(Has(l.labels[0].text, story::kStationKind)) << caption << " \"" << l.labels[0].text << "\"";
         }
     }
-    EXPECT_GT(onNotebook, 0);
-
     std::set<std::string> speakers(std::begin(story::kSpeakers), std::end(story::kSpeakers));
     for (const Instruction& s : story_) {
         if (IsSpeaker(s)) {
@@ -549,6 +556,47 @@ TEST_F(StoryFacts, BothMapsNameTheStorysPlaces) {
                 << s.script << ": " << s.args[0] << " speaks, whom the story does not have";
         }
     }
+}
+
+// The notebook at the story's end: every day of the day cards has its
+// diary entry, added once its card has shown the day (the first day's when
+// the request is taken); the chart's faces call each person as the story
+// does by the time the chart is set, so a named person's face has a word
+// of the name and not the words for someone unnamed ("少年").
+TEST_F(StoryFacts, TheNotebookAtTheEndHasEveryDayAndCallsTheBoyByHisName) {
+    for (const story::Day& d : story::kDays) {
+        ASSERT_GT(d.diaryDay, 0) << d.date << " has no diary entry";
+        ASSERT_NE(d.diaryTitle, nullptr) << d.date;
+        auto card = std::find_if(story_.begin(), story_.end(),
+                                 [&](const Instruction& s) { return s.op == "SetDay" && Arg(s, 0) == d.n; });
+        auto entry = std::find_if(story_.begin(), story_.end(),
+                                  [&](const Instruction& s) { return s.op == "AddDiaryEntry" && Arg(s, 0) == d.diaryDay; });
+        ASSERT_NE(entry, story_.end()) << d.date << ": the story never adds diary day " << d.diaryDay;
+        if (card != story_.end()) {
+            EXPECT_LT(card - story_.begin(), entry - story_.begin()) << d.date << ": the entry comes before its day card";
+        }
+        EXPECT_FALSE(Page("d%02d_%02d.tx", d.diaryDay, Arg(*entry, 1)).empty()) << d.date;
+    }
+
+    const demo::PictureLayout faces = demo::WordLayoutOf("system\\correl_p01.bmp");
+    std::set<int> named;
+    int id = 0, boyFaces = 0;
+    for (const Instruction& s : story_) {
+        if (s.op == "SetMessageId") id = Arg(s, 0);
+        if (s.op == "ShowMessage" && !IsSpeaker(s))
+            for (const story::Person& p : story::kPersons)
+                if (p.namedBy == id) named.insert(p.id);
+        if (s.op != "SetCorrelationFace") continue;
+        const int face = Arg(s, 1);
+        ASSERT_TRUE(face >= 0 && face < int(faces.labels.size())) << "face " << face;
+        const std::string& word = faces.labels[size_t(face)].text;
+        const story::Person& boy = *PersonOf(story::kBoy);
+        if (named.count(boy.id)) {
+            EXPECT_NE(word, boy.cardNames[0]) << "chart slot " << s.args[0] << " still calls the named boy \"" << word << "\"";
+        }
+        for (const char* nameWord : boy.nameWords) boyFaces += nameWord && word == nameWord;
+    }
+    EXPECT_GT(boyFaces, 0) << "no face of the chart names the boy";
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ SaveRecord* BaseRecord() {
 
         AssembleDemoScripts(game);
         WritePicture(game / "bmp" / "bg_office.bmp", 800, 600, 0x304050, false);
-        WritePicture(game / "bmp" / "pan_harbour.bmp", 1600, 600, 0x205080, false);
+        WritePicture(game / "bmp" / "bg05_harbour.bmp", 1600, 600, 0x205080, false);
         WritePicture(game / "bmp" / "key_sp.bmp", 96, 48, 0xC0A020, true);
         WritePicture(game / "bmp" / "glow.bmp", 128, 64, 0x60F0A0, false);
         WritePicture(game / "chara" / "chy_st.bmp", 160, 600, 0xA04060, true);

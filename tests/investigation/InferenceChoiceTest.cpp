@@ -256,6 +256,34 @@ TEST_F(InferenceChoice, ProofPagesWrapRoundAndKeepTheirTicks) {
     gInputState->click = 0;
 }
 
+// The board lies over the scene through a veil, both translucent as a game
+// draws them; the pointer going from one page button straight to another
+// takes the first one's highlight away (it is put back as the board shows
+// it) and highlights the second with its own cell.
+TEST_F(InferenceChoice, APageButtonsHighlightGoesWhenThePointerMovesToAnother) {
+    WritePicture("system/inrer_01.bmp", 800, 600, [](int, int) { return 0xF0000000u | kBoardColour; });
+    WritePicture("system/infer_black.bmp", 800, 600, [](int, int) { return 0x90000000u; });
+    // Highlight cell k (1..4) at (113 + 37k, 0): a ring of its own colour.
+    WritePicture("system/note_p.bmp", 298, 113, [](int x, int y) {
+        const int k = (x - 113) / 37;
+        return x >= 150 && y < 37 ? 0xFF000000u | (0x20F000u + uint32_t(k)) : 0u;
+    });
+    SetProofs(45);
+    Open(3);
+    const int kX[4] = {134, 191, 270, 328};
+    const uint32_t board = Back(kX[1], 553);
+    MoveTo(kX[1], 553);
+    Frame();
+    EXPECT_EQ(Back(kX[1], 553), 0x20F002u) << "the previous-page button lit";
+    MoveTo(kX[2], 553);
+    Frame();
+    EXPECT_EQ(Back(kX[2], 553), 0x20F003u) << "the next-page button lit";
+    EXPECT_EQ(Back(kX[1], 553), board) << "the previous-page button's highlight stays";
+    MoveTo(600, 100);
+    Frame();
+    EXPECT_EQ(Back(kX[2], 553), board) << "the next-page button's highlight stays";
+}
+
 TEST_F(InferenceChoice, StillUntilInputOnceAFrameChangedNothing) {
     using Kind = ScreenStillness::Kind;
     SetProofs(45);

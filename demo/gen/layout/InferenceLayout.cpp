@@ -28,11 +28,22 @@ PictureLayout InferenceBoardLayout(bool proofs) {
     l.clear.push_back(proofs ? Box{432, 253, 355, 272} : Box{432, 295, 355, 230});
     l.clear.push_back({558, 541, 100, 40});
     l.labels.push_back(TextAt(60, 70, proofs ? "証拠から推理する" : "人物から推理する", 26, kInk));
+    if (proofs) {
+        // The page buttons' arrows, as the notebook's proof and diary pages
+        // mark theirs: first, previous, next, last.
+        const int lefts[4] = {116, 173, 252, 310};
+        for (int b = 0; b < 4; ++b) {
+            const Box button{lefts[b], 535, 37, 37};
+            l.faces.push_back(button);
+            l.labels.push_back(TextCentredIn(button, NotebookPageButtonTable[b], 16, kInk));
+        }
+    }
     if (!proofs) {
         // Above their rows, where the photo's frame leaves them room.
         l.labels.push_back(TextAt(615, 150, "職業", 14, kSoft));
         l.labels.push_back(TextAt(615, 192, "関係", 14, kSoft));
     }
+    l.cells.insert(l.cells.end(), l.faces.begin(), l.faces.end());
     return l;
 }
 

@@ -77,6 +77,9 @@ PictureLayout NotebookBaseLayout(int tab) {
         // The sea's name on the sea, as the town map writes it (white),
         // below the lighthouse and clear of the names and pins.
         l.labels.push_back(TextAt(744, 396, "海", 22, 0xFFF4F8FFu));
+        // Where the pop-up picture opens, a word on what to point at while
+        // nothing is pointed at (the pop-up covers it).
+        l.labels.push_back(TextCentredIn({41, 442, 300, 151}, "地名やピンを指すと、ここに写真が出ます", 14, kSoftInk));
     }
     l.cells.insert(l.cells.end(), l.faces.begin(), l.faces.end());
     return l;

@@ -135,6 +135,8 @@ extern const char* const MusicTrackTitleTable[26];
 
 // The notebook's page picture of each tab (0 persons .. 4 chart).
 extern const char* const NotebookTabNameTable[5];
+// The page buttons' arrows: first, previous, next, last page.
+extern const char* const NotebookPageButtonTable[4];
 PictureLayout NotebookBaseLayout(int tab);
 
 // The notebook's map tab repeats the town map: the box it is drawn in, and

@@ -17,8 +17,8 @@ constexpr SceneFeature kFeatures[] = {
     {"bmp\\e002.bmp", "杭", {10, 386, 240, 44}},
     // The harbour at dusk (1,600 x 600; the pan ends on its right half):
     // the old ship at the far pier, the pier under the detective's feet.
-    {"bmp\\pan_harbour.bmp", "船", {1010, 268, 300, 104}},
-    {"bmp\\pan_harbour.bmp", "桟橋", {880, 380, 520, 18}},
+    {"bmp\\bg05_harbour.bmp", "船", {1010, 268, 300, 104}},
+    {"bmp\\bg05_harbour.bmp", "桟橋", {880, 380, 520, 18}},
     // The station's name board over the platform.
     {"bmp\\bg61_station.bmp", "駅", {250, 130, 300, 60}},
     // The key on the palm.

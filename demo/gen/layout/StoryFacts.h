@@ -60,12 +60,13 @@ inline constexpr const char* kLogbookYear = "二〇〇九年";
 inline constexpr Day kDays[] = {
     {1, "十月一日", "土曜日", 8, "雨の日の依頼"},
     {2, "十月二日", "日曜日", 9, "古い港"},
-    {3, "十月三日", "月曜日", 0, nullptr},
+    {3, "十月三日", "月曜日", 10, "ふたたび港へ"},
 };
 
 // The places the story goes to. The town map of the evening names each
 // destination by `townMap`; the notebook's map names the places it records
-// by `notebook` (null: not on it). The station is a small unmanned one:
+// by `notebook` (null: not on it), in the area whose backgrounds the story
+// loads there (the area is the place row of the background's name). The station is a small unmanned one:
 // nobody works there to speak to.
 struct Place {
     const char* townMap;
@@ -75,8 +76,8 @@ struct Place {
 inline constexpr Place kPlaces[] = {
     {"商店街", "商店街", 0},
     {"駅前", "駅前", 2},
-    {"病院", nullptr, -1},
-    {"古い港", nullptr, -1},
+    {"病院", "病院", 5},
+    {"古い港", "古い港", 9},
 };
 inline constexpr const char* kStationKind = "無人駅";
 

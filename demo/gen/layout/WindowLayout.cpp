@@ -80,8 +80,9 @@ PictureLayout NotebookButtonLayout() {
     l.picture = "system\\window_p.bmp";
     l.width = 600;
     l.height = 62;
-    // Looks 0 (a replayed scene), 1 (plain) and 2 (lit).
-    const uint32_t inks[3] = {kDim, kWhite, 0xFF402808};
+    // Looks 0 (a replayed scene), 1 (plain) and 2 (lit: its word lies
+    // over the plain look's word, in gold).
+    const uint32_t inks[3] = {kDim, kWhite, 0xFFE8C070u};
     for (int look = 0; look < 3; ++look) {
         const Box word = NotebookButtonWord(look);
         l.cells.push_back(word);

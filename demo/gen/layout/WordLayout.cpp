@@ -117,12 +117,16 @@ std::vector<PictureLayout> NotebookWordLayouts() {
     out.push_back(Diary("system\\diary_p02.bmp", true));
     out.push_back(Caption("system\\note_map_m01.bmp", {"商店街　花屋の並ぶ通り"}));
     out.push_back(Caption("system\\note_map_m03.bmp", {"駅前　無人駅と商店街"}));
+    out.push_back(Caption("system\\note_map_m06.bmp", {"病院　姉を見た人はいない"}));
+    out.push_back(Caption("system\\note_map_m10.bmp", {"古い港　倉庫と古い船"}));
     out.push_back(Caption("system\\note_pin_m01.bmp", {"ロッカー　十四番の扉"}));
     out.push_back(Caption("system\\note_pin_m04.bmp", {"花屋　姉を見た店"}));
 
     // The chart: each face card's name on its top rows, the persons' labels
     // the chart lays over the cards' feet, the links' labels on the page.
-    static const char* const kFaces[] = {"真柴", "少年", "？？？", "花屋"};
+    // The boy's card calls him by the name he gave at the door, which the
+    // story says before the chart has anyone on it.
+    static const char* const kFaces[] = {"真柴", "湊", "？？？", "花屋"};
     PictureLayout faces = Sheet("system\\correl_p01.bmp", 290, 65, 0);
     for (int f = 0; f < 4; ++f) faces.labels.push_back(TextCentredIn({58 * f, 1, 58, 14}, kFaces[f], 11, kInk));
     out.push_back(faces);

@@ -20,7 +20,7 @@ TEST_F(DemoEffects, HarbourScene) {
     if (!OpenDemoGame()) GTEST_SKIP() << "demo game not generated";
     gSystemData.textSpeed = 100;
     Image harbour, night, mask;
-    ASSERT_TRUE(harbour.LoadFile(nullptr, "bmp\\pan_harbour.bmp"));
+    ASSERT_TRUE(harbour.LoadFile(nullptr, "bmp\\bg05_harbour.bmp"));
     ASSERT_TRUE(night.LoadFile(nullptr, "bmp\\e044.bmp"));
     ASSERT_TRUE(mask.LoadFile(nullptr, "bmp\\mask06.bmp"));
     ASSERT_EQ(harbour.Width(), 1600);
@@ -30,7 +30,7 @@ TEST_F(DemoEffects, HarbourScene) {
     std::set<GameMode> modes;
     std::set<int> quakeModes;
     bool overlayLoaded = false, maskLoaded = false;
-    uint32_t afterPan = 0, sunset = 0;
+    uint32_t afterPan = 0, mist = 0;
     GameMode previous = manager->mode;
     for (int frame = 0; frame < 20000 && std::string(manager->scriptName) == "story04.s"; ++frame) {
         platform::AdvanceClock(16);
@@ -45,17 +45,18 @@ TEST_F(DemoEffects, HarbourScene) {
         if (previous == GameMode::PicturePan && manager->mode == GameMode::RunScript)
             afterPan = Rgb(gImageSlots[0], 100, 500);
         if (previous == GameMode::ColourFade && manager->mode == GameMode::RunScript)
-            sunset = Rgb(gImageSlots[65], 100, 500);
+            mist = Rgb(gImageSlots[65], 100, 500);
         previous = manager->mode;
     }
     ASSERT_EQ(std::string(manager->scriptName), "inquiry.s");
     for (GameMode m : {GameMode::PicturePan, GameMode::ColourFade, GameMode::TimedWait, GameMode::ScreenEffect,
                        GameMode::Transition})
         EXPECT_TRUE(modes.count(m)) << ModeByte(m);
-    // The pan ends on the right half of the harbour, which the sunset tints.
+    // The pan ends on the right half of the harbour, which the mist's pale
+    // grey tints.
     EXPECT_EQ(afterPan, Rgb(&harbour, 900, 500));
     EXPECT_EQ(gImageSlots[5], nullptr);
-    EXPECT_EQ(sunset, Mix(afterPan, 0xFF6E28, 140));
+    EXPECT_EQ(mist, Mix(afterPan, 0xCED4DC, 120));
     EXPECT_EQ(quakeModes, (std::set<int>{0, 6}));
     EXPECT_EQ(engine->quakeActive, 0);
     EXPECT_TRUE(overlayLoaded);
