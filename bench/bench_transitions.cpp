@@ -29,6 +29,7 @@
 #include "bench/RatioReport.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -277,6 +278,96 @@ void BM_ScreenEffectFrame(benchmark::State& state) {
     gSceneEngine->RunScreenEffect(kind, 1000000);
 }
 BENCHMARK(BM_ScreenEffectFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// pixman's OVER of a full-screen a8r8g8b8 picture onto an x8r8g8b8 one of
+// the same size: the reference a frame is measured against.
+struct PixmanOver {
+    std::unique_ptr<Image> src = MakePicture(7), dst = MakePicture(8);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600,
+                                                 reinterpret_cast<uint32_t*>(src->PixelAddress(0, 0)), 800 * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600,
+                                                 reinterpret_cast<uint32_t*>(dst->PixelAddress(0, 0)), 800 * 4);
+    ~PixmanOver() {
+        pixman_image_unref(s);
+        pixman_image_unref(d);
+    }
+    void Run() { pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, 800, 600); }
+};
+
+// The frames of each kind at progress 16, 64, 128, 192 and 240 (kinds that
+// draw by the progress cost the most at one end or the other), each frame
+// followed by one pixman OVER of the full screen, in turns, so that both see
+// the machine as it is at that moment. ratio_to_over: the costliest
+// progress's frame over the blend, by wall time (the frames share their rows
+// among the row workers; pin to one core, taskset -c 5, for one core's
+// figures, where wall and CPU time agree). The goal: at most 4.
+void BM_TransitionFrameVsPixmanOver(benchmark::State& state) {
+    constexpr int kProgress[] = {16, 64, 128, 192, 240};
+    const int index = int(state.range(0));
+    auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3);
+    auto rule = UseRampRule();
+    PixmanOver over;
+    double frames[5] = {}, blends[5] = {};
+    for (auto _ : state) {
+        for (int k = 0; k < 5; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, kProgress[k], 0);
+            benchmark::ClobberMemory();
+            const auto t1 = std::chrono::steady_clock::now();
+            over.Run();
+            benchmark::ClobberMemory();
+            frames[k] += std::chrono::duration<double>(t1 - t0).count();
+            blends[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        }
+    }
+    gRuleImage = nullptr;
+    double worst = 0;
+    for (int k = 0; k < 5; ++k) worst = std::max(worst, blends[k] > 0 ? frames[k] / blends[k] : 0);
+    state.counters["ratio_to_over"] = worst;
+}
+BENCHMARK(BM_TransitionFrameVsPixmanOver)
+    ->DenseRange(0, kTransitionCount - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// Each screen effect's frame (as BM_ScreenEffectFrame) and one pixman OVER
+// of the full screen in turns; ratio_to_over as above.
+void BM_ScreenEffectVsPixmanOver(benchmark::State& state) {
+    static const bool world = [] {
+        platform::SetHeadless(true);
+        CreateEngineWorld();
+        return true;
+    }();
+    (void)world;
+    const uint8_t kind = uint8_t(state.range(0));
+    auto scene = MakePicture(6);
+    std::memcpy(gImageSlots[kSceneSlot]->PixelAddress(0, 0), scene->PixelAddress(0, 0), size_t(800) * 600 * 4);
+    gSceneEngine->modeStep = 0;
+    gSceneEngine->RunScreenEffect(kind, 1000000);
+    uint32_t now = 1000;
+    PixmanOver over;
+    double frames = 0, blends = 0;
+    for (auto _ : state) {
+        now += 16;
+        platform::SetClock(now);
+        const auto t0 = std::chrono::steady_clock::now();
+        gSceneEngine->RunScreenEffect(kind, 1000000);
+        if (gSceneEngine->modeStep != 1) {  // kinds that finish at once start again
+            gSceneEngine->modeStep = 0;
+            gSceneEngine->RunScreenEffect(kind, 1000000);
+        }
+        benchmark::ClobberMemory();
+        const auto t1 = std::chrono::steady_clock::now();
+        over.Run();
+        benchmark::ClobberMemory();
+        frames += std::chrono::duration<double>(t1 - t0).count();
+        blends += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    }
+    state.counters["ratio_to_over"] = blends > 0 ? frames / blends : 0;
+    gSceneEngine->modeStep = 2;
+    gSceneEngine->RunScreenEffect(kind, 1000000);
+}
+BENCHMARK(BM_ScreenEffectVsPixmanOver)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_BuildTransitionTable(benchmark::State& state) {
     auto table = std::make_unique<TransitionTable>();
