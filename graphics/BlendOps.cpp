@@ -303,7 +303,7 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
         shape.after = after;
         shape.weight = uint32_t(centre + before + after);
         if (axis == 0) {
-            std::vector<uint32_t> scratch;
+            BlurRowScratch scratch;
             for (int64_t j = 0; j < b.h; ++j)
                 BlurRowAlong(path, d.At(b.dx, b.dy + j), sample(0, b.sy + j), b.sx, b.w, shape, scratch);
         } else {

@@ -65,11 +65,11 @@ inline void Interior(const BlurShape& shape, int64_t t0, int64_t n, int64_t& fro
 }
 
 void RowAlongSse2(uint8_t* out, const uint8_t* line, int64_t t0, int64_t n, const BlurShape& shape,
-                  std::vector<uint32_t>& scratch) {
+                  BlurRowScratch& scratch) {
     const int64_t pStart = std::max(shape.lo, t0 - shape.before);
     const int64_t pEnd = std::min(shape.hi, t0 + n + shape.after);
-    scratch.resize(size_t(pEnd - pStart + 1) * 4);
-    uint32_t* prefix = scratch.data();
+    scratch.sums.resize(size_t(pEnd - pStart + 1) * 4);
+    uint32_t* prefix = scratch.sums.data();
     PrefixSse2(prefix, line, pStart, pEnd);
     const __m128 inverse = _mm_set1_ps(1.0f / float(shape.weight));
     int64_t from, to;
@@ -131,71 +131,70 @@ SORVANE_AVX2 inline void Store8Pixels(uint8_t* out, __m256i q0, __m256i q1, __m2
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_and_si256(ordered, _mm256_set1_epi32(0x00FFFFFF)));
 }
 
-// The quotients of the pixels at t and t + 1, whose windows may reach past
-// the line's samples.
-SORVANE_AVX2 inline __m256i EdgePair(const uint8_t* line, const uint32_t* prefix, int64_t pStart, int64_t t,
-                                     const BlurShape& shape, __m256 inverse) {
-    __m128i window[2];
-    float extra[2];
-    for (int k = 0; k < 2; ++k) {
-        const int64_t a = std::max(shape.lo, t + k - shape.before), b = std::min(shape.hi, t + k + shape.after + 1);
-        extra[k] = float(int64_t(shape.weight) - (b - a));
-        window[k] = _mm_sub_epi32(Load4x32(prefix + (b - pStart) * 4), Load4x32(prefix + (a - pStart) * 4));
-    }
-    const __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(window[0]), window[1], 1);
-    const __m256 e = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(extra[0])), _mm_set1_ps(extra[1]), 1);
-    return Quotient2(w, Widen2(line + t * 4), e, inverse);
-}
-
+// Along the row the running sums cover t0 - before .. t0 + n + after, the
+// samples outside [lo, hi) counting 0, so that every pixel's window is the
+// difference of two sums the same distance apart; the pixel itself counts
+// the weight the window lacks (per column, the same on every row).
 SORVANE_AVX2 void RowAlongAvx2(uint8_t* out, const uint8_t* line, int64_t t0, int64_t n, const BlurShape& shape,
-                               std::vector<uint32_t>& scratch) {
-    const int64_t pStart = std::max(shape.lo, t0 - shape.before);
-    const int64_t pEnd = std::min(shape.hi, t0 + n + shape.after);
-    scratch.resize(size_t(pEnd - pStart + 1) * 4);
-    uint32_t* prefix = scratch.data();
-    {
-        __m128i sum = _mm_setzero_si128();
-        Store4x32(prefix, sum);
-        for (int64_t p = pStart; p < pEnd; ++p) {
-            int32_t v;
-            std::memcpy(&v, line + p * 4, 4);
-            sum = _mm_add_epi32(sum, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v)));
-            Store4x32(prefix + (p - pStart + 1) * 4, sum);
+                               BlurRowScratch& scratch) {
+    const int64_t qStart = t0 - shape.before, qEnd = t0 + n + shape.after;
+    scratch.sums.resize(size_t(qEnd - qStart + 1) * 4);
+    uint32_t* sums = scratch.sums.data();
+    if (scratch.n != n || scratch.t0 != t0) {
+        scratch.extra.resize(size_t(n) * 4);
+        for (int64_t t = t0; t < t0 + n; ++t) {
+            const int64_t count = std::min(shape.hi, t + shape.after + 1) - std::max(shape.lo, t - shape.before);
+            for (int k = 0; k < 4; ++k) scratch.extra[size_t(t - t0) * 4 + k] = float(int64_t(shape.weight) - count);
         }
+        scratch.t0 = t0;
+        scratch.n = n;
     }
-    const __m128 inverse1 = _mm_set1_ps(1.0f / float(shape.weight));
+    {
+        const int64_t inFrom = std::max(qStart, shape.lo), inTo = std::max(inFrom, std::min(qEnd, shape.hi));
+        __m128i sum = _mm_setzero_si128();
+        Store4x32(sums, sum);
+        int64_t q = qStart;
+        for (; q < inFrom; ++q) Store4x32(sums + (q - qStart + 1) * 4, sum);
+        for (; q < inTo; ++q) {
+            int32_t v;
+            std::memcpy(&v, line + q * 4, 4);
+            sum = _mm_add_epi32(sum, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v)));
+            Store4x32(sums + (q - qStart + 1) * 4, sum);
+        }
+        for (; q < qEnd; ++q) Store4x32(sums + (q - qStart + 1) * 4, sum);
+    }
     int64_t from, to;
     Interior(shape, t0, n, from, to);
-    const int64_t interiorExtra = int64_t(shape.weight) - (shape.before + shape.after + 1);
-    const bool pixelOnce = interiorExtra == 1;
-    const __m256 extra = _mm256_set1_ps(float(interiorExtra));
+    const bool pixelOnce = int64_t(shape.weight) - (shape.before + shape.after + 1) == 1;
     const __m256 inverse = _mm256_set1_ps(1.0f / float(shape.weight));
+    const float* extra = scratch.extra.data();
     // The sums' entries of position t: t + enter and t + leave.
-    const int64_t enter = shape.after + 1 - pStart, leave = -shape.before - pStart;
+    const int64_t enter = shape.after + 1 - qStart, leave = -shape.before - qStart;
     int64_t t = t0;
     for (; t + 8 <= t0 + n; t += 8) {
         __m256i q[4];
         if (t >= from && t + 8 <= to && pixelOnce) {
-            // Whole windows: neighbouring pixels' sums side by side, the
-            // pixel counted once more (the weight is one above the window).
+            // Whole windows, the pixel counted once more.
             for (int k = 0; k < 4; ++k) {
                 const int64_t p = t + 2 * k;
-                const __m256i window = _mm256_sub_epi32(Load8x32(prefix + (p + enter) * 4), Load8x32(prefix + (p + leave) * 4));
+                const __m256i window = _mm256_sub_epi32(Load8x32(sums + (p + enter) * 4), Load8x32(sums + (p + leave) * 4));
                 q[k] = QuotientOf2(_mm256_add_epi32(window, Widen2(line + p * 4)), inverse);
             }
-        } else if (t >= from && t + 8 <= to) {
+        } else {
             for (int k = 0; k < 4; ++k) {
                 const int64_t p = t + 2 * k;
-                q[k] = Quotient2(_mm256_sub_epi32(Load8x32(prefix + (p + enter) * 4), Load8x32(prefix + (p + leave) * 4)),
-                                 Widen2(line + p * 4), extra, inverse);
+                const __m256i window = _mm256_sub_epi32(Load8x32(sums + (p + enter) * 4), Load8x32(sums + (p + leave) * 4));
+                q[k] = Quotient2(window, Widen2(line + p * 4), _mm256_loadu_ps(extra + (p - t0) * 4), inverse);
             }
-        } else {
-            for (int k = 0; k < 4; ++k)
-                q[k] = EdgePair(line, prefix, pStart, t + 2 * k, shape, inverse);
         }
         Store8Pixels(out + (t - t0) * 4, q[0], q[1], q[2], q[3]);
     }
-    for (; t < t0 + n; ++t) EdgePixelSse2(out + (t - t0) * 4, line, prefix, pStart, t, shape, inverse1);
+    const __m128 inverse1 = _mm_set1_ps(1.0f / float(shape.weight));
+    for (; t < t0 + n; ++t) {
+        const __m128i window = _mm_sub_epi32(Load4x32(sums + (t + enter) * 4), Load4x32(sums + (t + leave) * 4));
+        StorePixelSse2(out + (t - t0) * 4,
+                       QuotientSse2(window, WidenSse2(line + t * 4), _mm_loadu_ps(extra + (t - t0) * 4), inverse1));
+    }
 }
 
 // windows += enter - leave for the two pixels from i; the new windows.
@@ -237,7 +236,7 @@ SORVANE_AVX2 void ColumnsStepAvx2(uint32_t* windows, const uint8_t* enter, const
 }  // namespace
 
 void BlurRowAlong(BlitSimdPath path, uint8_t* out, const uint8_t* line, int64_t t0, int64_t n,
-                  const BlurShape& shape, std::vector<uint32_t>& scratch) {
+                  const BlurShape& shape, BlurRowScratch& scratch) {
     if (path == BlitSimdPath::Avx2)
         RowAlongAvx2(out, line, t0, n, shape, scratch);
     else
@@ -272,7 +271,7 @@ void BlurColumnsDown(BlitSimdPath path, const BlurColumns& lines, int64_t n, int
 
 #else
 
-void BlurRowAlong(BlitSimdPath, uint8_t*, const uint8_t*, int64_t, int64_t, const BlurShape&, std::vector<uint32_t>&) {}
+void BlurRowAlong(BlitSimdPath, uint8_t*, const uint8_t*, int64_t, int64_t, const BlurShape&, BlurRowScratch&) {}
 void BlurColumnsDown(BlitSimdPath, const BlurColumns&, int64_t, int64_t, int64_t, const BlurShape&) {}
 
 #endif

@@ -29,10 +29,18 @@ struct BlurShape {
 // floor(x / weight) as the fast lines compute it, for x <= 255 weight.
 uint32_t BlurQuotient(uint32_t x, uint32_t weight);
 
+// What the rows of one blur along the rows share: the running sums' room
+// and the weight each column gives its own pixel.
+struct BlurRowScratch {
+    std::vector<uint32_t> sums;
+    std::vector<float> extra;  // four a column
+    int64_t t0 = 0, n = -1;    // the columns extra was made for
+};
+
 // One row along the row: out receives the n pixels from position t0 of
-// line (the source row, from its pixel 0), alpha 0. scratch is reused.
+// line (the source row, from its pixel 0), alpha 0.
 void BlurRowAlong(BlitSimdPath path, uint8_t* out, const uint8_t* line, int64_t t0, int64_t n, const BlurShape& shape,
-                  std::vector<uint32_t>& scratch);
+                  BlurRowScratch& scratch);
 
 // The blur along the columns of a block, n pixels wide: row(p) is the
 // source row at position p (from the block's first column), out(t) the

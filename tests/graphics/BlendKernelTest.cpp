@@ -27,6 +27,20 @@ std::vector<BlitSimdPath> SimdPaths() {
     return paths;
 }
 
+// A 32-bit picture of random pixels, each passed through shape(x, y, pixel).
+template <typename Shape>
+std::unique_ptr<Image> RandomPicture(uint32_t seed, int w, int h, Shape shape) {
+    auto image = std::make_unique<Image>();
+    image->Create(nullptr, w, h, 32);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = shape(x, y, uint32_t(rng()));
+            std::memcpy(image->PixelAddress(x, y), &v, 4);
+        }
+    return image;
+}
+
 // Each channel sees every value across a row of 65536 (s, d) pairs, the
 // three channels scrambled differently (and 0 among them, which AlphaOver
 // treats apart).
@@ -225,16 +239,7 @@ TEST(BlendKernels, GatherRowTakesTheNamedColumns) {
 TEST(BlendKernels, OperationsGiveTheSameBytesOnEveryPath) {
     // Whole operations, clipping and stretching included, on each path.
     auto picture = [](uint32_t seed, int w, int h) {
-        auto image = std::make_unique<Image>();
-        image->Create(nullptr, w, h, 32);
-        std::mt19937 rng(seed);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t v = rng();
-                if ((x / 8) % 3 == 0) v &= 0x00FFFFFFu;
-                std::memcpy(image->PixelAddress(x, y), &v, 4);
-            }
-        return image;
+        return RandomPicture(seed, w, h, [](int x, int, uint32_t v) { return (x / 8) % 3 == 0 ? v & 0x00FFFFFFu : v; });
     };
     auto run = [&](BlitSimdPath path) {
         SetBlitSimdPath(path);
@@ -368,17 +373,11 @@ TEST(BlurKernels, BlursGiveTheSameBytesOnEveryPath) {
     using Routine = bool (BlendOps::*)(Image*, int, int, Image*, int, int, int, int, int);
     const Routine blurs[] = {&BlendOps::BlurHorizontal, &BlendOps::BlurVertical, &BlendOps::BlurVerticalSymmetric};
     auto picture = [](uint32_t seed, int w, int h) {
-        auto image = std::make_unique<Image>();
-        image->Create(nullptr, w, h, 32);
-        std::mt19937 rng(seed);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t v = rng();
-                if ((x + y) % 5 == 0) v |= 0x00FFFFFFu;  // runs of the largest sums
-                if ((x * 3 + y) % 7 == 0) v &= 0xFF000000u;
-                std::memcpy(image->PixelAddress(x, y), &v, 4);
-            }
-        return image;
+        return RandomPicture(seed, w, h, [](int x, int y, uint32_t v) {
+            if ((x + y) % 5 == 0) v |= 0x00FFFFFFu;  // runs of the largest sums
+            if ((x * 3 + y) % 7 == 0) v &= 0xFF000000u;
+            return v;
+        });
     };
     // A wide and a tall picture, so that the largest windows (509 samples)
     // still leave pixels whose window lies wholly inside along either axis;
