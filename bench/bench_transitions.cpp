@@ -246,36 +246,51 @@ void BM_PixelByPixelWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_PixelByPixelWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One frame of each screen effect (kind 0-15) in its drawing step, on the
-// engine's pictures (a coloured scene, the message window's base), the
-// clock moved on 16 ms per frame and restarted before the effect would end.
-void BM_ScreenEffectFrame(benchmark::State& state) {
+// Screen effect `kind` started on the engine's pictures (a coloured scene,
+// the message window's base; the engine made once), the clock at `now`.
+void StartScreenEffect(uint8_t kind, uint32_t now) {
     static const bool world = [] {
         platform::SetHeadless(true);
         CreateEngineWorld();
         return true;
     }();
     (void)world;
-    const uint8_t kind = uint8_t(state.range(0));
     auto scene = MakePicture(6);
     std::memcpy(gImageSlots[kSceneSlot]->PixelAddress(0, 0), scene->PixelAddress(0, 0), size_t(800) * 600 * 4);
+    platform::SetClock(now);
     gSceneEngine->modeStep = 0;
     gSceneEngine->RunScreenEffect(kind, 1000000);
+}
+
+// The effect's next frame, the clock moved on 16 ms; a kind that finished
+// at once starts again.
+void NextScreenEffectFrame(uint8_t kind, uint32_t& now) {
+    now += 16;
+    platform::SetClock(now);
+    gSceneEngine->RunScreenEffect(kind, 1000000);
+    if (gSceneEngine->modeStep != 1) {
+        gSceneEngine->modeStep = 0;
+        gSceneEngine->RunScreenEffect(kind, 1000000);
+    }
+}
+
+void EndScreenEffect(uint8_t kind) {
+    gSceneEngine->modeStep = 2;
+    gSceneEngine->RunScreenEffect(kind, 1000000);
+}
+
+// One frame of each screen effect (kind 0-15) in its drawing step.
+void BM_ScreenEffectFrame(benchmark::State& state) {
+    const uint8_t kind = uint8_t(state.range(0));
     uint32_t now = 1000;
+    StartScreenEffect(kind, now);
     const LoopClock clock;
     for (auto _ : state) {
-        now += 16;
-        platform::SetClock(now);
-        gSceneEngine->RunScreenEffect(kind, 1000000);
-        if (gSceneEngine->modeStep != 1) {  // kinds that finish at once start again
-            gSceneEngine->modeStep = 0;
-            gSceneEngine->RunScreenEffect(kind, 1000000);
-        }
+        NextScreenEffectFrame(kind, now);
         benchmark::ClobberMemory();
     }
     ReportCopyRatio(state, clock);
-    gSceneEngine->modeStep = 2;
-    gSceneEngine->RunScreenEffect(kind, 1000000);
+    EndScreenEffect(kind);
 }
 BENCHMARK(BM_ScreenEffectFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -298,9 +313,10 @@ struct PixmanOver {
 // draw by the progress cost the most at one end or the other), each frame
 // followed by one pixman OVER of the full screen, in turns, so that both see
 // the machine as it is at that moment. ratio_to_over: the costliest
-// progress's frame over the blend, by wall time (the frames share their rows
-// among the row workers; pin to one core, taskset -c 5, for one core's
-// figures, where wall and CPU time agree). The goal: at most 4.
+// progress's frame over the blend, by the process's CPU time (the row
+// workers' included; pin to one core, taskset -c 5, for one core's figures:
+// a core shared with another program stretches the wall time of a long
+// frame more than that of a short blend). The goal: at most 4.
 void BM_TransitionFrameVsPixmanOver(benchmark::State& state) {
     constexpr int kProgress[] = {16, 64, 128, 192, 240};
     const int index = int(state.range(0));
@@ -310,14 +326,14 @@ void BM_TransitionFrameVsPixmanOver(benchmark::State& state) {
     double frames[5] = {}, blends[5] = {};
     for (auto _ : state) {
         for (int k = 0; k < 5; ++k) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ProcessSeconds();
             RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, kProgress[k], 0);
             benchmark::ClobberMemory();
-            const auto t1 = std::chrono::steady_clock::now();
+            const double t1 = ProcessSeconds();
             over.Run();
             benchmark::ClobberMemory();
-            frames[k] += std::chrono::duration<double>(t1 - t0).count();
-            blends[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+            frames[k] += t1 - t0;
+            blends[k] += ProcessSeconds() - t1;
         }
     }
     gRuleImage = nullptr;
@@ -328,46 +344,30 @@ void BM_TransitionFrameVsPixmanOver(benchmark::State& state) {
 BENCHMARK(BM_TransitionFrameVsPixmanOver)
     ->DenseRange(0, kTransitionCount - 1)
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->MeasureProcessCPUTime();
 
 // Each screen effect's frame (as BM_ScreenEffectFrame) and one pixman OVER
 // of the full screen in turns; ratio_to_over as above.
 void BM_ScreenEffectVsPixmanOver(benchmark::State& state) {
-    static const bool world = [] {
-        platform::SetHeadless(true);
-        CreateEngineWorld();
-        return true;
-    }();
-    (void)world;
     const uint8_t kind = uint8_t(state.range(0));
-    auto scene = MakePicture(6);
-    std::memcpy(gImageSlots[kSceneSlot]->PixelAddress(0, 0), scene->PixelAddress(0, 0), size_t(800) * 600 * 4);
-    gSceneEngine->modeStep = 0;
-    gSceneEngine->RunScreenEffect(kind, 1000000);
     uint32_t now = 1000;
+    StartScreenEffect(kind, now);
     PixmanOver over;
     double frames = 0, blends = 0;
     for (auto _ : state) {
-        now += 16;
-        platform::SetClock(now);
-        const auto t0 = std::chrono::steady_clock::now();
-        gSceneEngine->RunScreenEffect(kind, 1000000);
-        if (gSceneEngine->modeStep != 1) {  // kinds that finish at once start again
-            gSceneEngine->modeStep = 0;
-            gSceneEngine->RunScreenEffect(kind, 1000000);
-        }
+        const double t0 = ProcessSeconds();
+        NextScreenEffectFrame(kind, now);
         benchmark::ClobberMemory();
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = ProcessSeconds();
         over.Run();
         benchmark::ClobberMemory();
-        frames += std::chrono::duration<double>(t1 - t0).count();
-        blends += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        frames += t1 - t0;
+        blends += ProcessSeconds() - t1;
     }
     state.counters["ratio_to_over"] = blends > 0 ? frames / blends : 0;
-    gSceneEngine->modeStep = 2;
-    gSceneEngine->RunScreenEffect(kind, 1000000);
+    EndScreenEffect(kind);
 }
-BENCHMARK(BM_ScreenEffectVsPixmanOver)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScreenEffectVsPixmanOver)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_BuildTransitionTable(benchmark::State& state) {
     auto table = std::make_unique<TransitionTable>();
