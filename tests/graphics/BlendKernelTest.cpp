@@ -299,6 +299,8 @@ TEST(BlendKernels, AddAlphaStretchedReadsTheSourcePixelsTheStretchSteppingNames)
         {11, 13, 97, 251, -6, -3, 100, 70, 300},  // the source block starting outside the source
         {3, 2, 160, 120, 330, 250, 100, 80, 256}, // and reaching past its right and bottom
         {5, 9, 37, 23, 0, 0, 400, 300, 200},      // squeezed
+        {7, 5, 333, 250, 10, 20, 120, 100, 300},  // enlarged by uneven steps, a level above 256
+        {0, 0, 400, 300, 50, 40, 100, 100, 77},   // four and three times
     };
     const BlitSimdPath saved = CurrentBlitSimdPath();
     for (const Case& c : cases) {
