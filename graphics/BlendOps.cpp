@@ -302,7 +302,19 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
         shape.before = before;
         shape.after = after;
         shape.weight = uint32_t(centre + before + after);
-        if (axis == 0) {
+        if (before == 0 && after == 0) {
+            // Every sample is the pixel itself: its colour, alpha 0.
+            for (int64_t j = 0; j < b.h; ++j) {
+                const uint8_t* q = sample(b.sx, b.sy + j);
+                uint8_t* dp = d.At(b.dx, b.dy + j);
+                for (int64_t i = 0; i < b.w; ++i) {
+                    uint32_t v;
+                    std::memcpy(&v, q + 4 * i, 4);
+                    v &= 0x00FFFFFFu;
+                    std::memcpy(dp + 4 * i, &v, 4);
+                }
+            }
+        } else if (axis == 0) {
             BlurRowScratch scratch;
             for (int64_t j = 0; j < b.h; ++j)
                 BlurRowAlong(path, d.At(b.dx, b.dy + j), sample(0, b.sy + j), b.sx, b.w, shape, scratch);
