@@ -443,8 +443,9 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     // the source image, so they fit 32 bits. The destination rows are
     // shared out in bands among the row workers, each band gathering into a
     // line of its own.
-    const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, CurrentBlitSimdPath());
-    const GatherRowFn gather = SelectGatherRow(CurrentBlitSimdPath());
+    const BlitSimdPath path = CurrentBlitSimdPath();
+    const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, path);
+    const GatherRowFn gather = SelectGatherRow(path);
     const size_t count = st.columns.size();
     std::vector<uint32_t> columns(count);
     bool allInside = true;
@@ -471,6 +472,13 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
                     for (size_t i = 0; i < count; ++i) out[i] = sourceColumns[i] < 0 ? 0 : sr[inside[i]];
                 }
                 gathered = sy;
+            }
+            // Two rows that read the same source row go together.
+            if (j + 1 < last && sourceRows[j + 1] == sy) {
+                AddAlphaRowTwice(path, d.At(st.dx, st.dy + j), d.At(st.dx, st.dy + j + 1),
+                                 reinterpret_cast<const uint8_t*>(out), int(count), L);
+                ++j;
+                continue;
             }
             row(d.At(st.dx, st.dy + j), reinterpret_cast<const uint8_t*>(out), int(count), L);
         }
