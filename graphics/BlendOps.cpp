@@ -236,17 +236,19 @@ inline void AddAlphaPixel(uint8_t* d, const uint8_t* s, uint32_t level) {
 inline uint8_t ScreenChannel(uint32_t d, uint32_t s) { return static_cast<uint8_t>(255 - (((255 - d) * (255 - s)) >> 8)); }
 inline uint8_t DodgeChannel(uint32_t d, uint32_t s) { return s == 255 ? 255 : Sat(d * 255 / (255 - s)); }
 
+// n pixels' colour bytes from `from` to `to` (which may be the same), alpha 0.
+void CopyColour(uint8_t* to, const uint8_t* from, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, from + 4 * i, 4);
+        v &= 0x00FFFFFFu;
+        std::memcpy(to + 4 * i, &v, 4);
+    }
+}
+
 // The source's alpha is cleared over the block a blur read.
 void ClearAlpha(const Pixels& s, const Block& b) {
-    for (int64_t j = 0; j < b.h; ++j) {
-        uint8_t* row = s.At(b.sx, b.sy + j);
-        for (int64_t i = 0; i < b.w; ++i) {
-            uint32_t v;
-            std::memcpy(&v, row + 4 * i, 4);
-            v &= 0x00FFFFFFu;
-            std::memcpy(row + 4 * i, &v, 4);
-        }
-    }
+    for (int64_t j = 0; j < b.h; ++j) CopyColour(s.At(b.sx, b.sy + j), s.At(b.sx, b.sy + j), b.w);
 }
 
 // A box blur along one axis: axis 0 rows, 1 columns.
@@ -304,16 +306,7 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
         shape.weight = uint32_t(centre + before + after);
         if (before == 0 && after == 0) {
             // Every sample is the pixel itself: its colour, alpha 0.
-            for (int64_t j = 0; j < b.h; ++j) {
-                const uint8_t* q = sample(b.sx, b.sy + j);
-                uint8_t* dp = d.At(b.dx, b.dy + j);
-                for (int64_t i = 0; i < b.w; ++i) {
-                    uint32_t v;
-                    std::memcpy(&v, q + 4 * i, 4);
-                    v &= 0x00FFFFFFu;
-                    std::memcpy(dp + 4 * i, &v, 4);
-                }
-            }
+            for (int64_t j = 0; j < b.h; ++j) CopyColour(d.At(b.dx, b.dy + j), sample(b.sx, b.sy + j), b.w);
         } else if (axis == 0) {
             BlurRowScratch scratch;
             for (int64_t j = 0; j < b.h; ++j)
