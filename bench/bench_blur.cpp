@@ -3,13 +3,15 @@
 // time per frame does not grow with the level; the ratio lines compare each
 // level to the opaque copy of the same block (BM_CopyFullScreen), the floor
 // of what a pass over these pixels costs, so the figures of one blur stay
-// close to each other from level 1 to level 255.
+// close to each other from level 1 to level 255. BM_BlurVsCopy runs each
+// blur and the copy in turns, the figure that holds from run to run.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
+#include "bench/BenchRatio.h"
 #include "bench/RatioReport.h"
 #include "graphics/BlendOps.h"
 #include "graphics/Image.h"
@@ -61,6 +63,34 @@ void BM_CopyFullScreen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+
+// Each blur and the copy in turns, one of each an iteration, so that both
+// see the machine as it is at that moment (pin to one core, as in taskset
+// -c 5): ratio_to_copy, the blur's CPU time over the copy's. Arguments: the
+// blur (0 along the rows, 1 down the columns, 2 the symmetric one) and the
+// level.
+void BM_BlurVsCopy(benchmark::State& state) {
+    Pictures& p = Shared();
+    const BlurRoutine routines[] = {&BlendOps::BlurHorizontal, &BlendOps::BlurVertical,
+                                    &BlendOps::BlurVerticalSymmetric};
+    const BlurRoutine routine = routines[state.range(0)];
+    const int level = int(state.range(1));
+    double timed[2] = {0, 0};
+    for (auto _ : state) {
+        const double t0 = benchratio::ThreadSeconds();
+        (p.ops.*routine)(p.dst.get(), 0, 0, p.src.get(), 0, 0, kW, kH, level);
+        benchmark::ClobberMemory();
+        const double t1 = benchratio::ThreadSeconds();
+        p.ops.Copy(p.dst.get(), 0, 0, p.src.get(), 0, 0, kW, kH);
+        benchmark::ClobberMemory();
+        timed[0] += t1 - t0;
+        timed[1] += benchratio::ThreadSeconds() - t1;
+    }
+    state.counters["ratio_to_copy"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
+}
+BENCHMARK(BM_BlurVsCopy)
+    ->ArgsProduct({{0, 1, 2}, {1, 16, 255}})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_BlurHorizontal)->Arg(1)->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlurVertical)->Arg(1)->Arg(16)->Arg(255)->Unit(benchmark::kMicrosecond);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,43 @@ void BM_AddAlphaStretchedFullScreen(benchmark::State& state) {
                    });
 }
 BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// AddAlpha on the best path and pixman's ADD of the same pictures in turns,
+// one of each an iteration, so that both see the machine as it is at that
+// moment: ratio_to_pixman_add, the blend's process CPU time over pixman's.
+// Arguments: 0 the noise source one to one, 1 the light picture, 2 the noise
+// picture of 400 x 300 stretched over the screen (AddAlphaStretched, level
+// 128; pixman's ADD of the full-screen noise beside it). Pin to one core
+// (taskset -c 5) for the figures of one core.
+double ProcessSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+void BM_AddAlphaVsPixmanAdd(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    PixmanPictures p(kind == 1 ? Source::Light : Source::Noise);
+    auto dst = MakePicture(800, 600, 3);
+    auto small = MakePicture(400, 300, 6);
+    Image* src = kind == 2 ? small.get() : p.src.get();
+    BlendOps ops;
+    double timed[2] = {0, 0};
+    for (auto _ : state) {
+        const double t0 = ProcessSeconds();
+        if (kind == 2)
+            ops.AddAlphaStretched(dst.get(), 0, 0, 800, 600, src, 0, 0, 400, 300, 128);
+        else
+            ops.AddAlpha(dst.get(), 0, 0, src, 0, 0, 800, 600, 255);
+        benchmark::ClobberMemory();
+        const double t1 = ProcessSeconds();
+        p.Run(PIXMAN_OP_ADD);
+        benchmark::ClobberMemory();
+        timed[0] += t1 - t0;
+        timed[1] += ProcessSeconds() - t1;
+    }
+    state.counters["ratio_to_pixman_add"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
+}
+BENCHMARK(BM_AddAlphaVsPixmanAdd)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The floor under AddAlpha's time: the source's bytes added to dst's with
 // saturation over the same full screen, 32 bytes a step on AVX2, with no

@@ -29,6 +29,7 @@
 #include "bench/RatioReport.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
@@ -245,38 +246,128 @@ void BM_PixelByPixelWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_PixelByPixelWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One frame of each screen effect (kind 0-15) in its drawing step, on the
-// engine's pictures (a coloured scene, the message window's base), the
-// clock moved on 16 ms per frame and restarted before the effect would end.
-void BM_ScreenEffectFrame(benchmark::State& state) {
+// Screen effect `kind` started on the engine's pictures (a coloured scene,
+// the message window's base; the engine made once), the clock at `now`.
+void StartScreenEffect(uint8_t kind, uint32_t now) {
     static const bool world = [] {
         platform::SetHeadless(true);
         CreateEngineWorld();
         return true;
     }();
     (void)world;
-    const uint8_t kind = uint8_t(state.range(0));
     auto scene = MakePicture(6);
     std::memcpy(gImageSlots[kSceneSlot]->PixelAddress(0, 0), scene->PixelAddress(0, 0), size_t(800) * 600 * 4);
+    platform::SetClock(now);
     gSceneEngine->modeStep = 0;
     gSceneEngine->RunScreenEffect(kind, 1000000);
-    uint32_t now = 1000;
-    const LoopClock clock;
-    for (auto _ : state) {
-        now += 16;
-        platform::SetClock(now);
+}
+
+// The effect's next frame, the clock moved on 16 ms; a kind that finished
+// at once starts again.
+void NextScreenEffectFrame(uint8_t kind, uint32_t& now) {
+    now += 16;
+    platform::SetClock(now);
+    gSceneEngine->RunScreenEffect(kind, 1000000);
+    if (gSceneEngine->modeStep != 1) {
+        gSceneEngine->modeStep = 0;
         gSceneEngine->RunScreenEffect(kind, 1000000);
-        if (gSceneEngine->modeStep != 1) {  // kinds that finish at once start again
-            gSceneEngine->modeStep = 0;
-            gSceneEngine->RunScreenEffect(kind, 1000000);
-        }
-        benchmark::ClobberMemory();
     }
-    ReportCopyRatio(state, clock);
+}
+
+void EndScreenEffect(uint8_t kind) {
     gSceneEngine->modeStep = 2;
     gSceneEngine->RunScreenEffect(kind, 1000000);
 }
+
+// One frame of each screen effect (kind 0-15) in its drawing step.
+void BM_ScreenEffectFrame(benchmark::State& state) {
+    const uint8_t kind = uint8_t(state.range(0));
+    uint32_t now = 1000;
+    StartScreenEffect(kind, now);
+    const LoopClock clock;
+    for (auto _ : state) {
+        NextScreenEffectFrame(kind, now);
+        benchmark::ClobberMemory();
+    }
+    ReportCopyRatio(state, clock);
+    EndScreenEffect(kind);
+}
 BENCHMARK(BM_ScreenEffectFrame)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// pixman's OVER of a full-screen a8r8g8b8 picture onto an x8r8g8b8 one of
+// the same size: the reference a frame is measured against.
+struct PixmanOver {
+    std::unique_ptr<Image> src = MakePicture(7), dst = MakePicture(8);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600,
+                                                 reinterpret_cast<uint32_t*>(src->PixelAddress(0, 0)), 800 * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600,
+                                                 reinterpret_cast<uint32_t*>(dst->PixelAddress(0, 0)), 800 * 4);
+    ~PixmanOver() {
+        pixman_image_unref(s);
+        pixman_image_unref(d);
+    }
+    void Run() { pixman_image_composite32(PIXMAN_OP_OVER, s, nullptr, d, 0, 0, 0, 0, 0, 0, 800, 600); }
+};
+
+// The frames of each kind at progress 16, 64, 128, 192 and 240 (kinds that
+// draw by the progress cost the most at one end or the other), each frame
+// followed by one pixman OVER of the full screen, in turns, so that both see
+// the machine as it is at that moment. ratio_to_over: the costliest
+// progress's frame over the blend, by the process's CPU time (the row
+// workers' included; pin to one core, taskset -c 5, for one core's figures:
+// a core shared with another program stretches the wall time of a long
+// frame more than that of a short blend). The goal: at most 4.
+void BM_TransitionFrameVsPixmanOver(benchmark::State& state) {
+    constexpr int kProgress[] = {16, 64, 128, 192, 240};
+    const int index = int(state.range(0));
+    auto dst = MakePicture(1), next = MakePicture(2), current = MakePicture(3);
+    auto rule = UseRampRule();
+    PixmanOver over;
+    double frames[5] = {}, blends[5] = {};
+    for (auto _ : state) {
+        for (int k = 0; k < 5; ++k) {
+            const double t0 = ProcessSeconds();
+            RunTransition(index, dst.get(), next.get(), current.get(), 0, 0, 0, 0, 800, 600, kProgress[k], 0);
+            benchmark::ClobberMemory();
+            const double t1 = ProcessSeconds();
+            over.Run();
+            benchmark::ClobberMemory();
+            frames[k] += t1 - t0;
+            blends[k] += ProcessSeconds() - t1;
+        }
+    }
+    gRuleImage = nullptr;
+    double worst = 0;
+    for (int k = 0; k < 5; ++k) worst = std::max(worst, blends[k] > 0 ? frames[k] / blends[k] : 0);
+    state.counters["ratio_to_over"] = worst;
+}
+BENCHMARK(BM_TransitionFrameVsPixmanOver)
+    ->DenseRange(0, kTransitionCount - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+
+// Each screen effect's frame (as BM_ScreenEffectFrame) and one pixman OVER
+// of the full screen in turns; ratio_to_over as above.
+void BM_ScreenEffectVsPixmanOver(benchmark::State& state) {
+    const uint8_t kind = uint8_t(state.range(0));
+    uint32_t now = 1000;
+    StartScreenEffect(kind, now);
+    PixmanOver over;
+    double frames = 0, blends = 0;
+    for (auto _ : state) {
+        const double t0 = ProcessSeconds();
+        NextScreenEffectFrame(kind, now);
+        benchmark::ClobberMemory();
+        const double t1 = ProcessSeconds();
+        over.Run();
+        benchmark::ClobberMemory();
+        frames += t1 - t0;
+        blends += ProcessSeconds() - t1;
+    }
+    state.counters["ratio_to_over"] = blends > 0 ? frames / blends : 0;
+    EndScreenEffect(kind);
+}
+BENCHMARK(BM_ScreenEffectVsPixmanOver)->DenseRange(0, 15)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_BuildTransitionTable(benchmark::State& state) {
     auto table = std::make_unique<TransitionTable>();

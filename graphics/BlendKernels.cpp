@@ -279,6 +279,13 @@ template <AddLevel Mode>
 struct AddAlphaAvx2 {
     __m256i level;  // L << 8 for Small
     SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
+        __m256i t, keep;
+        Scaled(s, t, keep);
+        return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
+    }
+    // The scaled source t (alpha byte 0) and the mask of the bytes kept
+    // after the add.
+    SORVANE_AVX2 void Scaled(__m256i s, __m256i& out, __m256i& keep) const {
         static_assert(Mode != AddLevel::Large);
         const __m256i green = _mm256_set1_epi32(0x0000FF00);
         const __m256i a = AlphaHighBytes8(s);
@@ -292,8 +299,8 @@ struct AddAlphaAvx2 {
         // from te, whose alpha byte is 0.
         __m256i t = Select8(green, tg, te);
         if constexpr (Mode == AddLevel::Near) t = _mm256_subs_epu8(t, _mm256_set1_epi32(0x00010101));
-        const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
-        return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
+        out = t;
+        keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
     }
 };
 
@@ -303,13 +310,17 @@ struct AddAlphaAvx2 {
 struct AddAlphaLargeAvx2 {
     __m256i level;  // L
     SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
+        __m256i t, keep;
+        Scaled(s, t, keep);
+        return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
+    }
+    SORVANE_AVX2 void Scaled(__m256i s, __m256i& out, __m256i& keep) const {
         const __m256i a = AlphaLowBytes8(s);
         const __m256i te = ScaleByLevel8(_mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), a), level);
         const __m256i to =
             ScaleByLevel8(_mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi32(0x0000FF00)), a), level);
-        const __m256i t = _mm256_or_si256(te, _mm256_slli_epi16(to, 8));
-        const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
-        return _mm256_and_si256(_mm256_adds_epu8(d, t), keep);
+        out = _mm256_or_si256(te, _mm256_slli_epi16(to, 8));
+        keep = _mm256_or_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()), _mm256_set1_epi32(0x00FFFFFF));
     }
 };
 
@@ -413,6 +424,41 @@ SORVANE_AVX2 void AddAlphaRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t 
     else
         AddRowPairsAvx2(d, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
 }
+// Two destination rows over the same source row: each group of eight source
+// pixels is scaled once and added to both rows (the tail through the rows
+// of eight and their tail, one row after the other).
+template <typename Op>
+SORVANE_AVX2 void AddRowTwiceAvx2(uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level, const Op& op) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        if (_mm256_testz_si256(vs, alpha)) continue;
+        __m256i t, keep;
+        op.Scaled(vs, t, keep);
+        __m256i* p0 = reinterpret_cast<__m256i*>(d0 + 4 * i);
+        __m256i* p1 = reinterpret_cast<__m256i*>(d1 + 4 * i);
+        _mm256_storeu_si256(p0, _mm256_and_si256(_mm256_adds_epu8(_mm256_loadu_si256(p0), t), keep));
+        _mm256_storeu_si256(p1, _mm256_and_si256(_mm256_adds_epu8(_mm256_loadu_si256(p1), t), keep));
+    }
+    if (i < n) {
+        AddAlphaRowSse2(d0 + 4 * i, s + 4 * i, n - i, level);
+        AddAlphaRowSse2(d1 + 4 * i, s + 4 * i, n - i, level);
+    }
+}
+
+SORVANE_AVX2 void AddAlphaRowTwiceAvx2(uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level) {
+    if (level == 256)
+        AddRowTwiceAvx2(d0, d1, s, n, level, AddAlphaAvx2<AddLevel::Whole>{});
+    else if (level == 255)
+        AddRowTwiceAvx2(d0, d1, s, n, level, AddAlphaAvx2<AddLevel::Near>{});
+    else if (level < 255)
+        AddRowTwiceAvx2(d0, d1, s, n, level,
+                        AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))});
+    else
+        AddRowTwiceAvx2(d0, d1, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
+}
+
 SORVANE_AVX2 void ScreenMaskedRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     RowAvx2<true>(d, s, n, level, ScreenMaskedAvx2{}, ScreenMaskedRowSse2);
 }
@@ -450,6 +496,16 @@ GatherRowFn SelectGatherRow(BlitSimdPath path) {
     return path == BlitSimdPath::Avx2 ? GatherRowAvx2 : GatherRowScalar;
 }
 
+void AddAlphaRowTwice(BlitSimdPath path, uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level) {
+    if (path == BlitSimdPath::Avx2) {
+        AddAlphaRowTwiceAvx2(d0, d1, s, n, level);
+        return;
+    }
+    const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, path);
+    row(d0, s, n, level);
+    row(d1, s, n, level);
+}
+
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path) {
     const bool avx2 = path == BlitSimdPath::Avx2, sse2 = path == BlitSimdPath::Sse2;
     switch (kind) {
@@ -465,6 +521,11 @@ BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path) {
 #else
 
 GatherRowFn SelectGatherRow(BlitSimdPath) { return GatherRowScalar; }
+
+void AddAlphaRowTwice(BlitSimdPath, uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level) {
+    AddAlphaScalar(d0, s, n, level);
+    AddAlphaScalar(d1, s, n, level);
+}
 
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath) {
     switch (kind) {

@@ -35,3 +35,8 @@ BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path);
 using GatherRowFn = void (*)(uint32_t* out, const uint32_t* row, int64_t rowWidth, const uint32_t* columns,
                              size_t count);
 GatherRowFn SelectGatherRow(BlitSimdPath path);
+
+// The AddAlpha row of one source row onto two destination rows (of a
+// stretched block, the rows that read the same source row), as two calls
+// of the path's row; the AVX2 rows scale each source pixel once for both.
+void AddAlphaRowTwice(BlitSimdPath path, uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level);

@@ -8,6 +8,7 @@
 
 #include "graphics/BlendKernels.h"
 #include "graphics/Blit.h"
+#include "graphics/BlurKernels.h"
 #include "graphics/BlitKernels.h"
 #include "graphics/Image.h"
 #include "graphics/RowWorkers.h"
@@ -235,6 +236,21 @@ inline void AddAlphaPixel(uint8_t* d, const uint8_t* s, uint32_t level) {
 inline uint8_t ScreenChannel(uint32_t d, uint32_t s) { return static_cast<uint8_t>(255 - (((255 - d) * (255 - s)) >> 8)); }
 inline uint8_t DodgeChannel(uint32_t d, uint32_t s) { return s == 255 ? 255 : Sat(d * 255 / (255 - s)); }
 
+// n pixels' colour bytes from `from` to `to` (which may be the same), alpha 0.
+void CopyColour(uint8_t* to, const uint8_t* from, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, from + 4 * i, 4);
+        v &= 0x00FFFFFFu;
+        std::memcpy(to + 4 * i, &v, 4);
+    }
+}
+
+// The source's alpha is cleared over the block a blur read.
+void ClearAlpha(const Pixels& s, const Block& b) {
+    for (int64_t j = 0; j < b.h; ++j) CopyColour(s.At(b.sx, b.sy + j), s.At(b.sx, b.sy + j), b.w);
+}
+
 // A box blur along one axis: axis 0 rows, 1 columns.
 //
 // The samples of a pixel at position t of its line are the pixel itself
@@ -243,7 +259,8 @@ inline uint8_t DodgeChannel(uint32_t d, uint32_t s) { return s == 255 ? 255 : Sa
 // of the samples inside [lo, hi) over t - before .. t + after (the pixel
 // once among them), plus the pixel once for every other sample. That window
 // sum is kept running along the line, so a pixel costs the same whatever the
-// level.
+// level. This is the reference, run on the Scalar path; the SSE2 and AVX2
+// paths run the lines of BlurKernels, which give the same bytes.
 //   plain (L samples at offsets 0, 0, -1, +1, -2, +2 ...): centre 2 (1 for
 //   L = 1), before (L - 1) / 2, after (L - 2) / 2, divided by L;
 //   symmetric (L pairs at -k and +k, each counted twice): twice the sum of
@@ -279,6 +296,43 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
     // error of (sum m) >> 32 stays below one step for every sum below
     // 2^32 / divisor, far above the largest (4 x 255 x 255).
     const uint64_t reciprocal = ((uint64_t{1} << 32) + divisor - 1) / divisor;
+    const BlitSimdPath path = CurrentBlitSimdPath();
+    if (path != BlitSimdPath::Scalar) {
+        BlurShape shape;
+        shape.lo = lo;
+        shape.hi = hi;
+        shape.before = before;
+        shape.after = after;
+        shape.weight = uint32_t(centre + before + after);
+        if (before == 0 && after == 0) {
+            // Every sample is the pixel itself: its colour, alpha 0.
+            for (int64_t j = 0; j < b.h; ++j) CopyColour(d.At(b.dx, b.dy + j), sample(b.sx, b.sy + j), b.w);
+        } else if (axis == 0) {
+            BlurRowScratch scratch;
+            for (int64_t j = 0; j < b.h; ++j)
+                BlurRowAlong(path, d.At(b.dx, b.dy + j), sample(0, b.sy + j), b.sx, b.w, shape, scratch);
+        } else {
+            struct Context {
+                const uint8_t* sbase;
+                int64_t spitch, sx;
+                const Pixels* d;
+                int64_t dx, dy, sy;
+            } const context{sbase, s.pitch, b.sx, &d, b.dx, b.dy, b.sy};
+            BlurColumns lines;
+            lines.context = &context;
+            lines.row = [](const void* c, int64_t p) {
+                const auto* k = static_cast<const Context*>(c);
+                return k->sbase + p * k->spitch + k->sx * 4;
+            };
+            lines.out = [](const void* c, int64_t t) {
+                const auto* k = static_cast<const Context*>(c);
+                return k->d->At(k->dx, k->dy + (t - k->sy));
+            };
+            BlurColumnsDown(path, lines, b.w, b.sy, b.sy + b.h - 1, shape);
+        }
+        ClearAlpha(s, b);
+        return true;
+    }
     auto put = [&](uint8_t* dp, const uint32_t* window, const uint8_t* pixel, uint32_t extra) {
         for (int c = 0; c < 3; ++c) {
             const uint64_t sum = uint64_t(scale) * (window[c] + extra * pixel[c]);
@@ -341,9 +395,7 @@ bool Blur(Image* dst, int dx, int dy, Image* src, int sx, int sy, int w, int h, 
             for (int64_t i = 0; i < b.w; ++i, q += 4, wp += 3, dp += 4) put(dp, wp, q, extra);
         }
     }
-    // The source's alpha is cleared over the block as well.
-    for (int64_t j = 0; j < b.h; ++j)
-        for (int64_t i = 0; i < b.w; ++i) s.At(b.sx + i, b.sy + j)[3] = 0;
+    ClearAlpha(s, b);
     return true;
 }
 
@@ -384,8 +436,9 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     // the source image, so they fit 32 bits. The destination rows are
     // shared out in bands among the row workers, each band gathering into a
     // line of its own.
-    const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, CurrentBlitSimdPath());
-    const GatherRowFn gather = SelectGatherRow(CurrentBlitSimdPath());
+    const BlitSimdPath path = CurrentBlitSimdPath();
+    const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, path);
+    const GatherRowFn gather = SelectGatherRow(path);
     const size_t count = st.columns.size();
     std::vector<uint32_t> columns(count);
     bool allInside = true;
@@ -412,6 +465,13 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
                     for (size_t i = 0; i < count; ++i) out[i] = sourceColumns[i] < 0 ? 0 : sr[inside[i]];
                 }
                 gathered = sy;
+            }
+            // Two rows that read the same source row go together.
+            if (j + 1 < last && sourceRows[j + 1] == sy) {
+                AddAlphaRowTwice(path, d.At(st.dx, st.dy + j), d.At(st.dx, st.dy + j + 1),
+                                 reinterpret_cast<const uint8_t*>(out), int(count), L);
+                ++j;
+                continue;
             }
             row(d.At(st.dx, st.dy + j), reinterpret_cast<const uint8_t*>(out), int(count), L);
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Memory.h"
 #include "resource/PackCodingInternal.h"
 
 namespace {
@@ -16,9 +17,12 @@ constexpr uint32_t kRowMask = 0x7FFFFFu;
 constexpr uint32_t kPieceStart = 0x80000000u;
 static_assert(kMaxBwtBlock <= kRowMask + 1);
 
+// A large table is a block of its own on large pages (platform::AllocateBlock):
+// the walk's loads land all over it, and with small pages nearly every one
+// would also miss the address translation caches.
 struct WalkTable {
     uint32_t* entries = nullptr;
-    ~WalkTable() { std::free(entries); }
+    ~WalkTable() { platform::FreeBlock(entries); }
 };
 
 // Below this size the table sits in the caches and one walk is fastest.
@@ -173,7 +177,7 @@ bool InverseBwt(const uint8_t* in, uint32_t size, StageBuffer* out) {
         return true;
     }
     WalkTable table;
-    table.entries = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(m) * sizeof(uint32_t)));
+    table.entries = static_cast<uint32_t*>(platform::AllocateBlock(static_cast<size_t>(m) * sizeof(uint32_t), false));
     if (table.entries == nullptr) return false;
     uint32_t* t = table.entries;
     // T[k] is the position of the block's k-th byte in sorted order, equal

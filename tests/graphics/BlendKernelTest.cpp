@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "graphics/BlendKernels.h"
 #include "graphics/BlendOps.h"
+#include "graphics/BlurKernels.h"
 #include "graphics/Image.h"
 #include "graphics/RowWorkers.h"
 
@@ -23,6 +25,20 @@ std::vector<BlitSimdPath> SimdPaths() {
     if (best >= BlitSimdPath::Sse2) paths.push_back(BlitSimdPath::Sse2);
     if (best >= BlitSimdPath::Avx2) paths.push_back(BlitSimdPath::Avx2);
     return paths;
+}
+
+// A 32-bit picture of random pixels, each passed through shape(x, y, pixel).
+template <typename Shape>
+std::unique_ptr<Image> RandomPicture(uint32_t seed, int w, int h, Shape shape) {
+    auto image = std::make_unique<Image>();
+    image->Create(nullptr, w, h, 32);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = shape(x, y, uint32_t(rng()));
+            std::memcpy(image->PixelAddress(x, y), &v, 4);
+        }
+    return image;
 }
 
 // Each channel sees every value across a row of 65536 (s, d) pairs, the
@@ -223,16 +239,7 @@ TEST(BlendKernels, GatherRowTakesTheNamedColumns) {
 TEST(BlendKernels, OperationsGiveTheSameBytesOnEveryPath) {
     // Whole operations, clipping and stretching included, on each path.
     auto picture = [](uint32_t seed, int w, int h) {
-        auto image = std::make_unique<Image>();
-        image->Create(nullptr, w, h, 32);
-        std::mt19937 rng(seed);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t v = rng();
-                if ((x / 8) % 3 == 0) v &= 0x00FFFFFFu;
-                std::memcpy(image->PixelAddress(x, y), &v, 4);
-            }
-        return image;
+        return RandomPicture(seed, w, h, [](int x, int, uint32_t v) { return (x / 8) % 3 == 0 ? v & 0x00FFFFFFu : v; });
     };
     auto run = [&](BlitSimdPath path) {
         SetBlitSimdPath(path);
@@ -292,6 +299,8 @@ TEST(BlendKernels, AddAlphaStretchedReadsTheSourcePixelsTheStretchSteppingNames)
         {11, 13, 97, 251, -6, -3, 100, 70, 300},  // the source block starting outside the source
         {3, 2, 160, 120, 330, 250, 100, 80, 256}, // and reaching past its right and bottom
         {5, 9, 37, 23, 0, 0, 400, 300, 200},      // squeezed
+        {7, 5, 333, 250, 10, 20, 120, 100, 300},  // enlarged by uneven steps, a level above 256
+        {0, 0, 400, 300, 50, 40, 100, 100, 77},   // four and three times
     };
     const BlitSimdPath saved = CurrentBlitSimdPath();
     for (const Case& c : cases) {
@@ -348,5 +357,68 @@ TEST(BlendKernels, AddAlphaStretchedReadsTheSourcePixelsTheStretchSteppingNames)
                         << " bands " << bands << " at " << x << "," << y;
         }
     }
+    SetBlitSimdPath(saved);
+}
+
+TEST(BlurKernels, QuotientIsTheIntegerQuotientForEverySumAndWeight) {
+    // Every window sum a blur can reach (at most 255 per sample) over every
+    // weight it uses (1-255 plain, 2-510 symmetric).
+    for (uint32_t weight = 1; weight <= 510; ++weight)
+        for (uint32_t x = 0; x <= 255 * weight; ++x)
+            if (BlurQuotient(x, weight) != x / weight) {
+                ADD_FAILURE() << "x " << x << " weight " << weight << " gives " << BlurQuotient(x, weight);
+                return;
+            }
+}
+
+TEST(BlurKernels, BlursGiveTheSameBytesOnEveryPath) {
+    using Routine = bool (BlendOps::*)(Image*, int, int, Image*, int, int, int, int, int);
+    const Routine blurs[] = {&BlendOps::BlurHorizontal, &BlendOps::BlurVertical, &BlendOps::BlurVerticalSymmetric};
+    auto picture = [](uint32_t seed, int w, int h) {
+        return RandomPicture(seed, w, h, [](int x, int y, uint32_t v) {
+            if ((x + y) % 5 == 0) v |= 0x00FFFFFFu;  // runs of the largest sums
+            if ((x * 3 + y) % 7 == 0) v &= 0xFF000000u;
+            return v;
+        });
+    };
+    // A wide and a tall picture, so that the largest windows (509 samples)
+    // still leave pixels whose window lies wholly inside along either axis;
+    // widths that leave every tail of the groups of four and eight.
+    const struct {
+        int w, h;
+    } sizes[] = {{533, 13}, {37, 531}};
+    const struct {
+        int dx, dy, sx, sy, dw, dh;
+        bool same;
+    } blocks[] = {{0, 0, 0, 0, 0, 0, false},     {3, 2, 5, 1, -11, -4, false},  {-9, -3, 0, 0, 0, 0, false},
+                  {0, 0, -6, -5, 0, 0, false},   {2, 1, 0, 0, 15, 15, false},   {1, 2, 2, 1, -3, -3, true}};
+    const BlitSimdPath saved = CurrentBlitSimdPath();
+    for (const auto& size : sizes)
+        for (int k = 0; k < 3; ++k)
+            for (size_t bi = 0; bi < std::size(blocks); ++bi) {
+                const auto& b = blocks[bi];
+                for (int level = 1; level <= 255; level += bi == 0 ? 1 : 17) {
+                    auto run = [&](BlitSimdPath path) {
+                        SetBlitSimdPath(path);
+                        auto src = picture(7, size.w, size.h), dst = picture(8, size.w, size.h);
+                        Image* target = b.same ? src.get() : dst.get();
+                        BlendOps ops;
+                        (ops.*blurs[k])(target, b.dx, b.dy, src.get(), b.sx, b.sy, size.w + b.dw, size.h + b.dh,
+                                        level);
+                        std::vector<uint32_t> out(size_t(size.w) * size.h * 2);
+                        for (int y = 0; y < size.h; ++y)
+                            for (int x = 0; x < size.w; ++x) {
+                                out[size_t(y) * size.w + x] = dst->GetPixel(x, y);
+                                out[size_t(size.w) * size.h + size_t(y) * size.w + x] = src->GetPixel(x, y);
+                            }
+                        return out;
+                    };
+                    const std::vector<uint32_t> ref = run(BlitSimdPath::Scalar);
+                    for (BlitSimdPath path : SimdPaths())
+                        ASSERT_TRUE(run(path) == ref) << "blur " << k << " size " << size.w << "x" << size.h
+                                                      << " block " << bi << " level " << level << " path "
+                                                      << int(path);
+                }
+            }
     SetBlitSimdPath(saved);
 }
