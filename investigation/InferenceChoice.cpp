@@ -482,7 +482,6 @@ void SceneEngine::RunInferenceChoice() {
                                   inferConfirmState, inferPage,     inferAnswerCount};
     });
     InputState& in = *gInputState;
-    ScreenTakesInput();
     if (in.cancel) {
         StopAndDeleteVoice(0);
         StopAndDeleteSe(1);
@@ -500,7 +499,7 @@ void SceneEngine::RunInferenceChoice() {
     else screen.ChooseProof();
 }
 
-ScreenStillness investigation::InferenceChoiceStillness(const SceneEngine& e) {
-    if (e.modeStep != 2 || !gChoiceSettled) return ScreenStillness::Busy();
-    return ScreenStillness::UntilInput();
+ScreenWait investigation::InferenceChoiceWait(const SceneEngine& e) {
+    if (e.modeStep != 2) return ScreenWait::None();
+    return ScreenWait::Input(gChoiceSettled ? ScreenStillness::UntilInput() : ScreenStillness::Busy());
 }
