@@ -1,7 +1,7 @@
 // The time from a pointer move to the window's changed picture, in a real
 // X window: the pointer is warped between a place over nothing and a place
 // over an item, and the window's pixels are read until the hover's change
-// shows (or goes again). Built and run by bench/idle-cpu (IDLE_CPU_LATENCY).
+// begins to show (or to go again). Built and run by bench/idle-cpu (IDLE_CPU_LATENCY).
 //
 //   present_latency WINDOW REST_X REST_Y ITEM_X ITEM_Y COUNT
 //
@@ -87,21 +87,23 @@ bool FindChanged(const std::vector<std::vector<unsigned char>>& rests, const std
     return true;
 }
 
-// Whether at least 95% of the changed pixels show the wanted values.
-bool Shows(const std::vector<unsigned char>& grab, const Changed& c, const std::vector<uint32_t>& want) {
-    if (grab.size() < size_t(c.box.w) * size_t(c.box.h) * 4) return false;
+// The share of the changed pixels that show the given values.
+double ShareShowing(const std::vector<unsigned char>& grab, const Changed& c, const std::vector<uint32_t>& values) {
+    if (grab.size() < size_t(c.box.w) * size_t(c.box.h) * 4) return 0;
     size_t same = 0;
-    for (size_t k = 0; k < c.at.size(); ++k) same += Pixel(grab, size_t(c.at[k])) == want[k];
-    return same * 20 >= c.at.size() * 19;
+    for (size_t k = 0; k < c.at.size(); ++k) same += Pixel(grab, size_t(c.at[k])) == values[k];
+    return double(same) / double(c.at.size());
 }
 
-// Milliseconds from the warp until the changed pixels show `want`; negative
-// when they do not within a second.
-double TimeTo(Display* d, Window w, int x, int y, const Changed& c, const std::vector<uint32_t>& want) {
+// Milliseconds from the warp until the move shows: a twentieth of the
+// changed pixels no longer show what they showed before it (a highlight that
+// then comes in over some time has begun to show); negative when not within
+// a second.
+double TimeTo(Display* d, Window w, int x, int y, const Changed& c, const std::vector<uint32_t>& before) {
     const auto start = Clock::now();
     Warp(d, w, x, y);
     while (Clock::now() - start < std::chrono::seconds(1)) {
-        if (Shows(Grab(d, w, c.box), c, want))
+        if (ShareShowing(Grab(d, w, c.box), c, before) <= 0.95)
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     return -1;
@@ -145,12 +147,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         Warp(d, window, restX, restY);
         Sleep(250);
-        if (!Shows(Grab(d, window, changed.box), changed, changed.rest)) continue;  // not at rest: not measured
+        if (ShareShowing(Grab(d, window, changed.box), changed, changed.rest) < 0.95) continue;  // not at rest
         Sleep(250);
-        const double t = TimeTo(d, window, itemX, itemY, changed, changed.hover);
+        const double t = TimeTo(d, window, itemX, itemY, changed, changed.rest);
         if (t >= 0) times.push_back(t);
-        Sleep(250);
-        const double back = TimeTo(d, window, restX, restY, changed, changed.rest);
+        Sleep(400);
+        if (ShareShowing(Grab(d, window, changed.box), changed, changed.hover) < 0.95) continue;  // not settled
+        const double back = TimeTo(d, window, restX, restY, changed, changed.hover);
         if (back >= 0) times.push_back(back);
     }
     XCloseDisplay(d);
