@@ -311,25 +311,19 @@ bool SceneManager::PaceFrame() {
     if (plan.composeScene) e->ComposeScene();
     if (plan.drawMessageWindow) e->DrawMessageWindow();
     if (plan.runWindowButton) e->RunWindowButton(e->windowButtonHover);
-    auto invalidate = [&] {
-        if (!hwnd) return;
+    // What the frame drew is on the screen before it sleeps, not after:
+    // what an input changed shows at once.
+    if (hwnd) {
         Rect32 r{dirtyRect.left, dirtyRect.top, dirtyRect.right, dirtyRect.bottom};
         platform::InvalidateRect(hwnd, &r);
-    };
+        platform::UpdateWindow(hwnd);
+    }
     if (plan.sleepMs) {
         // A frame whose next one need not come before a known time unless
-        // the player acts sleeps until then, waking for input at once. What
-        // it drew (the change an input made) is on the screen before it
-        // sleeps, not after.
+        // the player acts sleeps until then, waking for input at once.
         const uint32_t idleMs = plan.drawMessageWindow ? e->IdleMsAfterWindowPass() : IdleMsOf(gStillness);
-        if (idleMs > plan.sleepMs) {
-            invalidate();
-            if (hwnd) platform::UpdateWindow(hwnd);
-            platform::SleepUntilInput(std::min(idleMs, kLongestIdleSleepMs), plan.sleepMs);
-            return true;
-        }
-        platform::SleepMs(plan.sleepMs);
+        if (idleMs > plan.sleepMs) platform::SleepUntilInput(std::min(idleMs, kLongestIdleSleepMs), plan.sleepMs);
+        else platform::SleepMs(plan.sleepMs);
     }
-    invalidate();
     return true;
 }

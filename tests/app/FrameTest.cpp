@@ -135,15 +135,16 @@ TEST_F(FrameTest, EveryModeWithoutAHandlerOnlyPacesAndStays) {
     const uint8_t unhandled[] = {7, 12, 13, 20, 21, 22, 34, 43, 45, 47, 48, 49, 61, 200, 255};
     for (uint8_t value : unhandled) {
         ASSERT_TRUE(Pump());
+        gImageSlots[kBackSurfaceSlot]->FillRect(15, 25, 1, 1, value);
         gSceneManager->dirtyRect = Rect32{10, 20, 30, 40};
         gSceneManager->mode = static_cast<GameMode>(value);
         gSceneManager->Frame();
         EXPECT_EQ(ModeByte(gSceneManager->mode), value);
-        // The pacing still invalidated the dirty rectangle: a paint waits.
+        // The pacing still painted the dirty rectangle, within the frame: no
+        // paint is left waiting.
+        EXPECT_EQ(platform::ReadWindowContents(window())[25 * 800 + 15] & 0xFFFFFF, value) << int(value);
         platform::Message m;
-        ASSERT_TRUE(platform::PeekMessage(m)) << int(value);
-        EXPECT_EQ(m.id, platform::kMsgPaint);
-        platform::DispatchMessage(m);
+        EXPECT_FALSE(platform::PeekMessage(m)) << int(value);
     }
     // The window still answers: closing works.
     platform::SetMessageBoxAnswer([](const platform::RecordedMessageBox&) { return int(platform::kIdOk); });
