@@ -170,43 +170,34 @@ void Dispatch(SceneManager& sm) {
 // (a later copy of the program knocking, a quit signal) is seen this often.
 constexpr uint32_t kLongestIdleSleepMs = 100;
 
-// A screen waiting for the player in a state where nothing moves by the
-// clock changes only when the player acts: the backlog (which has no timed
-// part but its fades), the galleries' pages, the save and load pages and
-// their question, the settings' two pages, each in its input state, and the
-// system menu while no item's highlight is coming in. Their fades, page
-// changes, pulses and cursor moves are other states. The notebook, the town
-// map, the investigation and the inference choice tell it themselves, each
-// for its own states (their pop-ups and markers move by the clock); the
-// inference board only slides in and hands back.
-bool StillUntilInput(GameMode mode) {
-    auto slotPageStill = [](const SlotPageScreen* s) {
-        return s && (s->state == SlotPageScreen::kInput || s->state == SlotPageScreen::kDialogAnswer);
-    };
-    switch (mode) {
-        case GameMode::Save: return slotPageStill(gSaveScreen);
-        case GameMode::Load: return slotPageStill(gLoadScreen);
-        case GameMode::Settings: return gSettingsScreen && (gSettingsScreen->state == 3 || gSettingsScreen->state == 12);
-        case GameMode::SystemMenu:
-            return gSystemMenuScreen && gSystemMenuScreen->state == 4 && gSystemMenuScreen->highlightState != 1;
-        case GameMode::Backlog: return gBacklogScreen && gBacklogScreen->state == 2;
-        case GameMode::CgGallery: return gCgGalleryScreen && gCgGalleryScreen->state == 2;
-        case GameMode::SceneReplay: return gSceneReplayScreen && gSceneReplayScreen->state == 2;
-        case GameMode::MusicRoom: return gMusicRoomScreen && gMusicRoomScreen->state == 2;
-        default: return false;
-    }
+template <typename T>
+ScreenWait WaitOfObject(const T* object) {
+    return object ? object->Wait() : ScreenWait::None();
 }
 
-// What the screen of the mode does until input.
-ScreenStillness Stillness(GameMode mode) {
+ScreenWaitOverride gWaitOverrides[256] = {};
+
+// The screen of each mode that picks by hover, asked for its description.
+ScreenWait WaitOfMode(GameMode mode) {
+    if (ScreenWaitOverride wait = gWaitOverrides[ModeByte(mode)]) return wait();
     const SceneEngine* e = gSceneEngine;
     switch (mode) {
-        case GameMode::Notebook: return gNotebookScene ? gNotebookScene->Stillness() : ScreenStillness::Busy();
-        case GameMode::MapMove: return e ? investigation::MapMoveStillness(*e) : ScreenStillness::Busy();
-        case GameMode::Search: return e ? investigation::SearchStillness(*e) : ScreenStillness::Busy();
-        case GameMode::InferenceChoice:
-            return e ? investigation::InferenceChoiceStillness(*e) : ScreenStillness::Busy();
-        default: return StillUntilInput(mode) ? ScreenStillness::UntilInput() : ScreenStillness::Busy();
+        case GameMode::Title: return WaitOfObject(gTitleScreen);
+        case GameMode::Backlog: return WaitOfObject(gBacklogScreen);
+        case GameMode::ExitMenu: return WaitOfObject(gExitMenuScreen);
+        case GameMode::Settings: return WaitOfObject(gSettingsScreen);
+        case GameMode::Save: return WaitOfObject<SlotPageScreen>(gSaveScreen);
+        case GameMode::Load: return WaitOfObject<SlotPageScreen>(gLoadScreen);
+        case GameMode::SceneReplay: return WaitOfObject(gSceneReplayScreen);
+        case GameMode::CgGallery: return WaitOfObject(gCgGalleryScreen);
+        case GameMode::MusicRoom: return WaitOfObject(gMusicRoomScreen);
+        case GameMode::Choice: return e ? e->ChoiceMenuWait() : ScreenWait::None();
+        case GameMode::SystemMenu: return WaitOfObject(gSystemMenuScreen);
+        case GameMode::MapMove: return e ? investigation::MapMoveWait(*e) : ScreenWait::None();
+        case GameMode::Notebook: return WaitOfObject(gNotebookScene);
+        case GameMode::Search: return e ? investigation::SearchWait(*e) : ScreenWait::None();
+        case GameMode::InferenceChoice: return e ? investigation::InferenceChoiceWait(*e) : ScreenWait::None();
+        default: return ScreenWait::None();
     }
 }
 
@@ -242,12 +233,16 @@ SceneManager::~SceneManager() {
 bool SceneManager::Frame() {
     CreateModeObject();
     const GameMode handled = mode;
+    // Whether this frame's screen reads the player's input, from its state
+    // before the frame.
+    const bool inputTaken = ScreenWaitOf(handled).takesInput;
+    if (gInputState) gInputState->BeginFrame(inputTaken);
     Dispatch(*this);
     if (!FrameMayContinue()) return true;
     // A still screen that read the player's input in this frame and is
     // still waiting for it: the next frame can wait for input.
-    gStillness = mode == handled && gInputState && gInputState->inputTaken ? Stillness(mode) : ScreenStillness::Busy();
-    if (gInputState) gInputState->EndFrame(ClickReachOf(handled), mode != handled);
+    gStillness = mode == handled && inputTaken ? ScreenWaitOf(mode).still : ScreenStillness::Busy();
+    if (gInputState) gInputState->EndFrame(ClickReachOf(handled), inputTaken, mode != handled);
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
     PaceFrame();
@@ -289,6 +284,10 @@ void SceneManager::DeleteAllModeObjects() { DeleteModeObjects(mode, true); }
 
 ScreenStillness FrameStillness() { return gStillness; }
 
+ScreenWait ScreenWaitOf(GameMode mode) { return PicksByHover(mode) ? WaitOfMode(mode) : ScreenWait::None(); }
+
+void SetScreenWaitOverride(GameMode mode, ScreenWaitOverride wait) { gWaitOverrides[ModeByte(mode)] = wait; }
+
 void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler) {
     gHandlerOverrides[ModeByte(mode)] = handler;
 }
@@ -312,16 +311,19 @@ bool SceneManager::PaceFrame() {
     if (plan.composeScene) e->ComposeScene();
     if (plan.drawMessageWindow) e->DrawMessageWindow();
     if (plan.runWindowButton) e->RunWindowButton(e->windowButtonHover);
+    // What the frame drew is on the screen before it sleeps, not after:
+    // what an input changed shows at once.
+    if (hwnd) {
+        Rect32 r{dirtyRect.left, dirtyRect.top, dirtyRect.right, dirtyRect.bottom};
+        platform::InvalidateRect(hwnd, &r);
+        platform::UpdateWindow(hwnd);
+    }
     if (plan.sleepMs) {
         // A frame whose next one need not come before a known time unless
         // the player acts sleeps until then, waking for input at once.
         const uint32_t idleMs = plan.drawMessageWindow ? e->IdleMsAfterWindowPass() : IdleMsOf(gStillness);
         if (idleMs > plan.sleepMs) platform::SleepUntilInput(std::min(idleMs, kLongestIdleSleepMs), plan.sleepMs);
         else platform::SleepMs(plan.sleepMs);
-    }
-    if (hwnd) {
-        Rect32 r{dirtyRect.left, dirtyRect.top, dirtyRect.right, dirtyRect.bottom};
-        platform::InvalidateRect(hwnd, &r);
     }
     return true;
 }

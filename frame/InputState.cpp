@@ -13,7 +13,16 @@ using platform::IsKeyDown;
 // touchpad tap) still counts. The middle button and Ctrl are levels.
 uint8_t InputState::PollButtons() {
     middleButton = IsKeyDown(platform::kKeyMButton) ? 1 : 0;
-    if (IsKeyDown(platform::kKeyLButton)) click = 1;
+    // A press held back for its release clicks when the button comes up.
+    const bool left = IsKeyDown(platform::kKeyLButton);
+    if (pressAwaitsRelease) {
+        if (!left) {
+            pressAwaitsRelease = 0;
+            click = 1;
+        }
+    } else if (left) {
+        click = 1;
+    }
     if (IsKeyDown(platform::kKeyRButton)) cancel = 1;
     ctrlHeld = IsKeyDown(platform::kKeyControl) ? 1 : 0;
     return click;
@@ -30,16 +39,35 @@ bool CancelHeld() {
 }
 }  // namespace
 
-void InputState::EndFrame(ClickReach reach, bool modeLeft) {
+void InputState::HoldBackPress() {
+    if (click && IsKeyDown(platform::kKeyLButton)) pressAwaitsRelease = 1;
+    click = 0;
+}
+
+void InputState::BeginFrame(bool inputTaken) {
+    if (!inputTaken || !pressHeldBack) return;
+    pressHeldBack = 0;
+    if (click) HoldBackPress();
+}
+
+void InputState::EndFrame(ClickReach reach, bool inputTaken, bool modeLeft) {
     const bool picksByHover = reach == ClickReach::PicksByHover;
     const bool screenDone = inputTaken || modeLeft;
     if (!clickHandedOn) {
         if (picksByHover && screenDone) click = 0;
+        if (picksByHover && !screenDone) {
+            // Pressed and released: dropped. Still held: kept for the
+            // opening (which may end early on it) and held back from the
+            // screen's first frame of input (BeginFrame).
+            if (click && !IsKeyDown(platform::kKeyLButton)) click = 0;
+            pressHeldBack = click;
+        }
         if (reach == ClickReach::Sequence && !IsKeyDown(platform::kKeyLButton)) click = 0;
     }
-    keepCancel = CancelHeld() || (picksByHover && !screenDone);
-    clickHandedOn = 0;
-    inputTaken = 0;
+    // A press held while a screen closes stays with that screen.
+    if (picksByHover && modeLeft) pressHeldBack = pressAwaitsRelease = 0;
+    keepCancel = CancelHeld() || cancelHandedOn || (picksByHover && !screenDone);
+    clickHandedOn = cancelHandedOn = 0;
 }
 
 void InputState::EndPacing(bool skipOrAutoRuns) {
@@ -57,10 +85,6 @@ bool InputState::TakeMessageCancel() {
         cancel = 1;
     }
     return cancel != 0;
-}
-
-void ScreenTakesInput() {
-    if (gInputState) gInputState->inputTaken = 1;
 }
 
 bool InputState::SetPosition(platform::Window* hwnd, intptr_t lParam) {

@@ -123,6 +123,14 @@ void SetModeHandlerOverride(GameMode mode, ModeHandlerOverride handler);
 // then, waking for input).
 ScreenStillness FrameStillness();
 
+// The description of the mode's screen in its present state (ScreenWait):
+// each screen that picks by hover gives its own, from its mode object or the
+// engine's state; every other mode takes no input this way and is busy.
+ScreenWait ScreenWaitOf(GameMode mode);
+// Tests replace one mode's description with this (null: the screen's own).
+using ScreenWaitOverride = ScreenWait (*)();
+void SetScreenWaitOverride(GameMode mode, ScreenWaitOverride wait);
+
 // The mode objects: one pointer per mode that has an object, null while the
 // mode is not current. SceneManager creates and deletes them.
 class TitleIntroScene;

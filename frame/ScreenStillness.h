@@ -17,3 +17,17 @@ struct ScreenStillness {
     static ScreenStillness UntilTime(uint32_t t) { return {Kind::kUntilTime, t}; }
     friend bool operator==(const ScreenStillness&, const ScreenStillness&) = default;
 };
+
+// One screen's description of its present state, which the frame asks of the
+// current mode's screen: whether the frame that runs now reads the player's
+// click and cancel (its menu or page is up and waiting for the player; the
+// frame's end then drops what it left unread), and, asked again after such a
+// frame, what its picture does until input.
+struct ScreenWait {
+    bool takesInput = false;
+    ScreenStillness still;
+
+    static ScreenWait None() { return {}; }
+    static ScreenWait Input(ScreenStillness s = ScreenStillness::Busy()) { return {true, s}; }
+    friend bool operator==(const ScreenWait&, const ScreenWait&) = default;
+};

@@ -485,7 +485,6 @@ void SceneEngine::RunInferenceChoice() {
                                   inferConfirmState, inferPage,     inferAnswerCount};
     });
     InputState& in = *gInputState;
-    ScreenTakesInput();
     if (in.cancel) {
         StopAndDeleteVoice(0);
         StopAndDeleteSe(1);
@@ -503,7 +502,7 @@ void SceneEngine::RunInferenceChoice() {
     else screen.ChooseProof();
 }
 
-ScreenStillness investigation::InferenceChoiceStillness(const SceneEngine& e) {
-    if (e.modeStep != 2 || !gChoiceSettled) return ScreenStillness::Busy();
-    return ScreenStillness::UntilInput();
+ScreenWait investigation::InferenceChoiceWait(const SceneEngine& e) {
+    if (e.modeStep != 2) return ScreenWait::None();
+    return ScreenWait::Input(gChoiceSettled ? ScreenStillness::UntilInput() : ScreenStillness::Busy());
 }

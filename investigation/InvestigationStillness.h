@@ -14,9 +14,11 @@ class SceneEngine;
 
 namespace investigation {
 
-ScreenStillness MapMoveStillness(const SceneEngine& e);
-ScreenStillness SearchStillness(const SceneEngine& e);
-ScreenStillness InferenceChoiceStillness(const SceneEngine& e);
+// Each takes input in its choosing step (the map and the search not while
+// the side menu slides out).
+ScreenWait MapMoveWait(const SceneEngine& e);
+ScreenWait SearchWait(const SceneEngine& e);
+ScreenWait InferenceChoiceWait(const SceneEngine& e);
 
 // Sets *settled, when the guard ends, to whether the listed fields kept the
 // values they had when it began: the frame changed nothing that the next

@@ -247,7 +247,6 @@ void SceneEngine::RunMapMove() {
         return std::array<int, 6>{modeStep, mapHover, mapPopupState, sideMenuState, sideMenuHover, buttonPhase};
     });
     InputState& in = *gInputState;
-    if (sideMenuState != 1) ScreenTakesInput();
     investigation::SideMenuHover(*this);
 
     mapPrevHover = mapHover;
@@ -328,8 +327,9 @@ void SceneEngine::RunMapMove() {
     investigation::SideMenuRightClick(*this, true);
 }
 
-ScreenStillness investigation::MapMoveStillness(const SceneEngine& e) {
+ScreenWait investigation::MapMoveWait(const SceneEngine& e) {
+    if (e.modeStep != 2 || e.sideMenuState == 1) return ScreenWait::None();
     // The pop-up opens by the clock.
-    if (e.modeStep != 2 || !gMapSettled || e.mapPopupState == 1) return ScreenStillness::Busy();
-    return SideMenuStillness(e);
+    if (!gMapSettled || e.mapPopupState == 1) return ScreenWait::Input();
+    return ScreenWait::Input(SideMenuStillness(e));
 }

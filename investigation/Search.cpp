@@ -205,7 +205,6 @@ void SceneEngine::RunSearch() {
         return std::array<int, 6>{modeStep, searchHotSpot, searchCloseUp, sideMenuState, sideMenuHover, buttonPhase};
     });
     InputState& in = *gInputState;
-    if (sideMenuState != 1) ScreenTakesInput();
     investigation::SideMenuHover(*this);
     investigation::SideMenuPanel(*this);
     if (investigation::SideMenuItemClick(*this)) {
@@ -268,7 +267,8 @@ void SceneEngine::RunSearch() {
     if (investigation::SideMenuRightClick(*this, false)) ReleaseSearchCursor();
 }
 
-ScreenStillness investigation::SearchStillness(const SceneEngine& e) {
-    if (e.modeStep != 2 || !gSearchSettled) return ScreenStillness::Busy();
-    return SideMenuStillness(e);
+ScreenWait investigation::SearchWait(const SceneEngine& e) {
+    if (e.modeStep != 2 || e.sideMenuState == 1) return ScreenWait::None();
+    if (!gSearchSettled) return ScreenWait::Input();
+    return ScreenWait::Input(SideMenuStillness(e));
 }

@@ -86,15 +86,24 @@ CgGalleryScreen::CgGalleryScreen() {
 
 CgGalleryScreen::~CgGalleryScreen() {}
 
+// The page waits for the player with nothing moving by the clock; so does the
+// full-size view of a picture, unless a drag is going on.
+ScreenWait CgGalleryScreen::Wait() const {
+    if (state == 2) return ScreenWait::Input(ScreenStillness::UntilInput());
+    if (state != 6) return ScreenWait::None();
+    const bool dragging = scrollable && (!viewerShown || (gInputState && gInputState->click));
+    return ScreenWait::Input(dragging ? ScreenStillness::Busy() : ScreenStillness::UntilInput());
+}
+
 bool CgGalleryScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Build(hwnd); break;
         case 1: FadeIn(); break;
-        case 2: ScreenTakesInput(); HandleInput(hwnd); break;
+        case 2: HandleInput(hwnd); break;
         case 3: StorePageAndLeave(); break;
         case 4: Leave(); break;
         case 5: FadeToPicture(); break;
-        case 6: ScreenTakesInput(); RunViewer(hwnd); break;
+        case 6: RunViewer(hwnd); break;
         case 7: FadeBack(); break;
         case 8: PulseBackButton(); break;
         case 9: ChangePage(hwnd); break;
@@ -349,6 +358,7 @@ bool CgGalleryScreen::FadeToPicture() {
         screen::CrossfadeStep(SlotImage(kFadeFromSlot), SlotImage(kViewerSlot), stepStartTime, kFadeMs);
     if (!f.finished) return true;
     if (gInputState) gInputState->click = 0;
+    viewerShown = 0;
     state = 6;
     return true;
 }
@@ -400,7 +410,9 @@ bool CgGalleryScreen::RunViewer(platform::Window* hwnd) {
             dragAnchorX = dragAnchorY = 0;
             if (platform::GetCapture()) platform::ReleaseCapture();
         }
-        DrawScrolledPicture();
+        // At rest the picture is where the last frame drew it: nothing to draw.
+        if (in->click || !viewerShown || scrollX != sourceX || scrollY != sourceY) DrawScrolledPicture();
+        viewerShown = 1;
         if (!in->click) {
             // The scroll position starts again from the edge it was held at.
             scrollX = sourceX;

@@ -13,6 +13,7 @@
 // the screen taken when a picture opens (the fade source and the screen to
 // return to); 11 the digits.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "platform/Rect.h"
@@ -31,6 +32,9 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
 
     static constexpr int kCellCount = 12;
     static constexpr int kPageCount = 9;
@@ -47,6 +51,7 @@ public:
     uint8_t hoverTab = 0;  // gallery::TabEntry, never kCgTab
     uint8_t previousHoverTab = 0;
     uint8_t scrollable = 0;  // the viewed picture is wider than 800 or higher than 600
+    uint8_t viewerShown = 0;  // the back surface holds the scrolled picture at its source position
     int32_t dragAnchorX = 0;  // the pointer at the last drag step; both 0: no drag under way
     int32_t dragAnchorY = 0;
     int32_t scrollX = 0;  // requested source position of the viewed picture

@@ -131,7 +131,6 @@ ExitFlowEnd ExitDialog::Step(platform::Window* hwnd, const ExitFlowStates& s, ui
         if (PanelEnters(kMenuPanel, stepStartTime))
             state = StartCursorWarp(kItemCentreX, kItemCentreY, s.menu, s.warp, warp, nextState, stepStartTime);
     } else if (state == s.menu) {
-        ScreenTakesInput();
         if (UpdateHover(hoverItem, previousHoverItem, itemRects, 3)) {
             if (previousHoverItem != 0) {
                 RestoreArea(Slot(kExitDarkSlot), kPanelX, kPanelRestY, kAreaWidth, 190);
@@ -169,7 +168,6 @@ ExitFlowEnd ExitDialog::Step(platform::Window* hwnd, const ExitFlowStates& s, ui
             return ExitFlowEnd::Cancelled;
         }
     } else if (state == s.answer) {
-        ScreenTakesInput();
         if (UpdateHover(hoverAnswer, previousHoverAnswer, answerRects, 2)) {
             if (previousHoverAnswer != 0) DrawSheetCell(kAnswerRow, answerRects[0].left, answerRects[0].top);
             if (hoverAnswer != 0) {

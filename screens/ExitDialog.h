@@ -34,6 +34,11 @@ struct ExitFlowStates {
     uint8_t warp;           // the screen's cursor warp state
 };
 
+// Whether the flow's frame in `state` reads input: its menu and its question.
+constexpr bool ExitFlowTakesInput(const ExitFlowStates& s, uint8_t state) {
+    return state == s.menu || state == s.answer;
+}
+
 // What a frame of the flow ended with, for the screen to act on.
 enum class ExitFlowEnd : uint8_t {
     None,         // the flow goes on (the state may have moved)

@@ -19,6 +19,12 @@ ExitMenuScreen::ExitMenuScreen() {}
 
 ExitMenuScreen::~ExitMenuScreen() {}
 
+// The panels take input in their menu and question; their flashes and
+// slides move by the clock, so the frame never sleeps on them.
+ScreenWait ExitMenuScreen::Wait() const {
+    return screen::ExitFlowTakesInput(kStates, state) ? ScreenWait::Input() : ScreenWait::None();
+}
+
 bool ExitMenuScreen::Update(platform::Window* hwnd) {
     if (state == kStates.warp) {
         if (screen::StepCursorWarp(hwnd, warp, stepStartTime, kWarpMs)) state = nextState;

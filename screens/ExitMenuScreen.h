@@ -6,6 +6,7 @@
 // frame of its mode and deletes it at the end of the first frame that ends
 // in another mode.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "screens/ExitDialog.h"
@@ -23,6 +24,9 @@ public:
 
     // Once per frame while the mode is current; the result is not read.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
 
     // States: 0 build, 1 darken, 2 menu panel enters, 3 menu, 4 menu leaves,
     // 5 confirmation enters or fade back, 6 leave, 10 answer, 11

@@ -46,11 +46,16 @@ MusicRoomScreen::MusicRoomScreen() { currentTrack = 20; }
 
 MusicRoomScreen::~MusicRoomScreen() {}
 
+// The page waits for the player with nothing moving by the clock.
+ScreenWait MusicRoomScreen::Wait() const {
+    return state == 2 ? ScreenWait::Input(ScreenStillness::UntilInput()) : ScreenWait::None();
+}
+
 bool MusicRoomScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Build(hwnd); break;
         case 1: FadeIn(); break;
-        case 2: ScreenTakesInput(); HandleInput(); break;
+        case 2: HandleInput(); break;
         case 3: FadePartsOut(); break;
         case 4: Leave(); break;
         case 5: PulseBackButton(); break;

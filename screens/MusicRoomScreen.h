@@ -10,6 +10,7 @@
 // Image slots: 0 the screen at opening; 1 the page as composed; 2 the parts;
 // 3 the clean page picture (the source for erasing); 4 the selected titles.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "platform/Rect.h"
@@ -32,6 +33,9 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
 
     enum Button : uint8_t { kNoButton = 0, kPrevious = 1, kPlayStop = 2, kNext = 3 };
     static constexpr int kButtonCount = 3;

@@ -115,11 +115,16 @@ SceneReplayScreen::SceneReplayScreen() {}
 
 SceneReplayScreen::~SceneReplayScreen() {}
 
+// The page waits for the player with nothing moving by the clock.
+ScreenWait SceneReplayScreen::Wait() const {
+    return state == 2 ? ScreenWait::Input(ScreenStillness::UntilInput()) : ScreenWait::None();
+}
+
 bool SceneReplayScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Build(hwnd); break;
         case 1: FadeIn(); break;
-        case 2: ScreenTakesInput(); HandleInput(hwnd); break;
+        case 2: HandleInput(hwnd); break;
         case 3: StartReplay(); break;
         case 4: Leave(); break;
         case 5: PulseBackButton(); break;

@@ -11,6 +11,7 @@
 // later the page as shown when a scene starts; 2 the parts; 3 the page with
 // the thumbnails (the source for erasing); 4 the thumbnails.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "platform/Rect.h"
@@ -50,6 +51,9 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
 
     uint8_t state = 0;  // 0 build, 1 fade in, 2 input, 3 fade to black and start, 4 leave, 5 back pulse
     uint8_t hoverScene = 0;  // 1..12, unlocked scenes only

@@ -207,20 +207,27 @@ bool SettingsScreen::Update(platform::Window* hwnd) {
         case 0: return Build(hwnd);
         case 1: return FadeIn();
         case 2: return ShowHeading();
-        case 3: ScreenTakesInput(); return HandleInput(hwnd);
+        case 3: return HandleInput(hwnd);
         case 4: return FadeOut();
         case 5: return Leave();
         case 8: return FlashButton();
         case 9: return RunButton(hwnd);
         case 10: return BuildVoicePage(hwnd);
         case 11: return FadeInVoicePage();
-        case 12: ScreenTakesInput(); return HandleVoiceInput();
+        case 12: return HandleVoiceInput();
         case 13: return FadeBackVoicePage();
         case 14: return CloseVoicePage();
         case 15: return FlashVoiceButton();
         case 16: return RunVoiceButton();
         default: return true;
     }
+}
+
+// The two pages in their input states have nothing that moves by the clock
+// (a slider dragged follows the pointer, which is input).
+ScreenWait SettingsScreen::Wait() const {
+    if (state == 3 || state == 12) return ScreenWait::Input(ScreenStillness::UntilInput());
+    return ScreenWait::None();
 }
 
 bool SettingsScreen::DrawValues(Image* target) {

@@ -7,6 +7,7 @@
 // to 16). SceneManager creates it at the start of the first frame of its mode
 // and deletes it at the end of the first frame that ends in another mode.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "platform/Rect.h"
@@ -82,6 +83,9 @@ public:
 
     // Once per frame while the mode is current; the result is not read.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
     // The five bars and the nine selection marks of the current values.
     bool DrawValues(Image* target);
 

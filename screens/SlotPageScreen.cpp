@@ -138,11 +138,11 @@ bool SlotPageScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case kBuild: return Build(hwnd);
         case kFadeIn: return FadeIn();
-        case kInput: ScreenTakesInput(); return HandleInput(hwnd);
+        case kInput: return HandleInput(hwnd);
         case kFadeOut: return FadeOut();
         case kLeave: return Leave();
         case kDialogOpen: return OpenDialog();
-        case kDialogAnswer: ScreenTakesInput(); return HandleDialog();
+        case kDialogAnswer: return HandleDialog();
         case kDialogClose: return CloseDialog();
         case kAnswer: return IsSave() ? true : Answer();
         case kWriteOrLoad: return IsSave() ? WriteSaveFile() : LoadSlot(hwnd);
@@ -152,6 +152,13 @@ bool SlotPageScreen::Update(platform::Window* hwnd) {
         case kWarp: return WarpToDefault(hwnd);
         default: return true;
     }
+}
+
+// The page and the question, each in its input state, have nothing that
+// moves by the clock.
+ScreenWait SlotPageScreen::Wait() const {
+    if (state == kInput || state == kDialogAnswer) return ScreenWait::Input(ScreenStillness::UntilInput());
+    return ScreenWait::None();
 }
 
 // ---- Files

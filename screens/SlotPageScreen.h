@@ -12,6 +12,7 @@
 // empty slot (or, on the load screen, a slot that cannot be chosen or is
 // refused when loaded), never as a crash.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -105,6 +106,9 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
 
     // State numbers of both screens.
     enum : uint8_t {

@@ -45,6 +45,16 @@ SystemMenuScreen::SystemMenuScreen()
 
 SystemMenuScreen::~SystemMenuScreen() {}
 
+// The menu is still once no item's highlight is coming in; the exit panels
+// over it take input in their menu and question.
+ScreenWait SystemMenuScreen::Wait() const {
+    if (state == kMenuState) {
+        return ScreenWait::Input(highlightState != 1 ? ScreenStillness::UntilInput() : ScreenStillness::Busy());
+    }
+    if (screen::ExitFlowTakesInput(kExitStates, state)) return ScreenWait::Input();
+    return ScreenWait::None();
+}
+
 bool SystemMenuScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: return Build(hwnd);
@@ -154,7 +164,6 @@ bool SystemMenuScreen::Cascade() {
 }
 
 bool SystemMenuScreen::Menu(platform::Window* hwnd) {
-    ScreenTakesInput();
     Image* menu = Slot(kMenuSlot);
     Image* items = Slot(kItemsSlot);
     screen::UpdateHover(hoverItem, previousHoverItem, itemRects, 6);
@@ -177,13 +186,14 @@ bool SystemMenuScreen::Menu(platform::Window* hwnd) {
             const int t = static_cast<int>(screen::Scaled(elapsed, 12, 150));
             const int a = static_cast<int>(screen::Scaled(elapsed, 254, 150));
             if (t >= 12) {
-                highlightState = 2;
+                highlightState = 2;  // its last step is drawn below, in this frame
             } else {
                 screen::RestoreArea(menu, kColumnX, kColumnY, kColumnW, kColumnH);
                 screen::DrawCell(items, 0, 40 * i, 155, 40, 492 - t, 190 + 40 * i, a);
                 screen::DrawCell(items, mark[0], mark[1], mark[2], mark[3], markX[i], markY[i], a);
             }
-        } else if (highlightState == 2) {
+        }
+        if (highlightState == 2) {
             screen::RestoreArea(menu, kColumnX, kColumnY, kColumnW, kColumnH);
             screen::DrawCell(items, 0, 40 * i, 155, 40, 480, 190 + 40 * i);
             screen::DrawCell(items, mark[0], mark[1], mark[2], mark[3], markX[i], markY[i]);

@@ -5,6 +5,7 @@
 // SceneManager creates it at the start of the first frame of its mode and
 // deletes it at the end of the first frame that ends in another mode.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "platform/Rect.h"
@@ -23,6 +24,9 @@ public:
 
     // Once per frame while the mode is current; the result is not read.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
 
     // States: 0 build, 1 fade in, 2 text strip, 3 item cascade, 4 menu, 5
     // fade back to the game, 6 leave or open the exit panels, 10 to 15 and

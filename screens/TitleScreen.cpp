@@ -101,6 +101,9 @@ TitleScreen::TitleScreen() {
 
 TitleScreen::~TitleScreen() {}
 
+// The menu takes input; its accent moves by the clock, so it is never still.
+ScreenWait TitleScreen::Wait() const { return state == 2 ? ScreenWait::Input() : ScreenWait::None(); }
+
 bool TitleScreen::Update(platform::Window* hwnd) {
     switch (state) {
         case 0: Build(hwnd); break;
@@ -395,7 +398,6 @@ void TitleScreen::PickNextAccent() {
 }
 
 bool TitleScreen::RunMenu(platform::Window* hwnd) {
-    ScreenTakesInput();
     screen::UpdateHover(hoverItem, previousHoverItem, buttonRects, kItemCount);
     if (screen::MenuKeys(hoverItem, kItemCount)) {
         const Rect32& r = buttonRects[hoverItem - 1];

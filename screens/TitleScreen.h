@@ -11,6 +11,7 @@
 // the plain buttons, 5 the accent pictures, 6 the pieces of the opening
 // animation, 7 the panel with its shadow.
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "graphics/DrawnPictures.h"
@@ -29,6 +30,9 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
 
     static constexpr int kItemCount = 5;
     static constexpr int kAccentCount = 8;

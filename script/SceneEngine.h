@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/ScreenStillness.h"
 #include "frame/GameMode.h"
 #include "platform/Rect.h"
 #include "script/OpcodeTable.h"
@@ -178,6 +179,7 @@ public:
     bool RunTransitionMode(uint8_t type, uint32_t duration);
     bool RunScreenEffect(uint8_t kind, uint32_t duration);
     bool RunChoiceMenu();
+    ScreenWait ChoiceMenuWait() const;  // whether the choice takes input now
     bool RunTimedWait();
     bool RunAutoAdvance();
     bool RunPicturePan();

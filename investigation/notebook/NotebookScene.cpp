@@ -171,7 +171,6 @@ bool NotebookScene::Update(platform::Window* hwnd) {
         case 0: Open(hwnd); break;
         case 1: FadeIn(hwnd); break;
         case 2: {
-            ScreenTakesInput();
             const investigation::SettledGuard settled(inputSettled, [this] {
                 return std::array<int, 18>{state,           tab,          tabHover,         personHover,
                                            selectedPersonRow, proofPage,  diaryPage,        pageButtonHover,
@@ -193,11 +192,12 @@ bool NotebookScene::Update(platform::Window* hwnd) {
     return true;
 }
 
-ScreenStillness NotebookScene::Stillness() const {
+ScreenWait NotebookScene::Wait() const {
+    if (state != 2) return ScreenWait::None();
     // The map's pop-ups open by the clock.
     const bool popupOpening = tab == 3 && (areaAnimState == 1 || pinAnimState == 1);
-    if (state != 2 || !inputSettled || popupOpening) return ScreenStillness::Busy();
-    return ScreenStillness::UntilInput();
+    if (!inputSettled || popupOpening) return ScreenWait::Input();
+    return ScreenWait::Input(ScreenStillness::UntilInput());
 }
 
 bool NotebookScene::Open(platform::Window* hwnd) {

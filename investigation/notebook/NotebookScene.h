@@ -80,7 +80,7 @@ public:
     // until input in the input state once a frame changed nothing (some
     // changes, a hover after a tab or page change, are drawn one frame
     // later) and no map pop-up is opening; busy otherwise.
-    ScreenStillness Stillness() const;
+    ScreenWait Wait() const;
 
     bool Open(platform::Window* hwnd);
     bool FadeIn(platform::Window* hwnd);

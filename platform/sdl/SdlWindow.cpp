@@ -364,13 +364,10 @@ void SdlWindow::Upload(Window& w, const Rect32& rect) {
 
 namespace {
 
-// True when the renderer draws into the window's framebuffer one to one:
-// SDL's software renderer on a window of exactly the frame's size. Then a
-// rectangle copied from the texture lands on the same pixels of the window,
-// and updating those rectangles of the window shows it all.
-bool FramebufferOneToOne(Native* n) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(n->renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
+// True when the renderer draws the frame onto the window one to one: a
+// window of exactly the frame's size, unscaled. Then a pixel of the contents
+// is the same pixel of the window, whatever renderer draws it.
+bool WindowOneToOne(Native* n) {
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(n->renderer, &width, &height) != 0) return false;
     float sx = 0, sy = 0;
@@ -386,10 +383,13 @@ bool FramebufferOneToOne(Native* n) {
 void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
     Native* n = NativeOf(w);
     if (!n) return;
-    // With the software renderer on a window of the frame's size, only the
-    // changed rectangles are copied into the window's framebuffer and shown;
-    // the rest of the window still shows the same contents.
-    if (!whole && !w.fullScreen && count > 0 && FramebufferOneToOne(n)) {
+    // On a window of the frame's size only the changed rectangles are shown;
+    // the rest of the window still shows the same contents. A small change
+    // goes to the window directly with either renderer (the accelerated
+    // one's own picture then lags behind in those rectangles, which its next
+    // present draws whole from the texture again); a large one, with the
+    // software renderer, through the window's framebuffer.
+    if (!whole && !w.fullScreen && count > 0 && WindowOneToOne(n)) {
         std::vector<SDL_Rect> shown;
         shown.reserve(static_cast<size_t>(count));
         int64_t area = 0;
@@ -414,10 +414,12 @@ void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
             if (area > kNeverWaitsArea) Sent();
             return;
         }
-        Sent();
-        for (const SDL_Rect& s : shown) SDL_RenderCopy(n->renderer, n->texture, &s, &s);
-        SDL_RenderFlush(n->renderer);
-        if (SDL_UpdateWindowSurfaceRects(n->window, shown.data(), static_cast<int>(shown.size())) == 0) return;
+        if (n->softwareRenderer) {
+            Sent();
+            for (const SDL_Rect& s : shown) SDL_RenderCopy(n->renderer, n->texture, &s, &s);
+            SDL_RenderFlush(n->renderer);
+            if (SDL_UpdateWindowSurfaceRects(n->window, shown.data(), static_cast<int>(shown.size())) == 0) return;
+        }
     }
     Sent();
     // In full screen the frame is letterboxed: the bars are cleared. In a

@@ -151,6 +151,11 @@ bool BacklogScreen::Update(platform::Window* window) {
     return true;
 }
 
+// The history waits for the player with nothing moving by the clock.
+ScreenWait BacklogScreen::Wait() const {
+    return state == 2 ? ScreenWait::Input(ScreenStillness::UntilInput()) : ScreenWait::None();
+}
+
 void BacklogScreen::Build() {
     gSceneManager->dirtyRect = Rect32{0, 0, 800, 600};
     ReplaceImageSlot(kFirstSlot, NewScreen());
@@ -257,6 +262,7 @@ void BacklogScreen::Interact() {
                 BlitAlpha(Back(), box.left, box.top, Slot(kVoiceFrameSlot), 0, 0, 718, 146);
             DrawPage(Back(), firstEntry);
             prevHover = 0;
+            in->HandOnInput();  // the click and the cancel are for the next frame
             return;
         } else {
             if (prevHover != 0) Blit(Back(), 738, 0, Slot(kBackdropSlot), 738, 0, 70, 600);
@@ -270,9 +276,6 @@ void BacklogScreen::Interact() {
         }
     }
 
-    // A frame that redrew a box's hover above ended before this point and
-    // left the click and the cancel for the next one.
-    ScreenTakesInput();
     if (hover != 0 && in->click) {
         in->click = 0;
         if (hover <= 4) {

@@ -11,6 +11,7 @@
 //   22  the button highlight cells
 //   23  the frame behind an entry box that has a voice
 
+#include "frame/ScreenStillness.h"
 #include <cstdint>
 
 #include "platform/Rect.h"
@@ -31,6 +32,9 @@ public:
     BacklogScreen& operator=(const BacklogScreen&) = delete;
 
     bool Update(platform::Window* hwnd);
+    // Whether its frame reads input in its present state, and what it shows
+    // until input after such a frame.
+    ScreenWait Wait() const;
     // The window procedure redraws the page with these after a wheel step.
     bool DrawPage(Image* target, int first);
     bool DrawBackground(Image* target, int ignored);

@@ -479,6 +479,77 @@ void NoteIconOnlyPass(bool eligible) {
     m.end = Surface::WriteClock();
 }
 
+// The full-screen page's last whole pass, for the passes after it that only
+// step the click-wait mark: what it read and where it put the mark.
+struct PageMarkPass {
+    bool valid = false;
+    const Image* back = nullptr;
+    const Image* scene = nullptr;
+    const Image* text = nullptr;
+    const Image* cells = nullptr;
+    GameMode mode = GameMode::Message;
+    int x = 0;
+    int y = 0;
+    uint64_t end = 0;  // the write clock after the pass
+};
+PageMarkPass gPageMarkPass;
+
+constexpr uint32_t kPageMarkFrameMs = 80;
+constexpr int kPageMarkWidth = 28;
+constexpr int kPageMarkHeight = 18;
+
+// The page's mark at (x, y): where the window pass puts it in this mode.
+bool PageMarkPlace(const SceneEngine& e, GameMode mode, int& x, int& y) {
+    if (mode == GameMode::Message) x = e.penX + 20;
+    else if (mode == GameMode::PageWait) x = e.penX - 22;
+    else return false;
+    y = e.penY + 8;
+    return true;
+}
+
+// Whether the whole pass would draw what the back surface holds but the
+// mark: the page waits with nothing else drawn over it, and nothing it reads
+// was written since the last pass.
+bool PageMarkAloneChanges(const SceneEngine& e, GameMode mode) {
+    const PageMarkPass& m = gPageMarkPass;
+    int x = 0, y = 0;
+    if (!m.valid || !PageMarkPlace(e, mode, x, y) || mode != m.mode || x != m.x || y != m.y) return false;
+    if (e.modeStep != 3 || e.autoMode != 0 || e.buttonPressed || e.windowButtonHover != 0 || e.sceneComposed)
+        return false;
+    if (m.back != Back() || m.scene != Scene() || m.text != gTextLayerImage || m.cells != gClickWaitCellsImage)
+        return false;
+    return !WrittenAfter(m.back, m.end) && !WrittenAfter(m.scene, m.end) && !WrittenAfter(m.text, m.end) &&
+           !WrittenAfter(m.cells, m.end);
+}
+
+// Steps the mark alone: its place is rebuilt from the scene and the text
+// layer and its next cell drawn, when its frame is due; the pass after it
+// need not come before the next one is.
+void DrawPageMarkAlone(SceneEngine& e) {
+    PageMarkPass& m = gPageMarkPass;
+    const uint32_t now = platform::TimeGetTime();
+    if (now - e.clickIconTime > kPageMarkFrameMs) {
+        const int x = m.x + 16, y = m.y + 18;
+        Blit(Back(), x, y, Scene(), x, y, kPageMarkWidth, kPageMarkHeight);
+        BlitAlpha(Back(), x, y, gTextLayerImage, x, y, kPageMarkWidth, kPageMarkHeight);
+        e.DrawClickWaitIcon(m.x, m.y);
+    }
+    m.end = Surface::WriteClock();
+    gIdleMs = kPageMarkFrameMs + 1 - std::min(now - e.clickIconTime, kPageMarkFrameMs);
+}
+
+void NotePageMarkPass(const SceneEngine& e, GameMode mode) {
+    PageMarkPass& m = gPageMarkPass;
+    m.valid = PageMarkPlace(e, mode, m.x, m.y) && e.modeStep == 3 && e.autoMode == 0 && !e.buttonPressed &&
+              e.windowButtonHover == 0;
+    m.mode = mode;
+    m.back = Back();
+    m.scene = Scene();
+    m.text = gTextLayerImage;
+    m.cells = gClickWaitCellsImage;
+    m.end = Surface::WriteClock();
+}
+
 bool AnyCharacterMotion(const SceneEngine& e) {
     for (int i = 0; i < kCharacterMotionCount; ++i)
         if (e.characterMotions.active[i]) return true;
@@ -580,12 +651,17 @@ bool SceneEngine::DrawMessageWindow() {
         }
         if (windowStyle == 1) {
             if (windowHidden) return true;
+            if (PageMarkAloneChanges(*this, mode)) {
+                DrawPageMarkAlone(*this);
+                return true;
+            }
             CopyScene(*this);
             Whole(Back(), 0, 0, gTextLayerImage);
             DrawWindowButtonHover(windowButtonHover, 0);
             if (mode == GameMode::Message) DrawClickWaitIcon(penX + 20, penY + 8);
             if (mode == GameMode::PageWait) DrawClickWaitIcon(penX - 22, penY + 8);
             if (buttonPressed) RunWindowButton(windowButtonHover);
+            NotePageMarkPass(*this, mode);
             return true;
         }
         const bool iconOnly = IconIsTheOnlyDrawingOverTheKeptBody(*this, mode);

@@ -49,10 +49,12 @@ bool SceneEngine::TypeMessageWindowed(const char* text) {
         return true;
     }
     // While a button that opens a screen plays its press, the message takes
-    // no input; a press made now is kept for the screen, which takes it once
-    // it takes input, as one made during its opening.
+    // no input: a click made now is dropped (a double click on the button
+    // opens the screen alone); a press still held is held back and clicks at
+    // its release, on the screen by then.
     if (buttonIndex >= 3 && buttonPhase != 0) {
-        ClearMessageInput(false, true, true);
+        gInputState->HoldBackPress();
+        ClearMessageInput(true, true, true);
         return true;
     }
 

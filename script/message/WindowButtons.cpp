@@ -202,8 +202,7 @@ void SceneEngine::DrawWindowButtonHover(uint8_t newHover, uint8_t oldHover) {
 bool SceneEngine::OnWindowButtonClick(uint8_t hover, int unused) {
     if (!gInputState) return true;
     // A cancel ends a press; a click ends only the skip or auto marker that
-    // a pressed button left running (a button that opens a screen keeps a
-    // click made during its press for that screen).
+    // a pressed button left running, never the opening of a screen.
     const bool marker = buttonIndex == 1 || buttonIndex == 2;
     if (buttonPressed && (gInputState->cancel || (gInputState->click && buttonPhase == 3 && marker))) {
         if (buttonIndex == 1) skipMode = 0;
@@ -343,10 +342,10 @@ bool SceneEngine::RunWindowButton(uint8_t hover) {
         return true;
     }
 
-    // Save, load, settings, backlog and notebook open their screens; a click
-    // made during the press waits for the screen.
+    // Save, load, settings, backlog and notebook open their screens.
     ClearButtonPress();
     gInputState->cancel = 0;
+    gInputState->click = 0;
     StopAndDeleteVoice(0);
     StopAndDeleteSe(1);
     if (FullScreenStyle(*this) || n == 8) {

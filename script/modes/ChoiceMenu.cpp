@@ -166,6 +166,10 @@ int ComposeChoiceBacklogLine(char* row, const char* text, int length) {
     return n;
 }
 
+// The boxes take input in their choosing step; their sparkles move by the
+// clock.
+ScreenWait SceneEngine::ChoiceMenuWait() const { return modeStep == 1 ? ScreenWait::Input() : ScreenWait::None(); }
+
 bool SceneEngine::RunChoiceMenu() {
     if (!gSceneManager || !gInputState) return true;
     InputState& in = *gInputState;
@@ -239,7 +243,6 @@ bool SceneEngine::RunChoiceMenu() {
     }
 
     case 1:
-        ScreenTakesInput();
         RunChoiceStep();
         // What this frame did not act on is not kept for a later frame: a
         // click beside the boxes must not choose the box the cursor reaches next.

@@ -9,6 +9,7 @@
 #include "tests/support/PointerFixture.h"
 
 #include "frame/SceneManager.h"
+#include "frame/InputState.h"
 #include "graphics/ImageSlots.h"
 #include "investigation/SearchCursor.h"
 #include "investigation/notebook/NotebookScene.h"
@@ -31,11 +32,52 @@
 #include "sequences/TrailerScene.h"
 #include "tools/lib/ScriptAssembler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Every screen that picks by hover, by its mode, and whether it is still at
+// rest (the title's accent, the exit panels' glow and the choice's sparkles
+// move by the clock).
+struct ScreenOfMode {
+    const char* name;
+    GameMode mode;
+    bool still;
+};
+const ScreenOfMode kScreenModes[] = {
+    {"title", GameMode::Title, false},
+    {"exit menu", GameMode::ExitMenu, false},
+    {"system menu", GameMode::SystemMenu, true},
+    {"save screen", GameMode::Save, true},
+    {"load screen", GameMode::Load, true},
+    {"settings", GameMode::Settings, true},
+    {"event-picture gallery", GameMode::CgGallery, true},
+    {"scene replay gallery", GameMode::SceneReplay, true},
+    {"music room", GameMode::MusicRoom, true},
+    {"notebook", GameMode::Notebook, true},
+    {"backlog", GameMode::Backlog, true},
+    {"choice menu", GameMode::Choice, false},
+    {"map", GameMode::MapMove, true},
+    {"side menu", GameMode::MapMove, true},
+    {"hot spots", GameMode::Search, true},
+    {"inference choice", GameMode::InferenceChoice, true},
+};
+const ScreenOfMode& ScreenNamed(const std::string& name) {
+    for (const ScreenOfMode& s : kScreenModes)
+        if (name == s.name) return s;
+    ADD_FAILURE() << "no screen " << name;
+    return kScreenModes[0];
+}
+std::vector<const char*> ScreenNames() {
+    std::vector<const char*> names;
+    for (const ScreenOfMode& s : kScreenModes) names.push_back(s.name);
+    return names;
+}
+const std::vector<const char*> kScreens = ScreenNames();
 
 struct Point {
     int x, y;
@@ -208,6 +250,26 @@ TEST_P(ClickWhereMade, AClickOverNothingIsDroppedAndAClickOnAnItemActs) {
     row.open();
     MoveTo(row.nothing.x, row.nothing.y);
     ASSERT_TRUE(RunUntil(row.ready)) << "the screen never took input";
+    EXPECT_TRUE(ScreenWaitOf(sm->mode).takesInput);
+
+    // At rest a still screen becomes still within a few frames, and its
+    // frames then show exactly what was presented.
+    if (ScreenNamed(GetParam()).still) {
+        for (int i = 0; i < 10 && FrameStillness().kind == ScreenStillness::Kind::kBusy; ++i) ASSERT_TRUE(Frame());
+        const ScreenStillness rest = FrameStillness();
+        ASSERT_NE(rest.kind, ScreenStillness::Kind::kBusy) << "the screen at rest never became still";
+        const uint32_t* shown = platform::ReadWindowContents(window());
+        const std::vector<uint32_t> presented(shown, shown + 800 * 600);
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t step = rest.kind == ScreenStillness::Kind::kUntilTime
+                                      ? FrameStillness().until - platform::TimeGetTime() - 1
+                                      : 50;
+            ASSERT_TRUE(Frame(step));
+            const uint32_t* now = platform::ReadWindowContents(window());
+            EXPECT_TRUE(std::equal(presented.begin(), presented.end(), now)) << "a still frame changed the picture";
+            EXPECT_EQ(FrameStillness().kind, rest.kind);
+        }
+    }
 
     // A click over nothing, then the pointer only moves onto the item.
     Click(row.nothing.x, row.nothing.y);
@@ -225,11 +287,12 @@ TEST_P(ClickWhereMade, AClickOverNothingIsDroppedAndAClickOnAnItemActs) {
     EXPECT_TRUE(row.chosen());
 }
 
-// A press made while the screen opens (or, for the side menu, slides out),
-// held until the screen takes input or let go at once (a tap), acts there on
-// the item under the pointer. Where a click ends the opening early and is
-// used up by that (the title's opening steps, the fades of the notebook, the
-// map and the hot spots) it chooses nothing.
+// A press made while the screen opens (or, for the side menu, slides out)
+// and let go before it takes input (a tap) is dropped; one still held when it
+// takes input acts at its release on the item under the pointer. Where a
+// click ends the opening early and is used up by that (the title's opening
+// steps, the fades of the notebook, the map and the hot spots) it chooses
+// nothing either way.
 class PressDuringOpening : public ClickWhereMade {
 protected:
     void Run(bool held) {
@@ -257,19 +320,29 @@ protected:
             ready = row.ready();
         }
         ASSERT_TRUE(ready) << "the screen never took input";
-        ASSERT_TRUE(Frame());
-        EXPECT_EQ(row.chosen(), !endsOpening) << "the press made during the opening";
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
+        EXPECT_FALSE(row.chosen()) << (held ? "a held press acted before its release" : "a tap made during the opening acted");
         if (held) Release();
         ASSERT_TRUE(Frame());
+        EXPECT_EQ(row.chosen(), held && !endsOpening) << "the release of the press held into the screen";
+        EXPECT_EQ(gInputState->click, 0);
     }
 };
 
-TEST_P(PressDuringOpening, HeldUntilTheScreenTakesInputItActs) { Run(true); }
-TEST_P(PressDuringOpening, TappedItWaitsForTheScreenAndActs) { Run(false); }
+TEST_P(PressDuringOpening, HeldUntilTheScreenTakesInputItActsAtTheRelease) { Run(true); }
+TEST_P(PressDuringOpening, TappedBeforeTheScreenTakesInputItIsDropped) { Run(false); }
 
-const char* const kScreens[] = {"title", "exit menu", "system menu", "save screen", "load screen", "settings",
-                                "event-picture gallery", "scene replay gallery", "music room", "notebook", "backlog",
-                                "choice menu", "map", "side menu", "hot spots", "inference choice"};
+
+// Every mode whose screen the frame asks whether it takes input has its rows
+// above, and no other mode does.
+TEST(ScreensThatPickByHover, EveryModeThatTakesInputIsInTheTable) {
+    for (int m = 0; m < 256; ++m) {
+        const GameMode mode = static_cast<GameMode>(m);
+        const bool listed = std::any_of(std::begin(kScreenModes), std::end(kScreenModes),
+                                        [&](const ScreenOfMode& s) { return s.mode == mode; });
+        EXPECT_EQ(listed, PicksByHover(mode)) << "mode " << m;
+    }
+}
 
 std::string ScreenName(const ::testing::TestParamInfo<const char*>& info) {
     std::string name;
@@ -616,27 +689,90 @@ TEST_P(CancelForTheMessage, AScreenNeverTakesARightClickMadeWhileSkipOrAutoRan) 
 const char* const kCancelReaders[] = {"choice menu", "map"};
 INSTANTIATE_TEST_SUITE_P(Screens, CancelForTheMessage, ::testing::ValuesIn(kCancelReaders), ScreenName);
 
-// A press made while the window's 終了 button plays its press, before the
-// exit menu is there, waits for the menu and then acts on what lies under
-// the pointer there: on the menu's back item it closes the menu again.
-TEST_F(CancelWhereMade, APressDuringTheExitButtonsPressActsOnTheExitMenu) {
-    e->windowStyle = 0;
-    StartScript("ShowMessage \"a\"\nstay:\nJump stay\n");
-    ASSERT_TRUE(RunFor([&] { return WaitingAtMessage(); }, 50, 16));
-    const Rect32 exit = gWindowButtonHotRects[6];  // the 終了 button of the bottom window
-    MoveTo((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
-    ASSERT_TRUE(Frame());
-    Click((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
-    ASSERT_EQ(e->buttonIndex, 6) << "the click missed the button";
-    ASSERT_TRUE(Frame(100));
-    ASSERT_EQ(sm->mode, GameMode::Message);
-    Press(538, 375);  // where the exit menu's back item will be
-    Release();
-    ASSERT_TRUE(Frame(100));
-    ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::ExitMenu; }, 20, 100));
-    // The menu opens, takes the press on its back item, and closes.
-    ASSERT_TRUE(RunFor([&] { return sm->mode == GameMode::Message; }, 300, 50))
-        << "the press made before the menu came did not act on it";
+// The window buttons that open a screen, clicked twice (the second press
+// 250 ms after the first, while the button plays its press, or, for the
+// backlog, which opens at once, while the backlog fades in): the screen opens
+// and the second click does nothing there. Held down instead, the second
+// press clicks at its release on what lies under the pointer by then.
+struct ButtonRow {
+    const char* name;
+    uint8_t button;
+    GameMode mode;
+    std::function<bool()> ready;  // the screen takes input, nothing chosen
+    Point item;
+    std::function<bool()> chosen;
+};
+
+class DoubleClickOnAWindowButton : public CancelWhereMade, public ::testing::WithParamInterface<int> {
+public:
+    static std::vector<ButtonRow> Rows() {
+        auto slotPage = [](SlotPageScreen* s) { return s && s->state == SlotPageScreen::kInput && s->page == 0; };
+        return {
+            {"save", 3, GameMode::Save, [=] { return slotPage(gSaveScreen); }, {679, 35},
+             [] { return gSaveScreen && gSaveScreen->page == 1; }},
+            {"load", 4, GameMode::Load, [=] { return slotPage(gLoadScreen); }, {679, 35},
+             [] { return gLoadScreen && gLoadScreen->page == 1; }},
+            {"settings", 5, GameMode::Settings, [] { return gSettingsScreen && gSettingsScreen->state == 3; },
+             {728, 426}, [] { return !gSettingsScreen || gSettingsScreen->state != 3; }},
+            {"exit menu", 6, GameMode::ExitMenu, [] { return gExitMenuScreen && gExitMenuScreen->state == 3; },
+             {538, 375}, [] { return !gExitMenuScreen || gExitMenuScreen->state != 3; }},
+            {"backlog", 8, GameMode::Backlog, [] { return gBacklogScreen && gBacklogScreen->state == 2; },
+             {760, 585}, [] { return !gBacklogScreen || gBacklogScreen->state == 3; }},
+            {"notebook", 10, GameMode::Notebook,
+             [] { return gNotebookScene && gNotebookScene->state == 2 && gNotebookScene->tab != 1; }, {20, 200},
+             [] { return gNotebookScene && gNotebookScene->tab == 1; }},
+        };
+    }
+protected:
+    // The message waits; the pointer is on the button, which is clicked once
+    // and pressed again 250 ms later.
+    void PressTwice(const ButtonRow& row, bool holdSecond) {
+        gSystemData.rightClickAction = 0;
+        e->windowStyle = 0;
+        e->modeStep = 0;
+        StartScript("ShowMessage \"a\"\nstay:\nJump stay\n");
+        ASSERT_TRUE(RunFor([&] { return WaitingAtMessage(); }, 50, 16));
+        const Rect32& hot = gWindowButtonHotRects[row.button];
+        const Point at{(hot.left + hot.right) / 2, (hot.top + hot.bottom) / 2};
+        MoveTo(at.x, at.y);
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(e->windowButtonHover, row.button) << "the pointer is not on the button";
+        Click(at.x, at.y);
+        ASSERT_TRUE(e->buttonIndex == row.button || sm->mode == row.mode) << "the click missed the button";
+        for (int t = 0; t < 250; t += 50) ASSERT_TRUE(Frame(50));
+        Press(at.x, at.y);
+        if (!holdSecond) Release();
+        ASSERT_TRUE(Frame());
+    }
+};
+
+TEST_P(DoubleClickOnAWindowButton, OpensTheScreenAndDoesNothingMore) {
+    const ButtonRow row = Rows()[size_t(GetParam())];
+    PressTwice(row, false);
+    ASSERT_TRUE(RunFor([&] { return sm->mode == row.mode && row.ready(); }, 200, 20)) << "the screen did not open";
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame(50));
+    EXPECT_EQ(sm->mode, row.mode);
+    EXPECT_TRUE(row.ready()) << "the second click acted on the screen";
+    EXPECT_EQ(gInputState->click, 0);
 }
+
+TEST_P(DoubleClickOnAWindowButton, ASecondPressHeldClicksAtItsRelease) {
+    const ButtonRow row = Rows()[size_t(GetParam())];
+    PressTwice(row, true);
+    MoveTo(row.item.x, row.item.y);
+    ASSERT_TRUE(RunFor([&] { return sm->mode == row.mode && row.ready(); }, 200, 20)) << "the screen did not open";
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame(50));
+    EXPECT_TRUE(row.ready()) << "the held press acted before its release";
+    Release();
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(row.chosen()) << "the release chose nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DoubleClickOnAWindowButton, ::testing::Range(0, 6),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name = DoubleClickOnAWindowButton::Rows()[size_t(info.param)].name;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 }  // namespace

@@ -135,15 +135,16 @@ TEST_F(FrameTest, EveryModeWithoutAHandlerOnlyPacesAndStays) {
     const uint8_t unhandled[] = {7, 12, 13, 20, 21, 22, 34, 43, 45, 47, 48, 49, 61, 200, 255};
     for (uint8_t value : unhandled) {
         ASSERT_TRUE(Pump());
+        gImageSlots[kBackSurfaceSlot]->FillRect(15, 25, 1, 1, value);
         gSceneManager->dirtyRect = Rect32{10, 20, 30, 40};
         gSceneManager->mode = static_cast<GameMode>(value);
         gSceneManager->Frame();
         EXPECT_EQ(ModeByte(gSceneManager->mode), value);
-        // The pacing still invalidated the dirty rectangle: a paint waits.
+        // The pacing still painted the dirty rectangle, within the frame: no
+        // paint is left waiting.
+        EXPECT_EQ(platform::ReadWindowContents(window())[25 * 800 + 15] & 0xFFFFFF, value) << int(value);
         platform::Message m;
-        ASSERT_TRUE(platform::PeekMessage(m)) << int(value);
-        EXPECT_EQ(m.id, platform::kMsgPaint);
-        platform::DispatchMessage(m);
+        EXPECT_FALSE(platform::PeekMessage(m)) << int(value);
     }
     // The window still answers: closing works.
     platform::SetMessageBoxAnswer([](const platform::RecordedMessageBox&) { return int(platform::kIdOk); });
@@ -186,83 +187,70 @@ TEST_F(FrameTest, HandlerThatDestroysTheWindowEndsTheFrameAndTheLoopTearsDown) {
     EXPECT_EQ(platform::MainWindow(), nullptr);
 }
 
-// The state byte of the current mode's screen object.
-uint8_t* ScreenState(GameMode mode) {
-    switch (mode) {
-        case GameMode::Backlog: return &gBacklogScreen->state;
-        case GameMode::CgGallery: return &gCgGalleryScreen->state;
-        case GameMode::SceneReplay: return &gSceneReplayScreen->state;
-        case GameMode::MusicRoom: return &gMusicRoomScreen->state;
-        case GameMode::Save: return &gSaveScreen->state;
-        case GameMode::Load: return &gLoadScreen->state;
-        case GameMode::Settings: return &gSettingsScreen->state;
-        case GameMode::SystemMenu: return &gSystemMenuScreen->state;
-        default: return nullptr;
-    }
-}
-
-TEST_F(FrameTest, StillScreensWaitingForInputLetThePacingSleepUntilInput) {
-    // A screen is still in an input state once it has read the input of the
-    // frame; in a fade, before it reads the input, or when the frame leaves
-    // its mode, the next frame comes after the usual step.
+TEST_F(FrameTest, AScreenThatReadInputAndStaysStillLetsThePacingSleepUntilInput) {
+    // The frame asks the screen's description before its frame whether it
+    // takes input, and after it what it shows until input: only a frame
+    // that took input and stayed in its mode can be still.
     struct Run {
-        uint8_t state;
-        bool takesInput;
+        ScreenWait before, after;
         bool leaves;
     };
     static Run run{};
-    static uint8_t* state = nullptr;
-    auto handler = [](SceneManager& sm) {
-        *state = run.state;
-        if (run.takesInput) ScreenTakesInput();
+    static bool handled = false;
+    SetScreenWaitOverride(GameMode::Save, [] { return handled ? run.after : run.before; });
+    SetModeHandlerOverride(GameMode::Save, [](SceneManager& sm) {
+        handled = true;
         if (run.leaves) sm.mode = GameMode::RunScript;
-    };
-    auto frameIsStill = [&](GameMode mode, Run r) {
-        gSceneManager->mode = mode;
-        gSceneManager->CreateModeObject();
-        state = ScreenState(mode);
-        run = r;
-        gSceneManager->Frame();
-        return FrameStillness().kind == ScreenStillness::Kind::kUntilInput;
-    };
+    });
+    const ScreenWait still = ScreenWait::Input(ScreenStillness::UntilInput());
     const struct {
-        GameMode mode;
-        std::vector<uint8_t> inputStates;
-        uint8_t fading;
-    } screens[] = {{GameMode::Backlog, {2}, 3},
-                   {GameMode::CgGallery, {2}, 1},
-                   {GameMode::SceneReplay, {2}, 3},
-                   {GameMode::MusicRoom, {2}, 3},
-                   {GameMode::Save, {SlotPageScreen::kInput, SlotPageScreen::kDialogAnswer}, SlotPageScreen::kDialogOpen},
-                   {GameMode::Load, {SlotPageScreen::kInput, SlotPageScreen::kDialogAnswer}, SlotPageScreen::kFadeOut},
-                   {GameMode::Settings, {3, 12}, 11},
-                   {GameMode::SystemMenu, {4}, 5}};
-    for (const auto& screen : screens) {
-        SetModeHandlerOverride(screen.mode, handler);
-        for (uint8_t input : screen.inputStates) {
-            EXPECT_TRUE(frameIsStill(screen.mode, {input, true, false})) << int(screen.mode) << " " << int(input);
-            EXPECT_FALSE(frameIsStill(screen.mode, {input, false, false})) << int(screen.mode) << " not read";
-            EXPECT_FALSE(frameIsStill(screen.mode, {input, true, true})) << int(screen.mode) << " leaving";
-        }
-        EXPECT_FALSE(frameIsStill(screen.mode, {screen.fading, true, false})) << int(screen.mode) << " fading";
-        if (screen.mode == GameMode::SystemMenu) {
-            // An item's highlight coming in moves by the clock.
-            gSystemMenuScreen->highlightState = 1;
-            EXPECT_FALSE(frameIsStill(screen.mode, {4, true, false})) << "highlight coming in";
-            gSystemMenuScreen->highlightState = 2;
-            EXPECT_TRUE(frameIsStill(screen.mode, {4, true, false})) << "highlight shown";
-        }
-        SetModeHandlerOverride(screen.mode, nullptr);
-        gSceneManager->mode = GameMode::RunScript;
-        gSceneManager->DeleteOtherModeObjects();
+        const char* what;
+        Run run;
+        ScreenStillness::Kind kind;
+    } cases[] = {
+        {"read input and stays still", {still, still, false}, ScreenStillness::Kind::kUntilInput},
+        {"still until a time", {still, ScreenWait::Input(ScreenStillness::UntilTime(5000)), false},
+         ScreenStillness::Kind::kUntilTime},
+        {"came into its input state in the frame", {ScreenWait::None(), still, false}, ScreenStillness::Kind::kBusy},
+        {"left its input state", {still, ScreenWait::None(), false}, ScreenStillness::Kind::kBusy},
+        {"left its mode", {still, still, true}, ScreenStillness::Kind::kBusy},
+        {"takes input but moves", {ScreenWait::Input(), ScreenWait::Input(), false}, ScreenStillness::Kind::kBusy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneManager->mode = GameMode::Save;
+        run = c.run;
+        handled = false;
+        gSceneManager->Frame();
+        EXPECT_EQ(FrameStillness().kind, c.kind);
     }
-    // A screen with clock-driven parts in its input state (the title's
-    // accent) is never still.
-    SetModeHandlerOverride(GameMode::Title, [](SceneManager&) { ScreenTakesInput(); });
-    gSceneManager->mode = GameMode::Title;
+    // Every other mode takes no input and is busy, whatever a test says.
+    SetScreenWaitOverride(GameMode::Message, [] { return ScreenWait::Input(ScreenStillness::UntilInput()); });
+    EXPECT_EQ(ScreenWaitOf(GameMode::Message), ScreenWait::None());
+    SetScreenWaitOverride(GameMode::Message, nullptr);
+    SetScreenWaitOverride(GameMode::Save, nullptr);
+    SetModeHandlerOverride(GameMode::Save, nullptr);
+    gSceneManager->mode = GameMode::RunScript;
+    gSceneManager->DeleteOtherModeObjects();
+}
+
+// A still frame presents what it drew before it sleeps: the hover it drew is
+// on the screen when the frame returns, with no paint left for later.
+TEST_F(FrameTest, AStillFramePresentsWhatItDrewBeforeItSleeps) {
+    SetScreenWaitOverride(GameMode::Save, [] { return ScreenWait::Input(ScreenStillness::UntilInput()); });
+    SetModeHandlerOverride(GameMode::Save, [](SceneManager& sm) {
+        gImageSlots[kBackSurfaceSlot]->FillRect(100, 200, 10, 10, 0x00FF00);
+        sm.dirtyRect = {0, 0, 800, 600};
+    });
+    gSceneManager->mode = GameMode::Save;
     gSceneManager->Frame();
-    EXPECT_FALSE(FrameStillness().kind == ScreenStillness::Kind::kUntilInput);
-    SetModeHandlerOverride(GameMode::Title, nullptr);
+    EXPECT_EQ(FrameStillness().kind, ScreenStillness::Kind::kUntilInput);
+    const uint32_t* c = platform::ReadWindowContents(window());
+    EXPECT_EQ(c[205 * 800 + 105] & 0xFFFFFF, 0x00FF00u) << "drawn but not presented before the sleep";
+    SetScreenWaitOverride(GameMode::Save, nullptr);
+    SetModeHandlerOverride(GameMode::Save, nullptr);
+    gSceneManager->mode = GameMode::RunScript;
+    gSceneManager->DeleteOtherModeObjects();
 }
 
 TEST(PaceFrameTable, DrawingCallsAndSleepByModeAndSkipState) {

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -166,6 +167,53 @@ TEST_F(Pages, PageMarkWaitsWithItsCellsAndTypingGoesOnAfterTheClick) {
     EXPECT_EQ(manager->backlogCount, 1) << "one message, one entry";
     // The message's mark: the style's cell at (pen x + 20 + 16, pen y + 8 + 18).
     EXPECT_EQ(Rgb(gImageSlots[64], 638 + 36, 56 + 26), kWaitCells03);
+}
+
+// While the page waits with nothing else changing, the frames step only the
+// mark: its place shows the scene and the page under the mark's next cell
+// (each cell opaque in its own band of columns, so a cell left from before
+// would show), exactly as a whole pass draws it, and the frame may sleep
+// until the next cell is due.
+TEST_F(Pages, AWaitingPageStepsItsMarkAloneAsAWholePassDrawsIt) {
+    Start("SetWindowStyle 1\nShowMessage \"あい\"");
+    ASSERT_TRUE(FramesUntil([&] { return Waiting(); }));
+    const uint32_t colours[5] = {0xF01010, 0x10F010, 0x1010F0, 0xF0F010, 0x10F0F0};
+    delete gClickWaitCellsImage;
+    gClickWaitCellsImage = new Image();
+    gClickWaitCellsImage->Create(nullptr, 140, 18, 32);
+    for (int k = 0; k < 5; ++k) {
+        gClickWaitCellsImage->FillRect(k * 28 + 5 * k, 0, 5, 18, colours[k]);
+        for (int y = 0; y < 18; ++y)
+            for (int x = k * 28 + 5 * k; x < k * 28 + 5 * k + 5; ++x) gClickWaitCellsImage->PixelAddress(x, y)[3] = 255;
+    }
+    gImageSlots[kSceneSlot]->FillRect(0, 0, 800, 600, 0x202020);
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    const int markX = engine->penX + 36, markY = engine->penY + 26;
+    auto backPixels = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) pixels.push_back(Rgb(back, x, y));
+        return pixels;
+    };
+    platform::AdvanceClock(16);
+    manager->Frame();  // a whole pass over the new pictures
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        platform::AdvanceClock(81);
+        manager->Frame();
+        EXPECT_GT(engine->IdleMsAfterWindowPass(), 0u) << "the mark alone changed: the next cell is due later";
+        const int k = int(engine->clickIconFrame % 5);
+        for (int band = 0; band < 5; ++band) {
+            EXPECT_EQ(Rgb(back, markX + band * 5 + 2, markY + 9), band == k ? colours[band] : 0x202020u)
+                << "band " << band << " with cell " << k;
+        }
+        // A whole pass at the same moment draws the same picture.
+        const std::vector<uint32_t> alone = backPixels();
+        gImageSlots[kSceneSlot]->FillRect(0, 0, 1, 1, 0x202020);
+        manager->Frame();
+        EXPECT_EQ(engine->IdleMsAfterWindowPass(), 0u) << "the scene was written: a whole pass";
+        EXPECT_TRUE(backPixels() == alone) << "the mark's pass differs from a whole pass";
+    }
 }
 
 TEST_F(Pages, AutoModeTurnsThePageAtOnce) {

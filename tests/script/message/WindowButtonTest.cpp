@@ -131,22 +131,24 @@ TEST_F(Buttons, PressAnimationTakesTwoPhasesOf200Ms) {
     Advance(1);
     engine->RunWindowButton(3);
     EXPECT_EQ(engine->buttonPhase, 2);
-    // While it animates the typer swallows cancels and Ctrl; a click is not
-    // the message's: it is kept for the screen the button opens.
+    // While it animates the typer swallows clicks, cancels and Ctrl.
     input->click = 1;
     input->cancel = 1;
     input->ctrlHeld = 1;
     engine->TypeMessageWindowed(engine->currentMessage);
-    EXPECT_EQ(input->click, 1);
+    EXPECT_EQ(input->click, 0);
     EXPECT_EQ(input->cancel, 0);
     EXPECT_EQ(input->ctrlHeld, 0);
     Advance(200);
     engine->RunWindowButton(3);
     EXPECT_EQ(engine->buttonPhase, 3);
-    engine->OnWindowButtonClick(3, 0);  // the kept click does not undo the press
+    // A click in the last phase does not undo the press, and the screen's
+    // opening clears it.
+    input->click = 1;
+    engine->OnWindowButtonClick(3, 0);
     engine->RunWindowButton(3);
     EXPECT_EQ(manager->mode, GameMode::Save);
-    EXPECT_EQ(input->click, 1);
+    EXPECT_EQ(input->click, 0);
 }
 
 // A parts picture whose every pixel tells where it lies in the picture, all
