@@ -29,6 +29,12 @@ struct Native {
     SDL_Texture* texture = nullptr;
     X11Presenter x11;  // small presents of the software renderer, where on X11
     bool softwareRenderer = false;  // its texture lives in this process
+    // Small changes may go to the X window directly: the renderer draws in
+    // this process (SDL's software renderer, or OpenGL on a software
+    // rasteriser), so nothing but this process writes the window's pixels.
+    // On a GPU the driver may flip buffers or a compositor redirect the
+    // window, and the renderer presents every change itself.
+    bool directPresents = false;
 };
 
 bool gVideo = false;
@@ -322,6 +328,7 @@ bool SdlWindow::Create(Window& w, const WindowDesc& desc) {
     SDL_RendererInfo info{};
     n->softwareRenderer =
         SDL_GetRendererInfo(n->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    n->directPresents = n->softwareRenderer || IsSoftwareRasteriser(GlRendererOf(info));
     n->x11.Attach(n->window, kClientWidth, kClientHeight);
     SDL_StopTextInput();
     SetMessageBoxParent(n->window);
@@ -384,11 +391,12 @@ void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
     Native* n = NativeOf(w);
     if (!n) return;
     // On a window of the frame's size only the changed rectangles are shown;
-    // the rest of the window still shows the same contents. A small change
-    // goes to the window directly with either renderer (the accelerated
-    // one's own picture then lags behind in those rectangles, which its next
-    // present draws whole from the texture again); a large one, with the
-    // software renderer, through the window's framebuffer.
+    // the rest of the window still shows the same contents. Where this
+    // process alone draws the window (directPresents), a small change goes
+    // to the window directly (an OpenGL renderer's own picture then lags
+    // behind in those rectangles, which its next present draws whole from
+    // the texture again); a large one, with the software renderer, through
+    // the window's framebuffer.
     if (!whole && !w.fullScreen && count > 0 && WindowOneToOne(n)) {
         std::vector<SDL_Rect> shown;
         shown.reserve(static_cast<size_t>(count));
@@ -406,7 +414,8 @@ void SdlWindow::Present(Window& w, const Rect32* rects, int count, bool whole) {
         // the window then lags behind in those rectangles, which no present
         // reads: each copies what it shows from the texture first.
         constexpr int64_t kDirectArea = int64_t{kClientWidth} * kClientHeight / 4;
-        if (area <= kDirectArea && n->x11.Put(w.contents.data(), shown.data(), static_cast<int>(shown.size()))) {
+        if (area <= kDirectArea && n->directPresents &&
+            n->x11.Put(w.contents.data(), shown.data(), static_cast<int>(shown.size()))) {
             // Nothing waited for an answer, so no event was read into the
             // client library's queue unseen, unless a large request had to
             // wait for room in the socket (the library reads meanwhile).
