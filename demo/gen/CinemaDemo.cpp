@@ -36,6 +36,12 @@ constexpr const char* kFilmTitle = "霧笛の港";
 
 // ---- The cinema's pictures
 
+// The pixel with the colour laid over it at opacity a (0..1).
+void Blend(uint32_t& p, uint32_t rgb, double a) {
+    auto mix = [&](int sh) { return int((p >> sh & 0xFF) * (1 - a) + (rgb >> sh & 0xFF) * a); };
+    p = Rgb(mix(16), mix(8), mix(0));
+}
+
 void Text(Canvas& c, int x, int y, int w, int h, const char* utf8, int size, uint32_t colour, bool& ok) {
     ok &= demo::DrawTextCentred(c, x, y, w, h, Sj(utf8), size, colour);
 }
@@ -190,9 +196,7 @@ void Over(std::vector<uint32_t>& px, const Canvas& c, int x0, int y0, double lev
             const uint32_t s = c.pixels[size_t(y) * c.width + x];
             const double a = (s >> 24) / 255.0 * level;
             if (a <= 0) continue;
-            uint32_t& d = px[size_t(py) * kWidth + pxx];
-            auto mix = [&](int sh) { return int((d >> sh & 0xFF) * (1 - a) + (s >> sh & 0xFF) * a); };
-            d = Rgb(mix(16), mix(8), mix(0));
+            Blend(px[size_t(py) * kWidth + pxx], s, a);
         }
     }
 }
@@ -230,10 +234,7 @@ void Harbour(std::vector<uint32_t>& px, int frame, double shipX, double shipScal
         const int half = int(3 + 36 * along);
         for (int y = 212 - half; y <= 212 + half; ++y) {
             if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) continue;
-            uint32_t& p = px[size_t(y) * kWidth + x];
-            const double a = 0.35 * (1 - along) * (0.4 + 0.6 * std::abs(std::cos(angle)));
-            auto mix = [&](int sh) { return int((p >> sh & 0xFF) * (1 - a) + 255 * a); };
-            p = Rgb(mix(16), mix(8), mix(0));
+            Blend(px[size_t(y) * kWidth + x], 0xFFFFFF, 0.35 * (1 - along) * (0.4 + 0.6 * std::abs(std::cos(angle))));
         }
     }
     // The ship: hull, cabin, funnel with its smoke, lit portholes.
@@ -256,17 +257,11 @@ void Harbour(std::vector<uint32_t>& px, int frame, double shipX, double shipScal
         const int cx = left + w / 2 + int(k * 18 * shipScale), cy = top - h * 3 / 2 - int(k * 8 * shipScale);
         for (int j = -r; j <= r; ++j)
             for (int i = -r; i <= r; ++i)
-                if (i * i + j * j <= r * r && cx + i >= 0 && cx + i < kWidth && cy + j >= 0 && cy + j < kHeight) {
-                    uint32_t& p = px[size_t(cy + j) * kWidth + cx + i];
-                    p = Rgb(int((p >> 16 & 0xFF) * 0.6 + 120 * 0.4), int((p >> 8 & 0xFF) * 0.6 + 116 * 0.4),
-                            int((p & 0xFF) * 0.6 + 112 * 0.4));
-                }
+                if (i * i + j * j <= r * r && cx + i >= 0 && cx + i < kWidth && cy + j >= 0 && cy + j < kHeight)
+                    Blend(px[size_t(cy + j) * kWidth + cx + i], 0x787470, 0.4);
     }
     if (mist > 0)
-        for (uint32_t& p : px) {
-            auto mix = [&](int sh) { return int((p >> sh & 0xFF) * (1 - mist) + 200 * mist); };
-            p = Rgb(mix(16), mix(8), mix(0));
-        }
+        for (uint32_t& p : px) Blend(p, 0xC8C8C8, mist);
 }
 
 // The countdown leader: the rings, the hand sweeping once a second and the
