@@ -278,6 +278,50 @@ TEST_F(ScenePictures, TheHarbourAndLightsRollsArePicturesUnderADarkCreditsColumn
     }
 }
 
+// In every credits picture (the four staff rolls' and the epilogue's white
+// roll's) the voice block's rows, a part and its actor each, stand as a
+// table: the block is the one of a role and four rows, and its rows' words
+// start at one column. A row of ink is one whose alpha shows; the blocks
+// lie hundreds of rows apart, their rows some tens.
+TEST_F(ScenePictures, TheVoiceCreditsRowsStartAtOneColumn) {
+    for (const char* picture : {"system\\s_r_font01.bmp", "system\\staff01.bmp", "system\\staff02.bmp",
+                                "system\\s_r_font03.bmp"}) {
+        SCOPED_TRACE(picture);
+        Image credits;
+        Load(credits, picture);
+        struct Band {
+            int top, left;
+        };
+        std::vector<std::vector<Band>> blocks;
+        int lastInk = -1000;
+        bool inBand = false;
+        for (int y = 0; y < credits.Height(); ++y) {
+            int left = -1;
+            for (int x = 0; x < credits.Width() && left < 0; ++x)
+                if ((credits.GetPixel(x, y) >> 24) > 60) left = x;
+            if (left < 0) {
+                inBand = false;
+                continue;
+            }
+            if (!inBand) {
+                if (y - lastInk > 100) blocks.emplace_back();
+                blocks.back().push_back({y, left});
+            }
+            blocks.back().back().left = std::min(blocks.back().back().left, left);
+            inBand = true;
+            lastInk = y;
+        }
+        int voiceBlocks = 0;
+        for (const std::vector<Band>& block : blocks) {
+            if (block.size() != 5) continue;
+            ++voiceBlocks;
+            for (size_t row = 2; row < block.size(); ++row)
+                EXPECT_NEAR(block[row].left, block[1].left, 3) << "the voice row at y " << block[row].top;
+        }
+        EXPECT_EQ(voiceBlocks, 1);
+    }
+}
+
 // The cinema's two films, as the movie mode shows them (whole, at the top
 // left): each fills the window, lasts some seconds, and shows pictures, not
 // a colour: a frame holds light and dark, and the picture moves from one
