@@ -153,8 +153,30 @@ Canvas Credits(int w, int h, int shownRows, int textX, int textW, uint32_t roleC
         int y = first + i * step;
         ok &= demo::DrawTextCentred(c, textX, y, textW, roleSize + 6, Sj(story::kCredits[i].role), roleSize, roleColour);
         y += roleSize + 22;
+        // Rows of a part and its actor ("part　actor") stand as a table: the
+        // parts start at one column and the actors at the next, the table
+        // centred as a whole; any other row is centred alone.
+        const std::string gap = Sj("　");
+        int partW = 0, actorW = 0;
         for (int n = 0; n < 4 && story::kCredits[i].names[n]; ++n) {
-            ok &= demo::DrawTextCentred(c, textX, y, textW, nameSize + 8, Sj(story::kCredits[i].names[n]), nameSize, nameColour);
+            const std::string row = Sj(story::kCredits[i].names[n]);
+            const size_t at = row.find(gap);
+            if (at == std::string::npos) continue;
+            partW = std::max(partW, demo::TextWidth(row.substr(0, at), nameSize));
+            actorW = std::max(actorW, demo::TextWidth(row.substr(at + gap.size()), nameSize));
+        }
+        const int tableX = textX + (textW - (partW + nameSize + actorW)) / 2;
+        for (int n = 0; n < 4 && story::kCredits[i].names[n]; ++n) {
+            const std::string row = Sj(story::kCredits[i].names[n]);
+            const size_t at = row.find(gap);
+            if (at == std::string::npos) {
+                ok &= demo::DrawTextCentred(c, textX, y, textW, nameSize + 8, row, nameSize, nameColour);
+            } else {
+                const std::string part = row.substr(0, at), actor = row.substr(at + gap.size());
+                const int top = y + 4;
+                ok &= demo::DrawText(c, tableX, top, part, nameSize, nameColour);
+                ok &= demo::DrawText(c, tableX + partW + nameSize, top, actor, nameSize, nameColour);
+            }
             y += nameSize + 16;
         }
     }

@@ -125,7 +125,7 @@ bool Run(const DemoContext& context) {
 
     ok &= WriteTone(context.out / "voice" / "chy_0001.ogg", 0.9, 392.0);
     ok &= WriteTone(context.out / "voice" / "msb_0002.ogg", 1.1, 196.0);
-    ok &= WriteTone(context.out / "voice" / "boy_0002.ogg", 0.8, 349.0);
+    ok &= WriteTone(context.out / "voice" / "nrm_0002.ogg", 0.8, 349.0);
     return ok;
 }
 

@@ -212,7 +212,7 @@ bool Run(const DemoContext& c) {
         if (!tooling::WriteWholeFile(out, result.bytes)) return false;
     }
     return WriteTone(c.out / "voice" / "msb_0001.ogg", 1.2, 220.0) &&
-           WriteTone(c.out / "voice" / "boy_0001.ogg", 1.0, 330.0) &&
+           WriteTone(c.out / "voice" / "nrm_0001.ogg", 1.0, 330.0) &&
            WriteTone(c.out / "se" / "knock.ogg", 0.3, 180.0) && WriteTone(c.out / "se" / "sys_010.ogg", 0.08, 880.0);
 }
 

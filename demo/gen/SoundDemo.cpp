@@ -1,11 +1,9 @@
-// The demo's music, effects, a voice and the two movies: short pieces
-// synthesised here, encoded as Ogg Vorbis into bgm/, se/ and voice/, and
-// MPEG-1 movies "opening.mpg" and "staffroll.mpg" in the game folder.
+// The demo's music, effects and a voice: short pieces synthesised here,
+// encoded as Ogg Vorbis into bgm/, se/ and voice/ (the cinema's films are
+// CinemaDemo.cpp's).
 
 #include "DemoCanvas.h"
 #include "DemoStep.h"
-
-#include "tools/lib/MovieWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,16 +52,6 @@ std::vector<int16_t> Music(const int (*chords)[3], int chordCount, double beat, 
     return ToPcm(mix);
 }
 
-uint32_t OpeningColour(int frame) {
-    // Dawn: from deep blue to warm orange.
-    double t = frame / 49.0;
-    auto r = static_cast<uint32_t>(20 + 200 * t), g = static_cast<uint32_t>(30 + 110 * t),
-         b = static_cast<uint32_t>(120 - 80 * t);
-    return (r << 16) | (g << 8) | b;
-}
-
-uint32_t StaffRollColour(int frame) { return frame % 25 < 12 ? 0x00202040 : 0x00402020; }
-
 bool Run(const DemoContext& c) {
     const int rate = 44100;
     static const int kCalm[][3] = {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}};  // C Am-ish
@@ -104,18 +92,7 @@ bool Run(const DemoContext& c) {
     }
     if (!demo::WriteOgg(c.out / "voice" / "demo_0001.ogg", voice, 1, voiceRate)) return false;
 
-    tooling::MovieLayout opening;
-    opening.width = 320;
-    opening.height = 240;
-    opening.frames = 50;
-    opening.toneHz = 262;
-    opening.colour = OpeningColour;
-    tooling::MovieLayout staff = opening;
-    staff.frames = 75;
-    staff.toneHz = 196;
-    staff.colour = StaffRollColour;
-    return tooling::WriteTestMovie((c.out / "opening.mpg").string(), opening) &&
-           tooling::WriteTestMovie((c.out / "staffroll.mpg").string(), staff);
+    return true;
 }
 
 const DemoStepRegistrar kStep({"sound", 30, Run});

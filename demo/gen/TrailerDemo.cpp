@@ -379,9 +379,10 @@ Canvas TallCaption(bool& ok) {
 
 Canvas SecondOpening(bool& ok) {
     Canvas c(620, 116, 0);
-    ok &= demo::DrawTextCentred(c, 0, 0, 284, 64, Sj("その日、港で"), 40, kWhite);
-    ok &= demo::DrawTextCentred(c, 0, 64, 544, 26, Sj("姉は、約束の船を待っていた。"), 22, kPale);
-    ok &= demo::DrawTextCentred(c, 0, 90, 620, 26, Sj("そして、二度と戻らなかった。"), 22, kPale);
+    namespace story = demo::story;
+    ok &= demo::DrawTextCentred(c, 0, 0, 284, 64, Sj(story::kSecondPreviewOpening[0]), 40, kWhite);
+    ok &= demo::DrawTextCentred(c, 0, 64, 544, 26, Sj(story::kSecondPreviewOpening[1]), 22, kPale);
+    ok &= demo::DrawTextCentred(c, 0, 90, 620, 26, Sj(story::kSecondPreviewOpening[2]), 22, kPale);
     return c;
 }
 

@@ -6,13 +6,16 @@
 // rain falls where its sound plays; the mist lies where it is spoken of;
 // the notice board carries the sailing times; the harbour and lights rolls
 // are pictures whose credits column stays dark; the notebook's map is the
-// town map with the story's places and pins on it.
+// town map with the story's places and pins on it; the cinema's films fill
+// the window with pictures that move.
 
 #include "demo/gen/DemoText.h"
 #include "demo/gen/layout/PictureLayout.h"
 #include "graphics/Image.h"
 #include "investigation/InvestigationTables.h"
+#include "platform/Clock.h"
 #include "platform/HostPath.h"
+#include "platform/Movie.h"
 #include "script/InstructionTables.h"
 #include "tests/support/DemoGame.h"
 #include "tools/lib/FileIo.h"
@@ -376,6 +379,93 @@ TEST_F(ScenePictures, TheHarbourAndLightsRollsArePicturesUnderADarkCreditsColumn
             for (int x = r.credits.x; x < r.credits.Right(); ++x)
                 brightest = std::max(brightest, Luminance(base.GetPixel(x, y)));
         EXPECT_GE((Luminance(r.roleColour) + 0.05) / (brightest + 0.05), 4.5);
+    }
+}
+
+// In every credits picture (the four staff rolls' and the epilogue's white
+// roll's) the voice block's rows, a part and its actor each, stand as a
+// table: the block is the one of a role and four rows, and its rows' words
+// start at one column. A row of ink is one whose alpha shows; the blocks
+// lie hundreds of rows apart, their rows some tens.
+TEST_F(ScenePictures, TheVoiceCreditsRowsStartAtOneColumn) {
+    for (const char* picture : {"system\\s_r_font01.bmp", "system\\staff01.bmp", "system\\staff02.bmp",
+                                "system\\s_r_font03.bmp"}) {
+        SCOPED_TRACE(picture);
+        Image credits;
+        Load(credits, picture);
+        struct Band {
+            int top, left;
+        };
+        std::vector<std::vector<Band>> blocks;
+        int lastInk = -1000;
+        bool inBand = false;
+        for (int y = 0; y < credits.Height(); ++y) {
+            int left = -1;
+            for (int x = 0; x < credits.Width() && left < 0; ++x)
+                if ((credits.GetPixel(x, y) >> 24) > 60) left = x;
+            if (left < 0) {
+                inBand = false;
+                continue;
+            }
+            if (!inBand) {
+                if (y - lastInk > 100) blocks.emplace_back();
+                blocks.back().push_back({y, left});
+            }
+            blocks.back().back().left = std::min(blocks.back().back().left, left);
+            inBand = true;
+            lastInk = y;
+        }
+        int voiceBlocks = 0;
+        for (const std::vector<Band>& block : blocks) {
+            if (block.size() != 5) continue;
+            ++voiceBlocks;
+            for (size_t row = 2; row < block.size(); ++row)
+                EXPECT_NEAR(block[row].left, block[1].left, 3) << "the voice row at y " << block[row].top;
+        }
+        EXPECT_EQ(voiceBlocks, 1);
+    }
+}
+
+// The cinema's two films, as the movie mode shows them (whole, at the top
+// left): each fills the window, lasts some seconds, and shows pictures, not
+// a colour: a frame holds light and dark, and the picture moves from one
+// moment to the next in the window's middle, where the ship, the leader's
+// hand and the credits pass.
+TEST_F(ScenePictures, TheCinemasFilmsFillTheWindowWithMovingPictures) {
+    for (const char* film : {"opening.mpg", "staffroll.mpg"}) {
+        SCOPED_TRACE(film);
+        platform::SetClock(1000);
+        platform::Movie movie(DemoGameFolder() / film);
+        ASSERT_TRUE(movie.IsOpen());
+        ASSERT_EQ(movie.Width(), 800);
+        ASSERT_EQ(movie.Height(), 600);
+        EXPECT_GE(movie.LengthMs(), 5000u);
+        movie.Play(0, nullptr);
+        std::vector<std::vector<uint32_t>> frames;
+        for (uint32_t at = 500; at + 250 < movie.LengthMs(); at += 1000) {
+            platform::SetClock(1000 + at);
+            const uint32_t* frame = movie.Update();
+            ASSERT_NE(frame, nullptr) << at << " ms";
+            frames.emplace_back(frame, frame + 800 * 600);
+        }
+        ASSERT_GE(frames.size(), 5u);
+        int moved = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            double darkest = 1, lightest = 0;
+            for (size_t p = 0; p < frames[i].size(); p += 97) {
+                darkest = std::min(darkest, Luminance(frames[i][p]));
+                lightest = std::max(lightest, Luminance(frames[i][p]));
+            }
+            EXPECT_GT(lightest - darkest, 0.25) << "frame " << i << " is one colour";
+            if (i == 0) continue;
+            int changed = 0;
+            for (int y = 150; y < 450; y += 3)
+                for (int x = 200; x < 600; x += 3)
+                    changed += Distance(frames[i][size_t(y) * 800 + x], frames[i - 1][size_t(y) * 800 + x]) > 40;
+            moved += changed > 300;
+        }
+        EXPECT_GE(moved, int(frames.size()) - 2) << "the picture stands still";
+        movie.Stop();
     }
 }
 

@@ -11,12 +11,14 @@
 #include "demo/gen/layout/PictureLayout.h"
 #include "demo/gen/layout/StoryFacts.h"
 #include "demo/gen/layout/StoryTexts.h"
+#include "investigation/InvestigationTables.h"
 #include "platform/HostPath.h"
 #include "platform/TextCodec.h"
 #include "resource/MemoryFile.h"
 #include "resource/ResourceFolders.h"
 #include "script/InstructionTables.h"
 #include "script/ScriptFile.h"
+#include "script/message/MessageSound.h"
 #include "sequences/EpilogueScene.h"
 #include "tests/support/DemoGame.h"
 #include "tests/support/ScriptOperands.h"
@@ -398,14 +400,11 @@ TEST(StoryTitle, APhraseOfSomethingGoneNamesTheMissingPerson) {
 }
 
 // The voice page's plates give a person of the story the full name of its
-// card, and none holds a name the story keeps back.
-TEST(StoryPlates, ThePlatesGiveTheCardsNamesAndNoSecretOne) {
+// card.
+TEST(StoryPlates, ThePlatesGiveTheCardsNames) {
     int carded = 0;
     for (const demo::VoicePlateNames& plate : demo::VoicePlateNameTable) {
         for (const story::Person& p : story::kPersons) {
-            for (const char* word : p.nameWords) {
-                EXPECT_FALSE(Has(plate.second, word)) << "the plate " << plate.second << " says " << word;
-            }
             if (p.namedBy != 0 || !p.cardNames[0]) continue;
             for (const std::string& part : NameParts(p.cardNames[0])) {
                 if (part != plate.first) continue;
@@ -415,6 +414,64 @@ TEST(StoryPlates, ThePlatesGiveTheCardsNamesAndNoSecretOne) {
         }
     }
     EXPECT_EQ(carded, 2) << "the detective's and the assistant's plates";
+}
+
+// The voice page has a row for every speaker the player hears: each voice
+// the story plays (its scripts' and the epilogue's) is of a speaker of the
+// page's own list, whose character the story marks met before the voice
+// first plays, so that the row is on the page from then on. The plate that
+// mark shows names the speaker as the lines do (no name the story has not
+// said yet), and the credits give that part a voice row.
+TEST_F(StoryFacts, TheVoicePageHasARowForEverySpeakerThePlayerHears) {
+    auto entryOf = [](const std::string& voice) {
+        for (int i = 0; i < kVoicePrefixCount1; ++i)
+            if (voice.compare(0, 3, VoicePrefixTable[0][i]) == 0) return i;
+        return -1;
+    };
+    std::set<std::string> creditedParts;
+    for (const story::CreditBlock& block : story::kCredits)
+        if (std::string(block.role) == "声の出演")
+            for (int n = 0; n < 4 && block.names[n]; ++n)
+                creditedParts.insert(NameParts(block.names[n], "　")[0]);
+
+    std::vector<int> met(64, 0);
+    std::set<int> named, heard;
+    std::vector<const char*> plates;
+    int id = 0;
+    auto hear = [&](const Instruction& at, const std::string& voice) {
+        const int entry = entryOf(voice);
+        ASSERT_GE(entry, 0) << at.script << ": the voice " << voice << " is of no speaker with a row of the voice page";
+        const int character = VoiceCharacterIdTable[entry];
+        EXPECT_GT(met[size_t(character)], 0) << at.script << ": " << voice << " plays before its speaker (character "
+                                             << character << ") is marked met";
+        if (met[size_t(character)] <= 0 || !heard.insert(entry).second) return;
+        const demo::VoicePlateNames& plate = demo::VoicePlateNameTable[entry];
+        plates.push_back(met[size_t(character)] == 1 ? plate.first : plate.second);
+        EXPECT_TRUE(creditedParts.count(plate.first)) << "the credits give the voice of " << plate.first << " no row";
+    };
+    // A voice plays with the line that follows it: its plate is read with that line.
+    auto readPlates = [&] {
+        for (const char* shown : plates)
+            if (const story::Person* p = Unnamed(shown, named))
+                ADD_FAILURE() << "the plate \"" << shown << "\" names " << p->cardNames[0] << " before it is said";
+        plates.clear();
+    };
+    for (const Instruction& s : story_) {
+        if (s.op == "SetMessageId") id = Arg(s, 0);
+        if (s.op == "ShowMessage" && !IsSpeaker(s)) {
+            for (const story::Person& p : story::kPersons)
+                if (p.namedBy == id) named.insert(p.id);
+            readPlates();
+        }
+        if (s.op == "SetCharacterMet" && Arg(s, 0) >= 0 && Arg(s, 0) < int(met.size())) met[size_t(Arg(s, 0))] = Arg(s, 1);
+        if (s.op == "PlayVoice" && s.args.size() > 1) hear(s, s.args[1]);
+        if (s.op == "SetMode" && Arg(s, 0) == 28)
+            for (int i = 0; i < kEpilogueLineCount; ++i)
+                if (EpilogueVoiceTable[i]) hear(s, EpilogueVoiceTable[i]);
+    }
+    readPlates();
+    EXPECT_GE(heard.size(), 4u) << "the detective, the assistant, the boy and the sister";
+    EXPECT_EQ(heard.size(), creditedParts.size()) << "the credits' voice rows and the voices the player hears";
 }
 
 // Every date a line, a page, a caption or the diary gives is one of the
@@ -482,10 +539,11 @@ TEST_F(StoryFacts, EveryDateAndDayIsOneOfTheStorysDays) {
 TEST_F(StoryFacts, TheKeysAccountFollowsFromTheCase) {
     const story::Person* hider = PersonOf(story::kKey.hiddenBy);
     ASSERT_NE(hider, nullptr);
-    int answers = 0;
+    int answers = 0, question = -1;
     bool found = false;
     for (const Instruction& s : story_) {
-        if (s.op == "JumpIfAnswer") {
+        if (s.op == "InferenceChoice") question = Arg(s, 0);
+        if (s.op == "JumpIfAnswer" && investigation::InferenceKindOf(question) == investigation::InferenceKind::Person) {
             ++answers;
             EXPECT_EQ(Arg(s, 1), story::kKey.hiddenBy) << s.script << ": the answer";
         }
@@ -516,6 +574,78 @@ TEST_F(StoryFacts, TheKeysAccountFollowsFromTheCase) {
             << "the logbook's \"" << column << "\" does not give the box's key to " << hider->asChild;
     }
     EXPECT_EQ(logbookKeyLines, 1);
+}
+
+// The notebook records a thing of the cinema's way only as the player sees
+// it: the line read last before it names it. And every question answers
+// what it asks: the choice is followed at once by a test of the answer (a
+// wrong one gets its own reaction), and the proof a proof question wants is
+// one the notebook holds by then.
+TEST_F(StoryFacts, TheCinemasProofsAreSeenBeforeTheyAreListedAndItsQuestionIsAnswered) {
+    auto cinemaProof = [](int proof) -> const demo::CinemaProof* {
+        for (const demo::CinemaProof& p : demo::kCinemaProofs)
+            if (p.id == proof) return &p;
+        return nullptr;
+    };
+    std::string lastLine;
+    std::set<int> recorded;
+    int listed = 0;
+    for (size_t i = 0; i < story_.size(); ++i) {
+        const Instruction& s = story_[i];
+        if (s.op == "ShowMessage" && !IsSpeaker(s) && !s.args.empty()) lastLine = s.args[0];
+        if (s.op == "SetProofText" && Arg(s, 1) > 0) {
+            recorded.insert(Arg(s, 0));
+            if (const demo::CinemaProof* p = cinemaProof(Arg(s, 0))) {
+                ++listed;
+                EXPECT_TRUE(Has(lastLine, p->name)) << s.script << ": " << p->name << " enters the notebook after \""
+                                                    << lastLine << "\", which does not name it";
+            }
+        }
+        if (s.op != "InferenceChoice") continue;
+        ASSERT_LT(i + 1, story_.size());
+        const Instruction& test = story_[i + 1];
+        EXPECT_TRUE(test.op == "JumpIfAnswer" || test.op == "JumpIfAnswerProof")
+            << s.script << ": the answer to question " << s.args[0] << " leads on whatever it is (" << test.op << ")";
+        if (investigation::InferenceKindOf(Arg(s, 0)) == investigation::InferenceKind::Proof && test.op == "JumpIfAnswer") {
+            EXPECT_TRUE(recorded.count(Arg(test, 1))) << s.script << ": question " << s.args[0] << " wants proof "
+                                                      << test.args[1] << ", which the notebook does not hold";
+        }
+    }
+    EXPECT_EQ(listed, int(std::size(demo::kCinemaProofs)));
+}
+
+// Each film begins over the cinema's hall alone: the hall was drawn last,
+// by a transition (which shows the scene without the message window) just
+// before the film's mode.
+TEST_F(StoryFacts, TheFilmsBeginOverTheCinemasHallWithoutTheWindow) {
+    std::string background;
+    int films = 0;
+    for (size_t i = 0; i < story_.size(); ++i) {
+        const Instruction& s = story_[i];
+        if ((s.op == "LoadBackground" || s.op == "LoadEventPicture") && s.args.size() > 1) background = s.args[1];
+        if (s.op != "SetMode" || (Arg(s, 0) != 24 && Arg(s, 0) != 50)) continue;
+        ++films;
+        EXPECT_EQ(background, "bg_cinema_hall.bmp") << s.script << ": film mode " << s.args[0];
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(story_[i - 1].op, "Transition") << s.script << ": film mode " << s.args[0] << " over the window";
+    }
+    EXPECT_EQ(films, 2);
+}
+
+// The second preview plays before the epilogue, which finds the sister: the
+// one its opening tells never came back is not her.
+TEST(StoryPreviews, TheOneWhoNeverCameBackIsNotTheSisterTheEpilogueFinds) {
+    const story::Person* missing = nullptr;
+    for (const story::Person& p : story::kPersons)
+        if (p.id == story::kMissing) missing = &p;
+    ASSERT_NE(missing, nullptr);
+    std::string opening;
+    for (const char* line : story::kSecondPreviewOpening) opening += line;
+    EXPECT_TRUE(Has(opening, "戻らなかった")) << opening;
+    EXPECT_FALSE(Has(opening, missing->asSibling)) << opening;
+    bool found = false;
+    for (int i = 0; i < kEpilogueLineCount; ++i) found |= Has(platform::Cp932ToUtf8(EpilogueTextTable[i]), "見つけた");
+    EXPECT_TRUE(found) << "the epilogue does not tell that she was found";
 }
 
 // The evening map's destinations are the story's places, each once; the

@@ -8,7 +8,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tooling {
 namespace {
@@ -40,6 +42,29 @@ void RgbToYuv(uint32_t rgb, uint8_t& y, uint8_t& u, uint8_t& v) {
     y = static_cast<uint8_t>(std::lround(16 + 0.257 * r + 0.504 * g + 0.098 * b));
     u = static_cast<uint8_t>(std::lround(128 - 0.148 * r - 0.291 * g + 0.439 * b));
     v = static_cast<uint8_t>(std::lround(128 + 0.439 * r - 0.368 * g - 0.071 * b));
+}
+
+// A drawn frame into the planes: each 2 x 2 block's chroma is the mean of
+// its pixels' (the width and height are even, as MPEG-1 wants them).
+void FillFrame(AVFrame* frame, const std::vector<uint32_t>& pixels, int width, int height) {
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            uint8_t y, u, v;
+            RgbToYuv(pixels[size_t(row) * width + x], y, u, v);
+            frame->data[0][row * frame->linesize[0] + x] = y;
+        }
+    for (int row = 0; row < height / 2; ++row)
+        for (int x = 0; x < width / 2; ++x) {
+            int su = 0, sv = 0;
+            for (int k = 0; k < 4; ++k) {
+                uint8_t y, u, v;
+                RgbToYuv(pixels[size_t(2 * row + k / 2) * width + 2 * x + k % 2], y, u, v);
+                su += u;
+                sv += v;
+            }
+            frame->data[1][row * frame->linesize[1] + x] = static_cast<uint8_t>((su + 2) / 4);
+            frame->data[2][row * frame->linesize[2] + x] = static_cast<uint8_t>((sv + 2) / 4);
+        }
 }
 
 // While one lives, FFmpeg prints only its errors: the MPEG muxer's advice on
@@ -78,7 +103,7 @@ bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
         video->framerate = AVRational{25, 1};
         video->pix_fmt = AV_PIX_FMT_YUV420P;
         video->gop_size = 5;
-        video->bit_rate = 400000;
+        video->bit_rate = layout.bitRate;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ok = avcodec_open2(video, vcodec, nullptr) == 0 &&
              avcodec_parameters_from_context(vstream->codecpar, video) >= 0;
@@ -87,7 +112,7 @@ bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
 
     AVCodecContext* audio = nullptr;
     AVStream* astream = nullptr;
-    if (ok && layout.toneHz > 0) {
+    if (ok && (layout.toneHz > 0 || !layout.sound.empty())) {
         const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_MP2);
         audio = acodec ? avcodec_alloc_context3(acodec) : nullptr;
         astream = avformat_new_stream(format, nullptr);
@@ -115,15 +140,22 @@ bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
         frame->height = video->height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
     }
+    std::vector<uint32_t> pixels;
     for (int i = 0; ok && i < layout.frames; ++i) {
         ok = av_frame_make_writable(frame) >= 0;
-        uint8_t y, u, v;
-        RgbToYuv(colour(i), y, u, v);
-        for (int row = 0; row < video->height; ++row) {
-            std::fill(frame->data[0] + row * frame->linesize[0], frame->data[0] + row * frame->linesize[0] + video->width, y);
-            if (row < video->height / 2) {
-                std::fill(frame->data[1] + row * frame->linesize[1], frame->data[1] + row * frame->linesize[1] + video->width / 2, u);
-                std::fill(frame->data[2] + row * frame->linesize[2], frame->data[2] + row * frame->linesize[2] + video->width / 2, v);
+        if (ok && layout.draw) {
+            pixels.assign(size_t(video->width) * video->height, 0);
+            layout.draw(i, pixels);
+            FillFrame(frame, pixels, video->width, video->height);
+        } else if (ok) {
+            uint8_t y, u, v;
+            RgbToYuv(colour(i), y, u, v);
+            for (int row = 0; row < video->height; ++row) {
+                std::fill(frame->data[0] + row * frame->linesize[0], frame->data[0] + row * frame->linesize[0] + video->width, y);
+                if (row < video->height / 2) {
+                    std::fill(frame->data[1] + row * frame->linesize[1], frame->data[1] + row * frame->linesize[1] + video->width / 2, u);
+                    std::fill(frame->data[2] + row * frame->linesize[2], frame->data[2] + row * frame->linesize[2] + video->width / 2, v);
+                }
             }
         }
         frame->pts = i;
@@ -144,7 +176,13 @@ bool WriteTestMovie(const std::string& hostPath, const MovieLayout& layout) {
             auto* pcm = reinterpret_cast<int16_t*>(samples->data[0]);
             for (int i = 0; i < audio->frame_size; ++i) {
                 auto s = static_cast<int16_t>(8000 * std::sin(6.283185307179586 * layout.toneHz * (t + i) / 44100));
-                for (int c = 0; c < layout.channels; ++c) pcm[layout.channels * i + c] = s;
+                for (int c = 0; c < layout.channels; ++c) {
+                    if (!layout.sound.empty()) {
+                        const size_t at = size_t(t + i) * size_t(layout.channels) + size_t(c);
+                        s = at < layout.sound.size() ? layout.sound[at] : 0;
+                    }
+                    pcm[layout.channels * i + c] = s;
+                }
             }
             samples->pts = t;
             ok = ok && Drain(audio, format, astream, samples);

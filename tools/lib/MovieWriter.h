@@ -3,7 +3,9 @@
 // program stream), for the tests and the demo generator.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tooling {
 
@@ -15,6 +17,14 @@ struct MovieLayout {
     int channels = 2;     // of the sound track: 1 or 2
     // Frame i is filled with colour(i): 0x00RRGGBB.
     uint32_t (*colour)(int frame) = nullptr;
+    // When set, draws frame i instead: width x height pixels 0x00RRGGBB,
+    // top row first.
+    std::function<void(int frame, std::vector<uint32_t>& pixels)> draw;
+    // When not empty, the sound track in place of the tone: 44,100 Hz
+    // samples, `channels` interleaved, cut or padded with silence to the
+    // movie's length.
+    std::vector<int16_t> sound;
+    int bitRate = 400000;
 };
 
 // Writes the movie to hostPath; false on failure.

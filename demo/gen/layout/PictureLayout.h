@@ -216,37 +216,39 @@ std::vector<PictureLayout> SystemPictureLayouts();
 std::vector<PictureLayout> NotebookWordLayouts();
 std::vector<PictureLayout> CardWordLayouts();
 // The layout of one of those pictures (empty when it has none).
-// What the cinema by the station gives the notebook, only on that way: the
-// things seen on the way there, and last the ticket stub, which lands on the
-// second page of the inference board's proofs. None has a picture of its
-// own (the item picture table gives each the unknown item's); each has a
-// page of one line, `note`.
+// What the way to the cinema by the station gives the notebook, only on
+// that way: the things a line of that way names as the player passes them
+// (the station's, the lobby's and the hall's), and last the glove left at
+// the counter and the ticket stub in it, which land on the second page of
+// the inference board's proofs. None has a picture of its own (the item
+// picture table gives each the unknown item's); each has a page of one
+// line, `note`.
 struct CinemaProof {
     int id;
     const char* name;
     const char* note;
 };
 inline constexpr CinemaProof kCinemaProofs[] = {
-    {30, "濡れた傘", "映画館の傘立てに残っていた。"},
+    {30, "濡れた傘", "映画館の傘立てに一本だけ残っていた。"},
     {31, "時刻表", "駅の壁に貼られていた列車の時刻表。"},
     {32, "切符の半券", "駅の改札に落ちていた切符の半券。"},
     {33, "花屋の包み紙", "駅前の花屋の包み紙。"},
     {36, "マッチ箱", "映画館の売店のマッチ箱。"},
     {37, "船の絵葉書", "売店に並んでいた古い船の絵葉書。"},
-    {39, "古い新聞", "ロビーに置かれていた古い新聞。"},
+    {39, "古い新聞", "ロビーの長椅子に置かれていた古い新聞。"},
     {42, "赤いボタン", "座席の下に落ちていた赤いボタン。"},
     {44, "港の写真", "ロビーに飾られた港の写真。"},
-    {45, "灯台の絵", "廊下に掛けられた灯台の絵。"},
+    {45, "灯台の絵", "ロビーの壁に掛けられた灯台の絵。"},
     {46, "赤いリボン", "出口の脇に落ちていた赤いリボン。"},
     {47, "ちらしの束", "受付に積まれた上映のちらし。"},
     {48, "懐中電灯", "案内係の懐中電灯。"},
-    {49, "古いロープ", "裏口に巻いてあった古いロープ。"},
-    {50, "映画の看板", "入口に掛かった手描きの看板。"},
+    {49, "古いロープ", "非常口の脇に巻いてあった古いロープ。"},
+    {50, "映画の看板", "入口の手描きの看板。『霧笛の港』。"},
     {51, "売店の袋", "売店の紙袋。"},
     {52, "上映の予定表", "今週の上映の予定表。"},
     {53, "座席の番号札", "座席に付いた番号札。"},
-    {57, "忘れ物の手袋", "受付に預けられた忘れ物の手袋。"},
-    {43, "映画の半券", "映画館の半券。少年の姉が最後に見た映画らしい。"},
+    {57, "忘れ物の手袋", "受付に預けられていた片方だけの手袋。"},
+    {43, "映画の半券", "手袋に挟まっていた『霧笛の港』の半券。"},
 };
 
 PictureLayout WordLayoutOf(const char* picture);

@@ -139,7 +139,7 @@ PictureLayout SettingsPartsLayout() {
 }
 
 const VoicePlateNames VoicePlateNameTable[27] = {
-    {"真柴", story::kPersons[0].cardNames[0]}, {"千早", story::kPersons[1].cardNames[0]}, {"高遠", "高遠 修"},   {"乃村", "乃村 葵"},
+    {"真柴", story::kPersons[0].cardNames[0]}, {"千早", story::kPersons[1].cardNames[0]}, {"姉", "少年の姉"},   {"少年", story::kPersons[2].cardNames[1]},
     {"岸", "岸 大吾"},             {"羽村", "羽村 静"},         {"天海", "天海 律"},   {"朝霧", "朝霧 薫"},
     {"白瀬", "白瀬 透"},           {"黒木", "黒木 巌"},         {"桐谷", "桐谷 沙耶"}, {"藤堂", "藤堂 誠"},
     {"水城", "水城 遼"},           {"速水", "速水 颯"},         {"近藤", "近藤 守"},   {"篠宮", "篠宮 綾"},

@@ -53,9 +53,10 @@ struct Day {
 };
 // The year of the case (its 十月一日 is a Saturday) and the year of the
 // father's last voyage, which his logbook's heading gives: its entries are
-// days of that year, not of the case.
+// days of that year, not of the case, ten years before it (the second
+// preview's promise of ten years ago).
 inline constexpr const char* kStoryYear = "二〇二二年";
-inline constexpr const char* kLogbookYear = "二〇〇九年";
+inline constexpr const char* kLogbookYear = "二〇一二年";
 
 inline constexpr Day kDays[] = {
     {1, "十月一日", "土曜日", 8, "雨の日の依頼"},

@@ -37,8 +37,9 @@ inline constexpr PictureCaption kPictureCaptions[] = {
 
 // The credits of the staff rolls and of the epilogue's roll: each block's
 // role and up to four rows of names (null ends them). The voice rows give
-// each actor's part first ("part　actor"); no member of the staff shares a
-// given name with a person of the story.
+// each actor's part first ("part　actor"), one row for each speaker whose
+// voice the story plays; no member of the staff shares a given name with a
+// person of the story.
 struct CreditBlock {
     const char* role;
     const char* names[4];
@@ -52,7 +53,7 @@ inline constexpr CreditBlock kCredits[] = {
     {"効果音", {"鳴沢 航", nullptr}},
     {"プログラム", {"久我 司", "高遠 紬", nullptr}},
     {"演出", {"霧島 透", nullptr}},
-    {"声の出演", {"真柴　時任 澪", "千早　柚木 奏", "姉　篠原 真白", nullptr}},
+    {"声の出演", {"真柴　時任 澪", "千早　柚木 奏", "少年　小野寺 陽向", "姉　篠原 真白"}},
     {"スペシャルサンクス", {"雨の日の依頼を", "遊んでくれたあなた", nullptr}},
     {"制作", {"TIDEWATER SOFT", nullptr}},
 };
@@ -61,7 +62,7 @@ inline constexpr CreditBlock kCredits[] = {
 // columns, right to left. The heading gives the year of his last voyage,
 // years before the case, and the entries are days of that autumn; the
 // second day's entry gives the key of his box to his daughter.
-inline constexpr const char* kLogbookHeading = "航海日誌　二〇〇九年";
+inline constexpr const char* kLogbookHeading = "航海日誌　二〇一二年";
 inline constexpr const char* kLogbookColumns[] = {
     "九月十二日　凪。帰港。",
     "北の灯台に灯りが見える。",
@@ -72,5 +73,14 @@ inline constexpr const char* kLogbookColumns[] = {
     "霧が晴れたら、必ず帰る。",
 };
 inline constexpr const char* kLogbookSignature = "船長　記す";
+
+// The second preview's opening: its caption and its two drifting lines. The
+// next chapter follows the father's promise of the logbook's last line; the
+// one who never came back is the father, not the sister the epilogue finds.
+inline constexpr const char* kSecondPreviewOpening[] = {
+    "十年前、港で",
+    "父は、霧が晴れたら帰ると約束した。",
+    "そして、二度と戻らなかった。",
+};
 
 }  // namespace demo::story

@@ -123,7 +123,7 @@ TEST_F(DemoScene, StreetStationAndKey) {
     EXPECT_TRUE(has("se1 open chime.ogg"));
     EXPECT_TRUE(has("voice0 open chy_0001.ogg"));
     EXPECT_TRUE(has("voice0 volume 64"));
-    EXPECT_TRUE(has("voice0 open boy_0002.ogg"));
+    EXPECT_TRUE(has("voice0 open nrm_0002.ogg"));
     EXPECT_TRUE(has("voice0 volume 45"));
     EXPECT_TRUE(has("bgm volume " + std::to_string(gSystemData.bgmVolume / 2)));
     EXPECT_EQ(played.back(), "bgm play loop");
