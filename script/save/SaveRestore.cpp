@@ -107,8 +107,11 @@ bool CheckSceneBlock(Working& w, std::string* error) {
     if (w.journalled) {
         // A save with the journal keeps no view and no fade in the block.
         if (!zero(kSceneFadeCountAt, kSaveClockAt)) return Refuse(error, "the scene's colour fades are damaged");
+        // A damaged journal is left out: the scene comes from the layer
+        // names, as a save without the journal has it, and the story state
+        // loads as it is.
         std::string why;
-        if (!w.journal.Load(b + kThumbnail.offset, why)) return Refuse(error, why);
+        if (!w.journal.Load(b + kThumbnail.offset, why)) w.journalled = false;
     } else if (layer >= kLayerCount && layer != SceneEngine::ShownScene::kUnknownLayer) {
         return Refuse(error, "the scene shows layer " + std::to_string(layer));
     }
@@ -552,7 +555,7 @@ void RestoreShownScene(SceneEngine& e, const uint8_t* block) {
     e.SceneShowsLayer1();
     if (!block) return;
     SceneEngine::ShownScene& shown = e.shownScene;
-    shown.layer = block[kSceneLayerAt];
+    shown.layer = block[kSceneLayerAt] == kSceneFromJournal ? SceneEngine::ShownScene::kUnknownLayer : block[kSceneLayerAt];
     shown.viewX = GetS16At(block, kSceneViewXAt);
     shown.viewY = GetS16At(block, kSceneViewYAt);
     shown.fadeCount = static_cast<uint8_t>(std::min<int>(block[kSceneFadeCountAt], SceneEngine::ShownScene::kFadeLimit));
@@ -1010,6 +1013,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     //   quake (80, 81): brought back at the time and phase it had reached
     //     (scene block), except the rotation quake, which stops.
     const bool journalled = w.journalled;
+    if (!journalled) e.sceneJournal.Clear();
     if (journalled) {
         // The window's pictures as the replayed transitions draw them.
         LoadWindowStylePictures(hwnd, e.windowStyle);

@@ -50,7 +50,10 @@ bool IsJournalled(uint8_t opcode) {
         case Opcode::RebuildLayer:
         case Opcode::ColourFade:
         case Opcode::ResetSprites:
-        case Opcode::CrossfadeImage: return true;
+        case Opcode::CrossfadeImage:
+        case Opcode::SetWindowStyle:
+        case Opcode::RefreshWindow:
+        case Opcode::RedrawWindow: return true;
         default: return false;
     }
 }
@@ -216,6 +219,30 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             else r |= kScene;
             break;
         }
+        case Opcode::SetWindowStyle:
+            // The full-screen style keeps the screen as shown in the layer
+            // copy; every style is the context of what follows.
+            if (ip[2] == 1) {
+                r = Bit(kCellBack);
+                w = k = Bit(kCellCopy);
+            }
+            break;
+        case Opcode::RefreshWindow:
+            // Layer 1 kept in the layer copy and the window's copy, then the
+            // window drawn over layer 1 and its text over the scene.
+            r = kLayer1 | kScene;
+            w = kLayer1 | kScene | Bit(kCellCopy) | Bit(kCellWindowCopy);
+            k = Bit(kCellCopy) | Bit(kCellWindowCopy);
+            break;
+        case Opcode::RedrawWindow:
+            // The full-screen style's scene from the window's copy, the
+            // window over it.
+            if (c.known && c.windowStyle != 1) break;
+            r = Bit(kCellWindowCopy);
+            w = kScene;
+            if (c.known && c.windowCopyExists) k = kScene;
+            else r |= kScene;
+            break;
         default: return false;
     }
     e.reads = r;
@@ -248,16 +275,69 @@ void CellsOfDrawing(Entry& e) {
         case kFreeLayer1:
             e.writes = e.replaces = kLayer1;
             break;
+        case kSceneStart: {
+            StartPicture pictures[std::size(kStartSlots)];
+            if (!StartPictures(e.payload, pictures)) break;
+            for (size_t k = 0; k < std::size(kStartSlots); ++k)
+                if (pictures[k].state != kStartUnknown) e.writes |= SlotCell(kStartSlots[k]);
+            e.replaces = e.writes;
+            break;
+        }
         default: break;
     }
+}
+
+Entry StartEntry(const StartPicture (&pictures)[std::size(kStartSlots)]) {
+    Entry e;
+    e.kind = kSceneStart;
+    for (const StartPicture& p : pictures) {
+        e.payload.push_back(p.state);
+        if (p.state != kStartSolid) continue;
+        for (uint32_t v : {uint32_t{p.width}, uint32_t{p.height}}) {
+            e.payload.push_back(static_cast<uint8_t>(v));
+            e.payload.push_back(static_cast<uint8_t>(v >> 8));
+        }
+        for (int b = 0; b < 4; ++b) e.payload.push_back(static_cast<uint8_t>(p.colour >> (8 * b)));
+    }
+    CellsOfDrawing(e);
+    return e;
+}
+
+bool StartPictures(const std::vector<uint8_t>& payload, StartPicture (&pictures)[std::size(kStartSlots)]) {
+    size_t at = 0;
+    for (StartPicture& p : pictures) {
+        if (at >= payload.size() || payload[at] > kStartSolid) return false;
+        p = StartPicture{};
+        p.state = static_cast<StartState>(payload[at++]);
+        if (p.state != kStartSolid) continue;
+        if (payload.size() - at < 8) return false;
+        p.width = static_cast<uint16_t>(payload[at] | payload[at + 1] << 8);
+        p.height = static_cast<uint16_t>(payload[at + 2] | payload[at + 3] << 8);
+        p.colour = uint32_t{payload[at + 4]} | uint32_t{payload[at + 5]} << 8 | uint32_t{payload[at + 6]} << 16 |
+                   uint32_t{payload[at + 7]} << 24;
+        at += 8;
+        if (p.width == 0 || p.height == 0 || p.width > 4096 || p.height > 4096) return false;
+    }
+    return at == payload.size();
+}
+
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
 }
 
 void SceneJournal::Clear() {
     entries_.clear();
     readsBefore_ = kFinalCells;
+    needsStart_ = true;
 }
 
 void SceneJournal::Append(Entry entry) {
+    needsStart_ = false;
     if (entry.writes == 0) return;  // draws nothing a restore keeps
     entries_.push_back(std::move(entry));
     Compact();
@@ -299,9 +379,14 @@ void SceneJournal::Compact() {
     readsBefore_ = live;
 }
 
+namespace {
+// An entry's bytes as stored, with the context that may stand before it.
+size_t EntryBytes(const Entry& e) { return 2 + e.payload.size() + (e.hasContext ? kContextBytes : 0); }
+}  // namespace
+
 size_t SceneJournal::StoredBytes() const {
     size_t n = 0;
-    for (const Entry& e : entries_) n += 2 + e.payload.size();
+    for (const Entry& e : entries_) n += EntryBytes(e);
     return n;
 }
 
@@ -322,15 +407,15 @@ std::vector<bool> SceneJournal::Kept(size_t& bytes) const {
     if (bytes <= kJournalBytes) return keep;
     size_t base = 0;
     for (const Entry& e : entries_)
-        if (e.replaces) base += 2 + e.payload.size();
+        if (e.replaces) base += EntryBytes(e);
     const bool keepReplacing = base <= kJournalBytes;
     bytes = keepReplacing ? base : 0;
     for (size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
         if (keepReplacing && e.replaces) continue;
-        keep[i] = bytes + 2 + e.payload.size() <= kJournalBytes;
+        keep[i] = bytes + EntryBytes(e) <= kJournalBytes;
         if (keep[i]) {
-            bytes += 2 + e.payload.size();
+            bytes += EntryBytes(e);
         } else if (!keepReplacing) {
             for (size_t j = 0; j < i; ++j) keep[j] = false;
             break;
@@ -340,40 +425,71 @@ std::vector<bool> SceneJournal::Kept(size_t& bytes) const {
 }
 
 void SceneJournal::Store(uint8_t* thumbnail) const {
-    size_t bytes = 0;
-    const std::vector<bool> keep = Kept(bytes);
-    size_t at = 0;
-    auto put = [&](uint8_t v) { PutAt(thumbnail, at++, v); };
-    put(static_cast<uint8_t>(kJournalMark));
-    put(static_cast<uint8_t>(kJournalMark >> 8));
-    put(static_cast<uint8_t>(bytes));
-    put(static_cast<uint8_t>(bytes >> 8));
+    size_t bound = 0;
+    const std::vector<bool> keep = Kept(bound);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(bound);
+    bool haveContext = false;
+    Context last;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!keep[i]) continue;
+        const Entry& e = entries_[i];
+        if (e.hasContext && (!haveContext || !(e.context == last))) {
+            bytes.insert(bytes.end(), {uint8_t{kContext}, uint8_t{4}, e.context.windowStyle, e.context.windowFlag,
+                                       static_cast<uint8_t>(e.context.present),
+                                       static_cast<uint8_t>(e.context.present >> 8)});
+            haveContext = true;
+            last = e.context;
+        }
         // An instruction that wholly replaced the scene says so: read back,
         // the state that decided it is not known.
-        const Entry& e = entries_[i];
-        put(e.kind == kInstruction && (e.replaces & kScene) ? uint8_t{kInstructionReplacingScene} : e.kind);
-        put(static_cast<uint8_t>(e.payload.size()));
-        for (uint8_t v : e.payload) put(v);
+        bytes.push_back(e.kind == kInstruction && (e.replaces & kScene) ? uint8_t{kInstructionReplacingScene} : e.kind);
+        bytes.push_back(static_cast<uint8_t>(e.payload.size()));
+        bytes.insert(bytes.end(), e.payload.begin(), e.payload.end());
     }
-    while (at < kJournalBytes + 4) put(0);
+    const size_t n = bytes.size();  // never above the bound, which fits
+    std::vector<uint8_t> head{static_cast<uint8_t>(kJournalMark), static_cast<uint8_t>(kJournalMark >> 8),
+                              static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
+    std::vector<uint8_t> summed(head.begin() + 2, head.end());
+    summed.insert(summed.end(), bytes.begin(), bytes.end());
+    const uint32_t crc = Crc32(summed.data(), summed.size());
+    for (int b = 0; b < 4; ++b) head.push_back(static_cast<uint8_t>(crc >> (8 * b)));
+    size_t at = 0;
+    for (uint8_t v : head) PutAt(thumbnail, at++, v);
+    for (uint8_t v : bytes) PutAt(thumbnail, at++, v);
+    while (at < kJournalRoom) PutAt(thumbnail, at++, 0);
 }
 
 bool SceneJournal::Load(const uint8_t* thumbnail, std::string& error) {
     Clear();
-    if ((GetAt(thumbnail, 0) | GetAt(thumbnail, 1) << 8) != kJournalMark) {
+    needsStart_ = false;
+    const uint16_t mark = static_cast<uint16_t>(GetAt(thumbnail, 0) | GetAt(thumbnail, 1) << 8);
+    if (mark != kJournalMark && mark != kOldJournalMark) {
         error = "the scene's journal is missing";
         return false;
     }
+    const bool checked = mark == kJournalMark;
+    const size_t head = checked ? 8 : 4, room = checked ? kJournalBytes : kOldJournalBytes;
     const size_t bytes = GetAt(thumbnail, 2) | size_t(GetAt(thumbnail, 3)) << 8;
-    if (bytes > kJournalBytes) {
+    if (bytes > room) {
         error = "the scene's journal is longer than its room";
         return false;
     }
+    if (checked) {
+        std::vector<uint8_t> summed(2 + bytes);
+        for (size_t i = 0; i < summed.size(); ++i) summed[i] = GetAt(thumbnail, 2 + (i < 2 ? i : i + 4));
+        uint32_t stored = 0;
+        for (int b = 0; b < 4; ++b) stored |= uint32_t{GetAt(thumbnail, 4 + b)} << (8 * b);
+        if (Crc32(summed.data(), summed.size()) != stored) {
+            error = "the scene's journal is damaged (its checksum differs)";
+            return false;
+        }
+    }
     std::vector<Entry> read;
-    size_t at = 4;
-    const size_t end = 4 + bytes;
+    size_t at = head;
+    const size_t end = head + bytes;
+    bool haveContext = false;
+    Context context;
     while (at < end) {
         if (end - at < 2) {
             error = "the scene's journal ends inside an entry";
@@ -410,8 +526,15 @@ bool SceneJournal::Load(const uint8_t* thumbnail, std::string& error) {
                     e.replaces |= kScene;
                     e.reads &= ~(kScene | Bit(kCellBack));
                 }
+                e.hasContext = haveContext;
+                e.context = context;
                 break;
             }
+            case kContext:
+                if (!checked || length != 4 || e.payload[1] > 1 || e.payload[3] >= 0x10) break;
+                context = {e.payload[0], e.payload[1], static_cast<uint16_t>(e.payload[2] | e.payload[3] << 8)};
+                haveContext = true;
+                continue;
             case kSpriteBake:
                 known = length > kSpriteBakeFixed && e.payload[0] <= 1 && length - kSpriteBakeFixed < 128;
                 break;
@@ -419,6 +542,11 @@ bool SceneJournal::Load(const uint8_t* thumbnail, std::string& error) {
             case kFreeLayers:
             case kFreeLayer1: known = length == 0; break;
             case kCharacterBake: known = length == 5 && e.payload[0] < kCharacterCount; break;
+            case kSceneStart: {
+                StartPicture pictures[std::size(kStartSlots)];
+                known = checked && StartPictures(e.payload, pictures);
+                break;
+            }
             default: break;
         }
         if (!known) {
@@ -428,7 +556,7 @@ bool SceneJournal::Load(const uint8_t* thumbnail, std::string& error) {
         if (e.kind != kInstruction) CellsOfDrawing(e);
         read.push_back(std::move(e));
     }
-    for (size_t i = end; i < kJournalBytes + 4; ++i) {
+    for (size_t i = end; i < kJournalRoom; ++i) {
         if (GetAt(thumbnail, i) != 0) {
             error = "the scene's journal has bytes after its end";
             return false;
