@@ -738,6 +738,9 @@ public:
     void JournalInstruction(const uint8_t* ip, size_t length);
     // A start entry first when the journal has just begun.
     void JournalStart();
+    // The journal a save stores: with a start entry of the pictures as they
+    // are when nothing has been journalled since it began.
+    journal::SceneJournal JournalForSave() const;
     // Journals a drawing of another kind (journal::Kind) with its payload.
     void JournalDrawing(uint8_t kind, std::vector<uint8_t> payload);
     // What the journal keeps of a mode an instruction started.

@@ -89,7 +89,7 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
     PutU16At(b, at + kSceneMarkAt, kSceneBlockMark);
     // The scene pictures come back from the journal.
     x[kSceneLayerAt] = kSceneFromJournal;
-    e.sceneJournal.Store(b + kThumbnail.offset);
+    e.JournalForSave().Store(b + kThumbnail.offset);
 
     const uint32_t now = platform::TimeGetTime();
     PutU32At(b, at + kSaveClockAt, now);

@@ -167,11 +167,12 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             w = SlotCell(slot) | kScene;
             k = ReplaceableCell(slot);
             const int64_t x = S16(ip, 12), y = S16(ip, 14);
-            if (c.known && fadeMode != 2 && fadeMode != 3 && x >= 0 && y >= 0 && x + kScreenWidth <= c.panWidth &&
-                y + kScreenHeight <= c.panHeight)
+            if (!c.known || fadeMode == 2 || fadeMode == 3)
+                r |= kScene | Bit(kCellBack);
+            else if (x >= 0 && y >= 0 && x + kScreenWidth <= c.panWidth && y + kScreenHeight <= c.panHeight)
                 k |= kScene;
             else
-                r |= kScene | Bit(kCellBack);
+                r |= kScene;
             break;
         }
         case Opcode::CopyImageRect: {

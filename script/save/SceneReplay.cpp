@@ -64,6 +64,14 @@ void SceneEngine::JournalStart() {
     if (sceneJournal.NeedsStart()) sceneJournal.Append(StartOfJournal());
 }
 
+journal::SceneJournal SceneEngine::JournalForSave() const {
+    // A journal begun again after its last entry (what a frame drew is no
+    // picture a replay has) starts from the pictures as they are now.
+    journal::SceneJournal kept = sceneJournal;
+    if (kept.NeedsStart()) kept.Append(StartOfJournal());
+    return kept;
+}
+
 void SceneEngine::JournalInstruction(const uint8_t* ip, size_t length) {
     JournalStart();
     journal::InstructionContext c;
@@ -128,7 +136,7 @@ void ReplayStart(const std::vector<uint8_t>& payload) {
     for (size_t k = 0; k < std::size(journal::kStartSlots); ++k) {
         const journal::StartPicture& p = pictures[k];
         const int slot = journal::kStartSlots[k];
-        if (p.state == journal::kStartAbsent && slot != kSceneSlot) DeleteImageSlot(slot);
+        if (p.state == journal::kStartAbsent) DeleteImageSlot(slot);
         if (p.state != journal::kStartSolid) continue;
         Image* image = new Image();
         image->Create(nullptr, p.width, p.height, 32);
