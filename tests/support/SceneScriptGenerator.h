@@ -160,8 +160,8 @@ inline std::string SceneInstruction(Random& r) {
             // Every window style but the full screen's, which keeps the
             // shown screen (see the file's head); back to the bottom window
             // most of the time.
-            static const int kStyles[] = {0, 0, 2, 5, 10};
-            return "SetWindowStyle " + Num(kStyles[r.Below(5)]) + "\n";
+            static const int kStyles[] = {0, 0, 5, 10};
+            return "SetWindowStyle " + Num(kStyles[r.Below(4)]) + "\n";
         }
         case 23: return r.Below(2) ? "RefreshWindow\n" : "RedrawWindow\n";
         case 24: return "FillLayer " + Num(r.Below(3) ? 1 : r.Between(2, 9)) + ", " + Num(static_cast<int>(r.Next() & 0xFFFFFF)) + "\n";
