@@ -51,7 +51,6 @@ bool IsJournalled(uint8_t opcode) {
         case Opcode::ColourFade:
         case Opcode::ResetSprites:
         case Opcode::CrossfadeImage:
-        case Opcode::SetWindowStyle:
         case Opcode::RefreshWindow:
         case Opcode::RedrawWindow: return true;
         default: return false;
@@ -220,14 +219,6 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             else r |= kScene;
             break;
         }
-        case Opcode::SetWindowStyle:
-            // The full-screen style keeps the screen as shown in the layer
-            // copy; every style is the context of what follows.
-            if (ip[2] == 1) {
-                r = Bit(kCellBack);
-                w = k = Bit(kCellCopy);
-            }
-            break;
         case Opcode::RefreshWindow:
             // Layer 1 kept in the layer copy and the window's copy, then the
             // window drawn over layer 1 and its text over the scene.
@@ -237,12 +228,13 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             break;
         case Opcode::RedrawWindow:
             // The full-screen style's scene from the window's copy, the
-            // window over it.
+            // window over it. The copy is often the message window's own
+            // (from the screen as shown), which a replay has not: the replay
+            // does this only after a window refresh it replayed made the
+            // copy, and what drew the scene before stays.
             if (c.known && c.windowStyle != 1) break;
-            r = Bit(kCellWindowCopy);
+            r = Bit(kCellWindowCopy) | kScene;
             w = kScene;
-            if (c.known && c.windowCopyExists) k = kScene;
-            else r |= kScene;
             break;
         default: return false;
     }

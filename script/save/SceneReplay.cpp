@@ -177,13 +177,18 @@ void SceneEngine::ReplayScene(const journal::SceneJournal& entries) {
     const uint8_t step = modeStep, subStep = modeSubStep, windowShown = messageWindowShown;
     const uint8_t style = windowStyle, flag = windowDuringTransition;
     int loadedStyle = windowStyle;  // the restore loads the saved style's pictures first
+    bool windowCopyMade = false;    // the window's copy of layer 1 made by a replayed refresh
     replayingScene = 1;
     for (const journal::Entry& e : entries.Entries()) {
         switch (e.kind) {
-            case journal::kInstruction:
+            case journal::kInstruction: {
+                const auto op = static_cast<Opcode>(e.payload[0]);
+                if (op == Opcode::RedrawWindow && !windowCopyMade) break;  // see its cells
                 if (e.hasContext) ApplyContext(hwnd, *this, e.context, loadedStyle);
                 RunInstructionCopy(e.payload.data(), e.payload.size());
+                if (op == Opcode::RefreshWindow) windowCopyMade = true;
                 break;
+            }
             case journal::kSceneStart: ReplayStart(e.payload); break;
             case journal::kSpriteBake: ReplaySpriteBake(hwnd, e.payload); break;
             case journal::kSceneFromClean:

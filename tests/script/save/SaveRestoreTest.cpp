@@ -882,6 +882,8 @@ TEST_F(SaveRestoreText, APageWaitingAtItsMarkShowsThePageAsAtItsEnd) {
 
 TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
     PlayToMessage();
+    // The scene as played (layer 1 is loaded, not yet shown).
+    const uint32_t played[2] = {Pixel(kSceneSlot, 730, 450), Pixel(kSceneSlot, 52, 514)};
     PutName(0x8abc, Sj("ああ").c_str());
     Rec()[0x7534] = 17;
     ASSERT_TRUE(ResumeSavedGame(nullptr));
@@ -891,8 +893,8 @@ TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
     // its button bar and the text; the scene under it has neither.
     EXPECT_EQ(Pixel(kRestoredSceneSlot, 730, 450), kButtonBar);
     EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
-    EXPECT_EQ(Pixel(kSceneSlot, 730, 450), kBackground);
-    EXPECT_EQ(Pixel(kSceneSlot, 52, 514), kBackground);
+    EXPECT_EQ(Pixel(kSceneSlot, 730, 450), played[0]);
+    EXPECT_EQ(Pixel(kSceneSlot, 52, 514), played[1]);
 }
 
 TEST_F(SaveRestore, TheLetterboxComesBackWithItsBars) {
