@@ -114,11 +114,11 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             if (!c.known) {
                 r |= Bit(kCellBack) | kLayer1 | kScene;
                 w |= kScene;
-            } else if (type == 3) {
-                if (c.windowFlag && c.windowStyle != 1) r |= kScene, w |= kScene;
             } else if (type == 2 || type == 34 || c.windowStyle == 1) {
                 r |= Bit(kCellBack) | kLayer1 | kScene;
                 w |= kScene;
+            } else if (type == 3) {
+                if (c.windowFlag) r |= kScene, w |= kScene;
             } else if (c.windowFlag) {
                 // The scene takes a screen copy of layer 1 made before the
                 // window was drawn over it.
@@ -135,7 +135,10 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
         case Opcode::ScreenEffect: {
             const int kind = ip[2];
             if (kind == 11 || kind == 13) {
-                r = w = kLayer1;  // layer 1 filtered in place
+                // Layer 1 filtered in place; the filtered copy stays in the
+                // effects' work slot (31), one of the script's slots.
+                r = kLayer1 | Bit(kCellOther);
+                w = kLayer1 | Bit(kCellOther);
             } else {
                 // Layer 1 becomes a work picture and is freed at the end; the
                 // scene stays.
