@@ -1,6 +1,7 @@
 #include "script/save/SceneJournal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "script/OpcodeTable.h"
@@ -32,29 +33,20 @@ constexpr uint64_t kScene = Bit(kCellSlot0), kLayer1 = Bit(kCellSlot0 + 1);
 
 }  // namespace
 
+// The journalled instructions are the rows of CellsOf: one list, asked
+// once of a blank instruction of every opcode.
 bool IsJournalled(uint8_t opcode) {
-    switch (static_cast<Opcode>(opcode)) {
-        case Opcode::LoadEventPicture:
-        case Opcode::LoadBackground:
-        case Opcode::LoadBackgroundFixedArea:
-        case Opcode::RestoreLayers:
-        case Opcode::LoadCharacter:
-        case Opcode::DrawCharacter:
-        case Opcode::Transition:
-        case Opcode::ScreenEffect:
-        case Opcode::FillLayer:
-        case Opcode::TintLayer:
-        case Opcode::PanPicture:
-        case Opcode::CopyImageRect:
-        case Opcode::CreateImage:
-        case Opcode::RebuildLayer:
-        case Opcode::ColourFade:
-        case Opcode::ResetSprites:
-        case Opcode::CrossfadeImage:
-        case Opcode::RefreshWindow:
-        case Opcode::RedrawWindow: return true;
-        default: return false;
-    }
+    static const std::array<bool, 256> rows = [] {
+        std::array<bool, 256> t{};
+        for (int op = 0; op < 256; ++op) {
+            uint8_t blank[32] = {static_cast<uint8_t>(op)};
+            InstructionContext c;
+            Entry e;
+            t[op] = CellsOf(blank, c, e);
+        }
+        return t;
+    }();
+    return rows[opcode];
 }
 
 bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
@@ -121,13 +113,15 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
                 if (c.windowFlag) r |= kScene, w |= kScene;
             } else if (c.windowFlag) {
                 // The scene takes a screen copy of layer 1 made before the
-                // window was drawn over it.
+                // window was drawn over it (the screen's part of a scene
+                // larger than it).
                 r |= kLayer1;
                 w = k = kLayer1 | kScene;
+                if (!c.sceneFits) k = kLayer1, r |= kScene;
             } else {
                 r |= kLayer1;
                 w |= kScene;
-                if (covers(1)) k |= kScene;
+                if (covers(1) && c.sceneFits) k |= kScene;
                 else r |= kScene;
             }
             break;
@@ -162,16 +156,18 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             const int slot = ip[2], fadeMode = ip[4];
             if (slot < 1 || slot >= 64 || !exists(slot)) break;
             // The pan picture is freed at the end; its last view becomes the
-            // scene, but for fade modes 2 and 3, which leave the back surface
-            // or the scene, and a view reaching outside the picture, which
-            // draws nothing.
+            // scene, but for a view reaching outside the picture, which
+            // draws nothing, and fade modes 2 and 3. Mode 3 leaves what the
+            // last frame drew; mode 2 takes the last frame too, which fades
+            // back to the scene as it ends (a replay, whose pan ends at
+            // once, leaves the scene so).
             r = SlotCell(slot);
             w = SlotCell(slot) | kScene;
             k = ReplaceableCell(slot);
             const int64_t x = S16(ip, 12), y = S16(ip, 14);
-            if (!c.known || fadeMode == 2 || fadeMode == 3)
-                r |= kScene | Bit(kCellBack);
-            else if (x >= 0 && y >= 0 && x + kScreenWidth <= c.panWidth && y + kScreenHeight <= c.panHeight)
+            if (fadeMode == 3) r |= Bit(kCellBack);
+            if (c.known && fadeMode != 2 && c.sceneFits && x >= 0 && y >= 0 && x + kScreenWidth <= c.panWidth &&
+                y + kScreenHeight <= c.panHeight)
                 k |= kScene;
             else
                 r |= kScene;
@@ -218,7 +214,7 @@ bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e) {
             if (slot >= kCharacterCount) break;
             r = (exists(slot) ? SlotCell(slot) : 0) | Bit(kCellDrawCopy) | kLayer1;
             w = kLayer1 | kScene;
-            if (covers(1)) k = kScene;
+            if (covers(1) && c.sceneFits) k = kScene;
             else r |= kScene;
             break;
         }

@@ -160,7 +160,9 @@ struct InstructionContext {
     uint8_t windowStyle = 0;
     int panWidth = 0, panHeight = 0;  // the pan picture's size
     bool windowCopyExists = false;    // the window refresh's copy of layer 1
+    bool sceneFits = true;            // the scene no larger than the screen: a screen copy replaces it
 };
+// Whether CellsOf has a row for the opcode.
 bool IsJournalled(uint8_t opcode);
 bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e);
 // The cells of the other kinds, from their payload.

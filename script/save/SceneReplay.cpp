@@ -83,6 +83,8 @@ void SceneEngine::JournalInstruction(const uint8_t* ip, size_t length) {
     c.windowFlag = windowDuringTransition;
     c.windowStyle = windowStyle;
     c.windowCopyExists = gWindowCopyImage != nullptr;
+    if (const Image* scene = gImageSlots[kSceneSlot])
+        c.sceneFits = scene->Width() <= kClientWidth && scene->Height() <= kClientHeight;
     if (ip[0] == static_cast<uint8_t>(Opcode::PanPicture) && ip[2] < kImageSlotCount) {
         if (Image* pan = gImageSlots[ip[2]]) {
             c.panWidth = pan->Width();

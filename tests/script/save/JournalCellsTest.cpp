@@ -10,6 +10,7 @@
 #include "tests/support/InstructionFixture.h"
 
 #include <cstdio>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -182,6 +183,18 @@ TEST_F(JournalCells, EveryInstructionAndVariantNamesWhatItDraws) {
           "RefreshWindow\n", "RedrawWindow\n"})
         instructions.push_back(other);
     for (const std::string& instruction : instructions) check(instruction, kTwoContexts);
+    // Every instruction the journal has a row for is among them.
+    std::set<int> covered;
+    instructions.push_back("Transition 0, 0\n");
+    for (const std::string& instruction : instructions) {
+        const tooling::AssembleResult a = tooling::AssembleScript(instruction);
+        if (a.ok && !a.bytes.empty()) covered.insert(a.bytes[0]);
+    }
+    for (int op = 0; op < 256; ++op) {
+        if (journal::IsJournalled(static_cast<uint8_t>(op))) {
+            EXPECT_TRUE(covered.count(op)) << "opcode " << op;
+        }
+    }
 }
 
 // The sprites: baked as a plain, an alpha and an added picture, and one
