@@ -268,10 +268,11 @@ void CellsOfDrawing(Entry& e) {
             e.writes = e.replaces = kLayer1;
             break;
         case kSceneStart: {
-            StartPicture pictures[std::size(kStartSlots)];
-            if (!StartPictures(e.payload, pictures)) break;
+            Start start;
+            if (!ParseStart(e.payload, start)) break;
             for (size_t k = 0; k < std::size(kStartSlots); ++k)
-                if (pictures[k].state != kStartUnknown) e.writes |= SlotCell(kStartSlots[k]);
+                if (start.pictures[k].state != kStartUnknown) e.writes |= SlotCell(kStartSlots[k]);
+            e.writes |= Bit(kCellLayer1Name);
             e.replaces = e.writes;
             break;
         }
@@ -279,10 +280,10 @@ void CellsOfDrawing(Entry& e) {
     }
 }
 
-Entry StartEntry(const StartPicture (&pictures)[std::size(kStartSlots)]) {
+Entry StartEntry(const Start& start) {
     Entry e;
     e.kind = kSceneStart;
-    for (const StartPicture& p : pictures) {
+    for (const StartPicture& p : start.pictures) {
         e.payload.push_back(p.state);
         if (p.state != kStartSolid) continue;
         for (uint32_t v : {uint32_t{p.width}, uint32_t{p.height}}) {
@@ -291,13 +292,16 @@ Entry StartEntry(const StartPicture (&pictures)[std::size(kStartSlots)]) {
         }
         for (int b = 0; b < 4; ++b) e.payload.push_back(static_cast<uint8_t>(p.colour >> (8 * b)));
     }
+    const size_t n = std::min(start.layer1Name.size(), kStartNameBytes);
+    e.payload.push_back(static_cast<uint8_t>(n));
+    e.payload.insert(e.payload.end(), start.layer1Name.begin(), start.layer1Name.begin() + static_cast<long>(n));
     CellsOfDrawing(e);
     return e;
 }
 
-bool StartPictures(const std::vector<uint8_t>& payload, StartPicture (&pictures)[std::size(kStartSlots)]) {
+bool ParseStart(const std::vector<uint8_t>& payload, Start& start) {
     size_t at = 0;
-    for (StartPicture& p : pictures) {
+    for (StartPicture& p : start.pictures) {
         if (at >= payload.size() || payload[at] > kStartSolid) return false;
         p = StartPicture{};
         p.state = static_cast<StartState>(payload[at++]);
@@ -310,7 +314,11 @@ bool StartPictures(const std::vector<uint8_t>& payload, StartPicture (&pictures)
         at += 8;
         if (p.width == 0 || p.height == 0 || p.width > 4096 || p.height > 4096) return false;
     }
-    return at == payload.size();
+    if (at >= payload.size()) return false;
+    const size_t n = payload[at++];
+    if (n > kStartNameBytes || payload.size() - at != n) return false;
+    start.layer1Name.assign(payload.begin() + static_cast<long>(at), payload.end());
+    return start.layer1Name.find('\0') == std::string::npos;
 }
 
 uint32_t Crc32(const uint8_t* bytes, size_t size) {
@@ -535,8 +543,8 @@ bool SceneJournal::Load(const uint8_t* thumbnail, std::string& error) {
             case kFreeLayer1: known = length == 0; break;
             case kCharacterBake: known = length == 5 && e.payload[0] < kCharacterCount; break;
             case kSceneStart: {
-                StartPicture pictures[std::size(kStartSlots)];
-                known = checked && StartPictures(e.payload, pictures);
+                Start start;
+                known = checked && ParseStart(e.payload, start);
                 break;
             }
             default: break;

@@ -71,7 +71,7 @@ enum Kind : uint8_t {
     kFreeLayers = 5,      // payload: none
     kInstructionReplacingScene = 6,
     kFreeLayer1 = 7,      // payload: none  // as kInstruction, one that left the scene its own picture
-    kSceneStart = 8,      // payload: per picture of kStartSlots a state (see StartState), and a solid one's size and colour
+    kSceneStart = 8,      // payload: per picture of kStartSlots a state (see StartState) and a solid one's size and colour; u8 length and layer 1's name
     kContext = 9,         // stored only: payload u8 window style, u8 window flag, u16 pictures present (see Context)
 };
 
@@ -136,16 +136,22 @@ private:
     bool needsStart_ = true;
 };
 
-// A start entry from the state of each picture of kStartSlots (solid ones
-// with their size and colour); null when nothing is known.
+// What a start entry tells: the state of each picture of kStartSlots (solid
+// ones with their size and colour), and layer 1's name, which the restore
+// of layer 1 from its name reads.
 struct StartPicture {
     StartState state = kStartUnknown;
     uint16_t width = 0, height = 0;
     uint32_t colour = 0;
 };
-Entry StartEntry(const StartPicture (&pictures)[std::size(kStartSlots)]);
-// The pictures of a start entry's payload; false when it is malformed.
-bool StartPictures(const std::vector<uint8_t>& payload, StartPicture (&pictures)[std::size(kStartSlots)]);
+struct Start {
+    StartPicture pictures[std::size(kStartSlots)];
+    std::string layer1Name;  // at most kStartNameBytes
+};
+constexpr size_t kStartNameBytes = 127;
+Entry StartEntry(const Start& start);
+// The start of a start entry's payload; false when it is malformed.
+bool ParseStart(const std::vector<uint8_t>& payload, Start& start);
 // CRC-32 (the zip polynomial) of bytes.
 uint32_t Crc32(const uint8_t* bytes, size_t size);
 

@@ -2,6 +2,7 @@
 // runs, and the replay of a journal at a restore.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/Surface.h"
 #include "script/message/MessageInternal.h"
+#include "frame/SceneManager.h"
 #include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"
 
@@ -18,10 +20,13 @@ namespace {
 // The pictures the engine holds, as a start entry tells them: absent, of
 // one colour (every pixel's four bytes alike), or not known.
 journal::Entry StartOfJournal() {
-    journal::StartPicture pictures[std::size(journal::kStartSlots)];
+    journal::Start start;
+    if (gSceneManager)
+        start.layer1Name.assign(gSceneManager->layerNames[kNextPictureSlot],
+                                strnlen(gSceneManager->layerNames[kNextPictureSlot], journal::kStartNameBytes));
     for (size_t k = 0; k < std::size(journal::kStartSlots); ++k) {
         const Image* image = gImageSlots[journal::kStartSlots[k]];
-        journal::StartPicture& p = pictures[k];
+        journal::StartPicture& p = start.pictures[k];
         if (!image) {
             p.state = journal::kStartAbsent;
             continue;
@@ -46,7 +51,7 @@ journal::Entry StartOfJournal() {
         p.height = static_cast<uint16_t>(h);
         p.colour = first;
     }
-    return journal::StartEntry(pictures);
+    return journal::StartEntry(start);
 }
 
 journal::Context ContextNow(const SceneEngine& e) {
@@ -133,10 +138,16 @@ void ApplyContext(platform::Window* hwnd, SceneEngine& e, const journal::Context
 }
 
 void ReplayStart(const std::vector<uint8_t>& payload) {
-    journal::StartPicture pictures[std::size(journal::kStartSlots)];
-    if (!journal::StartPictures(payload, pictures)) return;
+    journal::Start start;
+    if (!journal::ParseStart(payload, start)) return;
+    if (gSceneManager) {
+        // Layer 1's name as it was, for a restore of the layers by it.
+        char* name = gSceneManager->layerNames[kNextPictureSlot];
+        std::memset(name, 0, kNameBytes);
+        std::memcpy(name, start.layer1Name.data(), std::min<size_t>(start.layer1Name.size(), kNameBytes - 1));
+    }
     for (size_t k = 0; k < std::size(journal::kStartSlots); ++k) {
-        const journal::StartPicture& p = pictures[k];
+        const journal::StartPicture& p = start.pictures[k];
         const int slot = journal::kStartSlots[k];
         if (p.state == journal::kStartAbsent) DeleteImageSlot(slot);
         if (p.state != journal::kStartSolid) continue;

@@ -36,11 +36,10 @@ constexpr int kDefaultRuns = 120;
 #else
 constexpr int kDefaultRuns = 600;
 #endif
-// Seeds whose scene does not come back yet (each reported as open): the
-// scene at the save after a run begun without layer 1 (146, 160), and the
-// play after the load diverging from the played one (473, 674, 755, 889).
-// They are run and reported by SORVANE_SCENE_SAVE_FIRST.
-const int kOpenSeeds[] = {146, 160, 473, 674, 755, 889};
+// Seeds whose play after the load does not go on as the played one yet
+// (each reported as open). They are run and reported by
+// SORVANE_SCENE_SAVE_FIRST.
+const int kOpenSeeds[] = {473, 674, 755, 889};
 const int kCompared[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
 
 // The pixels of the compared slots; an empty slot has none.
