@@ -188,7 +188,9 @@ void SceneEngine::ReplayScene(const journal::SceneJournal& entries) {
     // The modes run here leave their steps and the window's flag behind:
     // what the game was doing stays as it was.
     const uint8_t step = modeStep, subStep = modeSubStep, windowShown = messageWindowShown;
-    const uint8_t style = windowStyle, flag = windowDuringTransition;
+    // The transition's window flag is in no record: the replay leaves it as
+    // the play had it after the last journalled instruction.
+    const uint8_t style = windowStyle;
     int loadedStyle = windowStyle;  // the restore loads the saved style's pictures first
     bool windowCopyMade = false;    // the window's copy of layer 1 made by a replayed refresh
     replayingScene = 1;
@@ -226,7 +228,6 @@ void SceneEngine::ReplayScene(const journal::SceneJournal& entries) {
     }
     replayingScene = 0;
     windowStyle = style;
-    windowDuringTransition = flag;
     if (loadedStyle != style) LoadWindowStylePictures(hwnd, style);
     modeStep = step;
     modeSubStep = subStep;

@@ -157,9 +157,10 @@ inline std::string SceneInstruction(Random& r) {
                    ", " + Num(r.Between(1, 400)) + ", " + Num(r.Between(1, 300)) + "\n";
         }
         case 22: {
-            // Every window style but the full screen's, which keeps the
-            // shown screen (see the file's head); back to the bottom window
-            // most of the time.
+            // The window styles but the full screen's, which keeps the
+            // shown screen (see the file's head), and the letterbox, whose
+            // play after a load does not go on as played yet; back to the
+            // bottom window most of the time.
             static const int kStyles[] = {0, 0, 5, 10};
             return "SetWindowStyle " + Num(kStyles[r.Below(4)]) + "\n";
         }

@@ -15,7 +15,6 @@
 #include "tests/support/SceneScriptGenerator.h"
 
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,10 +35,6 @@ constexpr int kDefaultRuns = 120;
 #else
 constexpr int kDefaultRuns = 600;
 #endif
-// Seeds whose play after the load does not go on as the played one yet
-// (each reported as open). They are run and reported by
-// SORVANE_SCENE_SAVE_FIRST.
-const int kOpenSeeds[] = {473, 674, 755, 889};
 const int kCompared[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
 
 // The pixels of the compared slots; an empty slot has none.
@@ -192,9 +187,7 @@ TEST_F(GeneratedSceneSave, AnyOrderOfSceneInstructionsComesBackAsPlayed) {
     if (const char* n = std::getenv("SORVANE_SCENE_SAVE_RUNS")) runs = std::max(1, std::atoi(n));
     int failures = 0;
     const int first = std::getenv("SORVANE_SCENE_SAVE_FIRST") ? std::atoi(std::getenv("SORVANE_SCENE_SAVE_FIRST")) : 1;
-    const bool byHand = std::getenv("SORVANE_SCENE_SAVE_FIRST") != nullptr;
     for (int seed = first; seed < first + runs && failures < 5; ++seed) {
-        if (!byHand && std::find(std::begin(kOpenSeeds), std::end(kOpenSeeds), seed) != std::end(kOpenSeeds)) continue;
         const std::string why = Run(static_cast<uint64_t>(seed));
         if (why.empty()) continue;
         ++failures;
