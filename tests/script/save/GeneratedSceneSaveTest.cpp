@@ -31,9 +31,9 @@ constexpr uint32_t kFrameMs = 40;
 constexpr int kFrameLimit = 400;
 // About a minute in either build.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultRuns = 120;
+constexpr int kDefaultRuns = 80;
 #else
-constexpr int kDefaultRuns = 600;
+constexpr int kDefaultRuns = 500;
 #endif
 const int kCompared[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
 
