@@ -738,6 +738,11 @@ public:
     // Journals the instruction at ip (length bytes) when it draws the scene
     // pictures, with the cells it touches in the engine's present state.
     void JournalInstruction(const uint8_t* ip, size_t length);
+    // A start entry first when the journal has just begun.
+    void JournalStart();
+    // The journal a save stores: with a start entry of the pictures as they
+    // are when nothing has been journalled since it began.
+    journal::SceneJournal JournalForSave() const;
     // Journals a drawing of another kind (journal::Kind) with its payload.
     void JournalDrawing(uint8_t kind, std::vector<uint8_t> payload);
     // What the journal keeps of a mode an instruction started.
@@ -816,6 +821,11 @@ extern Image* gSpriteImages[kSpriteSlotTotal];
 // The union of box and the destination rectangles of the started sprite
 // slots that hold a picture, held inside the screen.
 Rect32 StartedSpritesBox(const SpriteSlots& s, Rect32 box);
+// One slot's motion and wave at the clock value now (the frame's step).
+void StepSpriteSlot(SpriteSlots& s, int i, uint32_t now);
+// Where a slot's motion and wave leave it once they have run out: its
+// geometry and opacity in a copy of the slots.
+SpriteSlots SpriteSlotsAtRest(const SpriteSlots& s, int i, uint32_t now);
 extern Image* gSpriteWorkImage;
 extern Image* gCharacterImages[kCharacterImageCount];
 extern Image* gWindowCopyImage;

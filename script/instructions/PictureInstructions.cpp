@@ -62,7 +62,9 @@ uint8_t* LoadPicture(SceneEngine& e, uint8_t* ip, PictureKind kind) {
     e.backgroundShown = kind == PictureKind::Event ? 0 : 1;
     SetLayerName(slot, name);
 
-    if (kind == PictureKind::Event) {
+    if (kind == PictureKind::Event && !e.replayingScene) {
+        // A restore's replay draws the picture again without showing it to
+        // the player anew: the gallery's mark is the play's alone.
         // The flag index always lies inside the seen flags: the table has
         // 101 x 10 cells and the flags 1100 bytes.
         const int flag = EventPictureFlagIndex(name.c_str());

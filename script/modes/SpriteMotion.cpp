@@ -145,8 +145,26 @@ uint8_t* SceneEngine::WaitSprites(uint8_t* ip) {
 
 bool SceneEngine::StepSpriteMotion(int i) {
     if (!ValidSlot(i)) return true;
-    SpriteSlots& s = spriteSlots;
-    const uint32_t now = platform::TimeGetTime();
+    StepSpriteSlot(spriteSlots, i, platform::TimeGetTime());
+    return true;
+}
+
+SpriteSlots SpriteSlotsAtRest(const SpriteSlots& slots, int i, uint32_t now) {
+    SpriteSlots s = slots;
+    if (!ValidSlot(i)) return s;
+    // Started (its delay run out) if it had not, then stepped long after the
+    // ends of its motion and its wave, whose curves stay at their last value.
+    constexpr uint32_t kLongAfter = 0x40000000u;
+    if (!s.started[i]) {
+        s.startDelay[i] = 0;
+        StepSpriteSlot(s, i, now);
+    }
+    StepSpriteSlot(s, i, now + kLongAfter);
+    return s;
+}
+
+void StepSpriteSlot(SpriteSlots& s, int i, uint32_t now) {
+    if (!ValidSlot(i)) return;
 
     if (!s.started[i]) {
         // The slot is not drawn before its delay has run out, so nothing of
@@ -156,7 +174,7 @@ bool SceneEngine::StepSpriteMotion(int i) {
             s.moveStartTime[i] = now;
             s.waveStartTime[i] = now;
         }
-        return true;
+        return;
     }
     const uint32_t t = now - s.moveStartTime[i];
     const uint32_t tw = now - s.waveStartTime[i];
@@ -180,7 +198,7 @@ bool SceneEngine::StepSpriteMotion(int i) {
     }
 
     const int64_t dur = s.moveDuration[i];
-    if (dur == 0) return true;
+    if (dur == 0) return;
     if (s.fixedAngle[i] != 0) {
         s.angle[i] = s.fixedAngle[i];
     } else {
@@ -251,7 +269,7 @@ bool SceneEngine::StepSpriteMotion(int i) {
     }
     default: linearAll(nullptr); break;
     }
-    return true;
+    return;
 }
 
 bool SceneEngine::WaitForSprites() {

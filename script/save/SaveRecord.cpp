@@ -61,19 +61,17 @@ uint8_t Opacity8(int16_t v) { return static_cast<uint8_t>(std::clamp<int>(v, 0, 
 // Where a live sprite's motion and wave lead: the geometry and the opacity a
 // restore draws it with, row by row at at(row).
 template <typename At>
-void PutLiveSprite(uint8_t* b, const SpriteSlots& s, int i, At at) {
+void PutLiveSprite(uint8_t* b, const SpriteSlots& slots, int i, At at) {
     using namespace save;
-    const bool moving = s.moveDuration[i] != 0;
+    // Where the motion and the wave leave the slot: an ease or a wave that
+    // ends short of its target leaves it short.
+    const SpriteSlots s = SpriteSlotsAtRest(slots, i, platform::TimeGetTime());
     int16_t level = s.opacity[i];
     if (s.waveActive[i])
         level = static_cast<int16_t>(
             slotmath::Trunc(slotmath::Sine(int64_t(s.waveFromAngle[i]) + s.waveToAngle[i]) * s.toOpacity[i]));
     const int16_t rows[kSpritePlacementRows] = {
-        moving ? s.toDestX[i] : s.destX[i], moving ? s.toDestY[i] : s.destY[i],
-        moving ? s.toDestW[i] : s.destW[i], moving ? s.toDestH[i] : s.destH[i],
-        moving ? s.toSrcX[i] : s.srcX[i],   moving ? s.toSrcY[i] : s.srcY[i],
-        moving ? s.toSrcW[i] : s.srcW[i],   moving ? s.toSrcH[i] : s.srcH[i],
-        level};
+        s.destX[i], s.destY[i], s.destW[i], s.destH[i], s.srcX[i], s.srcY[i], s.srcW[i], s.srcH[i], level};
     for (int row = 0; row < kSpritePlacementRows; ++row) PutS16At(b, at(row), rows[row]);
 }
 
@@ -92,7 +90,7 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
     PutU16At(b, at + kSceneMarkAt, kSceneBlockMark);
     // The scene pictures come back from the journal.
     x[kSceneLayerAt] = kSceneFromJournal;
-    e.sceneJournal.Store(b + kThumbnail.offset);
+    e.JournalForSave().Store(b + kThumbnail.offset);
 
     const uint32_t now = platform::TimeGetTime();
     PutU32At(b, at + kSaveClockAt, now);

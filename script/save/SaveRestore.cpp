@@ -574,7 +574,7 @@ void RestoreShownScene(SceneEngine& e, const uint8_t* block) {
     e.SceneShowsLayer1();
     if (!block) return;
     SceneEngine::ShownScene& shown = e.shownScene;
-    shown.layer = block[kSceneLayerAt];
+    shown.layer = block[kSceneLayerAt] == kSceneFromJournal ? SceneEngine::ShownScene::kUnknownLayer : block[kSceneLayerAt];
     shown.viewX = GetS16At(block, kSceneViewXAt);
     shown.viewY = GetS16At(block, kSceneViewYAt);
     shown.fadeCount = static_cast<uint8_t>(std::min<int>(block[kSceneFadeCountAt], SceneEngine::ShownScene::kFadeLimit));
@@ -1090,6 +1090,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     //   quake (80, 81): brought back at the time and phase it had reached
     //     (scene block), except the rotation quake, which stops.
     const bool journalled = w.journalled;
+    if (!journalled) e.sceneJournal.Clear();
     if (journalled) {
         // The window's pictures as the replayed transitions draw them.
         LoadWindowStylePictures(hwnd, e.windowStyle);

@@ -17,12 +17,25 @@
 // it does not fit, the oldest entries go, and the restore rebuilds what they
 // drew from the record's layer names, as a save without a journal does.
 //
+// Each instruction is replayed under the state it ran under: the window
+// style, the transition's window flag and which of the scene pictures
+// existed (a picture the play did not have is taken away before it runs).
+// The first entry after the journal starts (a fresh engine, or a screen of
+// its own that drew the pictures) is what the engine then held, as far as it
+// can be told without pixels: each picture absent, of one colour, or not
+// known (rebuilt from the record's names at a restore).
+//
 // In the record the journal lies in the thumbnail's fourth bytes (the slot
-// page reads only blue, green and red): a mark, the length, then the
-// entries, each a kind byte, a length byte and the payload.
+// page reads only blue, green and red): the mark "SK", the length, a CRC-32
+// of the length and the entries, then the entries, each a kind byte, a
+// length byte and the payload; a context entry before an instruction whose
+// state differs from the one before. Journals of the older mark "SJ" have no
+// checksum and no contexts and are read as they are. A journal that does not
+// decode is damaged: the restore takes the scene from elsewhere.
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,13 +52,14 @@ enum Cell : int {
     kCellWindowFlag = 29,   // whether a transition draws the window
     kCellOther = 30,        // the script's slots 10 to 63, never wholly replaced
     kCellBack = 31,         // the back surface
+    kCellWindowCopy = 32,   // the full-screen window's copy of layer 1 (the window refresh keeps it)
 };
 constexpr uint64_t Bit(int cell) { return uint64_t{1} << cell; }
 constexpr uint64_t kLayerSlots = 0x3FCull;  // slots 2 to 9
 // What a restore needs as the journal left it: every cell a later entry may
 // read (all but the back surface, which every frame draws anew), since an
 // entry dropped is never brought back.
-constexpr uint64_t kFinalCells = (uint64_t{1} << kCellBack) - 1;
+constexpr uint64_t kFinalCells = ((uint64_t{1} << kCellBack) - 1) | Bit(kCellWindowCopy);
 // The pictures among them, which a restore rebuilds.
 constexpr uint64_t kPictureCells = 0xFFFull;  // slots 0 to 9, clean, copy
 
@@ -57,16 +71,37 @@ enum Kind : uint8_t {
     kFreeLayers = 5,      // payload: none
     kInstructionReplacingScene = 6,
     kFreeLayer1 = 7,      // payload: none  // as kInstruction, one that left the scene its own picture
+    kSceneStart = 8,      // payload: per picture of kStartSlots a state (see StartState) and a solid one's size and colour; u8 length and layer 1's name
+    kContext = 9,         // stored only: payload u8 window style, u8 window flag, u16 pictures present (see Context)
 };
 
-constexpr size_t kJournalBytes = 7500 - 4;  // the thumbnail's fourth bytes less the mark and length
-constexpr uint16_t kJournalMark = 0x4A53;   // the bytes "SJ"
+// The pictures a start entry describes, in its order: the scene, the layers,
+// the clean copy and the layer copy.
+constexpr int kStartSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
+enum StartState : uint8_t { kStartUnknown = 0, kStartAbsent = 1, kStartSolid = 2 };
+
+constexpr size_t kJournalRoom = 7500;                      // the thumbnail's fourth bytes
+constexpr size_t kJournalBytes = kJournalRoom - 8;         // less the mark, length and checksum
+constexpr size_t kOldJournalBytes = kJournalRoom - 4;      // the older journal: mark and length only
+constexpr uint16_t kJournalMark = 0x4B53;                  // the bytes "SK"
+constexpr uint16_t kOldJournalMark = 0x4A53;               // the bytes "SJ"
 constexpr int kSpriteBakeFixed = 1 + 18;
+constexpr size_t kContextBytes = 2 + 4;                    // a context entry as stored
+
+// The state an instruction ran under.
+struct Context {
+    uint8_t windowStyle = 0;
+    uint8_t windowFlag = 0;
+    uint16_t present = 0;  // bit k: the picture of kStartSlots[k] existed
+    bool operator==(const Context&) const = default;
+};
 
 struct Entry {
     uint8_t kind = 0;
     std::vector<uint8_t> payload;
     uint64_t reads = 0, writes = 0, replaces = 0;
+    bool hasContext = false;  // instructions journalled or read from a journal with contexts
+    Context context;
 };
 
 class SceneJournal {
@@ -86,8 +121,11 @@ public:
     // start); the oldest entries are left out when all do not fit.
     void Store(uint8_t* thumbnail) const;
     // From a record: false, with a reason, when the bytes there are not a
-    // journal of known entries.
+    // journal of known entries (damaged); the journal is then empty.
     bool Load(const uint8_t* thumbnail, std::string& error);
+    // True until the first entry after the journal starts: the caller then
+    // appends a start entry (StartEntry) before it.
+    bool NeedsStart() const { return needsStart_; }
 
 private:
     void Compact();
@@ -95,7 +133,27 @@ private:
     std::vector<bool> Kept(size_t& bytes) const;
     std::vector<Entry> entries_;
     uint64_t readsBefore_ = kFinalCells;
+    bool needsStart_ = true;
 };
+
+// What a start entry tells: the state of each picture of kStartSlots (solid
+// ones with their size and colour), and layer 1's name, which the restore
+// of layer 1 from its name reads.
+struct StartPicture {
+    StartState state = kStartUnknown;
+    uint16_t width = 0, height = 0;
+    uint32_t colour = 0;
+};
+struct Start {
+    StartPicture pictures[std::size(kStartSlots)];
+    std::string layer1Name;  // at most kStartNameBytes
+};
+constexpr size_t kStartNameBytes = 127;
+Entry StartEntry(const Start& start);
+// The start of a start entry's payload; false when it is malformed.
+bool ParseStart(const std::vector<uint8_t>& payload, Start& start);
+// CRC-32 (the zip polynomial) of bytes.
+uint32_t Crc32(const uint8_t* bytes, size_t size);
 
 // The cells of an instruction copy (bytes as the script holds them), for
 // the state the engine is in when it runs; false for an instruction that is
@@ -107,7 +165,10 @@ struct InstructionContext {
     uint8_t windowFlag = 0;   // windowDuringTransition
     uint8_t windowStyle = 0;
     int panWidth = 0, panHeight = 0;  // the pan picture's size
+    bool windowCopyExists = false;    // the window refresh's copy of layer 1
+    bool sceneFits = true;            // the scene no larger than the screen: a screen copy replaces it
 };
+// Whether CellsOf has a row for the opcode.
 bool IsJournalled(uint8_t opcode);
 bool CellsOf(const uint8_t* ip, const InstructionContext& c, Entry& e);
 // The cells of the other kinds, from their payload.

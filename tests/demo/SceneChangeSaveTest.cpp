@@ -38,6 +38,7 @@ struct Case {
     const char* before;  // instructions before the first message
     const char* after;   // instructions between the first and the second message
     int quakeStrip = 0;  // width of the strips at the left and right a quake uncovers
+    bool bare = false;   // the story's first instructions: no office shown before them
 };
 
 // The key slides in from the left and fades in; the glow (24-bit, added)
@@ -142,6 +143,33 @@ const Case kCases[] = {
                                                     "StartSpriteOpacityWave 0, 90, 200, 100\nStartSprite 0\n"
                                                     "WaitSprites 0, 600\n",
      ""},
+    {"a picture loaded into layer 1 before any is shown", "LoadBackground 1, \"bg62_street.bmp\"\n", "", 0, true},
+    {"an event picture loaded before any is shown, the window hidden",
+     "LoadEventPicture 1, \"e035.bmp\"\nHideWindow 162\n", "", 0, true},
+    {"a fill, then a colour fade that frees layer 1, before any picture is shown",
+     "FillLayer 1, 7416843\nColourFade 1, 530, 0, 220, 183, 29\n", "", 0, true},
+    {"a character drawn while no layer 1 exists, then a transition",
+     "LoadCharacter 5, \"chy0201.bmp\"\nDrawCharacter 5, 0, 156, 0\nTransition 0, 50\n", "", 0, true},
+    {"a pan without layer 1, then a transition",
+     "LoadBackground 5, \"bg_office.bmp\"\nPanPicture 5, 2, 1, 0, 0, 0, 0, 57\nTransition 0, 50\n", "", 0, true},
+    {"a crossfade of another slot while no layer 1 exists",
+     "LoadBackground 7, \"bg_hospital.bmp\"\nCrossfadeImage 7, 0, 203\n", ""},
+    {"a sprite whose ease and wave end short of their targets",
+     "LoadSprite 0, \"key_sp.bmp\"\nSetSpriteStart 0, 0, 100, 300, 96, 48, 0, 0, 96, 48, 0, 0, 0\n"
+     "SetSpriteMotion 0, 1, 500, 300, 96, 48, 0, 0, 96, 48, 45, 0, 500\nSetSpriteOpacityWaveStart 0, 0, 0\n"
+     "StartSpriteOpacityWave 0, 90, 256, 300\nStartSprite 0\nWaitSprites 0, 800\n",
+     ""},
+    {"a picture shown in the letterbox, then the bottom window",
+     "SetWindowStyle 2\nLoadBackground 1, \"bg62_street.bmp\"\nTransition 0, 0\nSetWindowStyle 0\n", ""},
+    {"a picture made in layer 1, the window refreshed over it, then a transition",
+     "CreateImage 1, 800, 600\nRefreshWindow\nTransition 0, 50\n", ""},
+    {"a fill, the window refreshed over it, then the layer copy drawn into the scene",
+     "FillLayer 1, 3158096\nRefreshWindow\nCopyImageRect 0, 0, 0, 66, 0, 0, 800, 600\n", ""},
+    {"a fill before any picture is shown", "FillLayer 1, 13469382\n", "", 0, true},
+    {"a picture loaded before any is shown, then a transition that keeps the scene",
+     "LoadBackground 1, \"e027.bmp\"\nTransition 3, 152\n", "", 0, true},
+    {"a picture loaded before any is shown, then a screen effect",
+     "LoadBackground 1, \"f003c02.bmp\"\nScreenEffect 8, 331\n", "", 0, true},
     {"quake running", "StartQuake 0, 1, 10, 500\n", "StopQuake\n", 11},
     {"raster wave running", "StartQuake 6, 1, 8, 1000\n", "StopQuake\n", 9},
     {"character bobbing", "LoadCharacter 0, \"chy_st.bmp\"\nStartCharacterMotion 0, 1, 900, 0, 560, 0, 0, 255, 900\n"
@@ -150,7 +178,7 @@ const Case kCases[] = {
 };
 
 std::string StartScript(const Case& c) {
-    return std::string("LoadBackground 1, \"bg_office.bmp\"\nTransition 0, 300\n") + c.before +
+    return std::string(c.bare ? "" : "LoadBackground 1, \"bg_office.bmp\"\nTransition 0, 300\n") + c.before +
            "ShowMessage \"" + "一つ目の文です。" + "\"\n" + c.after + "ShowMessage \"" + "二つ目の文です。" +
            "\"\nShowMessage \"" + "三つ目。" + "\"\n";
 }

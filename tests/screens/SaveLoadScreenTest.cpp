@@ -376,8 +376,9 @@ protected:
     void SetUp() override {
         SaveLoadScreens::SetUp();
         WritePicture("bmp/bg01.bmp", 800, 600, [](int, int) { return 0xFFC8C8C8u; });
+        // The background loaded and shown on the scene at once.
         WriteScript("story.s",
-                    "LoadBackground 1, \"bg01.bmp\"\n"
+                    "LoadBackground 1, \"bg01.bmp\"\nRestoreLayers 1\n"
                     "SetVar 10, 77\n"
                     "ShowMessage \"hello\"\n"
                     "SetVar 11, 1\n"

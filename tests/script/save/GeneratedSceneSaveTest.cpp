@@ -8,13 +8,15 @@
 // headless clock; the restored game is put on the same clock, so that what
 // runs by the clock (motions, icons) stands where it stood. The seeds are
 // fixed, 1 on; SORVANE_SCENE_SAVE_RUNS runs that many instead, from seed
-// SORVANE_SCENE_SAVE_FIRST (by hand, to look further).
+// SORVANE_SCENE_SAVE_FIRST (by hand, to look further); SORVANE_SCENE_SAVE_SCRIPT
+// names a script file to play instead, saved at its first message.
 
 #include "tests/support/InstructionFixture.h"
 #include "tests/support/SceneScriptGenerator.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -29,9 +31,9 @@ constexpr uint32_t kFrameMs = 40;
 constexpr int kFrameLimit = 400;
 // About a minute in either build.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultRuns = 300;
+constexpr int kDefaultRuns = 80;
 #else
-constexpr int kDefaultRuns = 1500;
+constexpr int kDefaultRuns = 500;
 #endif
 const int kCompared[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
 
@@ -135,15 +137,27 @@ protected:
 
     // One run: empty when the restored game matched the played one.
     std::string Run(uint64_t seed) {
-        const std::string script = scenegen::SceneScript(seed);
-        tooling::AssembleResult assembled = tooling::AssembleScript(script);
+        scenegen::GeneratedScript generated = scenegen::Generate(seed);
+        if (const char* file = std::getenv("SORVANE_SCENE_SAVE_SCRIPT")) {
+            // By hand: a script of one's own, saved at its first message.
+            std::ifstream in(file);
+            std::stringstream text;
+            text << in.rdbuf();
+            generated.text = text.str();
+            generated.saveAt = 0;
+        }
+        tooling::AssembleResult assembled = tooling::AssembleScript(generated.text);
         if (!assembled.ok) return "does not assemble: " + assembled.error;
         game.Write("script/gen.s", ScriptFile::Complemented(assembled.bytes));
 
         FreshEngine();
         if (!engine->LoadScript("gen.s")) return "cannot load";
         manager->mode = GameMode::RunScript;
-        if (!PlayToMessage()) return "the play never waits at its first message";
+        for (int message = 0; message < generated.saveAt; ++message) {
+            if (!PlayToMessage()) return "the play never waits at message " + std::to_string(message);
+            Click();
+        }
+        if (!PlayToMessage()) return "the play never waits at the message it saves at";
         const uint32_t savedAt = platform::TimeGetTime();
         manager->returnMode = GameMode::Message;
         BuildSaveImage();
@@ -177,7 +191,8 @@ TEST_F(GeneratedSceneSave, AnyOrderOfSceneInstructionsComesBackAsPlayed) {
         const std::string why = Run(static_cast<uint64_t>(seed));
         if (why.empty()) continue;
         ++failures;
-        ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << scenegen::SceneScript(static_cast<uint64_t>(seed));
+        ADD_FAILURE() << "seed " << seed << ": " << why << "\nsaved at message " << scenegen::Generate(static_cast<uint64_t>(seed)).saveAt << " of\n"
+                      << scenegen::SceneScript(static_cast<uint64_t>(seed));
     }
 }
 

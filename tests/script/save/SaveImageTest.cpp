@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "script/save/SaveRecord.h"
+#include "script/save/SceneJournal.h"
 
 namespace {
 
@@ -164,14 +165,22 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
     BuildSaveImage();
 
     // Thumbnail: pixel (i, j) is the scene's pixel (8i, 8j), B G R; the
-    // fourth bytes hold the scene journal, here its mark and an empty list
-    // (nothing drew the scene).
+    // fourth bytes hold the scene journal: its mark and a journal that
+    // decodes, of one start entry (nothing drew the scene since the engine
+    // began; the pictures are what it holds).
     for (int j = 0; j < 75; ++j)
         for (int i = 0; i < 100; ++i) {
             const uint32_t at = uint32_t(j * 100 + i) * 4;
             ASSERT_EQ(U32(at) & 0xFFFFFF, ScenePixel(8 * i, 8 * j) & 0xFFFFFF) << i << "," << j;
-            ASSERT_EQ(Rec()[at + 3], j == 0 && i == 0 ? 'S' : j == 0 && i == 1 ? 'J' : 0) << i << "," << j;
         }
+    EXPECT_EQ(Rec()[3], 'S');
+    EXPECT_EQ(Rec()[7], 'K');
+    {
+        journal::SceneJournal stored;
+        std::string why;
+        ASSERT_TRUE(stored.Load(Rec(), why)) << why;
+        for (const journal::Entry& entry : stored.Entries()) EXPECT_EQ(entry.kind, journal::kSceneStart);
+    }
     Cover(0, 30000);
     Expect32(0x7530, 0x123, "resume offset");
     Expect8(0x7534, 3, "return mode");

@@ -10,6 +10,7 @@
 #include "graphics/GlyphRenderer.h"
 #include "platform/GlyphFake.h"
 #include "script/save/SaveRecord.h"
+#include "script/save/SceneJournal.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ protected:
 TEST_F(SaveRestore, RoundTripOnAFreshEngine) {
     PlayToMessage();
     SaveRecord saved = gSaveImage;
+    // Layer 1 is loaded and not yet shown: the scene is what it was before.
+    const uint32_t playedScene = Pixel(kSceneSlot, 100, 100);
+    ASSERT_NE(playedScene, kBackground);
     const int32_t resume = engine->ScriptOffset(engine->resumePoint);
 
     FreshEngine();
@@ -87,7 +91,7 @@ TEST_F(SaveRestore, RoundTripOnAFreshEngine) {
     EXPECT_EQ(engine->modeStep, 3);  // waiting for the click
     EXPECT_EQ(engine->messageWindowShown, 1);
     EXPECT_EQ(Pixel(1, 100, 100), kBackground);
-    EXPECT_EQ(Pixel(kSceneSlot, 100, 100), kBackground);
+    EXPECT_EQ(Pixel(kSceneSlot, 100, 100), playedScene);
     EXPECT_EQ(Pixel(65, 100, 100), kBackground);
 
     // The restored game saves the same record again (the thumbnail and the
@@ -880,6 +884,8 @@ TEST_F(SaveRestoreText, APageWaitingAtItsMarkShowsThePageAsAtItsEnd) {
 
 TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
     PlayToMessage();
+    // The scene as played (layer 1 is loaded, not yet shown).
+    const uint32_t played[2] = {Pixel(kSceneSlot, 730, 450), Pixel(kSceneSlot, 52, 514)};
     PutName(0x8abc, Sj("ああ").c_str());
     Rec()[0x7534] = 17;
     ASSERT_TRUE(ResumeSavedGame(nullptr));
@@ -889,8 +895,8 @@ TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
     // its button bar and the text; the scene under it has neither.
     EXPECT_EQ(Pixel(kRestoredSceneSlot, 730, 450), kButtonBar);
     EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
-    EXPECT_EQ(Pixel(kSceneSlot, 730, 450), kBackground);
-    EXPECT_EQ(Pixel(kSceneSlot, 52, 514), kBackground);
+    EXPECT_EQ(Pixel(kSceneSlot, 730, 450), played[0]);
+    EXPECT_EQ(Pixel(kSceneSlot, 52, 514), played[1]);
 }
 
 TEST_F(SaveRestore, TheLetterboxComesBackWithItsBars) {
@@ -913,18 +919,34 @@ TEST_F(SaveRestore, TheLetterboxComesBackWithItsBars) {
 namespace {
 
 // The scene journal lies in the thumbnail's fourth bytes: a mark, a length,
-// then kind, length and payload per entry. Only entries a save writes are
-// replayed; a journal holding any other is left out whole: the scene comes
-// from the layer names and the story state loads as it is.
-TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsLeftOut) {
+// (in the current journal a CRC-32 of the length and the entries,) then
+// kind, length and payload per entry. Only entries a save writes are read;
+// a journal with any other, or whose checksum differs, is damaged: it is
+// left out, the story state loads as it is and the scene comes from the
+// layer names.
+TEST_F(SaveRestore, ADamagedJournalIsLeftOutAndTheStoryLoads) {
     PlayToMessage();
     const SaveRecord good = gSaveImage;
-    auto journal = [&](std::vector<uint8_t> bytes) {
+    auto put = [&](const std::vector<uint8_t>& all) {
         gSaveImage = good;
         for (uint32_t i = 0; i < 7500; ++i) Rec()[4 * i + 3] = 0;
+        for (size_t i = 0; i < all.size(); ++i) Rec()[4 * i + 3] = all[i];
+    };
+    // The older journal: "SJ" and the length.
+    auto journal = [&](std::vector<uint8_t> bytes) {
         std::vector<uint8_t> all{'S', 'J', static_cast<uint8_t>(bytes.size()), static_cast<uint8_t>(bytes.size() >> 8)};
         all.insert(all.end(), bytes.begin(), bytes.end());
-        for (size_t i = 0; i < all.size(); ++i) Rec()[4 * i + 3] = all[i];
+        put(all);
+    };
+    // The current one: "SK", the length and its checksum.
+    auto checked = [&](std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> summed{static_cast<uint8_t>(bytes.size()), static_cast<uint8_t>(bytes.size() >> 8)};
+        summed.insert(summed.end(), bytes.begin(), bytes.end());
+        const uint32_t crc = journal::Crc32(summed.data(), summed.size());
+        std::vector<uint8_t> all{'S', 'K', summed[0], summed[1], static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
+                                 static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)};
+        all.insert(all.end(), bytes.begin(), bytes.end());
+        put(all);
     };
     // FillLayer 1 with a colour, as the assembler writes it.
     const std::vector<uint8_t> fill{22, 8, 1, 0, 0x11, 0x22, 0x33, 0};
@@ -935,28 +957,44 @@ TEST_F(SaveRestore, AJournalWithEntriesNoSaveWritesIsLeftOut) {
     const struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        bool replayed;
+        bool read;
     } cases[] = {
         {"a fill of layer 1", entry(1, fill), true},
         {"a jump", entry(1, {13, 8, 0, 0, 0, 0, 0, 0}), false},
         {"a message", entry(1, {0, 4, 1, 0, 'a'}), false},
         {"a fill cut short", entry(1, {22, 8, 1, 0, 0x11}), false},
         {"a fill with a byte after it", entry(1, {22, 8, 1, 0, 0x11, 0x22, 0x33, 0, 9}), false},
-        {"an unknown kind", entry(9, {}), false},
+        {"an unknown kind", entry(12, {}), false},
+        {"a context, which the older journal has not", entry(9, {0, 0, 3, 0}), false},
         {"a layer freeing with a payload", entry(5, {1}), false},
         {"a character bake of slot 15", entry(4, {15, 0, 0, 0, 0}), false},
         {"an entry running past the end", {1, 200, 22}, false},
     };
+    // The fill reaches the clean background copy; the layer names do not
+    // name that colour.
+    auto filled = [&] { return Pixel(65, 5, 5) == 0x332211u; };
     for (const Case& c : cases) {
         journal(c.bytes);
         engine->variables[10] = 5;
         std::string error;
-        ASSERT_TRUE(RestoreFromSave(nullptr, &error)) << c.what << ": " << error;
+        EXPECT_TRUE(RestoreFromSave(nullptr, &error)) << c.what << ": " << error;
         EXPECT_EQ(engine->variables[10], 77) << c.what;
-        // The fill's colour when the journal is replayed, layer 1's picture
-        // by its name when it is left out.
-        EXPECT_EQ(Pixel(65, 5, 5), c.replayed ? 0x332211u : kBackground) << c.what;
+        if (c.read) EXPECT_EQ(filled(), c.what == cases[0].what) << c.what;
+        else EXPECT_FALSE(filled()) << c.what;
     }
+    // The current journal: read when its checksum holds; one byte of an
+    // entry changed (the fill's colour) and it is damaged.
+    std::vector<uint8_t> withContext = entry(9, {0, 0, 3, 0});
+    for (uint8_t v : entry(1, fill)) withContext.push_back(v);
+    checked(withContext);
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_TRUE(filled());
+    checked(entry(1, fill));
+    Rec()[(8 + 2 + 4) * 4 + 3] ^= 0x01;
+    engine->variables[10] = 5;
+    ASSERT_TRUE(RestoreFromSave(nullptr));
+    EXPECT_EQ(engine->variables[10], 77);
+    EXPECT_FALSE(filled());
     // A drawing that told the player of a missing picture in the game does
     // not tell it again when the scene is replayed.
     journal(entry(1, {19, 8, 3, 0, 100, 0, 0, 0}));
