@@ -464,9 +464,10 @@ SORVANE_AVX2 void AddAlphaRowTwiceAvx2(uint8_t* d0, uint8_t* d1, const uint8_t* 
 // group of eight destination pixels loads the eight source pixels from its
 // first column and permutes them when its columns lie within eight of it
 // (else it picks them one by one), so no gathered line is written and read
-// back; a group whose loaded source pixels are all clear leaves its
-// destination pixels untouched. The last 0-7 pixels are gathered and go
-// through the SSE2 rows.
+// back. Every group is blended: a clear source pixel adds 0 and keeps the
+// destination's alpha, and on text, whose clear and covered groups follow
+// each other unforeseeably, a test to skip them cost as much as it saved.
+// The last 0-7 pixels are gathered and go through the SSE2 rows.
 template <typename Op>
 SORVANE_AVX2 void AddGatheredAvx2(uint8_t* d0, uint8_t* d1, const uint32_t* row, int64_t rowWidth,
                                   const uint32_t* columns, int n, uint32_t level, const Op& op) {
