@@ -83,6 +83,47 @@ std::unique_ptr<Image> MakeLightPicture(int w, int h) {
     return image;
 }
 
+// Lines of glyph-like strokes on a clear picture, as a layer of drawn text
+// holds them: a line every 32 rows, 24 rows high, of 24-pixel cells, each
+// with a horizontal and a vertical stroke of three rows or columns (opaque
+// in the middle, half covered at their edges) placed by the cell's hash;
+// about a fifth of the picture is covered.
+std::unique_ptr<Image> MakeTextPicture(int w, int h) {
+    auto image = std::make_unique<Image>();
+    image->Create(nullptr, w, h, 24);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image->PixelAddress(0, y));
+        const int line = y / 32, gy = y % 32;
+        for (int x = 0; x < w; ++x) {
+            const int cell = x / 24, gx = x % 24;
+            const uint32_t hash = (uint32_t(cell) * 2654435761u) ^ (uint32_t(line) * 40503u);
+            const int strokeRow = 3 + int(hash % 17), strokeColumn = 3 + int((hash >> 8) % 17);
+            uint32_t alpha = 0;
+            if (gy < 24 && gx < 22) {
+                const int dr = std::abs(gy - strokeRow), dc = std::abs(gx - strokeColumn);
+                const int nearest = std::min(dr, dc);
+                alpha = nearest == 0 ? 255 : nearest == 1 ? 128 : 0;
+            }
+            row[x] = alpha == 0 ? 0 : alpha << 24 | 0xF0E8D0u;
+        }
+    }
+    return image;
+}
+
+// The picture `small` stretched over w x h by the nearest pixel, as a
+// stretched blend reads it.
+std::unique_ptr<Image> StretchNearest(Image* small, int w, int h) {
+    auto image = std::make_unique<Image>();
+    image->Create(nullptr, w, h, 24);
+    const int sw = small->Width(), sh = small->Height();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image->PixelAddress(0, y));
+        const auto* from = reinterpret_cast<const uint32_t*>(small->ReadPixelAddress(0, y * sh / h));
+        for (int x = 0; x < w; ++x) row[x] = from[x * sw / w];
+    }
+    return image;
+}
+
 // 46 characters, kana and kanji with punctuation, as the bottom window draws them.
 int DrawLine(GlyphRenderer& renderer, Image* layer, const std::string& line) {
     int x = 52, characters = 0;
@@ -132,8 +173,11 @@ BENCHMARK(BM_MapQuadWeighted);
 
 // The same pixels for our blends and pixman's: a8r8g8b8 source, x8r8g8b8
 // destination.
-enum class Source { Noise, Light };
+enum class Source { Noise, Light, StretchedText };
+// The 640 x 480 text picture that the stretched text blend enlarges.
+std::unique_ptr<Image> MakeSmallText() { return MakeTextPicture(640, 480); }
 std::unique_ptr<Image> MakeSource(Source source) {
+    if (source == Source::StretchedText) return StretchNearest(MakeSmallText().get(), 800, 600);
     return source == Source::Light ? MakeLightPicture(800, 600) : MakePicture(800, 600, 4);
 }
 
@@ -232,7 +276,10 @@ BENCHMARK(BM_AddAlphaStretchedFullScreen)->Arg(0)->Arg(1)->Arg(2)->MeasureProces
 // moment: ratio_to_pixman_add, the blend's process CPU time over pixman's.
 // Arguments: 0 the noise source one to one, 1 the light picture, 2 the noise
 // picture of 400 x 300 stretched over the screen (AddAlphaStretched, level
-// 128; pixman's ADD of the full-screen noise beside it). Pin to one core
+// 128; pixman's ADD of the full-screen noise beside it), the worst case;
+// 3 lines of glyph-like strokes, 640 x 480, stretched over the screen at
+// level 128 (pixman's ADD of the same picture stretched beforehand), as the
+// game stretches a cell of drawn text into a glow. Pin to one core
 // (taskset -c 5) for the figures of one core.
 double ProcessSeconds() {
     timespec ts;
@@ -241,16 +288,16 @@ double ProcessSeconds() {
 }
 void BM_AddAlphaVsPixmanAdd(benchmark::State& state) {
     const int kind = int(state.range(0));
-    PixmanPictures p(kind == 1 ? Source::Light : Source::Noise);
+    PixmanPictures p(kind == 1 ? Source::Light : kind == 3 ? Source::StretchedText : Source::Noise);
     auto dst = MakePicture(800, 600, 3);
-    auto small = MakePicture(400, 300, 6);
-    Image* src = kind == 2 ? small.get() : p.src.get();
+    auto small = kind == 3 ? MakeSmallText() : MakePicture(400, 300, 6);
+    Image* src = kind >= 2 ? small.get() : p.src.get();
     BlendOps ops;
     double timed[2] = {0, 0};
     for (auto _ : state) {
         const double t0 = ProcessSeconds();
-        if (kind == 2)
-            ops.AddAlphaStretched(dst.get(), 0, 0, 800, 600, src, 0, 0, 400, 300, 128);
+        if (kind >= 2)
+            ops.AddAlphaStretched(dst.get(), 0, 0, 800, 600, src, 0, 0, src->Width(), src->Height(), 128);
         else
             ops.AddAlpha(dst.get(), 0, 0, src, 0, 0, 800, 600, 255);
         benchmark::ClobberMemory();
@@ -261,8 +308,10 @@ void BM_AddAlphaVsPixmanAdd(benchmark::State& state) {
         timed[1] += ProcessSeconds() - t1;
     }
     state.counters["ratio_to_pixman_add"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
+    state.counters["blend_us"] = 1e6 * timed[0] / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["pixman_us"] = 1e6 * timed[1] / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK(BM_AddAlphaVsPixmanAdd)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddAlphaVsPixmanAdd)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The floor under AddAlpha's time: the source's bytes added to dst's with
 // saturation over the same full screen, 32 bytes a step on AVX2, with no

@@ -459,6 +459,62 @@ SORVANE_AVX2 void AddAlphaRowTwiceAvx2(uint8_t* d0, uint8_t* d1, const uint8_t* 
         AddRowTwiceAvx2(d0, d1, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
 }
 
+// A stretched row's AddAlpha straight from the source row, onto d0 and, when
+// not null, d1 (two destination rows that read the same source row): each
+// group of eight destination pixels loads the eight source pixels from its
+// first column and permutes them when its columns lie within eight of it
+// (else it picks them one by one), so no gathered line is written and read
+// back. Every group is blended: a clear source pixel adds 0 and keeps the
+// destination's alpha, and on text, whose clear and covered groups follow
+// each other unforeseeably, a test to skip them cost as much as it saved.
+// The last 0-7 pixels are gathered and go through the SSE2 rows.
+template <typename Op>
+SORVANE_AVX2 void AddGatheredAvx2(uint8_t* d0, uint8_t* d1, const uint32_t* row, int64_t rowWidth,
+                                  const uint32_t* columns, int n, uint32_t level, const Op& op) {
+    const __m256i beyondEight = _mm256_set1_epi32(~7);
+    alignas(32) uint32_t picked[8];
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint32_t first = columns[i];
+        const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                                                 _mm256_set1_epi32(int(first)));
+        __m256i vs;
+        if (int64_t(first) + 8 <= rowWidth && _mm256_testz_si256(offsets, beyondEight)) {
+            vs = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first)), offsets);
+        } else {
+            GatherRowScalar(picked, row, rowWidth, columns + i, 8);
+            vs = _mm256_load_si256(reinterpret_cast<const __m256i*>(picked));
+        }
+        __m256i t, keep;
+        op.Scaled(vs, t, keep);
+        __m256i* p0 = reinterpret_cast<__m256i*>(d0 + 4 * i);
+        _mm256_storeu_si256(p0, _mm256_and_si256(_mm256_adds_epu8(_mm256_loadu_si256(p0), t), keep));
+        if (d1 != nullptr) {
+            __m256i* p1 = reinterpret_cast<__m256i*>(d1 + 4 * i);
+            _mm256_storeu_si256(p1, _mm256_and_si256(_mm256_adds_epu8(_mm256_loadu_si256(p1), t), keep));
+        }
+    }
+    if (i < n) {
+        GatherRowScalar(picked, row, rowWidth, columns + i, size_t(n - i));
+        AddAlphaRowSse2(d0 + 4 * i, reinterpret_cast<const uint8_t*>(picked), n - i, level);
+        if (d1 != nullptr) AddAlphaRowSse2(d1 + 4 * i, reinterpret_cast<const uint8_t*>(picked), n - i, level);
+    }
+}
+
+SORVANE_AVX2 void AddAlphaGatheredAvx2(uint8_t* d0, uint8_t* d1, const uint32_t* row, int64_t rowWidth,
+                                       const uint32_t* columns, int n, uint32_t level) {
+    if (level == 256)
+        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level, AddAlphaAvx2<AddLevel::Whole>{});
+    else if (level == 255)
+        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level, AddAlphaAvx2<AddLevel::Near>{});
+    else if (level < 255)
+        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level,
+                        AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))});
+    else
+        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level,
+                        AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
+}
+
 SORVANE_AVX2 void ScreenMaskedRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     RowAvx2<true>(d, s, n, level, ScreenMaskedAvx2{}, ScreenMaskedRowSse2);
 }
@@ -506,6 +562,13 @@ void AddAlphaRowTwice(BlitSimdPath path, uint8_t* d0, uint8_t* d1, const uint8_t
     row(d1, s, n, level);
 }
 
+bool AddAlphaGathered(BlitSimdPath path, uint8_t* d0, uint8_t* d1, const uint32_t* row, int64_t rowWidth,
+                      const uint32_t* columns, int n, uint32_t level) {
+    if (path != BlitSimdPath::Avx2) return false;
+    AddAlphaGatheredAvx2(d0, d1, row, rowWidth, columns, n, level);
+    return true;
+}
+
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path) {
     const bool avx2 = path == BlitSimdPath::Avx2, sse2 = path == BlitSimdPath::Sse2;
     switch (kind) {
@@ -525,6 +588,10 @@ GatherRowFn SelectGatherRow(BlitSimdPath) { return GatherRowScalar; }
 void AddAlphaRowTwice(BlitSimdPath, uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level) {
     AddAlphaScalar(d0, s, n, level);
     AddAlphaScalar(d1, s, n, level);
+}
+
+bool AddAlphaGathered(BlitSimdPath, uint8_t*, uint8_t*, const uint32_t*, int64_t, const uint32_t*, int, uint32_t) {
+    return false;
 }
 
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath) {

@@ -40,3 +40,10 @@ GatherRowFn SelectGatherRow(BlitSimdPath path);
 // stretched block, the rows that read the same source row), as two calls
 // of the path's row; the AVX2 rows scale each source pixel once for both.
 void AddAlphaRowTwice(BlitSimdPath path, uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level);
+
+// The AddAlpha of a stretched row read from the source row itself: as
+// gathering out[i] = row[columns[i]] (every column below rowWidth) and the
+// AddAlpha row of out onto d0 and, when d1 is not null, onto d1 too. Only
+// the AVX2 path has it: false (nothing done) on the others.
+bool AddAlphaGathered(BlitSimdPath path, uint8_t* d0, uint8_t* d1, const uint32_t* row, int64_t rowWidth,
+                      const uint32_t* columns, int n, uint32_t level);

@@ -435,7 +435,9 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     // pixel of alpha 0, which the blend skips. Column numbers lie inside
     // the source image, so they fit 32 bits. The destination rows are
     // shared out in bands among the row workers, each band gathering into a
-    // line of its own.
+    // line of its own. When every column lies inside the source, the AVX2
+    // rows read the source row itself (AddAlphaGathered), skipping the clear
+    // parts without a gathered line.
     const BlitSimdPath path = CurrentBlitSimdPath();
     const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, path);
     const GatherRowFn gather = SelectGatherRow(path);
@@ -457,6 +459,13 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
         for (int64_t j = first; j < last; ++j) {
             const int64_t sy = sourceRows[j];
             if (sy < 0) continue;
+            const bool twice = j + 1 < last && sourceRows[j + 1] == sy;
+            if (allInside &&
+                AddAlphaGathered(path, d.At(st.dx, st.dy + j), twice ? d.At(st.dx, st.dy + j + 1) : nullptr,
+                                 reinterpret_cast<const uint32_t*>(s.At(0, sy)), s.width, inside, int(count), L)) {
+                j += twice;
+                continue;
+            }
             if (sy != gathered) {
                 const uint32_t* sr = reinterpret_cast<const uint32_t*>(s.At(0, sy));
                 if (allInside) {
@@ -467,7 +476,7 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
                 gathered = sy;
             }
             // Two rows that read the same source row go together.
-            if (j + 1 < last && sourceRows[j + 1] == sy) {
+            if (twice) {
                 AddAlphaRowTwice(path, d.At(st.dx, st.dy + j), d.At(st.dx, st.dy + j + 1),
                                  reinterpret_cast<const uint8_t*>(out), int(count), L);
                 ++j;

@@ -237,8 +237,22 @@ void SharePolicy::Record(bool shared, float nanosecondsPerUnit) {
     // Sharing has to win clearly to be taken up, and keeps going while it
     // does not lose: steps alternating between the two ways would pay for
     // the caches each way leaves cold for the other.
-    const bool share = sharing_ ? shared_ < kKeepSharing * alone_ : shared_ < kStartSharing * alone_;
+    bool share = sharing_ ? shared_ < kKeepSharing * alone_ : shared_ < kStartSharing * alone_;
+    if (!sharing_) {
+        // One look that finds sharing cheaper may have met a quiet moment of
+        // a busy machine: sharing is taken up once kConfirmingLooks looks in
+        // a row found it clearly cheaper, the next look kConfirmInterval steps
+        // after a win.
+        if (!(probe || first)) return;
+        winningLooks_ = share ? winningLooks_ + 1 : 0;
+        if (share && winningLooks_ < kConfirmingLooks) {
+            share = false;
+            nextProbe_ = steps_ + kConfirmInterval;
+            return;
+        }
+    }
     if (share != sharing_) {
+        winningLooks_ = 0;
         sharing_ = share;
         probeLeft_ = 0;
         interval_ = kFirstProbeInterval;

@@ -62,9 +62,10 @@ bool SplitsStep(int64_t rows, int64_t costPerRow);
 // Which way the steps of one kind go, from what each way has cost lately
 // per unit of work (running means; 0 while not yet seen). The first step
 // runs alone and the second shared; after that the steps go the way taken
-// (sharing is taken up when it costs below kStartSharing of alone, and
-// kept while below kKeepSharing), and now and then kProbeSteps steps go the
-// other way, of which the last counts: kFirstProbeInterval steps after the
+// (sharing is taken up when kConfirmingLooks looks in a row found it below
+// kStartSharing of alone, the next look kConfirmInterval steps after a
+// win, and kept while below kKeepSharing), and now and then kProbeSteps
+// steps go the other way, of which the last counts: kFirstProbeInterval steps after the
 // way changed, then each time twice as many steps later while the way
 // taken holds, up to kLastProbeInterval. Not thread-safe: the caller holds
 // a lock.
@@ -72,6 +73,7 @@ class SharePolicy {
 public:
     static constexpr float kStartSharing = 0.8f, kKeepSharing = 0.95f;
     static constexpr uint32_t kFirstProbeInterval = 16, kLastProbeInterval = 1024, kProbeSteps = 2;
+    static constexpr uint32_t kConfirmingLooks = 2, kConfirmInterval = 4;
 
     // True when the next step goes to the workers.
     bool NextShared();
@@ -88,6 +90,7 @@ private:
     float alone_ = 0, shared_ = 0;
     bool sharing_ = false;
     uint32_t probeLeft_ = 0;
+    uint32_t winningLooks_ = 0;  // looks in a row that found sharing clearly cheaper
     uint32_t steps_ = 0, interval_ = kFirstProbeInterval, nextProbe_ = 0;
 };
 

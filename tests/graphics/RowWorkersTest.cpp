@@ -217,6 +217,26 @@ TEST(RowWorkers, AKindFollowsTheMachine) {
     EXPECT_TRUE(policy.Sharing());
 }
 
+// On a busy machine the workers sometimes wake at once and mostly late: a
+// look that met a quiet moment does not start sharing on its own, so a
+// kind whose shared steps cost more on the whole keeps to the caller and
+// loses little to its looks.
+TEST(RowWorkers, OneLuckyLookDoesNotStartSharing) {
+    rowworkers::SharePolicy policy;
+    uint32_t seed = 12345;
+    double total = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const bool share = policy.NextShared();
+        seed = seed * 1103515245u + 12345u;
+        // Shared: 0.5 three times in ten, else 1.6 (1.27 on the whole).
+        const float cost = share ? ((seed >> 16) % 10 < 3 ? 0.5f : 1.6f) : 1.0f;
+        total += cost;
+        policy.Record(share, cost);
+    }
+    EXPECT_FALSE(policy.Sharing());
+    EXPECT_LE(total, 2000 * 1.005);  // at most half a percent over keeping to the caller
+}
+
 // The first step of a look the other way finds the caches as the way taken
 // left them and may cost far more than the steps after it: it does not
 // count, so a cold start does not keep the kind from the cheaper way.
