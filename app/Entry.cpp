@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "sound/MoviePlayer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -90,6 +91,9 @@ bool StartRuntime(void* instance, int showCommand, int& exitCode) {
     platform::ShowWindow(window);
     platform::UpdateWindow(window);
     MakeDirectories(SaveFolderPath());
+    // Once the window shows: the libraries' loading then keeps off the
+    // start-up's path.
+    PrepareMoviePlayback();
     return true;
 }
 
