@@ -3,6 +3,7 @@
 #include "app/Diagnostics.h"
 #include "app/DisplayDevice.h"
 #include "app/MainWindow.h"
+#include "app/ReadAhead.h"
 #include "frame/SceneManager.h"
 #include "platform/Memory.h"
 #include "platform/Platform.h"
@@ -88,6 +89,8 @@ bool StartRuntime(void* instance, int showCommand, int& exitCode) {
         return false;
     }
     (void)showCommand;
+    // The first frame's pictures decode while the window comes up.
+    if (gSceneManager) ReadAheadForMode(gSceneManager->mode);
     platform::ShowWindow(window);
     platform::UpdateWindow(window);
     MakeDirectories(SaveFolderPath());

@@ -6,6 +6,7 @@
 #include "frame/InputState.h"
 #include "frame/ScreenStillness.h"
 #include "app/LifecycleSteps.h"
+#include "app/ReadAhead.h"
 #include "investigation/InvestigationStillness.h"
 #include "investigation/notebook/NotebookScene.h"
 #include "platform/Clock.h"
@@ -250,6 +251,7 @@ bool SceneManager::Frame() {
     if (gInputState) gInputState->EndFrame(ClickReachOf(handled), mode != handled);
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
+    if (mode != handled) ReadAheadForMode(mode);
     PaceFrame();
     if (gInputState) {
         const SceneEngine* e = gSceneEngine;
@@ -312,6 +314,8 @@ bool SceneManager::PaceFrame() {
     if (plan.composeScene) e->ComposeScene();
     if (plan.drawMessageWindow) e->DrawMessageWindow();
     if (plan.runWindowButton) e->RunWindowButton(e->windowButtonHover);
+    // A window button that opens a screen switched to it above.
+    if (mode != in.mode) ReadAheadForMode(mode);
     if (plan.sleepMs) {
         // A frame whose next one need not come before a known time unless
         // the player acts sleeps until then, waking for input at once.

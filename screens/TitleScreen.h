@@ -29,6 +29,8 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // Reads the pictures of the build (the first frame) ahead.
+    static void PrefetchPictures();
 
     static constexpr int kItemCount = 5;
     static constexpr int kAccentCount = 8;
