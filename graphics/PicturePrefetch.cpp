@@ -99,4 +99,9 @@ bool TakePrefetchedPicture(Image& target, const std::string& path) {
     return true;
 }
 
+void WaitForPrefetchedPictures() {
+    Prefetcher& p = ThePrefetcher();
+    if (p.loader) p.loader->WaitIdle();
+}
+
 void DropPrefetchedPictures() { ThePrefetcher().DropAll(); }

@@ -24,6 +24,8 @@ void PrefetchPicture(const std::string& path);
 // returns true; false, leaving target alone, when none was asked for or
 // target is not as made.
 bool TakePrefetchedPicture(Image& target, const std::string& path);
+// Waits until every picture asked for has been read.
+void WaitForPrefetchedPictures();
 // Drops every picture read ahead, waiting for the one being read. Called
 // before the pictures' folders or the process go away.
 void DropPrefetchedPictures();
