@@ -67,6 +67,9 @@ bool StartRuntime(void* instance, int showCommand, int& exitCode) {
     exitCode = 0;
     (void)GetCpuInfo();  // identified during static initialisation
     platform::KeepFreedMemoryForReuse();
+    // The pages the first frames' pictures are decoded into: the pictures
+    // of the window's size and less, and two of up to 2,500,000 pixels.
+    platform::PrepareMemoryInBackground(size_t{24} << 20, 2, size_t{10} << 20);
     // The recorder and the tests run headless, several at once: only a real
     // window takes the single-instance lock.
     if (!platform::IsHeadless() &&
