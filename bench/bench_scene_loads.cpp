@@ -81,6 +81,13 @@ bool Runtime() {
     return true;
 }
 
+// The runtime, or the benchmark stopped with an error.
+bool Started(benchmark::State& state) {
+    if (Runtime()) return true;
+    state.SkipWithError("the runtime did not start on the demo game");
+    return false;
+}
+
 struct Scene {
     // Puts the game where the next frame is the scene's loading frame.
     void (*enter)();
@@ -144,10 +151,7 @@ int NewlyLoaded(const std::vector<Image*>& before) {
 }
 
 void RunFrame(benchmark::State& state, const Scene& scene) {
-    if (!Runtime()) {
-        state.SkipWithError("the runtime did not start on the demo game");
-        return;
-    }
+    if (!Started(state)) return;
     int exitCode = 0;
     std::vector<Image*> before(kImageSlotCount);
     for (auto _ : state) {
@@ -179,10 +183,7 @@ void RunFrame(benchmark::State& state, const Scene& scene) {
 }
 
 void RunPicturesAlone(benchmark::State& state, const Scene& scene) {
-    if (!Runtime()) {
-        state.SkipWithError("the runtime did not start on the demo game");
-        return;
-    }
+    if (!Started(state)) return;
     std::vector<std::unique_ptr<Image>> images;
     for (auto _ : state) {
         for (const std::string& path : scene.pictures) {
@@ -202,10 +203,7 @@ void RunPicturesAlone(benchmark::State& state, const Scene& scene) {
 // The opening film's first frame: the movie player made, the film opened,
 // started and its first picture shown.
 void BM_FirstMovieFrame(benchmark::State& state) {
-    if (!Runtime()) {
-        state.SkipWithError("the runtime did not start on the demo game");
-        return;
-    }
+    if (!Started(state)) return;
     int exitCode = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -231,10 +229,7 @@ void BM_FirstMovieFrame(benchmark::State& state) {
 }
 
 void BM_MovieAlone(benchmark::State& state) {
-    if (!Runtime()) {
-        state.SkipWithError("the runtime did not start on the demo game");
-        return;
-    }
+    if (!Started(state)) return;
     const auto host = platform::FindHostFile(platform::VirtualCurrentDirectory() + "\\" + kOpeningMovieFile);
     if (!host) {
         state.SkipWithError("the demo game has no opening film");
@@ -258,10 +253,7 @@ constexpr const char* kMusic = "staffroll1.ogg";
 // A piece of music started as the frames start one: the last one stopped,
 // the new one opened, its volume set and started.
 void BM_MusicStarted(benchmark::State& state) {
-    if (!Runtime()) {
-        state.SkipWithError("the runtime did not start on the demo game");
-        return;
-    }
+    if (!Started(state)) return;
     for (auto _ : state) {
         screen::StartMusic(kMusic, false);
         state.PauseTiming();
@@ -276,10 +268,7 @@ void BM_MusicStarted(benchmark::State& state) {
 }
 
 void BM_MusicOpenedAlone(benchmark::State& state) {
-    if (!Runtime()) {
-        state.SkipWithError("the runtime did not start on the demo game");
-        return;
-    }
+    if (!Started(state)) return;
     for (auto _ : state) {
         auto player = std::make_unique<BgmPlayer>();
         if (!player->Open(kMusic)) {
