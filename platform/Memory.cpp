@@ -206,6 +206,7 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
+#if !defined(SORVANE_HEAP_ONLY)
 namespace {
 
 // The thread that faults in the prepared memory; joined when the program ends.
@@ -225,6 +226,7 @@ void FaultIn(void* block, size_t bytes) {
 }
 
 }  // namespace
+#endif
 
 void PrepareMemoryInBackground(size_t heapBytes, int large, size_t largeBytes) {
 #if !defined(SORVANE_HEAP_ONLY)
