@@ -3,11 +3,13 @@
 #include "app/Diagnostics.h"
 #include "app/DisplayDevice.h"
 #include "app/MainWindow.h"
+#include "app/ReadAhead.h"
 #include "frame/SceneManager.h"
 #include "platform/Memory.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "sound/MoviePlayer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +67,9 @@ bool StartRuntime(void* instance, int showCommand, int& exitCode) {
     exitCode = 0;
     (void)GetCpuInfo();  // identified during static initialisation
     platform::KeepFreedMemoryForReuse();
+    // The pages the first frames' pictures are decoded into: the pictures
+    // of the window's size and less, and two of up to 2,500,000 pixels.
+    platform::PrepareMemoryInBackground(size_t{24} << 20, 2, size_t{10} << 20);
     // The recorder and the tests run headless, several at once: only a real
     // window takes the single-instance lock.
     if (!platform::IsHeadless() &&
@@ -87,9 +92,14 @@ bool StartRuntime(void* instance, int showCommand, int& exitCode) {
         return false;
     }
     (void)showCommand;
+    // The first frame's pictures decode while the window comes up.
+    if (gSceneManager) ReadAheadForMode(gSceneManager->mode);
     platform::ShowWindow(window);
     platform::UpdateWindow(window);
     MakeDirectories(SaveFolderPath());
+    // Once the window shows: the libraries' loading then keeps off the
+    // start-up's path.
+    PrepareMoviePlayback();
     return true;
 }
 

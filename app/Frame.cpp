@@ -6,6 +6,7 @@
 #include "frame/InputState.h"
 #include "frame/ScreenStillness.h"
 #include "app/LifecycleSteps.h"
+#include "app/ReadAhead.h"
 #include "investigation/InvestigationStillness.h"
 #include "investigation/notebook/NotebookScene.h"
 #include "platform/Clock.h"
@@ -245,6 +246,7 @@ bool SceneManager::Frame() {
     if (gInputState) gInputState->EndFrame(ClickReachOf(handled), inputTaken, mode != handled);
     DeleteOtherModeObjects();
     if (!FrameMayContinue()) return true;
+    if (mode != handled) ReadAheadForMode(mode);
     PaceFrame();
     if (gInputState) {
         const SceneEngine* e = gSceneEngine;
@@ -311,6 +313,8 @@ bool SceneManager::PaceFrame() {
     if (plan.composeScene) e->ComposeScene();
     if (plan.drawMessageWindow) e->DrawMessageWindow();
     if (plan.runWindowButton) e->RunWindowButton(e->windowButtonHover);
+    // A window button that opens a screen switched to it above.
+    if (mode != in.mode) ReadAheadForMode(mode);
     // What the frame drew is on the screen before it sleeps, not after:
     // what an input changed shows at once.
     if (hwnd) {

@@ -3,6 +3,7 @@
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
@@ -11,7 +12,11 @@
 
 // Image slots (graphics).
 void CreateImageSlots(platform::Window* hwnd) { CreateWindowImageSlots(); }
-void DeleteImageSlots() { DestroyWindowImageSlots(); }
+void DeleteImageSlots() {
+    // Pictures read ahead and not taken go with the slots.
+    DropPrefetchedPictures();
+    DestroyWindowImageSlots();
+}
 BackSurfaceView GetBackSurfaceView() {
     Image* back = gImageSlots[kBackSurfaceSlot];
     if (!back || !back->ReadPixels()) return {};

@@ -1,11 +1,13 @@
 #include "graphics/Image.h"
 
 #include "graphics/Blit.h"
+#include "graphics/PicturePrefetch.h"
 
 #include "platform/HostPath.h"
 #include "resource/MemoryFile.h"
 
 #include <memory>
+#include <utility>
 
 Image::Image() : surface_(MakeSurfaceForProcessor()) {}
 
@@ -27,11 +29,9 @@ DibHandle Image::ReadBmpFile(const std::string& path) {
     // the current directory (never at the folder of the last file the
     // resource layer read). The resource reader then finds the loose file or
     // the archive member and undoes any coding stages.
-    std::string full = path;
-    if (path.size() < 2 || path[1] != ':') full = platform::VirtualCurrentDirectory() + "\\" + path;
     // The block borrows the file's rows: the file lives as long as it does.
     auto file = std::make_shared<MemoryFile>();
-    if (file->Open(full) != 0) return nullptr;
+    if (file->Open(ResolvedPicturePath(path)) != 0) return nullptr;
     DibHandle dib = ReadBmpBytes(file->Data(), file->Size(), &sourceBitDepth, true);
     if (dib && dib->rows) dib->rowsOwner = std::move(file);
     return dib;
@@ -39,7 +39,28 @@ DibHandle Image::ReadBmpFile(const std::string& path) {
 
 int Image::SetFromDib(DibHandle dib, int ignored) { return surface_->LoadDib(std::move(dib), ignored); }
 
-bool Image::LoadFile(platform::Window*, const char* path) { return path && Load(path, 0) == 0; }
+std::string ResolvedPicturePath(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') return path;
+    return platform::VirtualCurrentDirectory() + "\\" + path;
+}
+
+bool Image::LoadFile(platform::Window*, const char* path) {
+    if (!path) return false;
+    if (TakePrefetchedPicture(*this, path)) return state == 3;
+    return Load(path, 0) == 0;
+}
+
+bool Image::IsAsMade() const {
+    return state == 1 && !surface_->pixels && surface_->flags == 0 && sourceBitDepth == 0 &&
+           surface_->colourKey == kDefaultColourKey && surface_->fillColour == 0;
+}
+
+void Image::SwapPicture(Image& other) {
+    std::swap(surface_, other.surface_);
+    std::swap(sourceBitDepth, other.sourceBitDepth);
+    std::swap(state, other.state);
+    std::swap(interlacePhase, other.interlacePhase);
+}
 
 bool Image::Create(platform::Window*, int width, int height, int) {
     surface_->Create(width & 0xFFFF, height & 0xFFFF);

@@ -15,6 +15,10 @@ namespace platform {
 class Window;
 }
 
+// The path that Image::Load reads for path: a name with a drive letter as
+// it is, any other below the current directory.
+std::string ResolvedPicturePath(const std::string& path);
+
 class Image {
 public:
     Image();
@@ -32,8 +36,16 @@ public:
     // Surface::LoadDib of this image's surface.
     virtual int SetFromDib(DibHandle dib, int ignored);
 
-    // Load (path, 0); true when it returned 0.
+    // Load (path, 0); true when it returned 0. A picture read ahead for the
+    // path (graphics/PicturePrefetch.h) is taken instead of reading the file
+    // again when this image is still as made.
     bool LoadFile(platform::Window* ignored, const char* path);
+    // Whether nothing was done to the image since it was made: no picture,
+    // no load, no flag.
+    bool IsAsMade() const;
+    // Takes over what other holds (its surface, source depth and state);
+    // other gets this image's own. For pictures read on another thread.
+    void SwapPicture(Image& other);
     // The sizes are taken as unsigned 16-bit values; every surface has 32
     // bits per pixel whatever depth is passed. Sets the colour key to pure
     // green. Always true.

@@ -102,7 +102,14 @@ struct AudioDevice::Impl {
     std::vector<AudioBuffer*> buffers;
     uint32_t nextSerial = 1;
     AudioOutput* output = nullptr;  // the back-end's end, owned
+    std::atomic<int> held{0};       // buffers held at the start of their play
 };
+
+namespace {
+// Real time a mix of the headless clock waits for held buffers before it
+// mixes without them (a feeder that never releases its buffer).
+constexpr auto kHeldWait = std::chrono::seconds(30);
+}  // namespace
 
 AudioDevice* AudioDeviceFactory::Make(AudioOutput* output) {
     AudioDevice* device = new AudioDevice();
@@ -153,6 +160,7 @@ AudioBuffer* AudioDevice::CreateBuffer(const AudioFormat& format, uint32_t bytes
 }
 
 void AudioDevice::Remove(AudioBuffer* buffer) {
+    buffer->DropHold();
     std::lock_guard<std::mutex> lock(impl_->mixMutex);
     auto& list = impl_->buffers;
     list.erase(std::remove(list.begin(), list.end(), buffer), list.end());
@@ -167,6 +175,11 @@ size_t AudioDevice::BufferCount() {
 void AudioDevice::Mix(int16_t* out, size_t frames) {
     constexpr size_t kChunk = 1024;
     int32_t acc[kChunk * kDeviceChannels];
+    if (impl_->output && impl_->output->MixWaitsForHeldBuffers() && impl_->held.load(std::memory_order_acquire) > 0) {
+        const auto end = std::chrono::steady_clock::now() + kHeldWait;
+        while (impl_->held.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    }
     std::lock_guard<std::mutex> lock(impl_->mixMutex);
     while (frames > 0) {
         size_t n = std::min(frames, kChunk);
@@ -207,14 +220,33 @@ uint8_t* AudioBuffer::Lock(uint32_t offset, uint32_t bytes) {
 
 bool AudioBuffer::Play(bool looping) {
     std::lock_guard<std::mutex> lock(device_->impl_->mixMutex);
+    DropHold();
     looping_.store(looping, std::memory_order_relaxed);
     playing_.store(true, std::memory_order_release);
     Notify(device_->impl_->output, AudioEvent::Played, *this, serial_, looping ? 1 : 0);
     return true;
 }
 
+bool AudioBuffer::PlayHeld(bool looping) {
+    std::lock_guard<std::mutex> lock(device_->impl_->mixMutex);
+    if (!held_.exchange(true, std::memory_order_acq_rel)) device_->impl_->held.fetch_add(1, std::memory_order_acq_rel);
+    looping_.store(looping, std::memory_order_relaxed);
+    playing_.store(true, std::memory_order_release);
+    Notify(device_->impl_->output, AudioEvent::Played, *this, serial_, looping ? 1 : 0);
+    return true;
+}
+
+void AudioBuffer::ReleaseHold() { DropHold(); }
+
+bool AudioBuffer::DropHold() {
+    if (!held_.exchange(false, std::memory_order_acq_rel)) return false;
+    device_->impl_->held.fetch_sub(1, std::memory_order_acq_rel);
+    return true;
+}
+
 bool AudioBuffer::Stop() {
     std::lock_guard<std::mutex> lock(device_->impl_->mixMutex);
+    DropHold();
     playing_.store(false, std::memory_order_release);
     Notify(device_->impl_->output, AudioEvent::Stopped, *this, serial_, 0);
     return true;
@@ -311,7 +343,7 @@ void MixRun(const uint8_t* ring, uint32_t ringFrames, bool looping, uint64_t ste
 }  // namespace
 
 void AudioBuffer::MixInto(int32_t* out, size_t frames) {
-    if (!playing_.load(std::memory_order_acquire)) return;
+    if (!playing_.load(std::memory_order_acquire) || held_.load(std::memory_order_acquire)) return;
     const bool looping = looping_.load(std::memory_order_relaxed);
     const int32_t gain = gain_.load(std::memory_order_relaxed);
     uint64_t pos = (static_cast<uint64_t>(cursor_.load(std::memory_order_relaxed)) << 32) |

@@ -102,6 +102,17 @@ public:
     void Unlock(uint8_t* region) {}
 
     bool Play(bool looping);
+    // As Play, with the cursor held still until ReleaseHold: the buffer
+    // counts as playing at once, but nothing of it is mixed (and no
+    // notification raised) until its owner has written its first blocks,
+    // which it does on a thread of its own. A mix by the headless device's
+    // clock (PullAudio, or Mix on that device) waits until no buffer is held,
+    // so that it hears a buffer from the start as a real device does a moment
+    // later; a real device's callback never waits and plays the others.
+    bool PlayHeld(bool looping);
+    // The cursor runs from where it is held; nothing when it is not held.
+    void ReleaseHold();
+    bool IsHeld() const { return held_.load(std::memory_order_acquire); }
     bool Stop();
     bool SetPosition(uint32_t byteOffset);
     uint32_t Position() const;  // play cursor in bytes (a multiple of the block alignment)
@@ -136,7 +147,11 @@ private:
     AudioSignal* signal_ = nullptr;
     uint32_t signalBit_ = 0;
 
+    // Drops the hold, if any; false when there was none.
+    bool DropHold();
+
     std::atomic<bool> playing_{false};
+    std::atomic<bool> held_{false};
     std::atomic<bool> looping_{false};
     std::atomic<uint32_t> cursor_{0};   // frame in the ring
     std::atomic<uint32_t> fraction_{0}; // position between two frames, 1/2^32 steps

@@ -171,6 +171,10 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual void OnEvent(const AudioEvent& event) {}
+    // Whether a mix on this output waits for buffers held at the start of
+    // their play (AudioBuffer::PlayHeld): the headless clock's mixes do; a
+    // real device's callback must not block.
+    virtual bool MixWaitsForHeldBuffers() const { return false; }
 };
 
 class AudioBackend {

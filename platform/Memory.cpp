@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -201,6 +203,69 @@ void KeepFreedMemoryForReuse() {
     // takes on 64-bit systems.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
+
+#if !defined(SORVANE_HEAP_ONLY)
+namespace {
+
+// The thread that faults in the prepared memory; joined when the program ends.
+struct MemoryPreparer {
+    std::once_flag once;
+    std::thread thread;
+    ~MemoryPreparer() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+MemoryPreparer gMemoryPreparer;
+
+void FaultIn(void* block, size_t bytes) {
+    auto* p = static_cast<volatile unsigned char*>(block);
+    for (size_t i = 0; i < bytes; i += 4096) p[i] = 0;
+}
+
+}  // namespace
+#endif
+
+void PrepareMemoryInBackground(size_t heapBytes, int large, size_t largeBytes) {
+#if !defined(SORVANE_HEAP_ONLY)
+    std::call_once(gMemoryPreparer.once, [=] {
+#if defined(__GLIBC__)
+        // Taken here, so that it comes from the main thread's heap (a block
+        // below the mapping threshold set above): another thread's would be
+        // its own arena. Freed from the other thread, it goes back to this
+        // heap, which keeps it (the trim threshold).
+        void* heap = heapBytes ? std::malloc(heapBytes) : nullptr;
+#else
+        void* heap = nullptr;
+#endif
+        try {
+            gMemoryPreparer.thread = std::thread([=] {
+                if (heap) {
+                    FaultIn(heap, heapBytes);
+                    std::free(heap);
+                }
+                // Each made as AllocateBlock makes a large block, written
+                // once a page, and kept as a freed one is (all made before
+                // any is freed, or each would take the last one's mapping).
+                void* blocks[kKeptBlocks] = {};
+                int made = 0;
+                for (; made < large && made < kKeptBlocks; ++made) {
+                    blocks[made] = AllocateBlock(largeBytes, false);
+                    if (!blocks[made]) break;
+                    FaultIn(blocks[made], largeBytes);
+                }
+                for (int i = 0; i < made; ++i) FreeBlock(blocks[i]);
+            });
+        } catch (const std::system_error&) {
+            std::free(heap);
+        }
+    });
+#else
+    (void)heapBytes;
+    (void)large;
+    (void)largeBytes;
 #endif
 }
 

@@ -24,4 +24,16 @@ void FreeBlock(void* block);
 // the window.
 void KeepFreedMemoryForReuse();
 
+// Makes memory for the first pictures ahead, its pages faulted in on a thread
+// of its own: the main thread's heap grows by heapBytes, left free there,
+// and `large` mappings of largeBytes each are kept for the first large
+// blocks (at most kKeptBlocks, together within the kept bytes). The pictures
+// and decoded members the first frames make then write into pages the
+// system has cleared and mapped already, instead of faulting each in (or
+// clearing a large page) inside a frame. Once per process, after
+// KeepFreedMemoryForReuse, on the main thread; the heap part does nothing
+// where the heap gives freed memory back, and nothing is done under a
+// sanitizer, which owns the heap.
+void PrepareMemoryInBackground(size_t heapBytes, int large, size_t largeBytes);
+
 }  // namespace platform

@@ -15,13 +15,20 @@ extern "C" {
 
 #include <dlfcn.h>
 
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace platform {
 namespace {
 
-// The FFmpeg libraries are opened when the first movie is, not when the
-// program starts: with the hundred or so libraries they bring along (every
-// codec's), loading them would take longer than the rest of the start-up.
-// Their names come from the build (the libraries it compiled against).
+// The FFmpeg libraries are opened at run time, not linked: with the hundred
+// or so libraries they bring along (every codec's), loading them takes
+// longer than the rest of the start-up, and tens of milliseconds of one
+// frame when the first movie opens them. OpenMovieLibrariesInBackground
+// opens them on a thread of its own instead, which the first movie waits
+// for only if it has not finished. Their names come from the build (the
+// libraries it compiled against).
 #define SORVANE_FFMPEG_FUNCTIONS(X) \
     X(Format, av_channel_layout_compare) \
     X(Format, av_channel_layout_copy) \
@@ -81,7 +88,30 @@ const FfmpegFunctions& Ff() {
     return functions;
 }
 
+// The thread that opens the libraries ahead of the first movie; joined when
+// the program ends, so that it never runs on while the process shuts down.
+struct LibraryOpener {
+    std::once_flag once;
+    std::thread thread;
+    ~LibraryOpener() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+LibraryOpener gLibraryOpener;
+
 }  // namespace
+
+void OpenMovieLibrariesInBackground() {
+    std::call_once(gLibraryOpener.once, [] {
+        try {
+            gLibraryOpener.thread = std::thread([] { (void)Ff(); });
+        } catch (const std::system_error&) {
+            // No thread: the first movie opens them itself.
+        }
+    });
+}
+
 }  // namespace platform
 
 #include <algorithm>

@@ -13,6 +13,12 @@ namespace platform {
 
 class AudioDevice;
 
+// Starts opening the decoding libraries on a thread of their own, once per
+// process (later calls do nothing): a movie opened afterwards finds them
+// open, or waits only for what that thread has left to do. Without this the
+// first movie opens them itself, on the thread that opens the movie.
+void OpenMovieLibrariesInBackground();
+
 class Movie {
 public:
     // Opens the file; a missing or undecodable file gives a movie that is

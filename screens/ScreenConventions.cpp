@@ -8,6 +8,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "graphics/transitions/Transition.h"
 #include "graphics/Trig.h"
 #include "platform/Clock.h"
@@ -42,6 +43,14 @@ Image* LoadSlot(int slot, const char* path, platform::Window* hwnd) {
     Image* image = NewSlotImage(slot);
     if (image) image->LoadFile(hwnd, path);
     return image;
+}
+
+void LoadSlots(std::span<const SlotPicture> pictures, platform::Window* hwnd) {
+    for (const SlotPicture& p : pictures) LoadSlot(p.slot, p.path, hwnd);
+}
+
+void PrefetchSlots(std::span<const SlotPicture> pictures) {
+    for (const SlotPicture& p : pictures) PrefetchPicture(p.path);
 }
 
 Image* CreateSlot(int slot, int width, int height, platform::Window* hwnd) {

@@ -14,6 +14,7 @@
 // window exists, in a test that made only some of them).
 
 #include <cstdint>
+#include <span>
 
 #include "frame/GameMode.h"
 #include "platform/Rect.h"
@@ -46,6 +47,17 @@ Image* FillSlot(int slot, uint32_t colour, platform::Window* hwnd = nullptr);
 Image* CopyBackSurfaceToSlot(int slot, platform::Window* hwnd = nullptr);
 // Deletes the images of slots first to last (inclusive); each slot := empty.
 void FreeSlots(int first, int last);
+
+// A picture file and the slot it is loaded into.
+struct SlotPicture {
+    int slot;
+    const char* path;
+};
+// Loads each picture into its slot, in order.
+void LoadSlots(std::span<const SlotPicture> pictures, platform::Window* hwnd = nullptr);
+// Reads the pictures ahead on the loader thread (graphics/PicturePrefetch.h)
+// for the frame that will load them.
+void PrefetchSlots(std::span<const SlotPicture> pictures);
 
 // ---- Timed steps. A step's progress is elapsed x span / duration, worked
 // out in 64 bits and held at span, so a frame that comes very late finishes

@@ -65,13 +65,24 @@ bool TitleIntroScene::Update(platform::Window* hwnd) {
     return true;
 }
 
+namespace {
+
+constexpr screen::SlotPicture kLogos[] = {
+    {kLogoSlots[0], "system\\logo01.bmp"}, {kLogoSlots[1], "system\\logo02.bmp"}, {kLogoSlots[2], "system\\logo04.bmp"}};
+constexpr screen::SlotPicture kTitleBackground[] = {{kTitleBackgroundSlot, "system\\title_bg.bmp"}};
+
+}  // namespace
+
+void TitleIntroScene::PrefetchPictures() {
+    screen::PrefetchSlots(kLogos);
+    screen::PrefetchSlots(kTitleBackground);
+}
+
 bool TitleIntroScene::Build(platform::Window* hwnd) {
     screen::CopyBackSurfaceToSlot(kBeforeSlot, hwnd);
-    screen::LoadSlot(kLogoSlots[0], "system\\logo01.bmp", hwnd);
-    screen::LoadSlot(kLogoSlots[1], "system\\logo02.bmp", hwnd);
-    screen::LoadSlot(kLogoSlots[2], "system\\logo04.bmp", hwnd);
+    screen::LoadSlots(kLogos, hwnd);
     screen::FillSlot(kWhiteSlot, 0xFFFFFF, hwnd);
-    screen::LoadSlot(kTitleBackgroundSlot, "system\\title_bg.bmp", hwnd);
+    screen::LoadSlots(kTitleBackground, hwnd);
     stepStartTime = screen::Now();
     state = 1;
     logoStep = 0;

@@ -26,6 +26,8 @@ public:
 
     // Once per frame while the mode is current; always true.
     bool Update(platform::Window* hwnd);
+    // Reads the pictures of the build (the first frame) ahead.
+    static void PrefetchPictures();
 
     uint8_t state = 0;          // 0 build, 1 logos, 3 white to title, 4 one frame, 6 hand-over
     uint8_t logoStep = 0;       // the step of the logo sequence in state 1

@@ -10,6 +10,7 @@
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "graphics/Trig.h"
 #include "platform/Random.h"
 #include "platform/Window.h"
@@ -34,11 +35,7 @@ enum Slot : int {
     kLastSlot = 10,
 };
 
-struct SlotPicture {
-    int slot;
-    const char* path;
-};
-constexpr SlotPicture kPictures[] = {
+constexpr screen::SlotPicture kPictures[] = {
     {kBackgroundSlot, "system\\title_bg.bmp"}, {kLabelSlot, "system\\title_p00.bmp"},
     {kHighlightSlot, "system\\title_p01.bmp"}, {kButtonSlot, "system\\title_p.bmp"},
     {kAccentSlot, "system\\title_p02.bmp"},    {kPiecesSlot, "system\\title_p03.bmp"},
@@ -201,24 +198,41 @@ void TitleScreen::ResetNewGame() {
 
 // The bottom window's pictures again, for those that are loaded (another
 // window style may have replaced them); one that is not loaded stays so.
+namespace {
+
+struct WindowPicture {
+    Image** image;
+    const char* file;
+};
+const WindowPicture kWindowPictures[] = {
+    {&gWindowBaseImage, "window.bmp"}, {&gWindowPartsImage, "window_p.bmp"}, {&gTextLayerTemplate, "window_w.bmp"}};
+
+bool IsLoaded(const WindowPicture& p) { return *p.image && (*p.image)->State() == 3; }
+
+std::string WindowPicturePath(const WindowPicture& p) {
+    return ResourceFolders::GetPath(ResourceKind::System) + p.file;
+}
+
+}  // namespace
+
 void TitleScreen::RefreshWindowPictures(platform::Window* hwnd) {
-    struct WindowPicture {
-        Image** image;
-        const char* file;
-    };
-    const WindowPicture pictures[] = {
-        {&gWindowBaseImage, "window.bmp"}, {&gWindowPartsImage, "window_p.bmp"}, {&gTextLayerTemplate, "window_w.bmp"}};
-    for (const WindowPicture& p : pictures) {
-        if (!*p.image || (*p.image)->State() != 3) continue;
+    for (const WindowPicture& p : kWindowPictures) {
+        if (!IsLoaded(p)) continue;
         delete *p.image;
         *p.image = new Image();
-        (*p.image)->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + p.file).c_str());
+        (*p.image)->LoadFile(hwnd, WindowPicturePath(p).c_str());
     }
 }
 
 void TitleScreen::LoadPictures(platform::Window* hwnd) {
-    for (const SlotPicture& p : kPictures) screen::LoadSlot(p.slot, p.path, hwnd);
+    screen::LoadSlots(kPictures, hwnd);
     screen::CopyBackSurfaceToSlot(kBeforeSlot, hwnd);
+}
+
+void TitleScreen::PrefetchPictures() {
+    for (const WindowPicture& p : kWindowPictures)
+        if (IsLoaded(p)) PrefetchPicture(WindowPicturePath(p));
+    screen::PrefetchSlots(kPictures);
 }
 
 // ---------------------------------------------------------------------------

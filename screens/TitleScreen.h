@@ -33,6 +33,8 @@ public:
     // Whether its frame reads input in its present state, and what it shows
     // until input after such a frame.
     ScreenWait Wait() const;
+    // Reads the pictures of the build (the first frame) ahead.
+    static void PrefetchPictures();
 
     static constexpr int kItemCount = 5;
     static constexpr int kAccentCount = 8;

@@ -14,6 +14,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "resource/SystemData.h"
 #include "script/SceneEngine.h"
 #include "sequences/ActCard.h"
@@ -114,6 +115,19 @@ void DrawLayers(int noiseLevel) {
 
 }  // namespace
 
+namespace {
+
+constexpr screen::SlotPicture kBase[] = {{kBaseSlot, "system\\maku_base.bmp"}};
+constexpr screen::SlotPicture kLayers[] = {{kBandSlot, "system\\maku_w.bmp"}, {kNoiseSlot, "system\\noise.bmp"}};
+
+}  // namespace
+
+void PrefetchActCardPictures(uint8_t act) {
+    screen::PrefetchSlots(kBase);
+    screen::PrefetchSlots(kLayers);
+    PrefetchPicture(ActTitlePictureName(act));
+}
+
 std::string ActTitlePictureName(uint8_t act) {
     char name[40];
     std::snprintf(name, sizeof name, "system\\maku_t_%02d.bmp", static_cast<int>(act));
@@ -132,10 +146,9 @@ bool SceneEngine::RunActCard() {
     switch (modeStep) {
         case 0:
             if (gSceneManager) gSceneManager->dirtyRect = {0, 0, screen::kScreenWidth, screen::kScreenHeight};
-            screen::LoadSlot(kBaseSlot, "system\\maku_base.bmp", hwnd);
+            screen::LoadSlots(kBase, hwnd);
             screen::CopyBackSurfaceToSlot(card::kScreenSlot, hwnd);
-            screen::LoadSlot(kBandSlot, "system\\maku_w.bmp", hwnd);
-            screen::LoadSlot(kNoiseSlot, "system\\noise.bmp", hwnd);
+            screen::LoadSlots(kLayers, hwnd);
             screen::LoadSlot(kTitleSlot, ActTitlePictureName(actNumber).c_str(), hwnd);
             StartSound(*this);
             stepStartTime = secondStepTime = screen::Now();

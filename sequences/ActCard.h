@@ -11,3 +11,7 @@ extern int16_t gActCardNoiseFrame;
 
 // "system\\maku_t_NN.bmp", the title picture of the act.
 std::string ActTitlePictureName(uint8_t act);
+
+// Reads the pictures the card's first frame loads for the act ahead
+// (graphics/PicturePrefetch.h), from the frame that switches to it.
+void PrefetchActCardPictures(uint8_t act);

@@ -7,6 +7,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "resource/SystemData.h"
 #include "screens/ScreenConventions.h"
 #include "script/SceneEngine.h"
@@ -142,6 +143,13 @@ bool StaffRollScene::Update(platform::Window* hwnd) {
         default: break;
     }
     return true;
+}
+
+void PrefetchStaffRollPictures(GameMode mode) {
+    const StaffRollRow* row = StaffRollRowOf(mode);
+    if (!row) return;
+    for (const char* path : {row->background, row->credits, row->closingBackground})
+        if (path) PrefetchPicture(path);
 }
 
 void StaffRollScene::Build(platform::Window* hwnd) {

@@ -41,6 +41,10 @@ struct StaffRollRow {
 // The row of a staff-roll mode; null for any other mode.
 const StaffRollRow* StaffRollRowOf(GameMode mode);
 
+// Reads the pictures the build (the first frame) of a staff-roll mode loads
+// ahead (graphics/PicturePrefetch.h); nothing for any other mode.
+void PrefetchStaffRollPictures(GameMode mode);
+
 // One frame of a credits scroll at position pos (0 <= pos < D): the column
 // (x, 0, w, backgroundHeight) is restored from the background, then the block
 // (sx, sy, width, height) of the credits is drawn at (x, y). A height of 0

@@ -17,6 +17,15 @@
 
 platform::Window* gMovieTargetWindow = nullptr;
 
+void PrepareMoviePlayback() {
+    for (const char* file : {kOpeningMovieFile, kStaffRollMovieFile}) {
+        if (platform::FindHostFile(platform::VirtualCurrentDirectory() + "\\" + file)) {
+            platform::OpenMovieLibrariesInBackground();
+            return;
+        }
+    }
+}
+
 MoviePlayer::MoviePlayer(platform::Window* parent, void* inst, const char* fileName, int32_t start)
     : parentWindow(parent), instance(inst), startPosition(start) {
     path = platform::VirtualCurrentDirectory() + "\\" + (fileName ? fileName : "");

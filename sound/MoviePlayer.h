@@ -42,5 +42,11 @@ private:
     void CloseMovie();
 };
 
+// When the game folder (the working directory) holds one of the game's
+// movies, starts opening the movie decoding libraries in the background, so
+// that no frame spends the tens of milliseconds this takes when the movie
+// comes. A game without movies never loads them.
+void PrepareMoviePlayback();
+
 // The window that the movie's input belongs to while a movie plays.
 extern platform::Window* gMovieTargetWindow;

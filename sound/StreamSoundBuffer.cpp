@@ -56,6 +56,7 @@ bool StreamSoundBuffer::Create(platform::AudioDevice** device, AudioDecoder* sou
 StreamSoundBuffer::~StreamSoundBuffer() {
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
+        startPending = false;
         if (soundBuffer) soundBuffer->Stop();
     }
     events.Raise(kQuitEvent);
@@ -78,7 +79,6 @@ bool StreamSoundBuffer::Start() {
     soundBuffer->SetPosition(0);
     // A notification from before the stop belongs to the old run.
     events.TryTake(kNotifyEvent);
-    decoder->Seek(0);
     writePosition = 0;
     decodedBytes = 0;
     uint32_t align = format.blockAlign;
@@ -87,12 +87,38 @@ bool StreamSoundBuffer::Start() {
     totalBytes = static_cast<uint32_t>(decoder->TotalSamples()) * align;
     loopsLeft = decoder->LoopCount();
     queuedBlocks = 0;
-    for (int i = 0; i < kAheadBlocks; ++i) FillBlock();
-    return soundBuffer->Play(true);
+    startPending = true;
+    ++starts;
+    const bool playing = soundBuffer->PlayHeld(true);
+    events.Raise(kStartEvent);
+    return playing;
+}
+
+void StreamSoundBuffer::FillFirstBlocks() {
+    uint32_t start = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        if (!startPending || !soundBuffer) return;
+        start = starts;
+        decoder->Seek(0);
+    }
+    // Block by block, so that a call on the buffer from another thread (a
+    // stop, a volume) waits for one block at most.
+    for (int i = 0; i <= kAheadBlocks; ++i) {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        if (!startPending || starts != start) return;  // stopped, or started again
+        if (i < kAheadBlocks) {
+            FillBlock();
+            continue;
+        }
+        startPending = false;
+        soundBuffer->ReleaseHold();
+    }
 }
 
 bool StreamSoundBuffer::Stop() {
     std::lock_guard<std::recursive_mutex> guard(lock);
+    startPending = false;
     return soundBuffer && soundBuffer->Stop();
 }
 
@@ -166,17 +192,26 @@ void StreamSoundBuffer::FeederThread(StreamSoundBuffer* self) {
 
 void StreamSoundBuffer::FeedLoop() {
     for (;;) {
-        uint32_t event = events.WaitAny(kQuitEvent | kNotifyEvent);
+        uint32_t event = events.WaitAny(kQuitEvent | kNotifyEvent | kStartEvent);
         if (event == kQuitEvent) return;
+        if (event == kStartEvent) {
+            FillFirstBlocks();
+            continue;
+        }
         if (event != kNotifyEvent) continue;
         std::lock_guard<std::recursive_mutex> guard(lock);
         if (!soundBuffer) return;
-        if (queuedBlocks > 0) --queuedBlocks;
-        // A one-shot sound is over when its last block with sound has played
-        // and the decoder has delivered its total, or has ended short of it.
-        if (queuedBlocks == 0 && loopsLeft == 0 && (decodedBytes == totalBytes || decoder->AtEnd()))
-            soundBuffer->Stop();
-        if (queuedBlocks < kAheadBlocks) FillBlock();
+        // One taken before a start that came since belongs to the old run:
+        // the start's blocks are the feeder's own to write.
+        if (!startPending) {
+            if (queuedBlocks > 0) --queuedBlocks;
+            // A one-shot sound is over when its last block with sound has
+            // played and the decoder has delivered its total, or has ended
+            // short of it.
+            if (queuedBlocks == 0 && loopsLeft == 0 && (decodedBytes == totalBytes || decoder->AtEnd()))
+                soundBuffer->Stop();
+            if (queuedBlocks < kAheadBlocks) FillBlock();
+        }
         notificationsHandled.fetch_add(1, std::memory_order_release);
     }
 }

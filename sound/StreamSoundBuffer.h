@@ -7,6 +7,13 @@
 // loops a sound back to its loop start and stops the buffer once a sound that
 // plays once has been heard to its end.
 //
+// Start decodes nothing itself: it sets the buffer playing with its cursor
+// held at the start (AudioBuffer::PlayHeld) and hands the first 15 blocks to
+// the feeder, which lets the cursor run once they are written. So the frame
+// that starts a piece of music or a voice does not spend the milliseconds
+// its first blocks take, and the player still hears it from its first
+// sample.
+//
 // The lock guards every call on the device buffer and on the decoder and
 // every position and counter field; nothing else is locked while it is held.
 
@@ -27,6 +34,7 @@ public:
     // Bits of the feeder's signal: quit is taken before a pending notification.
     static constexpr uint32_t kQuitEvent = 1;
     static constexpr uint32_t kNotifyEvent = 2;
+    static constexpr uint32_t kStartEvent = 4;
 
     StreamSoundBuffer();
     ~StreamSoundBuffer() override;
@@ -64,10 +72,18 @@ public:
     uint32_t totalBytes = 0;
     int32_t loopsLeft = 0;
     int32_t queuedBlocks = 0;
+    // A start whose first blocks the feeder has not written yet, and the
+    // number of starts so far (a start made while the feeder fills for an
+    // earlier one makes it begin again).
+    bool startPending = false;
+    uint32_t starts = 0;
 
 private:
     static void FeederThread(StreamSoundBuffer* self);
     void FeedLoop();
+    // The feeder's side of Start: from the beginning of the sound, the
+    // blocks ahead of the cursor, then the cursor let go.
+    void FillFirstBlocks();
     bool FillBlock();
 
     std::atomic<uint32_t> notificationsHandled{0};

@@ -29,11 +29,14 @@
 // "FRAME HASH", the hash of what the window shows then (tools/lib/FrameHash.h),
 // so that whole runs can be compared frame by frame.
 //
-// --frame-times writes one line per frame to FILE: "FRAME MICROSECONDS",
-// the wall time the frame's update (its messages and SceneManager::Frame)
-// and its paint took on this thread, so that slow frames of a run show. The
-// recorder's own work (feeding input, writing the trace, hashes and dumps,
-// saves, playing out the sound) is not counted.
+// --frame-times writes one line per frame to FILE: "FRAME WALL CPU", the
+// microseconds of wall time the frame's update (its messages and
+// SceneManager::Frame) and its paint took, and of CPU time this thread spent
+// on them (the thread's own clock: what other threads and processes do on
+// the machine does not count, nor time spent waiting), so that slow frames
+// of a run show on a busy machine too. The recorder's own work (feeding
+// input, writing the trace, hashes and dumps, saves, playing out the sound)
+// is not counted.
 //
 // A write to the trace, the hashes or the frame times that fails (a full
 // disk) ends the run with the reason on standard error and exit code 1, as
@@ -75,6 +78,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -90,6 +94,13 @@ bool ParseCount(const std::string& text, long& out, long minimum) {
     if (text.empty() || !end || *end != 0 || v < minimum) return false;
     out = v;
     return true;
+}
+
+// The CPU time this thread has used, in microseconds.
+int64_t ThreadCpuMicroseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t{ts.tv_sec} * 1000000 + ts.tv_nsec / 1000;
 }
 
 // The message boxes shown so far, and the answer the input file gave last
@@ -437,6 +448,7 @@ int RunRecord(const std::vector<std::string>& args) {
             std::fflush(stderr);
         }
         const auto frameStart = std::chrono::steady_clock::now();
+        const int64_t frameCpuStart = ThreadCpuMicroseconds();
         if (!RunFrameStep(exitCode)) {
             std::printf("record: the program ended before frame %ld with code %d\n", frame, exitCode);
             return closeOutputs() ? 0 : 1;
@@ -444,9 +456,11 @@ int RunRecord(const std::vector<std::string>& args) {
         // The frame's paint, as the loop runs it when no message waits.
         platform::UpdateWindow(platform::MainWindow());
         if (times) {
+            const int64_t cpu = ThreadCpuMicroseconds() - frameCpuStart;
             const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                                   frameStart);
-            times.Write(std::to_string(frame) + " " + std::to_string(static_cast<long long>(us.count())) + "\n");
+            times.Write(std::to_string(frame) + " " + std::to_string(static_cast<long long>(us.count())) + " " +
+                        std::to_string(static_cast<long long>(cpu)) + "\n");
         }
         if (trace) trace.Write(TraceLine(frame));
         if (hashes) hashes.Write(FrameHashLine(frame));

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
+#include <span>
+#include <string>
 
 #include "frame/InputState.h"
 #include "frame/SceneManager.h"
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "investigation/InvestigationStillness.h"
 #include "investigation/ItemPictureTable.h"
 #include "investigation/notebook/NotebookInternal.h"
@@ -154,9 +158,8 @@ NotebookScene::NotebookScene() {
         chartY[i] = kChartPlaces[i][1];
     }
 
+    tab = static_cast<int8_t>(OpeningTab());
     if (SceneEngine* e = gSceneEngine) {
-        // A stored tab outside the five opens the persons.
-        tab = e->notebookTab < kNotebookTabCount ? static_cast<int8_t>(e->notebookTab) : 0;
         std::copy(e->placeSeen, e->placeSeen + kNotebookAreaCount, placeSeen);
         std::copy(e->mapPins, e->mapPins + kNotebookPinCount, mapPins);
     }
@@ -164,6 +167,12 @@ NotebookScene::NotebookScene() {
 }
 
 NotebookScene::~NotebookScene() = default;
+
+int NotebookScene::OpeningTab() {
+    const SceneEngine* e = gSceneEngine;
+    // A stored tab outside the five opens the persons.
+    return e && e->notebookTab < kNotebookTabCount ? e->notebookTab : 0;
+}
 
 bool NotebookScene::Update(platform::Window* hwnd) {
     inputSettled = false;
@@ -200,12 +209,58 @@ ScreenWait NotebookScene::Wait() const {
     return ScreenWait::Input(ScreenStillness::UntilInput());
 }
 
+namespace {
+
+// The pictures a page build loads for each tab, in the order it loads them:
+// the base (the "%02d" is the tab number), then the tab's own files of the
+// system folder into their slots.
+constexpr const char* kBaseFile = "note_base%02d.bmp";
+constexpr screen::SlotPicture kTabPictures[][7] = {
+    {{24, "note_no.bmp"}, {25, "note_name01.bmp"}, {26, "note_name02.bmp"}, {27, "note_name03.bmp"},
+     {29, "job.bmp"}, {30, "relation.bmp"}, {31, "note_name04.bmp"}},
+    {{24, "note_no.bmp"}, {25, "proof_name01.bmp"}, {26, "proof_name02.bmp"}, {27, "proof_name03.bmp"},
+     {29, "proof_name04.bmp"}, {30, "proof_name05.bmp"}},
+    {{24, "note_no.bmp"}, {25, "note_p02.bmp"}, {26, "diary_p01.bmp"}, {27, "diary_p02.bmp"}},
+    {{24, "note_p03.bmp"}, {25, "note_map_p.bmp"}},
+    {{24, "correl_yaji.bmp"}, {25, "correl_p01.bmp"}, {26, "correl_p02.bmp"}, {27, "correl_p03.bmp"}},
+};
+constexpr const char* kPartsFile = "note_p.bmp";
+
+std::string BaseFile(int tabNumber) {
+    char base[32];
+    std::snprintf(base, sizeof base, kBaseFile, tabNumber);
+    return base;
+}
+
+// The tab's own pictures (none for a tab that does not exist).
+std::span<const screen::SlotPicture> TabPictures(int tabNumber) {
+    if (tabNumber < 0 || tabNumber >= static_cast<int>(std::size(kTabPictures))) return {};
+    const auto& row = kTabPictures[tabNumber];
+    size_t n = 0;
+    while (n < std::size(row) && row[n].path) ++n;
+    return {row, n};
+}
+
+std::string SystemPath(const std::string& file) { return ResourceFolders::GetPath(ResourceKind::System) + file; }
+
+}  // namespace
+
+void NotebookScene::PrefetchPage(int tabNumber) {
+    PrefetchPicture(SystemPath(BaseFile(tabNumber)));
+    for (const screen::SlotPicture& p : TabPictures(tabNumber)) PrefetchPicture(SystemPath(p.path));
+}
+
+void NotebookScene::PrefetchOpening() {
+    PrefetchPage(OpeningTab());
+    PrefetchPicture(SystemPath(kPartsFile));
+}
+
 bool NotebookScene::Open(platform::Window* hwnd) {
     if (gSceneManager) gSceneManager->dirtyRect = kClientRect;
     screen::CreateSlot(kPageSlot, screen::kScreenWidth, screen::kScreenHeight, hwnd);
     screen::CreateSlot(kEmptyPageSlot, screen::kScreenWidth, screen::kScreenHeight, hwnd);
     BuildPage(hwnd, tab);
-    LoadSystem(kPartsSlot, "note_p.bmp", hwnd);
+    LoadSystem(kPartsSlot, kPartsFile, hwnd);
     stepStartTime = screen::Now();
     state = 1;
     return true;
@@ -267,6 +322,8 @@ bool NotebookScene::Input(platform::Window* hwnd) {
             const int i = tabHover - 1;
             Cell(Back(), kPartsSlot, tabCells[i].left, tabCells[i].top, tabCells[i].right, tabCells[i].bottom,
                  tabPositionX[i], tabPositionY[i]);
+            // The page a click would build: its pictures decode meanwhile.
+            if (tabHover != kCloseItem) PrefetchPage(i);
         }
     }
 
@@ -313,39 +370,22 @@ bool NotebookScene::Input(platform::Window* hwnd) {
 }
 
 bool NotebookScene::BuildPage(platform::Window* hwnd, int tabNumber) {
-    char base[32];
-    std::snprintf(base, sizeof base, "note_base%02d.bmp", tabNumber);
-    LoadSystem(kBaseSlot, base, hwnd);
+    LoadSystem(kBaseSlot, BaseFile(tabNumber), hwnd);
     for (int slot : {kPageSlot, kEmptyPageSlot}) {
         Blit(Slot(slot), 0, 0, gScreenSnapshot, 0, 0, screen::kScreenWidth, screen::kScreenHeight);
         BlitAlpha(Slot(slot), 0, 0, Slot(kBaseSlot), 0, 0, screen::kScreenWidth, screen::kScreenHeight);
     }
+    for (const screen::SlotPicture& p : TabPictures(tabNumber)) LoadSystem(p.slot, p.path, hwnd);
     switch (tabNumber) {
         case 0:
-            LoadSystem(24, "note_no.bmp", hwnd);
-            LoadSystem(25, "note_name01.bmp", hwnd);
-            LoadSystem(26, "note_name02.bmp", hwnd);
-            LoadSystem(27, "note_name03.bmp", hwnd);
-            LoadSystem(29, "job.bmp", hwnd);
-            LoadSystem(30, "relation.bmp", hwnd);
-            LoadSystem(31, "note_name04.bmp", hwnd);
             DrawPersonsPage();
             break;
         case 1:
         case 2: {
-            LoadSystem(24, "note_no.bmp", hwnd);
             if (tabNumber == 1) {
-                LoadSystem(25, "proof_name01.bmp", hwnd);
-                LoadSystem(26, "proof_name02.bmp", hwnd);
-                LoadSystem(27, "proof_name03.bmp", hwnd);
-                LoadSystem(29, "proof_name04.bmp", hwnd);
-                LoadSystem(30, "proof_name05.bmp", hwnd);
                 selectedProofId = 0;
                 selectedProofRow = 0;
             } else {
-                LoadSystem(25, "note_p02.bmp", hwnd);
-                LoadSystem(26, "diary_p01.bmp", hwnd);
-                LoadSystem(27, "diary_p02.bmp", hwnd);
                 selectedDiaryDay = 0;
                 selectedDiaryRow = 0;
                 const int day = gSceneEngine ? gSceneEngine->day : 0;
@@ -362,8 +402,6 @@ bool NotebookScene::BuildPage(platform::Window* hwnd, int tabNumber) {
             break;
         }
         case 3:
-            LoadSystem(24, "note_p03.bmp", hwnd);
-            LoadSystem(25, "note_map_p.bmp", hwnd);
             areaAnimState = 0;
             pinAnimState = 0;
             areaHover = previousAreaHover = 0;
@@ -372,10 +410,6 @@ bool NotebookScene::BuildPage(platform::Window* hwnd, int tabNumber) {
             DrawMapLayer();
             break;
         case 4:
-            LoadSystem(24, "correl_yaji.bmp", hwnd);
-            LoadSystem(25, "correl_p01.bmp", hwnd);
-            LoadSystem(26, "correl_p02.bmp", hwnd);
-            LoadSystem(27, "correl_p03.bmp", hwnd);
             DrawChartPersons();
             DrawChartLinks();
             break;

@@ -88,6 +88,13 @@ public:
     bool FadeOut(platform::Window* hwnd);
     // Builds slots 20 and 21 for a tab and loads its pictures.
     bool BuildPage(platform::Window* hwnd, int tabNumber);
+    // The tab the notebook opens on: SceneEngine::notebookTab.
+    static int OpeningTab();
+    // Reads the pictures that the opening (the first frame) loads ahead
+    // (graphics/PicturePrefetch.h).
+    static void PrefetchOpening();
+    // Reads ahead the pictures a build of the tab's page loads.
+    static void PrefetchPage(int tabNumber);
 
     bool PersonsInput(platform::Window* hwnd);
     bool ProofsInput(platform::Window* hwnd);

@@ -232,6 +232,8 @@ public:
         std::lock_guard<std::mutex> lock(gAudioMutex);
         gAudioEvents.push_back(event);
     }
+    // The clock's mixes hear every buffer from its first sample.
+    bool MixWaitsForHeldBuffers() const override { return true; }
 };
 
 class SinkAudio final : public AudioBackend {

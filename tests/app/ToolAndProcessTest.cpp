@@ -90,17 +90,28 @@ TEST(RecordTool, FrameTimesGiveEveryFrameItsMicroseconds) {
     ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 22 --step 20 --input " +
                       (tmp.path() / "input.txt").string() + " --frame-times " + times.string()),
               0);
-    // One "FRAME MICROSECONDS" line per frame, in order; the frames that
-    // build the title and the story take some time.
+    // One "FRAME WALL CPU" line per frame, in order; the frames that build
+    // the title and the story take some time. The main thread's CPU time
+    // cannot exceed the wall time it passed in (the clocks' steps apart).
     std::istringstream lines(ReadText(times));
-    long frame = 0, us = 0, expected = 0, total = 0;
-    while (lines >> frame >> us) {
+    std::string line;
+    long expected = 0, wallTotal = 0, cpuTotal = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        long frame = -1, wall = -1, cpu = -1;
+        std::string extra;
+        ASSERT_TRUE(fields >> frame >> wall >> cpu) << line;
+        EXPECT_FALSE(fields >> extra) << line;
         EXPECT_EQ(frame, expected++);
-        EXPECT_GE(us, 0);
-        total += us;
+        EXPECT_GE(wall, 0);
+        EXPECT_GE(cpu, 0);
+        EXPECT_LE(cpu, wall + 1000) << line;
+        wallTotal += wall;
+        cpuTotal += cpu;
     }
     EXPECT_EQ(expected, 22);
-    EXPECT_GT(total, 0);
+    EXPECT_GT(wallTotal, 0);
+    EXPECT_GT(cpuTotal, 0);
     // A file that cannot be written ends the run before the first frame.
     EXPECT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 2 --frame-times " +
                       (tmp.path() / "missing" / "times.txt").string()),

@@ -13,6 +13,7 @@
 #include "tests/graphics/GraphicsTestUtil.h"
 #include "graphics/Bmp.h"
 #include "graphics/ImageLoaderThread.h"
+#include "graphics/PicturePrefetch.h"
 #include "platform/HostPath.h"
 #include "resource/ResourceFolders.h"
 #include "tools/lib/BmpWriter.h"
@@ -466,4 +467,44 @@ TEST_F(BmpFiles, LoaderThreadLoadsQueuedPictures) {
         for (int i = 0; i < 50; ++i) loader.Request(&b, "bmp\\a.bmp", 0);
     }
     EXPECT_TRUE(b.State() == 3 || b.State() == 4);
+}
+
+// A picture read ahead is what the next load of that path into a new image
+// gets; a load into an image that holds a picture already, a load of the
+// path from another folder and a load after a read that failed read the
+// file themselves.
+TEST_F(BmpFiles, PicturesReadAheadAreTakenByTheLoadThatAsksForThem) {
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "a.bmp", EncodeBmp(Picture(3, 1, 24, {1, 2, 3}))));
+    PrefetchPicture("bmp\\a.bmp");
+    PrefetchPicture("bmp\\late.bmp");  // not there yet
+
+    auto held = MakeImage(3, 3, 0x00777777u);
+    ASSERT_TRUE(held->LoadFile(nullptr, "bmp\\a.bmp"));
+    EXPECT_EQ(held->GetPixel(2, 0), 3u);
+    Image fresh;
+    EXPECT_TRUE(TakePrefetchedPicture(fresh, "bmp\\a.bmp"));  // still waiting: the load above read the file
+    EXPECT_EQ(fresh.State(), 3);
+    EXPECT_EQ(fresh.Width(), 3);
+    EXPECT_EQ(fresh.GetPixel(0, 0), 1u);
+    EXPECT_EQ(fresh.GetPixel(2, 0), 3u);
+    Image again;
+    EXPECT_FALSE(TakePrefetchedPicture(again, "bmp\\a.bmp"));  // taken once
+
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "late.bmp", EncodeBmp(Picture(1, 1, 24, {0x0A0B0C}))));
+    Image late;
+    EXPECT_TRUE(late.LoadFile(nullptr, "bmp\\late.bmp"));
+    EXPECT_EQ(late.GetPixel(0, 0), 0x0A0B0Cu);
+
+    const fs::path other = dir_ / "other";
+    ASSERT_TRUE(tooling::WriteWholeFile(other / "bmp" / "a.bmp", EncodeBmp(Picture(1, 1, 24, {0x445566}))));
+    PrefetchPicture("bmp\\a.bmp");
+    platform::SetGameFolder(other);
+    Image moved;
+    EXPECT_TRUE(moved.LoadFile(nullptr, "bmp\\a.bmp"));
+    EXPECT_EQ(moved.Width(), 1);
+    EXPECT_EQ(moved.GetPixel(0, 0), 0x445566u);
+    platform::SetGameFolder(dir_);
+    DropPrefetchedPictures();
+    Image dropped;
+    EXPECT_FALSE(TakePrefetchedPicture(dropped, "bmp\\a.bmp"));
 }

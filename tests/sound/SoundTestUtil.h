@@ -139,4 +139,10 @@ inline void WaitForFeeder(const StreamSoundBuffer& buffer, uint32_t count) {
     while (buffer.NotificationsHandled() < count) std::this_thread::yield();
 }
 
+// Waits (as WaitForFeeder) until the feeder has written the first blocks
+// of the buffer's last start and lets its cursor run.
+inline void WaitForStart(const StreamSoundBuffer& buffer) {
+    while (buffer.soundBuffer->IsHeld()) std::this_thread::yield();
+}
+
 }  // namespace soundtest

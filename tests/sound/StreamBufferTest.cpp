@@ -5,12 +5,15 @@
 
 #include "platform/Audio.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using soundtest::FakeDecoder;
 using soundtest::PatternSample;
 using soundtest::WaitForFeeder;
+using soundtest::WaitForStart;
 
 namespace {
 
@@ -109,7 +112,8 @@ TEST_F(StreamBufferTest, LoopingDecoderThatYieldsNothingAfterLoopBackDoesNotHang
     decoder.silentAfterLoop = true;
     StreamSoundBuffer buffer;
     ASSERT_TRUE(buffer.Create(&device, &decoder));
-    ASSERT_TRUE(buffer.Start());  // returns: the fills stop instead of looping for ever
+    ASSERT_TRUE(buffer.Start());
+    WaitForStart(buffer);  // comes: the fills stop instead of looping for ever
     std::vector<uint8_t> ring = Ring(buffer);
     EXPECT_EQ(Sample16(ring, 999, 0), PatternSample(999, 0));
     EXPECT_EQ(Sample16(ring, 1000, 0), 0);
@@ -124,6 +128,7 @@ TEST_F(StreamBufferTest, LoopPointJoinsTheEndToTheBeginningInsideABlock) {
     StreamSoundBuffer buffer;
     ASSERT_TRUE(buffer.Create(&device, &decoder));
     ASSERT_TRUE(buffer.Start());
+    WaitForStart(buffer);
     std::vector<uint8_t> ring = Ring(buffer);
     for (uint32_t f = 0; f < 15 * kBlockFrames; ++f) {
         ASSERT_EQ(Sample16(ring, f, 0), PatternSample(f % frames, 0)) << f;
@@ -141,6 +146,7 @@ TEST_F(StreamBufferTest, SilenceIsZeroFor16BitAnd0x80For8Bit) {
         StreamSoundBuffer buffer;
         ASSERT_TRUE(buffer.Create(&device, &decoder));
         ASSERT_TRUE(buffer.Start());
+        WaitForStart(buffer);
         std::vector<uint8_t> ring = Ring(buffer);
         uint32_t soundBytes = 10 * decoder.format.blockAlign;
         if (bits == 8) {
@@ -172,6 +178,43 @@ TEST_F(StreamBufferTest, StartRestartsFromTheBeginningAndTheMixHearsTheSound) {
     EXPECT_EQ(out[4], PatternSample(2, 0));
     EXPECT_TRUE(buffer.Stop());
     EXPECT_FALSE(buffer.IsPlaying());
+}
+
+// The frame that starts a sound decodes none of it: the feeder writes the
+// first blocks, and the cursor waits for them, so the mix still begins at
+// the first sample. A stop that comes before the feeder has done so keeps
+// the buffer stopped, whenever the feeder gets to it.
+TEST_F(StreamBufferTest, StartLeavesTheFirstBlocksToTheFeeder) {
+    struct ThreadDecoder : FakeDecoder {
+        using FakeDecoder::FakeDecoder;
+        std::thread::id caller = std::this_thread::get_id();
+        std::atomic<int> callerReads{0};
+        bool Read(void* buffer, uint32_t bytes, uint32_t* bytesRead) override {
+            if (std::this_thread::get_id() == caller) ++callerReads;
+            return FakeDecoder::Read(buffer, bytes, bytesRead);
+        }
+    };
+    ThreadDecoder decoder(40 * kBlockFrames);
+    StreamSoundBuffer buffer;
+    ASSERT_TRUE(buffer.Create(&device, &decoder));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(buffer.Start());
+        EXPECT_TRUE(buffer.IsPlaying());
+        ASSERT_TRUE(buffer.Stop());
+        ASSERT_TRUE(platform::AudioSignal::WaitUntilSettled(30000));
+        EXPECT_FALSE(buffer.IsPlaying());
+        EXPECT_FALSE(buffer.soundBuffer->IsHeld());
+        EXPECT_EQ(buffer.soundBuffer->Position(), 0u);
+    }
+    ASSERT_TRUE(buffer.Start());
+    std::vector<int16_t> out(kBlockFrames * 2);
+    device->Mix(out.data(), kBlockFrames);
+    for (uint32_t f = 0; f < kBlockFrames; f += 997) ASSERT_EQ(out[2 * f + 1], PatternSample(f, 1)) << f;
+    WaitForFeeder(buffer, 1);  // the block played is written again
+    EXPECT_EQ(buffer.queuedBlocks, 15);
+    EXPECT_GT(decoder.reads.load(), 0);
+    EXPECT_EQ(decoder.callerReads.load(), 0);
 }
 
 TEST_F(StreamBufferTest, DeletingWhileTheFeederWorksWaitsForIt) {
