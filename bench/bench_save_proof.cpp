@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/Entry.h"
+#include "bench/DemoRuntime.h"
 #include "frame/SceneManager.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -50,23 +51,15 @@ constexpr int kSeedCount = static_cast<int>(std::size(kSeeds));
 
 fs::path gSaveFolder;
 
+// Starts the runtime on a copy of the demo game in memory, once, with a
+// save folder of its own.
 bool Runtime() {
-    static int state = 0;  // 0 not started, 1 running, 2 failed
-    if (state) return state == 1;
-    state = 2;
     const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string folder = (root / "sorvane-bench-proof-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) return false;
+    const fs::path& folder = bench::DemoRuntimeFolder(root, "sorvane-bench-proof-XXXXXX");
+    if (folder.empty()) return false;
+    gSaveFolder = folder / "save";
     std::error_code ec;
-    fs::copy(SORVANE_DEMO_DIR, folder, fs::copy_options::recursive, ec);
-    if (ec || ::chdir(folder.c_str()) != 0) return false;
-    gSaveFolder = fs::path(folder) / "save";
     fs::create_directories(gSaveFolder, ec);
-    platform::SetHeadless(true);
-    platform::SetClock(0);
-    int exitCode = 0;
-    if (!StartRuntime(nullptr, 1, exitCode) || !gSceneManager || !gSceneEngine) return false;
-    state = 1;
     return true;
 }
 

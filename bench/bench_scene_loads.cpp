@@ -32,6 +32,7 @@
 
 #include "app/Entry.h"
 #include "app/ReadAhead.h"
+#include "bench/DemoRuntime.h"
 #include "bench/RatioReport.h"
 #include "frame/GameMode.h"
 #include "frame/SceneManager.h"
@@ -64,22 +65,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Starts the runtime headless on a copy of the demo game, once.
-bool Runtime() {
-    static int state = 0;  // 0 not started, 1 running, 2 failed
-    if (state) return state == 1;
-    state = 2;
-    char folder[] = "/tmp/sorvane-bench-loads-XXXXXX";
-    if (!::mkdtemp(folder)) return false;
-    std::error_code ec;
-    fs::copy(SORVANE_DEMO_DIR, folder, fs::copy_options::recursive, ec);
-    if (ec || ::chdir(folder) != 0) return false;
-    platform::SetHeadless(true);
-    platform::SetClock(0);
-    int exitCode = 0;
-    if (!StartRuntime(nullptr, 1, exitCode) || !gSceneManager || !gSceneEngine) return false;
-    state = 1;
-    return true;
-}
+bool Runtime() { return !bench::DemoRuntimeFolder("/tmp", "sorvane-bench-loads-XXXXXX").empty(); }
 
 // The runtime, or the benchmark stopped with an error.
 bool Started(benchmark::State& state) {
