@@ -41,10 +41,10 @@ constexpr int kDefaultRuns = 500;
 const int kCompared[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
 // Seeds whose play after the save takes the last frame drawn into a scene
 // picture (a transition of type 2 or 34, the full-screen style's, a pan of
-// fade mode 3) while the restored game's frame differs from the played one
-// (a sprite's level after a wave, a sprite under a transition drawing the
-// window, a colour fade's last step): they come back as played at the save,
-// and are not compared at the next message.
+// fade mode 3) while the restored game's frames differ from the played ones
+// (a live sprite drawn otherwise or not at all, or the whole frame a level
+// or two off): they come back as played at the save, and are not compared
+// at the next message.
 const int kFrameDiffersAfterLoad[] = {19, 51, 308, 344, 371, 414, 434};
 
 // The pixels of the compared slots; an empty slot has none.
