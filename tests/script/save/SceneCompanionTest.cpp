@@ -173,8 +173,6 @@ TEST_F(SceneCompanion, EveryDrawingOfTheLastFrameIsKept) {
     } cases[] = {
         {"a type 2 transition", "LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n"
                                 "LoadBackground 1, \"bg62_street.bmp\"\nTransition 2, 60\n"},
-        {"the full-screen style's transition", "LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\nSetWindowStyle 1\n"
-                                               "LoadBackground 1, \"bg62_street.bmp\"\nTransition 0, 0\n"},
         {"a pan of fade mode 3", "LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n"
                                  "LoadBackground 5, \"bg80_pier.bmp\"\nPanPicture 5, 0, 3, 0, 0, 800, 0, 60\n"},
     };
@@ -227,6 +225,20 @@ TEST_F(SceneCompanion, ASpriteWhoseMotionEndsShortOfItsTargetComesBackWhereItSta
         for (int x = 0; x < back->Width(); ++x)
             differ += (back->GetPixel(x, y) & 0xFFFFFF) != played.pixels[0][size_t(y) * played.width[0] + x];
     EXPECT_EQ(differ, 0u);
+}
+
+// The full-screen style's transition ends with layer 1 freed, the scene
+// drawn from the page's copy of it: the record alone brings the scene
+// pictures back, layer 1 absent as played (the companion keeps the page's
+// copy, which no record holds).
+TEST_F(SceneCompanion, TheFullScreenStylesTransitionComesBackWithoutLayer1) {
+    const Pictures played = PlayAndSave("LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\nSetWindowStyle 1\n"
+                                        "LoadBackground 1, \"bg62_street.bmp\"\nTransition 0, 0\n");
+    EXPECT_EQ(played.width[kNextPictureSlot], 0);
+    const Pictures loaded = LoadWithoutCompanion();
+    EXPECT_EQ(loaded.width[kNextPictureSlot], 0);
+    EXPECT_EQ(At(loaded, kCleanBackgroundSlot, 10, 20), Street(10, 20));
+    EXPECT_TRUE(loaded == played);
 }
 
 // A scene the journal brings back needs no companion, and saving it into a
