@@ -1178,7 +1178,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     RedrawWindow(e, b, returnMode);
     // The picture the load screen fades to, the scene with its window.
     ReplaceWithScreenCopy(kRestoredSceneSlot, Layer());
-    if (journalled && returnMode != GameMode::MapMove && e.windowStyle != 1) {
+    if (journalled && returnMode != GameMode::MapMove) {
         DeleteImageSlot(kNextPictureSlot);
         gImageSlots[kNextPictureSlot] = keptLayer;
     } else {

@@ -11,9 +11,10 @@
 // draws from the same instructions.
 //
 // The pictures it names (see kScenePictures) are the caller's to write.
-// Left out are the drawings that take the last frame drawn (transitions of
-// types 2 and 34, pans with fade modes 2 and 3, the full-screen style's
-// transitions), which no replay without frames can have.
+// The drawings that take the last frame drawn (transitions of types 2 and
+// 34, pans with fade mode 3, the full-screen style's transitions) are among
+// them: no replay without frames has them, and a save keeps them in its
+// companion.
 
 #include <algorithm>
 #include <cstdint>
@@ -73,8 +74,8 @@ inline std::string SceneInstruction(Random& r) {
         case 5: return "RebuildLayer " + Num(r.Below(2) ? 1 : 5) + "\n";
         case 6:
         case 7: {
-            static const int kTypes[] = {0, 0, 1, 3, 5};
-            return "Transition " + Num(kTypes[r.Below(5)]) + ", " + Num(r.Below(3) * 60) + "\n";
+            static const int kTypes[] = {0, 0, 1, 2, 3, 5, 34};
+            return "Transition " + Num(kTypes[r.Below(7)]) + ", " + Num(r.Below(3) * 60) + "\n";
         }
         case 8: {
             static const int kKinds[] = {0, 3, 7, 10, 11, 13};
@@ -86,7 +87,7 @@ inline std::string SceneInstruction(Random& r) {
             const int layer = r.Below(2) ? 5 : 2;
             std::string s;
             if (r.Below(4)) s += "LoadBackground " + Num(layer) + ", " + q(r.Below(3) ? "g_wide.bmp" : kBackgrounds[r.Below(5)]) + "\n";
-            return s + "PanPicture " + Num(layer) + ", " + Num(r.Below(3)) + ", " + Num(r.Below(2)) + ", " +
+            return s + "PanPicture " + Num(layer) + ", " + Num(r.Below(3)) + ", " + Num(r.Below(4)) + ", " +
                    Num(r.Below(3) * 100) + ", 0, " + Num(r.Below(9) * 100) + ", " + Num(r.Below(3) * 100) + ", " +
                    Num(r.Between(0, 150)) + "\n";
         }
@@ -157,12 +158,10 @@ inline std::string SceneInstruction(Random& r) {
                    ", " + Num(r.Between(1, 400)) + ", " + Num(r.Between(1, 300)) + "\n";
         }
         case 22: {
-            // The window styles but the full screen's, which keeps the
-            // shown screen (see the file's head), and the letterbox, whose
-            // play after a load does not go on as played yet; back to the
-            // bottom window most of the time.
-            static const int kStyles[] = {0, 0, 5, 10};
-            return "SetWindowStyle " + Num(kStyles[r.Below(4)]) + "\n";
+            // Every window style, back to the bottom window most of the
+            // time.
+            static const int kStyles[] = {0, 0, 0, 1, 2, 5, 10};
+            return "SetWindowStyle " + Num(kStyles[r.Below(7)]) + "\n";
         }
         case 23: return r.Below(2) ? "RefreshWindow\n" : "RedrawWindow\n";
         case 24: return "FillLayer " + Num(r.Below(3) ? 1 : r.Between(2, 9)) + ", " + Num(static_cast<int>(r.Next() & 0xFFFFFF)) + "\n";

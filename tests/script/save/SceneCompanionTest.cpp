@@ -134,30 +134,61 @@ protected:
     uint32_t savedAt_ = 0;
 };
 
-// A picture loaded into layer 1 before any transition: the player sees the
-// scene still black, which the journal does not bring back. The companion
-// does, in a fresh engine, pixel for pixel; the record keeps its size.
+// The harbour shown, then the street zoomed in over it for 60 ms: the
+// transition's end makes the scene its last frame drawn, where the street's
+// box, growing from the centre, has not yet reached the corners. The
+// journal, which has no frames, makes the street the whole scene.
+const std::string kZoomedIn = "LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n"
+                              "LoadBackground 1, \"bg62_street.bmp\"\nTransition 34, 60\n";
+
+// A scene of the last frame drawn comes back through the companion, in a
+// fresh engine, pixel for pixel; the record keeps its size.
 TEST_F(SceneCompanion, ASceneTheJournalCannotRebuildComesBackExactly) {
-    const Pictures played = PlayAndSave("LoadBackground 1, \"bg62_street.bmp\"\n");
-    EXPECT_EQ(At(played, kSceneSlot, 400, 100), 0u);
-    EXPECT_EQ(At(played, kNextPictureSlot, 400, 100), Street(400, 100));
+    const Pictures played = PlayAndSave(kZoomedIn);
+    EXPECT_EQ(At(played, kSceneSlot, 0, 0), Harbour(0, 0));
+    EXPECT_EQ(At(played, kSceneSlot, 799, 599), Harbour(799, 599));
+    EXPECT_EQ(At(played, kCleanBackgroundSlot, 0, 0), Street(0, 0));
     ASSERT_TRUE(std::filesystem::exists(Companion()));
     EXPECT_EQ(std::filesystem::file_size(Slot()), save::kRecordSize);
-    EXPECT_FALSE(LoadWithoutCompanion() == played) << "the journal alone brings this scene back";
+    const Pictures fromJournal = LoadWithoutCompanion();
+    EXPECT_EQ(At(fromJournal, kSceneSlot, 0, 0), Street(0, 0));
+    EXPECT_FALSE(fromJournal == played) << "the journal alone brings this scene back";
 
     const Pictures loaded = Load();
-    EXPECT_EQ(At(loaded, kSceneSlot, 400, 100), 0u);
-    EXPECT_EQ(At(loaded, kSceneSlot, 799, 599), 0u);
-    EXPECT_EQ(At(loaded, kNextPictureSlot, 400, 100), Street(400, 100));
+    EXPECT_EQ(At(loaded, kSceneSlot, 0, 0), Harbour(0, 0));
+    EXPECT_EQ(At(loaded, kSceneSlot, 799, 599), Harbour(799, 599));
+    EXPECT_EQ(At(loaded, kCleanBackgroundSlot, 0, 0), Street(0, 0));
     EXPECT_TRUE(loaded == played);
     // The restored game goes on from there: the companion is not asked for again.
     EXPECT_EQ(manager->mode, GameMode::Message);
 }
 
+// Scenes of the last frame drawn that the journal cannot rebuild: each
+// save names a companion, and loads as played.
+TEST_F(SceneCompanion, EveryDrawingOfTheLastFrameIsKept) {
+    WriteGradient("bmp/bg80_pier.bmp", [](int x, int y) { return uint32_t(x / 8) << 16 | 0x4000u | uint32_t(y / 3); }, 1600, 600);
+    const struct Case {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"a type 2 transition", "LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n"
+                                "LoadBackground 1, \"bg62_street.bmp\"\nTransition 2, 60\n"},
+        {"a pan of fade mode 3", "LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n"
+                                 "LoadBackground 5, \"bg80_pier.bmp\"\nPanPicture 5, 0, 3, 0, 0, 800, 0, 60\n"},
+    };
+    for (const Case& c : cases) {
+        const Pictures played = PlayAndSave(c.script);
+        EXPECT_TRUE(std::filesystem::exists(Companion())) << c.what;
+        EXPECT_FALSE(LoadWithoutCompanion() == played) << c.what << ": the journal alone brings it back";
+        EXPECT_TRUE(Load() == played) << c.what;
+    }
+}
+
 // A sprite eased over 60 degrees of its curve stops short of its target:
 // at 100 + sin 60 x 400 = 446, 100 + sin 60 x 200 = 273, where the record
-// keeps the target (500, 300). It comes back standing where it stopped,
-// and the next frame draws it there as the played game does.
+// keeps the target (500, 300). The record's journal brings it back
+// standing where it stopped, without a companion, and the next frame
+// draws it there as the played game does.
 TEST_F(SceneCompanion, ASpriteWhoseMotionEndsShortOfItsTargetComesBackWhereItStands) {
     WriteGradient("bmp/sp_key.bmp", [](int x, int y) { return 0x800000u | uint32_t(x * 4) << 8 | uint32_t(y * 4); }, 64, 64);
     PlayAndSave("LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n"
@@ -177,10 +208,8 @@ TEST_F(SceneCompanion, ASpriteWhoseMotionEndsShortOfItsTargetComesBackWhereItSta
             for (int x = 0; x < back->Width(); ++x) p.pixels[0].push_back(back->GetPixel(x, y) & 0xFFFFFF);
         return p;
     }();
-    ASSERT_TRUE(std::filesystem::exists(Companion()));
-    // The record alone puts it on its target.
-    LoadWithoutCompanion();
-    EXPECT_EQ(engine->spriteSlots.destX[0], 500);
+    EXPECT_FALSE(std::filesystem::exists(Companion()));
+    EXPECT_TRUE(gSaveCompanion.empty());
 
     Load();
     EXPECT_EQ(engine->spriteSlots.destX[0], 446);
@@ -198,10 +227,24 @@ TEST_F(SceneCompanion, ASpriteWhoseMotionEndsShortOfItsTargetComesBackWhereItSta
     EXPECT_EQ(differ, 0u);
 }
 
+// The full-screen style's transition ends with layer 1 freed, the scene
+// drawn from the page's copy of it: the record alone brings the scene
+// pictures back, layer 1 absent as played (the companion keeps the page's
+// copy, which no record holds).
+TEST_F(SceneCompanion, TheFullScreenStylesTransitionComesBackWithoutLayer1) {
+    const Pictures played = PlayAndSave("LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\nSetWindowStyle 1\n"
+                                        "LoadBackground 1, \"bg62_street.bmp\"\nTransition 0, 0\n");
+    EXPECT_EQ(played.width[kNextPictureSlot], 0);
+    const Pictures loaded = LoadWithoutCompanion();
+    EXPECT_EQ(loaded.width[kNextPictureSlot], 0);
+    EXPECT_EQ(At(loaded, kCleanBackgroundSlot, 10, 20), Street(10, 20));
+    EXPECT_TRUE(loaded == played);
+}
+
 // A scene the journal brings back needs no companion, and saving it into a
 // slot that had one removes it.
 TEST_F(SceneCompanion, ASlotSavedAgainWithoutNeedLosesItsCompanion) {
-    PlayAndSave("LoadBackground 1, \"bg62_street.bmp\"\n");
+    PlayAndSave(kZoomedIn);
     ASSERT_TRUE(std::filesystem::exists(Companion()));
     const Pictures played = PlayAndSave("LoadBackground 1, \"bg70_harbour.bmp\"\nTransition 0, 0\n");
     EXPECT_TRUE(gSaveCompanion.empty());
@@ -215,13 +258,13 @@ TEST_F(SceneCompanion, ASlotSavedAgainWithoutNeedLosesItsCompanion) {
 // A companion that does not belong to the record or does not check out is
 // left aside: the save loads, its scene from the journal.
 TEST_F(SceneCompanion, AMissingStaleOrDamagedCompanionIsIgnored) {
-    // An earlier save of the slot kept the harbour as its scene.
+    // An earlier save of the slot kept the street as its scene.
     save::companion::Companion earlier;
     earlier.pictures.push_back({save::companion::kPicture, kSceneSlot, 800, 600, 24, {}});
     for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) earlier.pictures[0].pixels.push_back(0xFF000000u | Harbour(x, y));
+        for (int x = 0; x < 800; ++x) earlier.pictures[0].pixels.push_back(0xFF000000u | Street(x, y));
     const std::vector<uint8_t> stale = save::companion::Encode(earlier);
-    const Pictures played = PlayAndSave("LoadBackground 1, \"bg62_street.bmp\"\n");
+    const Pictures played = PlayAndSave(kZoomedIn);
     const std::vector<uint8_t> good = Bytes(Companion()), record = Bytes(Slot());
     ASSERT_NE(good, stale);
     ASSERT_TRUE(Load() == played);
@@ -276,7 +319,7 @@ TEST_F(SceneCompanion, AMissingStaleOrDamagedCompanionIsIgnored) {
 // Decoding checks every length before it reads: each cut of a companion and
 // each byte of its head changed is refused or read whole, never read past.
 TEST_F(SceneCompanion, DecodingNeverReadsPastTheBytes) {
-    PlayAndSave("LoadBackground 1, \"bg62_street.bmp\"\n");
+    PlayAndSave(kZoomedIn);
     const std::vector<uint8_t> good = Bytes(Companion());
     save::companion::Companion c;
     std::string error;
@@ -295,3 +338,4 @@ TEST_F(SceneCompanion, DecodingNeverReadsPastTheBytes) {
 }
 
 }  // namespace
+
