@@ -76,13 +76,21 @@ void PutLiveSprite(uint8_t* b, const SpriteSlots& slots, int i, At at) {
     for (int row = 0; row < kSpritePlacementRows; ++row) PutS16At(b, at(row), rows[row]);
 }
 
-// How a live slot is drawn beyond its placement (see SaveRecord.h): its
-// angle as the next frame turns it and its picture's folder, after its name
-// when the name leaves room; kSpriteLiveDrawn then, else 0.
+// A live slot showing a character picture it has not baked.
 bool LiveCharacter(const SpriteSlots& s, int i) {
     return gSpriteImages[i] && !s.baked[i] && s.pictureFolder[i] == 1 && s.pictureName[i][0] != 0;
 }
 
+// The slot's picture file as its record's name.
+void RecordPictureFile(char* recorded, const SpriteSlots& s, int i) {
+    const std::string file = PathFileName(std::string(s.pictureName[i], strnlen(s.pictureName[i], kNameBytes - 1)));
+    std::memset(recorded, 0, kNameBytes);
+    std::memcpy(recorded, file.data(), std::min<size_t>(file.size(), kNameBytes - 1));
+}
+
+// How a live slot is drawn beyond its placement (see SaveRecord.h): its
+// angle as the next frame turns it and its picture's folder, after its name
+// when the name leaves room; kSpriteLiveDrawn then, else 0.
 uint8_t PutLiveDrawing(uint8_t* b, const SpriteSlots& slots, int i, const char* recorded, uint32_t now) {
     using namespace save;
     const bool rotated = slots.fromAngle[i] != 0;
@@ -132,18 +140,12 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         char* recorded = reinterpret_cast<char*>(b + kSpriteNames.offset + i * kNameBytes);
         // A picture load clears the records but leaves an event picture's
         // sprites drawn: such a slot is recorded by its picture's file.
-        if (recorded[0] == 0 && gSpriteImages[i] && s.pictureFolder[i] == 0 && s.pictureName[i][0] != 0) {
-            const std::string file = PathFileName(std::string(s.pictureName[i], strnlen(s.pictureName[i], kNameBytes - 1)));
-            std::memcpy(recorded, file.data(), std::min<size_t>(file.size(), kNameBytes - 1));
-        }
         // A character picture never names its record (the record may still
         // hold an earlier picture's name): a live one not baked is recorded
         // by its file in the character folder.
-        if (LiveCharacter(s, i)) {
-            const std::string file = PathFileName(std::string(s.pictureName[i], strnlen(s.pictureName[i], kNameBytes - 1)));
-            std::memset(recorded, 0, kNameBytes);
-            std::memcpy(recorded, file.data(), std::min<size_t>(file.size(), kNameBytes - 1));
-        }
+        if ((recorded[0] == 0 && gSpriteImages[i] && s.pictureFolder[i] == 0 && s.pictureName[i][0] != 0) ||
+            LiveCharacter(s, i))
+            RecordPictureFile(recorded, s, i);
         if (recorded[0] == 0) continue;
         // A named slot without a picture was cleared after its bake (a slot
         // cleared unbaked loses its record).
