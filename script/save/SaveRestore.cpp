@@ -317,7 +317,7 @@ Image* FilledScreen(uint32_t colour, int slot = -1) {
     return image;
 }
 
-// A picture of the bmp folder; null when it cannot be read.
+// A picture of the folder given; null when it cannot be read.
 Image* LoadPicture(platform::Window* hwnd, ResourceKind folder, const std::string& name) {
     Image* image = new Image();
     if (!image->LoadFile(hwnd, (ResourceFolders::GetPath(folder) + name).c_str()) || !image->ReadPixels()) {
