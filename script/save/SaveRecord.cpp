@@ -12,6 +12,7 @@
 #include "frame/SceneManager.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/transitions/RuleWipe.h"
 #include "platform/Clock.h"
 #include "platform/HostFile.h"
 #include "resource/ResourceFolders.h"
@@ -75,6 +76,34 @@ void PutLiveSprite(uint8_t* b, const SpriteSlots& slots, int i, At at) {
     for (int row = 0; row < kSpritePlacementRows; ++row) PutS16At(b, at(row), rows[row]);
 }
 
+// A live slot showing a character picture it has not baked.
+bool LiveCharacter(const SpriteSlots& s, int i) {
+    return gSpriteImages[i] && !s.baked[i] && s.pictureFolder[i] == 1 && s.pictureName[i][0] != 0;
+}
+
+// The slot's picture file as its record's name.
+void RecordPictureFile(char* recorded, const SpriteSlots& s, int i) {
+    const std::string file = PathFileName(std::string(s.pictureName[i], strnlen(s.pictureName[i], kNameBytes - 1)));
+    std::memset(recorded, 0, kNameBytes);
+    std::memcpy(recorded, file.data(), std::min<size_t>(file.size(), kNameBytes - 1));
+}
+
+// How a live slot is drawn beyond its placement (see SaveRecord.h): its
+// angle as the next frame turns it and its picture's folder, after its name
+// when the name leaves room; kSpriteLiveDrawn then, else 0.
+uint8_t PutLiveDrawing(uint8_t* b, const SpriteSlots& slots, int i, const char* recorded, uint32_t now) {
+    using namespace save;
+    const bool rotated = slots.fromAngle[i] != 0;
+    const bool character = LiveCharacter(slots, i);
+    if ((!rotated && !character) || strnlen(recorded, kNameBytes) >= kLiveDrawAt) return 0;
+    SpriteSlots s = slots;
+    StepSpriteSlot(s, i, now);
+    const uint32_t row = kSpriteNames.offset + i * kNameBytes + kLiveDrawAt;
+    b[row] = static_cast<uint8_t>((rotated ? kLiveRotated : 0) | (character ? kLiveCharacter : 0));
+    PutS32At(b, row + 1, s.angle[i]);
+    return kSpriteLiveDrawn;
+}
+
 static_assert(save::kLivePlacementAt + 2 * kSpritePlacementRows < kNameBytes,
               "a live placement kept after a sprite's name leaves the name's last byte free");
 
@@ -94,15 +123,15 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
 
     const uint32_t now = platform::TimeGetTime();
     PutU32At(b, at + kSaveClockAt, now);
-    // The rotation quake draws through layer 1, which a restore rebuilds as
-    // the scene: it is not brought back, nor a quake of a mode that has no
-    // shake (the paint shows nothing new while it runs).
-    if (e.quakeActive && e.quakeMode <= 7) {
+    // The shakes and the rotation; not a quake of a mode that has no shake
+    // (the paint shows nothing new while it runs).
+    if (e.quakeActive && (e.quakeMode <= 7 || e.quakeMode == kRotationQuake)) {
         x[kQuakeFlagsAt] = static_cast<uint8_t>(1 | (e.quakeRepeat ? 2 : 0));
         x[kQuakeModeAt] = e.quakeMode;
         PutS16At(b, at + kQuakeAmplitudeAt, e.quakeAmplitude);
         PutS32At(b, at + kQuakePeriodAt, e.quakePeriod);
-        PutS32At(b, at + kQuakePhaseAt, e.quakePhase);
+        // The rotation moves no phase (one left by another mode stays unused).
+        PutS32At(b, at + kQuakePhaseAt, e.quakeMode == kRotationQuake ? 0 : e.quakePhase);
         PutU32At(b, at + kQuakeElapsedAt, now - e.quakeStartTime);
     }
 
@@ -111,10 +140,12 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         char* recorded = reinterpret_cast<char*>(b + kSpriteNames.offset + i * kNameBytes);
         // A picture load clears the records but leaves an event picture's
         // sprites drawn: such a slot is recorded by its picture's file.
-        if (recorded[0] == 0 && gSpriteImages[i] && s.pictureFolder[i] == 0 && s.pictureName[i][0] != 0) {
-            const std::string file = PathFileName(std::string(s.pictureName[i], strnlen(s.pictureName[i], kNameBytes - 1)));
-            std::memcpy(recorded, file.data(), std::min<size_t>(file.size(), kNameBytes - 1));
-        }
+        // A character picture never names its record (the record may still
+        // hold an earlier picture's name): a live one not baked is recorded
+        // by its file in the character folder.
+        if ((recorded[0] == 0 && gSpriteImages[i] && s.pictureFolder[i] == 0 && s.pictureName[i][0] != 0) ||
+            LiveCharacter(s, i))
+            RecordPictureFile(recorded, s, i);
         if (recorded[0] == 0) continue;
         // A named slot without a picture was cleared after its bake (a slot
         // cleared unbaked loses its record).
@@ -131,8 +162,10 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
             const uint32_t name = kSpriteNames.offset + i * kNameBytes + kLivePlacementAt;
             PutLiveSprite(b, s, i, [name](int row) { return name + row * 2; });
         }
+        if (live) draw |= PutLiveDrawing(b, s, i, recorded, now);
         x[kSpriteDrawAt + i] = draw;
     }
+    if (e.spriteMask != 0 && RuleMaskFileForSprite(e.spriteMask)) b[kSpriteRuleMask.offset] = e.spriteMask;
 
     // The record stores every shown icon as having appeared (phase 1); an
     // icon still appearing goes on appearing in a restored game, its start

@@ -171,8 +171,9 @@ constexpr uint32_t kSaveClockAt = 16;        // u32: the clock at the save, whic
 constexpr uint32_t kQuakeFlagsAt = 20;       // u8: bit 0 active, bit 1 repeat
 constexpr uint32_t kQuakeModeAt = 21;        // u8
 constexpr uint32_t kQuakeAmplitudeAt = 22;   // s16
-constexpr uint32_t kQuakePeriodAt = 24;      // s32
+constexpr uint32_t kQuakePeriodAt = 24;      // s32 (the rotation's degrees for mode 10)
 constexpr uint32_t kQuakePhaseAt = 28;       // s32: the phase the saved picture showed
+constexpr uint8_t kRotationQuake = 10;      // the quake mode that turns the scene
 constexpr uint32_t kQuakeElapsedAt = 32;     // u32: ms from the quake's start to the save
 constexpr uint32_t kSpriteDrawAt = 36;       // u8[10]: kSpriteStamped | kSpriteLive
 constexpr uint32_t kSpriteKindAt = 46;       // u8[10]: a live slot's blend kind (its motion kind)
@@ -196,6 +197,22 @@ constexpr uint8_t kSpriteLive = 2;     // the slot is drawn over the scene every
 // keeps the one placement: the live slot is drawn where the bake drew it.
 constexpr uint8_t kSpriteLiveAfterName = 4;
 constexpr uint32_t kLivePlacementAt = 109;
+// With kSpriteLive: how the live slot is drawn beyond its placement, in its
+// name's row from byte kLiveDrawAt on, after the name's terminator: u8
+// kLiveRotated | kLiveCharacter, s32 the angle it is turned by.
+// A character slot's name is its file in the character folder. A name too
+// long to leave that room, or an unknown flag, leave the slot drawn
+// upright from the picture folder.
+constexpr uint8_t kSpriteLiveDrawn = 8;
+constexpr uint32_t kLiveDrawAt = 104;
+constexpr uint8_t kLiveRotated = 1;    // drawn turned by its angle
+constexpr uint8_t kLiveCharacter = 2;  // its picture is in the character folder
+static_assert(kLiveDrawAt + 5 == kLivePlacementAt);
+// Outside the block, in the reserved byte at 0x86b5 and read only with the
+// block's mark: the rule picture the sprites were being revealed through (the
+// sprite instruction's mask number), 0 when none. Its level is slot 0's
+// opacity.
+constexpr Field kSpriteRuleMask = kReserved1;
 
 // Thumbnail geometry: pixel (i, j) is pixel (8i, 8j) of the source picture.
 constexpr int kThumbnailWidth = 100;

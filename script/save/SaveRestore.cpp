@@ -19,6 +19,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/transitions/RuleWipe.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "resource/ResourceFolders.h"
@@ -128,15 +129,15 @@ bool CheckSceneBlock(Working& w, std::string* error) {
         return Refuse(error, "the scene's colour fades are damaged");
 
     // The quake: the flags a quake instruction leaves (active, repeat) and a
-    // mode it has, the rotation excepted, which a save never keeps; the
-    // phase as the quake modes move it (a diagonal, or a wave's degrees).
+    // mode it has; the phase as the quake modes move it (a diagonal, or a
+    // wave's degrees).
     const uint8_t flags = x[kQuakeFlagsAt];
     if (flags & ~3u) return Refuse(error, "the quake's flags are damaged");
     if (!(flags & 1)) {
         if (!zero(kQuakeFlagsAt, kSpriteDrawAt)) return Refuse(error, "a stopped quake holds values");
     } else {
         const int mode = x[kQuakeModeAt];
-        if (mode > 7) return Refuse(error, "quake mode " + std::to_string(mode) + " cannot be restored");
+        if (mode > 7 && mode != kRotationQuake) return Refuse(error, "quake mode " + std::to_string(mode) + " cannot be restored");
         const int32_t phase = GetS32At(x, kQuakePhaseAt);
         if (phase < 0 || phase >= 360) return Refuse(error, "the quake's phase " + std::to_string(phase) + " is damaged");
     }
@@ -144,8 +145,11 @@ bool CheckSceneBlock(Working& w, std::string* error) {
     // The sprites: a slot without a name has no drawing, one with a name is
     // stamped, live or both, and only a live one has a blend kind.
     for (int i = 0; i < kSpriteSlotCount; ++i) {
-        const uint8_t draw = x[kSpriteDrawAt + i];
+        uint8_t draw = x[kSpriteDrawAt + i];
         const char* name = reinterpret_cast<const char*>(b + kSpriteNames.offset + i * kNameBytes);
+        // How a live slot is drawn beyond its placement is checked where it
+        // is read: a bad one leaves the slot upright.
+        if (draw & kSpriteLive) draw &= static_cast<uint8_t>(~kSpriteLiveDrawn);
         bool known = draw == kSpriteStamped || draw == kSpriteLive || draw == (kSpriteStamped | kSpriteLive) ||
                      (draw == (kSpriteStamped | kSpriteLive | kSpriteLiveAfterName) &&
                       strnlen(name, kLivePlacementAt) < kLivePlacementAt);
@@ -313,15 +317,17 @@ Image* FilledScreen(uint32_t colour, int slot = -1) {
     return image;
 }
 
-// A picture of the bmp folder; null when it cannot be read.
-Image* LoadBmp(platform::Window* hwnd, const std::string& name) {
+// A picture of the folder given; null when it cannot be read.
+Image* LoadPicture(platform::Window* hwnd, ResourceKind folder, const std::string& name) {
     Image* image = new Image();
-    if (!image->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::Bmp) + name).c_str()) || !image->ReadPixels()) {
+    if (!image->LoadFile(hwnd, (ResourceFolders::GetPath(folder) + name).c_str()) || !image->ReadPixels()) {
         delete image;
         return nullptr;
     }
     return image;
 }
+
+Image* LoadBmp(platform::Window* hwnd, const std::string& name) { return LoadPicture(hwnd, ResourceKind::Bmp, name); }
 
 // A screen picture kept from one restore to the next for the tint's colour
 // and the filter's work picture, so that neither is made again each time.
@@ -489,6 +495,45 @@ void LivePlacement(int i, uint8_t draw, int16_t (&p)[kSpritePlacementRows]) {
     for (int row = 0; row < kSpritePlacementRows; ++row) p[row] = GetS16At(name, kLivePlacementAt + 2 * row);
 }
 
+// How a live slot is drawn beyond its placement (see SaveRecord.h), when
+// its record keeps that and every value is in range; upright from the
+// picture folder otherwise. Only a slot not baked holds a character picture.
+struct LiveDrawing {
+    bool rotated = false;
+    bool character = false;
+    int32_t angle = 0;
+};
+
+LiveDrawing ReadLiveDrawing(const char* name, uint8_t draw) {
+    LiveDrawing d;
+    if (!(draw & kSpriteLive) || !(draw & kSpriteLiveDrawn) || strnlen(name, kLiveDrawAt) >= kLiveDrawAt) return d;
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(name) + kLiveDrawAt;
+    if (at[0] & ~(kLiveRotated | kLiveCharacter)) return d;
+    // Any angle turns it: a whole number of degrees, taken modulo 360.
+    const int32_t angle = GetS32At(at, 1);
+    d.rotated = (at[0] & kLiveRotated) != 0;
+    d.character = (at[0] & kLiveCharacter) != 0 && !(draw & kSpriteStamped);
+    d.angle = angle;
+    return d;
+}
+
+// The rule picture the sprites were being revealed through, and layer 1
+// as the reveal's work picture, from a save of this program; none otherwise.
+void RestoreSpriteReveal(platform::Window* hwnd, SceneEngine& e, const uint8_t* b, const uint8_t* block) {
+    e.spriteMask = 0;
+    const uint8_t mask = block ? b[kSpriteRuleMask.offset] : 0;
+    const char* file = mask != 0 ? RuleMaskFileForSprite(mask) : nullptr;
+    if (!file) return;
+    Image* rule = new Image();
+    if (!rule->LoadFile(hwnd, file)) {
+        delete rule;
+        return;
+    }
+    delete gRuleImage;
+    gRuleImage = rule;
+    e.spriteMask = mask;
+}
+
 // The sprites. Every slot of the game before the load is emptied first:
 // nothing of it goes on drawing over the restored scene. A save of this
 // program says for each recorded slot whether it was baked into the scene
@@ -516,11 +561,13 @@ void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block
         if (draw == 0) continue;
         int16_t live[kSpritePlacementRows];
         LivePlacement(i, draw, live);
-        if (draw & kSpriteLiveAfterName) {
+        const LiveDrawing drawn = ReadLiveDrawing(m.spriteNames[i], draw);
+        if (draw & (kSpriteLiveAfterName | kSpriteLiveDrawn)) {
             const size_t length = strnlen(m.spriteNames[i], kNameBytes);
             std::memset(m.spriteNames[i] + length, 0, kNameBytes - length);
         }
-        Image* pic = LoadBmp(hwnd, PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes))));
+        const std::string file = PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes)));
+        Image* pic = LoadPicture(hwnd, drawn.character ? ResourceKind::Chara : ResourceKind::Bmp, file);
         if (draw & kSpriteStamped) {
             if (stamp) StampSprite(pic, i);
             // The record stays the baked copy's, whatever the slot does next.
@@ -534,6 +581,17 @@ void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block
             MakeLiveSprite(e, i, block[kSpriteKindAt + i], live);
             const size_t length = strnlen(m.spriteNames[i], kNameBytes - 1);
             std::memcpy(s.pictureName[i], m.spriteNames[i], length);
+            if (drawn.rotated) {
+                // Turned by its angle, which stays (no motion): the start
+                // angle only says it is drawn turned, 360 standing for 0.
+                s.angle[i] = s.toAngle[i] = drawn.angle;
+                s.fromAngle[i] = drawn.angle == 0 ? 360 : drawn.angle;
+            }
+            if (drawn.character) {
+                // The record does not keep a character picture's name.
+                s.pictureFolder[i] = 1;
+                std::memset(m.spriteNames[i], 0, kNameBytes);
+            }
         } else {
             delete pic;
         }
@@ -1088,7 +1146,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     //     the time it had reached (scene block);
     //   fill (22), tint (23), rebuild with the shade (54): the layer fields;
     //   quake (80, 81): brought back at the time and phase it had reached
-    //     (scene block), except the rotation quake, which stops.
+    //     (scene block), the rotation at its angle.
     const bool journalled = w.journalled;
     if (!journalled) e.sceneJournal.Clear();
     if (journalled) {
@@ -1137,6 +1195,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         if (e.windowStyle == 1) RebuildCharacters(e, gImageSlots[kLayerCopySlot]);
     }
     RestoreSprites(hwnd, e, block, !journalled);
+    RestoreSpriteReveal(hwnd, e, b, block);
     if (!w.proof) {
         RestoreMusic(e, b);
         RestoreLoopSound(b);
@@ -1183,6 +1242,14 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         gImageSlots[kNextPictureSlot] = keptLayer;
     } else {
         delete keptLayer;
+    }
+    // The rotation and the reveal draw the sprites into layer 1, as a work
+    // picture the compositor clears (the rotation) or draws over (the
+    // reveal); the scene they draw over is in its own slot.
+    if (returnMode != GameMode::MapMove && (e.spriteMask != 0 || (e.quakeActive && e.quakeMode == kRotationQuake))) {
+        Image* work = NewScreenPicture();
+        if (e.spriteMask == 0) work->Fill(-1, nullptr);
+        ReplaceImageSlot(kNextPictureSlot, work);
     }
     if (w.withCompanion) ApplyCompanion(e, w.companion, returnMode);
     m.dirtyRect = kClientRect;

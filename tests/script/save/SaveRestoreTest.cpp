@@ -196,7 +196,7 @@ TEST_F(SaveRestore, ASceneBlockWithValuesNoSaveWritesIsRefused) {
         {"unknown quake flags", {{20, 1, 5}}, nullptr, nullptr, false},
         {"a stopped quake with a mode", {{20, 1, 0}, {21, 1, 2}}, nullptr, nullptr, false},
         {"a stopped quake repeating", {{20, 1, 2}}, nullptr, nullptr, false},
-        {"the rotation quake", {{20, 1, 1}, {21, 1, 10}}, nullptr, nullptr, false},
+        {"the rotation quake", {{20, 1, 1}, {21, 1, 10}}, nullptr, nullptr, true},
         {"quake mode 8", {{20, 1, 1}, {21, 1, 8}}, nullptr, nullptr, false},
         {"quake mode 9", {{20, 1, 1}, {21, 1, 9}}, nullptr, nullptr, false},
         {"quake mode 11", {{20, 1, 1}, {21, 1, 11}}, nullptr, nullptr, false},
@@ -516,9 +516,10 @@ TEST_F(SaveRestore, EverySaveTheGameCanWriteLoadsAgain) {
         {"StartIcon 4, 255, 0, 0, 58, 58, 500", 0x98d5 + 4, 255},
         {"StartQuake 7, 1, -32768, -5", 0x876a + 21, 7},
         {"StartQuake 5, 0, 10, 0", 0x876a + 21, 5},
-        // A quake of a mode without a shake, and the rotation, are not kept.
+        // A quake of a mode without a shake is not kept; the rotation is.
         {"StartQuake 200, 1, 10, 400", 0x876a + 20, 0},
-        {"StartQuake 10, 0, 10, 45", 0x876a + 20, 0},
+        {"StartQuake 10, 0, 10, 45", 0x876a + 21, 10},
+        {"StartQuake 10, 0, 10, 45", 0x876a + 24, 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instruction);
