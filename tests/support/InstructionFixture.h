@@ -63,6 +63,26 @@ protected:
         auto bytes = tooling::EncodeBmp(picture);
         game.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
+    // A 24-bit picture below the game folder whose pixel (x, y) is
+    // colour(x, y), so that what a test finds drawn tells where it came from.
+    void WriteGradient(const std::string& relative, uint32_t (*colour)(int, int), int w = 800, int h = 600) {
+        tooling::BmpPicture picture;
+        picture.width = w;
+        picture.height = h;
+        picture.bitCount = 24;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) picture.pixels.push_back(0xFF000000u | colour(x, y));
+        auto bytes = tooling::EncodeBmp(picture);
+        game.Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    // The engine and the manager made anew, as a process that starts and
+    // then loads a save has them.
+    void FreshEngine() {
+        DestroyEngineWorld();
+        CreateEngineWorld();
+        manager = gSceneManager;
+        engine = gSceneEngine;
+    }
     // The sound device on the headless audio sink and a short tone under each name.
     void StartSound(std::initializer_list<const char*> files) {
         platform::SetHeadlessAudioAvailable(true);

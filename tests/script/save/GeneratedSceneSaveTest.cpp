@@ -138,12 +138,6 @@ protected:
         gSceneManager->Frame();
         platform::AdvanceClock(kFrameMs);
     }
-    void FreshEngine() {
-        DestroyEngineWorld();
-        CreateEngineWorld();
-        manager = gSceneManager;
-        engine = gSceneEngine;
-    }
 
     // One run: empty when the restored game matched the played one.
     std::string Run(uint64_t seed) {

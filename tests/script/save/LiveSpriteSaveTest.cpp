@@ -49,27 +49,11 @@ class LiveSpriteSave : public InstructionFixture {
 protected:
     void SetUp() override {
         InstructionFixture::SetUp();
-        Write("bmp/bg62_street.bmp", Street, 800, 600);
-        Write("bmp/sp_key.bmp", Key, 64, 64);
-        Write("chara/ch_face.bmp", Face, 64, 64);
-        Write("bmp/mask01.bmp", Rule, 800, 600);
+        WriteGradient("bmp/bg62_street.bmp", Street, 800, 600);
+        WriteGradient("bmp/sp_key.bmp", Key, 64, 64);
+        WriteGradient("chara/ch_face.bmp", Face, 64, 64);
+        WriteGradient("bmp/mask01.bmp", Rule, 800, 600);
         std::filesystem::create_directories(game.Game() / "save");
-    }
-    void Write(const std::string& name, uint32_t (*colour)(int, int), int w, int h) {
-        tooling::BmpPicture picture;
-        picture.width = w;
-        picture.height = h;
-        picture.bitCount = 24;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) picture.pixels.push_back(0xFF000000u | colour(x, y));
-        const auto bytes = tooling::EncodeBmp(picture);
-        game.Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
-    void FreshEngine() {
-        DestroyEngineWorld();
-        CreateEngineWorld();
-        manager = gSceneManager;
-        engine = gSceneEngine;
     }
     std::filesystem::path Slot() const { return game.Game() / "save" / "savefile04.sav"; }
 

@@ -44,12 +44,6 @@ protected:
         manager->returnMode = GameMode::Message;
         BuildSaveImage();
     }
-    void FreshEngine() {
-        DestroyEngineWorld();
-        CreateEngineWorld();
-        manager = gSceneManager;
-        engine = gSceneEngine;
-    }
     uint8_t* Rec() { return gSaveImage.bytes; }
     // The record as a save made before the scene journal: the scene from
     // layer 1's name and the block's fields.

@@ -56,22 +56,6 @@ protected:
         WriteGradient("bmp/bg70_harbour.bmp", Harbour);
         std::filesystem::create_directories(game.Game() / "save");
     }
-    void WriteGradient(const std::string& name, uint32_t (*colour)(int, int), int w = 800, int h = 600) {
-        tooling::BmpPicture picture;
-        picture.width = w;
-        picture.height = h;
-        picture.bitCount = 24;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) picture.pixels.push_back(0xFF000000u | colour(x, y));
-        const auto bytes = tooling::EncodeBmp(picture);
-        game.Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
-    void FreshEngine() {
-        DestroyEngineWorld();
-        CreateEngineWorld();
-        manager = gSceneManager;
-        engine = gSceneEngine;
-    }
     std::filesystem::path Slot() const { return game.Game() / "save" / "savefile03.sav"; }
     std::filesystem::path Companion() const { return game.Game() / "save" / "savefile03.scn"; }
 
