@@ -113,6 +113,23 @@ protected:
         ASSERT_EQ(engine->ScriptOffset(engine->scriptIp), static_cast<int32_t>(body.bytes.size()));
     }
 
+    // The script (followed by two messages) played from its start on a fresh
+    // engine, one frame each frameMs of the clock, until its first message
+    // waits for a click, as a player reaches a place to save.
+    void PlayToFirstMessage(const std::string& text, uint32_t frameMs) {
+        tooling::AssembleResult assembled = tooling::AssembleScript(text + "ShowMessage \"one\"\nShowMessage \"two\"\n");
+        ASSERT_TRUE(assembled.ok) << assembled.error;
+        game.Write("script/gen.s", ScriptFile::Complemented(assembled.bytes));
+        FreshEngine();
+        ASSERT_NE(engine->LoadScript("gen.s"), nullptr);
+        manager->mode = GameMode::RunScript;
+        for (int f = 0; f < 200 && !(manager->mode == GameMode::Message && engine->modeStep == 3); ++f) {
+            manager->Frame();
+            platform::AdvanceClock(frameMs);
+        }
+        ASSERT_EQ(manager->mode, GameMode::Message);
+    }
+
     // The generated demo game as the game folder, and the scene engine made
     // again over its system pictures; false when the demo game was not
     // generated.

@@ -70,19 +70,7 @@ protected:
     // Plays the scene to its first message, saves it as the save screen
     // does, and gives the back surface of the next two frames.
     std::pair<Pixels, Pixels> PlayAndSave(const std::string& scene) {
-        tooling::AssembleResult assembled = tooling::AssembleScript(
-            "LoadBackground 1, \"bg62_street.bmp\"\nTransition 0, 0\n" + scene +
-            "ShowMessage \"one\"\nShowMessage \"two\"\n");
-        EXPECT_TRUE(assembled.ok) << assembled.error;
-        game.Write("script/gen.s", ScriptFile::Complemented(assembled.bytes));
-        FreshEngine();
-        EXPECT_NE(engine->LoadScript("gen.s"), nullptr);
-        manager->mode = GameMode::RunScript;
-        for (int f = 0; f < 200 && !(manager->mode == GameMode::Message && engine->modeStep == 3); ++f) {
-            manager->Frame();
-            platform::AdvanceClock(kFrameMs);
-        }
-        EXPECT_EQ(manager->mode, GameMode::Message);
+        PlayToFirstMessage("LoadBackground 1, \"bg62_street.bmp\"\nTransition 0, 0\n" + scene, kFrameMs);
         savedAt_ = platform::TimeGetTime();
         manager->returnMode = GameMode::Message;
         StampSaveTime();

@@ -62,17 +62,7 @@ protected:
     // Plays the script to its first message and saves it into the slot, as
     // the save screen does; the pictures the player has there.
     Pictures PlayAndSave(const std::string& text) {
-        tooling::AssembleResult assembled = tooling::AssembleScript(text + "ShowMessage \"one\"\nShowMessage \"two\"\n");
-        EXPECT_TRUE(assembled.ok) << assembled.error;
-        game.Write("script/gen.s", ScriptFile::Complemented(assembled.bytes));
-        FreshEngine();
-        EXPECT_NE(engine->LoadScript("gen.s"), nullptr);
-        manager->mode = GameMode::RunScript;
-        for (int f = 0; f < 200 && !(manager->mode == GameMode::Message && engine->modeStep == 3); ++f) {
-            manager->Frame();
-            platform::AdvanceClock(kFrameMs);
-        }
-        EXPECT_EQ(manager->mode, GameMode::Message);
+        PlayToFirstMessage(text, kFrameMs);
         savedAt_ = platform::TimeGetTime();
         manager->returnMode = GameMode::Message;
         StampSaveTime();
