@@ -258,8 +258,15 @@ void SharePolicy::Record(bool shared, float nanosecondsPerUnit) {
         interval_ = kFirstProbeInterval;
         nextProbe_ = steps_ + interval_;
     } else if (probe || first) {
-        // The way taken held: look the other way again later than last time.
-        if (probe) interval_ = std::min(interval_ * 2, kLastProbeInterval);
+        // The way taken held: look the other way again later than last time,
+        // and later still when the look found that way far behind: on a
+        // machine whose cores are busy a shared step may wait milliseconds
+        // for a worker put aside in its band, and each such look costs that.
+        if (probe) {
+            const float taken = sharing_ ? shared_ : alone_, other = sharing_ ? alone_ : shared_;
+            const uint32_t growth = other >= kFarBehind * taken ? 4 : 2;
+            interval_ = std::min(interval_ * growth, kLastProbeInterval);
+        }
         nextProbe_ = steps_ + interval_;
     }
 }

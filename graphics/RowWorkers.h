@@ -67,11 +67,12 @@ bool SplitsStep(int64_t rows, int64_t costPerRow);
 // win, and kept while below kKeepSharing), and now and then kProbeSteps
 // steps go the other way, of which the last counts: kFirstProbeInterval steps after the
 // way changed, then each time twice as many steps later while the way
-// taken holds, up to kLastProbeInterval. Not thread-safe: the caller holds
-// a lock.
+// taken holds (four times as many when the look found the other way at
+// kFarBehind of the way taken or more), up to kLastProbeInterval. Not
+// thread-safe: the caller holds a lock.
 class SharePolicy {
 public:
-    static constexpr float kStartSharing = 0.8f, kKeepSharing = 0.95f;
+    static constexpr float kStartSharing = 0.8f, kKeepSharing = 0.95f, kFarBehind = 1.5f;
     static constexpr uint32_t kFirstProbeInterval = 16, kLastProbeInterval = 1024, kProbeSteps = 2;
     static constexpr uint32_t kConfirmingLooks = 2, kConfirmInterval = 4;
 

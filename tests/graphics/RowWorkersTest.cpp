@@ -237,6 +237,29 @@ TEST(RowWorkers, OneLuckyLookDoesNotStartSharing) {
     EXPECT_LE(total, 2000 * 1.005);  // at most half a percent over keeping to the caller
 }
 
+// On a machine whose cores are all busy a shared step can cost several
+// alone (a worker put aside in its band holds the step up): such a way is
+// looked at less often than one that loses a little, so that the looks
+// cost the kind well under a percent.
+TEST(RowWorkers, AWayFarBehindIsLookedAtLessOften) {
+    auto run = [](float sharedCost, double* total) {
+        rowworkers::SharePolicy policy;
+        *total = 0;
+        const int shared = SharedSteps(policy, 0, 2000, [&](bool s, int) {
+            const float cost = s ? sharedCost : 1.0f;
+            *total += cost;
+            return cost;
+        });
+        EXPECT_FALSE(policy.Sharing());
+        return shared;
+    };
+    double nearTotal = 0, farTotal = 0;
+    const int near = run(1.2f, &nearTotal), far = run(2.5f, &farTotal);
+    EXPECT_LT(far, near);
+    EXPECT_LE(far, 9);
+    EXPECT_LE(farTotal, 2000 * 1.007);
+}
+
 // The first step of a look the other way finds the caches as the way taken
 // left them and may cost far more than the steps after it: it does not
 // count, so a cold start does not keep the kind from the cheaper way.
