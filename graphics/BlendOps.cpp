@@ -449,6 +449,13 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
         allInside &= st.columns[i] >= 0;
     }
     const int64_t rows = static_cast<int64_t>(st.rows.size());
+    AddAlphaSpread spread;
+    if (allInside && spread.Prepare(path, columns.data(), int(count), s.width, L)) {
+        const SpreadRows spreadRows{d.At(st.dx, st.dy), d.pitch, s.base, s.pitch, st.rows.data()};
+        rowworkers::ForEachRowBand(0, rows, int64_t(count),
+                                   [&](int64_t first, int64_t last) { spread.Rows(spreadRows, first, last); });
+        return true;
+    }
     const int64_t* sourceRows = st.rows.data();
     const int64_t* sourceColumns = st.columns.data();
     const uint32_t* inside = columns.data();
