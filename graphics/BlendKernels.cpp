@@ -554,6 +554,17 @@ SORVANE_AVX2 __m256i SpreadPartialGroup(const Op& op, const uint32_t* s, int hav
     return v;
 }
 
+// Eight source pixels scaled into their line, which they are also returned
+// as. Eight clear ones (the gaps of drawn text) skip the arithmetic.
+template <typename Op>
+SORVANE_AVX2 inline __m256i SpreadGroup(const Op& op, const uint32_t* s, uint32_t* out) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i v = _mm256_testz_si256(px, _mm256_set1_epi32(int(0xFF000000u))) ? _mm256_setzero_si256()
+                                                                                   : SpreadPixels(op, px);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out), v);
+    return v;
+}
+
 // The group that the whole groups of a line leave: a source row that ends
 // within the line's last eight pixels holds it only in part.
 template <typename Op>
@@ -578,11 +589,7 @@ SORVANE_AVX2 __m256i SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uin
     __m256i any = _mm256_setzero_si256();
     int g = 0;
     for (; g < groups; ++g) {
-        if (g < nextGroups) {
-            const __m256i v = SpreadPixels(op, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next + 8 * g)));
-            any = _mm256_or_si256(any, v);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(nextLine + 8 * g), v);
-        }
+        if (g < nextGroups) any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
         const __m256i v = _mm256_permutevar8x32_epi32(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + starts[g])),
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g)));
@@ -594,11 +601,7 @@ SORVANE_AVX2 __m256i SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uin
             _mm256_storeu_si256(p1, SpreadOnto(_mm256_loadu_si256(p1), v, drawn));
         }
     }
-    for (; g < nextGroups; ++g) {
-        const __m256i v = SpreadPixels(op, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next + 8 * g)));
-        any = _mm256_or_si256(any, v);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(nextLine + 8 * g), v);
-    }
+    for (; g < nextGroups; ++g) any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
     return any;
 }
 
