@@ -519,7 +519,6 @@ SORVANE_AVX2 void AddAlphaGatheredAvx2(uint8_t* d0, uint8_t* d1, const uint32_t*
 struct SpreadLayout {
     int count, groups, span, readable;
     int64_t firstColumn;
-    const uint32_t* starts;
     const uint32_t* offsets;
     const uint32_t* columns;
 };
@@ -581,26 +580,35 @@ SORVANE_AVX2 __m256i SpreadLastGroup(const Op& op, const SpreadLayout& l, const 
 // row are scaled into its line, so that their arithmetic runs while the
 // destination rows come from memory; the OR of those scaled groups is
 // returned, which tells whether the next row draws anything.
+template <bool Twice>
+SORVANE_AVX2 inline void SpreadGroupOnto(uint8_t* d0, uint8_t* d1, const uint32_t* line, const uint32_t* offsets,
+                                         int g) {
+    // Lane 0's offset from the start is always 0: it holds the start times
+    // eight instead, of which the permutation reads only the low three bits.
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
+    const __m256i v = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (offsets[8 * g] >> 3))), order);
+    const __m256i drawn = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
+    __m256i* p0 = reinterpret_cast<__m256i*>(d0 + 32 * g);
+    _mm256_storeu_si256(p0, SpreadOnto(_mm256_loadu_si256(p0), v, drawn));
+    if constexpr (Twice) {
+        __m256i* p1 = reinterpret_cast<__m256i*>(d1 + 32 * g);
+        _mm256_storeu_si256(p1, SpreadOnto(_mm256_loadu_si256(p1), v, drawn));
+    }
+}
+
 template <bool Twice, typename Op>
 SORVANE_AVX2 __m256i SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uint32_t* __restrict line,
-                               const uint32_t* __restrict starts, const uint32_t* __restrict offsets, int groups,
-                               const uint32_t* __restrict next, uint32_t* __restrict nextLine, int nextGroups) {
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+                               const uint32_t* __restrict offsets, int groups, const uint32_t* __restrict next,
+                               uint32_t* __restrict nextLine, int nextGroups) {
     __m256i any = _mm256_setzero_si256();
+    const int both = std::min(groups, nextGroups);
     int g = 0;
-    for (; g < groups; ++g) {
-        if (g < nextGroups) any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
-        const __m256i v = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + starts[g])),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g)));
-        const __m256i drawn = _mm256_and_si256(v, alpha);
-        __m256i* p0 = reinterpret_cast<__m256i*>(d0 + 32 * g);
-        _mm256_storeu_si256(p0, SpreadOnto(_mm256_loadu_si256(p0), v, drawn));
-        if constexpr (Twice) {
-            __m256i* p1 = reinterpret_cast<__m256i*>(d1 + 32 * g);
-            _mm256_storeu_si256(p1, SpreadOnto(_mm256_loadu_si256(p1), v, drawn));
-        }
+    for (; g < both; ++g) {
+        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
     }
+    for (; g < groups; ++g) SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
     for (; g < nextGroups; ++g) any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
     return any;
 }
@@ -636,8 +644,7 @@ SORVANE_AVX2 void BlendSpreadRows(const Op& op, const SpreadLayout& l, const Spr
     // The first row's line on its own; each later one while the rows of
     // the one before it are drawn.
     const uint32_t* s = sourceRow(r.sourceRows[j]);
-    bool drawn = !_mm256_testz_si256(_mm256_or_si256(SpreadRow<false>(op, nullptr, nullptr, lines[1], l.starts,
-                                                                      l.offsets, 0, s, lines[0], wholeGroups),
+    bool drawn = !_mm256_testz_si256(_mm256_or_si256(SpreadRow<false>(op, nullptr, nullptr, lines[1], l.offsets, 0, s, lines[0], wholeGroups),
                                                      SpreadLastGroup(op, l, s, lines[0])),
                                      alpha);
     int cur = 0;
@@ -656,12 +663,12 @@ SORVANE_AVX2 void BlendSpreadRows(const Op& op, const SpreadLayout& l, const Spr
             const uint32_t* line = lines[cur];
             int64_t row = j;
             for (; row + 2 <= end; row += 2) {
-                any = _mm256_or_si256(any, SpreadRow<true>(op, destRow(row), destRow(row + 1), line, l.starts,
+                any = _mm256_or_si256(any, SpreadRow<true>(op, destRow(row), destRow(row + 1), line,
                                                            l.offsets, l.groups, next, nextLine, nextGroups));
                 nextGroups = 0;
             }
             if (row < end) {
-                any = _mm256_or_si256(any, SpreadRow<false>(op, destRow(row), nullptr, line, l.starts, l.offsets,
+                any = _mm256_or_si256(any, SpreadRow<false>(op, destRow(row), nullptr, line, l.offsets,
                                                             l.groups, next, nextLine, nextGroups));
                 nextGroups = 0;
             }
@@ -671,7 +678,7 @@ SORVANE_AVX2 void BlendSpreadRows(const Op& op, const SpreadLayout& l, const Spr
             }
         }
         if (nextGroups > 0)
-            any = _mm256_or_si256(any, SpreadRow<false>(op, nullptr, nullptr, lines[cur], l.starts, l.offsets, 0,
+            any = _mm256_or_si256(any, SpreadRow<false>(op, nullptr, nullptr, lines[cur], l.offsets, 0,
                                                         next, nextLine, nextGroups));
         if (more) any = _mm256_or_si256(any, SpreadLastGroup(op, l, next, nextLine));
         drawn = !_mm256_testz_si256(any, alpha);
@@ -752,13 +759,13 @@ bool AddAlphaSpread::Prepare(BlitSimdPath path, const uint32_t* columns, int cou
     firstColumn_ = lo;
     span_ = int(hi - lo + 1);
     readable_ = int(std::min<int64_t>(sourceWidth - lo, int64_t(1) << 30));
-    starts_.resize(size_t(groups));
     offsets_.resize(size_t(groups) * 8);
     columns_.resize(size_t(count));
     for (int i = 0; i < count; ++i) columns_[size_t(i)] = columns[i] - lo;
     for (int g = 0; g < groups; ++g) {
-        starts_[size_t(g)] = columns_[size_t(8 * g)];
-        for (int k = 0; k < 8; ++k) offsets_[size_t(8 * g + k)] = columns_[size_t(8 * g + k)] - starts_[size_t(g)];
+        const uint32_t start = columns_[size_t(8 * g)];
+        offsets_[size_t(8 * g)] = start << 3;
+        for (int k = 1; k < 8; ++k) offsets_[size_t(8 * g + k)] = columns_[size_t(8 * g + k)] - start;
     }
     return true;
 }
@@ -781,7 +788,7 @@ SORVANE_AVX2 void SpreadRowsAvx2(uint32_t level, const SpreadLayout& l, const Sp
 }  // namespace
 
 void AddAlphaSpread::Rows(const SpreadRows& rows, int64_t first, int64_t last) const {
-    SpreadRowsAvx2(level_, {count_, groups_, span_, readable_, firstColumn_, starts_.data(), offsets_.data(),
+    SpreadRowsAvx2(level_, {count_, groups_, span_, readable_, firstColumn_, offsets_.data(),
                             columns_.data()},
                    rows, first, last);
 }
