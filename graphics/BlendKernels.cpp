@@ -389,6 +389,13 @@ SORVANE_AVX2 void RowOpaqueAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t le
     if (i < n) tail(d + 4 * i, s + 4 * i, n - i, level);
 }
 
+// How far ahead of the sixteen pixels at hand the destination row is
+// fetched. Skipped clear groups leave gaps in the destination's loads (a
+// light's clear surroundings), where the hardware's own fetching ahead was
+// seen to lose the row; a line a step, 2 KiB ahead, took some 5% off the
+// light picture's rows and nothing off noise's.
+constexpr int kAddPrefetchAhead = 2048;
+
 // AddAlpha's rows sixteen pixels at a time, two groups of eight: one test
 // of both groups' alphas skips them when all sixteen are clear. The blend
 // takes few enough instructions that the tests and their branches were a
@@ -403,6 +410,7 @@ SORVANE_AVX2 void AddRowPairsAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t 
     for (; i + 16 <= n; i += 16) {
         const __m256i* sp = reinterpret_cast<const __m256i*>(s + 4 * i);
         const __m256i s0 = _mm256_loadu_si256(sp), s1 = _mm256_loadu_si256(sp + 1);
+        _mm_prefetch(reinterpret_cast<const char*>(d + 4 * i + kAddPrefetchAhead), _MM_HINT_T0);
         if (_mm256_testz_si256(_mm256_or_si256(s0, s1), alpha)) continue;
         __m256i* dp = reinterpret_cast<__m256i*>(d + 4 * i);
         _mm256_storeu_si256(dp, op(_mm256_loadu_si256(dp), s0));
