@@ -612,9 +612,19 @@ SORVANE_AVX2 __m256i SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uin
     __m256i any = _mm256_setzero_si256();
     const int both = std::min(groups, nextGroups);
     int g = 0;
+    for (; g + 2 <= both; g += 2) {
+        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
+        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g + 8, nextLine + 8 * g + 8));
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g + 1);
+    }
     for (; g < both; ++g) {
         any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
         SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
+    }
+    for (; g + 2 <= groups; g += 2) {
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g + 1);
     }
     for (; g < groups; ++g) SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
     for (; g < nextGroups; ++g) any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
