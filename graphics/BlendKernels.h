@@ -81,8 +81,9 @@ private:
     int64_t firstColumn_ = 0;  // the leftmost source column read
     int span_ = 0;             // source columns read from firstColumn_ on
     int readable_ = 0;         // source pixels a row holds from firstColumn_ on
-    // Per group, the offsets of its eight columns from its first (which is
-    // firstColumn_ + offsets_[8 g] / 8: lane 0's offset is 0).
+    // Per group, the offsets of its eight columns from its first; lane 0,
+    // whose offset is 0, holds that first column less firstColumn_ times
+    // eight instead (the permutation reads an index's low three bits only).
     std::vector<uint32_t> offsets_;
     std::vector<uint32_t> columns_;  // every column less firstColumn_ (for the last pixels)
 };
