@@ -5,6 +5,7 @@
 
 #include "graphics/BlendKernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -388,6 +389,13 @@ SORVANE_AVX2 void RowOpaqueAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t le
     if (i < n) tail(d + 4 * i, s + 4 * i, n - i, level);
 }
 
+// How far ahead of the sixteen pixels at hand the destination row is
+// fetched. Skipped clear groups leave gaps in the destination's loads (a
+// light's clear surroundings), where the hardware's own fetching ahead was
+// seen to lose the row; a line a step, 2 KiB ahead, took some 5% off the
+// light picture's rows and nothing off noise's.
+constexpr int kAddPrefetchAhead = 2048;
+
 // AddAlpha's rows sixteen pixels at a time, two groups of eight: one test
 // of both groups' alphas skips them when all sixteen are clear. The blend
 // takes few enough instructions that the tests and their branches were a
@@ -402,6 +410,7 @@ SORVANE_AVX2 void AddRowPairsAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t 
     for (; i + 16 <= n; i += 16) {
         const __m256i* sp = reinterpret_cast<const __m256i*>(s + 4 * i);
         const __m256i s0 = _mm256_loadu_si256(sp), s1 = _mm256_loadu_si256(sp + 1);
+        _mm_prefetch(reinterpret_cast<const char*>(d + 4 * i + kAddPrefetchAhead), _MM_HINT_T0);
         if (_mm256_testz_si256(_mm256_or_si256(s0, s1), alpha)) continue;
         __m256i* dp = reinterpret_cast<__m256i*>(d + 4 * i);
         _mm256_storeu_si256(dp, op(_mm256_loadu_si256(dp), s0));
@@ -515,6 +524,187 @@ SORVANE_AVX2 void AddAlphaGatheredAvx2(uint8_t* d0, uint8_t* d1, const uint32_t*
                         AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
 }
 
+struct SpreadLayout {
+    int count, groups, span, readable;
+    int64_t firstColumn;
+    const uint32_t* offsets;
+    const uint32_t* columns;
+};
+
+// The scaled form of eight source pixels that a spread line holds: t in
+// the colour bytes (the alpha byte of Scaled's t is 0) and 0xFF in the
+// alpha byte where the source alpha is not 0. A destination pixel then takes
+// adds(d, v) with its alpha byte, 0xFF where drawn, flipped back to 0 by
+// the line's own alpha byte; where the source alpha is 0, t is 0 and both
+// leave the destination as it was.
+template <typename Op>
+SORVANE_AVX2 inline __m256i SpreadPixels(const Op& op, __m256i s) {
+    __m256i t, keep;
+    op.Scaled(s, t, keep);
+    const __m256i drawn = _mm256_andnot_si256(_mm256_cmpeq_epi8(s, _mm256_setzero_si256()),
+                                              _mm256_set1_epi32(int(0xFF000000u)));
+    return _mm256_or_si256(t, drawn);
+}
+
+SORVANE_AVX2 inline __m256i SpreadOnto(__m256i d, __m256i v, __m256i drawn) {
+    return _mm256_xor_si256(_mm256_adds_epu8(d, v), drawn);
+}
+
+// The group of a source row that a row holds only in part (have pixels,
+// 0-7): those pixels and clear ones after them.
+template <typename Op>
+SORVANE_AVX2 __m256i SpreadPartialGroup(const Op& op, const uint32_t* s, int have, uint32_t* out) {
+    alignas(32) uint32_t part[8] = {};
+    if (have > 0) std::memcpy(part, s, size_t(have) * 4);
+    const __m256i v = SpreadPixels(op, _mm256_load_si256(reinterpret_cast<const __m256i*>(part)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out), v);
+    return v;
+}
+
+// Eight source pixels scaled into their line, which they are also returned
+// as. Eight clear ones (the gaps of drawn text) skip the arithmetic.
+template <typename Op>
+SORVANE_AVX2 inline __m256i SpreadGroup(const Op& op, const uint32_t* s, uint32_t* out) {
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i v = _mm256_testz_si256(px, _mm256_set1_epi32(int(0xFF000000u))) ? _mm256_setzero_si256()
+                                                                                   : SpreadPixels(op, px);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out), v);
+    return v;
+}
+
+// The group that the whole groups of a line leave: a source row that ends
+// within the line's last eight pixels holds it only in part.
+template <typename Op>
+SORVANE_AVX2 __m256i SpreadLastGroup(const Op& op, const SpreadLayout& l, const uint32_t* s, uint32_t* line) {
+    const int lineGroups = (l.span + 7) / 8;
+    const int at = 8 * std::min(lineGroups, l.readable / 8);
+    if (at == 8 * lineGroups) return _mm256_setzero_si256();
+    return SpreadPartialGroup(op, s + at, l.readable - at, line + at);
+}
+
+// The groups of eight destination pixels of one row (and of a second row
+// when Twice) from a spread line: each permuted from the eight line pixels
+// at its start. On the way the first nextGroups groups of the next source
+// row are scaled into its line, so that their arithmetic runs while the
+// destination rows come from memory; the OR of those scaled groups is
+// returned, which tells whether the next row draws anything.
+template <bool Twice>
+SORVANE_AVX2 inline void SpreadGroupOnto(uint8_t* d0, uint8_t* d1, const uint32_t* line, const uint32_t* offsets,
+                                         int g) {
+    // Lane 0's offset from the start is always 0: it holds the start times
+    // eight instead, of which the permutation reads only the low three bits.
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
+    const __m256i v = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (offsets[8 * g] >> 3))), order);
+    const __m256i drawn = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
+    __m256i* p0 = reinterpret_cast<__m256i*>(d0 + 32 * g);
+    _mm256_storeu_si256(p0, SpreadOnto(_mm256_loadu_si256(p0), v, drawn));
+    if constexpr (Twice) {
+        __m256i* p1 = reinterpret_cast<__m256i*>(d1 + 32 * g);
+        _mm256_storeu_si256(p1, SpreadOnto(_mm256_loadu_si256(p1), v, drawn));
+    }
+}
+
+template <bool Twice, typename Op>
+SORVANE_AVX2 __m256i SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uint32_t* __restrict line,
+                               const uint32_t* __restrict offsets, int groups, const uint32_t* __restrict next,
+                               uint32_t* __restrict nextLine, int nextGroups) {
+    __m256i any = _mm256_setzero_si256();
+    const int both = std::min(groups, nextGroups);
+    int g = 0;
+    for (; g + 2 <= both; g += 2) {
+        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
+        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g + 8, nextLine + 8 * g + 8));
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g + 1);
+    }
+    for (; g < both; ++g) {
+        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
+    }
+    for (; g + 2 <= groups; g += 2) {
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
+        SpreadGroupOnto<Twice>(d0, d1, line, offsets, g + 1);
+    }
+    for (; g < groups; ++g) SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
+    for (; g < nextGroups; ++g) any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
+    return any;
+}
+
+// One pixel from a spread line, as SpreadOnto.
+inline void SpreadPixelOnto(uint8_t* d, uint32_t v) {
+    if ((v >> 24) == 0) return;
+    for (int c = 0; c < 3; ++c) d[c] = Sat(d[c] + ((v >> (8 * c)) & 0xFF));
+    d[3] = 0;
+}
+
+
+template <typename Op>
+SORVANE_AVX2 void BlendSpreadRows(const Op& op, const SpreadLayout& l, const SpreadRows& r, int64_t first,
+                                  int64_t last) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const int lineGroups = (l.span + 7) / 8;
+    // Groups of eight a source row holds whole; the last may be cut short.
+    const int wholeGroups = std::min(lineGroups, l.readable / 8);
+    // A line's loads reach up to seven pixels past its last column.
+    const size_t stride = size_t(lineGroups) * 8 + 8;
+    std::vector<uint32_t> buffer(2 * stride + 8);
+    uint32_t* lines[2];
+    lines[0] = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(buffer.data()) + 31) & ~uintptr_t(31));
+    lines[1] = lines[0] + stride;
+    auto sourceRow = [&](int64_t sy) {
+        return reinterpret_cast<const uint32_t*>(r.source + sy * r.sourcePitch) + l.firstColumn;
+    };
+    auto destRow = [&](int64_t j) { return r.dest + j * r.destPitch; };
+    int64_t j = first;
+    while (j < last && r.sourceRows[j] < 0) ++j;
+    if (j >= last) return;
+    // The first row's line on its own; each later one while the rows of
+    // the one before it are drawn.
+    const uint32_t* s = sourceRow(r.sourceRows[j]);
+    bool drawn = !_mm256_testz_si256(_mm256_or_si256(SpreadRow<false>(op, nullptr, nullptr, lines[1], l.offsets, 0, s, lines[0], wholeGroups),
+                                                     SpreadLastGroup(op, l, s, lines[0])),
+                                     alpha);
+    int cur = 0;
+    while (j < last) {
+        const int64_t sy = r.sourceRows[j];
+        int64_t end = j + 1;
+        while (end < last && r.sourceRows[end] == sy) ++end;
+        int64_t nj = end;
+        while (nj < last && r.sourceRows[nj] < 0) ++nj;
+        const bool more = nj < last;
+        const uint32_t* next = more ? sourceRow(r.sourceRows[nj]) : nullptr;
+        uint32_t* nextLine = lines[1 - cur];
+        int nextGroups = more ? wholeGroups : 0;
+        __m256i any = _mm256_setzero_si256();
+        if (drawn) {
+            const uint32_t* line = lines[cur];
+            int64_t row = j;
+            for (; row + 2 <= end; row += 2) {
+                any = _mm256_or_si256(any, SpreadRow<true>(op, destRow(row), destRow(row + 1), line,
+                                                           l.offsets, l.groups, next, nextLine, nextGroups));
+                nextGroups = 0;
+            }
+            if (row < end) {
+                any = _mm256_or_si256(any, SpreadRow<false>(op, destRow(row), nullptr, line, l.offsets,
+                                                            l.groups, next, nextLine, nextGroups));
+                nextGroups = 0;
+            }
+            for (row = j; row < end; ++row) {
+                uint8_t* d = destRow(row);
+                for (int i = 8 * l.groups; i < l.count; ++i) SpreadPixelOnto(d + 4 * i, line[l.columns[i]]);
+            }
+        }
+        if (nextGroups > 0)
+            any = _mm256_or_si256(any, SpreadRow<false>(op, nullptr, nullptr, lines[cur], l.offsets, 0,
+                                                        next, nextLine, nextGroups));
+        if (more) any = _mm256_or_si256(any, SpreadLastGroup(op, l, next, nextLine));
+        drawn = !_mm256_testz_si256(any, alpha);
+        cur = 1 - cur;
+        j = nj;
+    }
+}
+
 SORVANE_AVX2 void ScreenMaskedRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
     RowAvx2<true>(d, s, n, level, ScreenMaskedAvx2{}, ScreenMaskedRowSse2);
 }
@@ -569,6 +759,58 @@ bool AddAlphaGathered(BlitSimdPath path, uint8_t* d0, uint8_t* d1, const uint32_
     return true;
 }
 
+bool AddAlphaSpread::Prepare(BlitSimdPath path, const uint32_t* columns, int count, int64_t sourceWidth,
+                             uint32_t level) {
+    if (path != BlitSimdPath::Avx2 || count <= 0) return false;
+    const int groups = count / 8;
+    for (int g = 0; g < groups; ++g) {
+        for (int k = 1; k < 8; ++k) {
+            const int64_t o = int64_t(columns[8 * g + k]) - int64_t(columns[8 * g]);
+            if (o < 0 || o > 7) return false;
+        }
+    }
+    const uint32_t lo = *std::min_element(columns, columns + count);
+    const uint32_t hi = *std::max_element(columns, columns + count);
+    level_ = level;
+    count_ = count;
+    groups_ = groups;
+    firstColumn_ = lo;
+    span_ = int(hi - lo + 1);
+    readable_ = int(std::min<int64_t>(sourceWidth - lo, int64_t(1) << 30));
+    offsets_.resize(size_t(groups) * 8);
+    columns_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) columns_[size_t(i)] = columns[i] - lo;
+    for (int g = 0; g < groups; ++g) {
+        const uint32_t start = columns_[size_t(8 * g)];
+        offsets_[size_t(8 * g)] = start << 3;
+        for (int k = 1; k < 8; ++k) offsets_[size_t(8 * g + k)] = columns_[size_t(8 * g + k)] - start;
+    }
+    return true;
+}
+
+namespace {
+
+SORVANE_AVX2 void SpreadRowsAvx2(uint32_t level, const SpreadLayout& l, const SpreadRows& rows, int64_t first,
+                                 int64_t last) {
+    if (level == 256)
+        BlendSpreadRows(AddAlphaAvx2<AddLevel::Whole>{}, l, rows, first, last);
+    else if (level == 255)
+        BlendSpreadRows(AddAlphaAvx2<AddLevel::Near>{}, l, rows, first, last);
+    else if (level < 255)
+        BlendSpreadRows(AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))}, l, rows,
+                        first, last);
+    else
+        BlendSpreadRows(AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))}, l, rows, first, last);
+}
+
+}  // namespace
+
+void AddAlphaSpread::Rows(const SpreadRows& rows, int64_t first, int64_t last) const {
+    SpreadRowsAvx2(level_, {count_, groups_, span_, readable_, firstColumn_, offsets_.data(),
+                            columns_.data()},
+                   rows, first, last);
+}
+
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath path) {
     const bool avx2 = path == BlitSimdPath::Avx2, sse2 = path == BlitSimdPath::Sse2;
     switch (kind) {
@@ -593,6 +835,9 @@ void AddAlphaRowTwice(BlitSimdPath, uint8_t* d0, uint8_t* d1, const uint8_t* s, 
 bool AddAlphaGathered(BlitSimdPath, uint8_t*, uint8_t*, const uint32_t*, int64_t, const uint32_t*, int, uint32_t) {
     return false;
 }
+
+bool AddAlphaSpread::Prepare(BlitSimdPath, const uint32_t*, int, int64_t, uint32_t) { return false; }
+void AddAlphaSpread::Rows(const SpreadRows&, int64_t, int64_t) const {}
 
 BlendRowFn SelectBlendRow(BlendRow kind, BlitSimdPath) {
     switch (kind) {

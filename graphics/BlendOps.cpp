@@ -430,14 +430,17 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
     Stretch st;
     if (!PrepareStretch(st, d, s, dx, dy, dstW, dstH, sx, sy, srcW, srcH)) return true;
     d.MarkBlock(st.dx, st.dy, int64_t(st.columns.size()), int64_t(st.rows.size()));
-    // Each row's source pixels are gathered first, once for destination rows
-    // that read the same source row; a column outside the source takes a
-    // pixel of alpha 0, which the blend skips. Column numbers lie inside
-    // the source image, so they fit 32 bits. The destination rows are
-    // shared out in bands among the row workers, each band gathering into a
-    // line of its own. When every column lies inside the source, the AVX2
-    // rows read the source row itself (AddAlphaGathered), skipping the clear
-    // parts without a gathered line.
+    // When every column lies inside the source and each group of eight
+    // destination columns reads within eight source columns (an enlarged
+    // source, as the glows are), the AVX2 rows scale each source row once
+    // into a line and spread it over its destination rows (AddAlphaSpread).
+    // Otherwise each row's source pixels are gathered first, once for
+    // destination rows that read the same source row; a column outside the
+    // source takes a pixel of alpha 0, which the blend skips, and the AVX2
+    // rows read the source row itself (AddAlphaGathered) when every column
+    // lies inside it. Column numbers lie inside the source image, so they
+    // fit 32 bits. The destination rows are shared out in bands among the
+    // row workers, each band with lines of its own.
     const BlitSimdPath path = CurrentBlitSimdPath();
     const BlendRowFn row = SelectBlendRow(BlendRow::AddAlpha, path);
     const GatherRowFn gather = SelectGatherRow(path);
@@ -449,6 +452,13 @@ bool BlendOps::AddAlphaStretched(Image* dst, int dx, int dy, int dstW, int dstH,
         allInside &= st.columns[i] >= 0;
     }
     const int64_t rows = static_cast<int64_t>(st.rows.size());
+    AddAlphaSpread spread;
+    if (allInside && spread.Prepare(path, columns.data(), int(count), s.width, L)) {
+        const SpreadRows spreadRows{d.At(st.dx, st.dy), d.pitch, s.base, s.pitch, st.rows.data()};
+        rowworkers::ForEachRowBand(0, rows, int64_t(count),
+                                   [&](int64_t first, int64_t last) { spread.Rows(spreadRows, first, last); });
+        return true;
+    }
     const int64_t* sourceRows = st.rows.data();
     const int64_t* sourceColumns = st.columns.data();
     const uint32_t* inside = columns.data();

@@ -282,6 +282,7 @@ TEST(BlendKernels, AddAlphaStretchedReadsTheSourcePixelsTheStretchSteppingNames)
             uint32_t v = rng();
             if ((x / 16 + y / 8) % 4 == 0) v &= 0x00FFFFFFu;  // clear runs
             if ((x / 16 + y / 8) % 4 == 1) v |= 0xFF000000u;  // opaque runs
+            if (y % 29 == 3) v &= 0x00FFFFFFu;               // wholly clear rows
             std::memcpy(src->PixelAddress(x, y), &v, 4);
         }
     auto coded = std::make_unique<Image>();
@@ -301,6 +302,11 @@ TEST(BlendKernels, AddAlphaStretchedReadsTheSourcePixelsTheStretchSteppingNames)
         {5, 9, 37, 23, 0, 0, 400, 300, 200},      // squeezed
         {7, 5, 333, 250, 10, 20, 120, 100, 300},  // enlarged by uneven steps, a level above 256
         {0, 0, 400, 300, 50, 40, 100, 100, 77},   // four and three times
+        {0, 0, 7, 5, 20, 30, 3, 2, 255},          // fewer columns than a group of eight
+        {1, 3, 29, 31, 389, 290, 11, 10, 256},    // to the source's last column and row
+        {4, 6, 250, 77, 17, 9, 101, 33, 1},       // steps that are not whole, the smallest level
+        {9, 2, 90, 60, 0, 0, 100, 70, 65535},     // slightly narrowed, the largest level
+        {0, 0, 801, 601, 0, 0, 267, 200, 254},    // past the screen's right and bottom
     };
     const BlitSimdPath saved = CurrentBlitSimdPath();
     for (const Case& c : cases) {

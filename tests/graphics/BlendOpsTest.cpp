@@ -76,6 +76,8 @@ TEST(BlendOps, LevelZeroAndCopyCase) {
     auto src = Coded(4, 4);
     auto dst = MakeImage(4, 4, 0x55555555);
     EXPECT_FALSE(ops.AddAlpha(dst.get(), 0, 0, src.get(), 0, 0, 4, 4, 0));
+    EXPECT_FALSE(ops.AddAlphaStretched(dst.get(), 0, 0, 4, 4, src.get(), 0, 0, 2, 2, 0));
+    EXPECT_FALSE(ops.AddAlphaStretched(dst.get(), 0, 0, 4, 4, src.get(), 0, 0, 2, 2, 65536));  // 16 bits: 0
     EXPECT_FALSE(ops.Multiply(dst.get(), 0, 0, src.get(), 0, 0, 4, 4, 65536));  // 16 bits: 0
     EXPECT_EQ(dst->GetPixel(2, 2), 0x55555555u);
     // Above 255 the copy case copies all four bytes.
