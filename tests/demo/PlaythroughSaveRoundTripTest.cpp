@@ -413,6 +413,12 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
         EXPECT_EQ(r.modeAtCompare, w.mode);
         EXPECT_EQ(r.restoredLater, StateOf(played / RecordedName("state", w.later)))
             << "the played game's state at frame " << w.later;
+        // The record brings back everything else of the choice menu, the map
+        // and a search: what those screens show is theirs.
+        if (PicturesCompared(waits, k) && w.mode != 59) {
+            EXPECT_FALSE(fs::exists(tmp.path() / ("s" + std::to_string(w.frame) + ".scn")))
+                << "the save needs a scene companion";
+        }
         for (const std::string& d : r.picturesAtWait) ADD_FAILURE() << "at the wait: " << d;
         for (const std::string& d : r.picturesLater) ADD_FAILURE() << "at frame " << w.later << ": " << d;
     }
