@@ -44,8 +44,9 @@ constexpr int kConfirmCopySlot = 10;
 // A save made at the inference choice loads by running the script to the
 // choice again, whose set-up makes the scene copy, the board and the parts
 // of its kind in slots 1 to 8 anew; the photo (slot 9) and a proof's item
-// picture (slot 8) are loaded where the row under the cursor is drawn, and
-// the choice frees slots 1 to 14 when it ends.
+// picture (slot 8) are loaded where the row under the cursor is drawn, a
+// slot its kind has no part in is not read, and the choice frees slots 1 to
+// 14 when it ends.
 [[maybe_unused]] const bool kOwnPicturesDeclared = DeclareScreenOwnPictures(GameMode::InferenceChoice, {0x3FE, false});
 
 constexpr uint32_t kPulseMs = 400;
