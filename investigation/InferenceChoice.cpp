@@ -29,6 +29,7 @@
 #include "script/message/MessageInternal.h"
 #include "script/message/MessageSound.h"
 #include "script/SceneEngine.h"
+#include "script/save/SceneCompanion.h"
 
 using namespace investigation;
 
@@ -39,6 +40,14 @@ Image* Back() { return screen::BackSurface(); }
 
 constexpr int kCleanBoardSlot = 2;
 constexpr int kConfirmCopySlot = 10;
+
+// A save made at the inference choice loads by running the script to the
+// choice again, whose set-up makes the scene copy, the board and the parts
+// of its kind in slots 1 to 8 anew; the photo (slot 9) and a proof's item
+// picture (slot 8) are loaded where the row under the cursor is drawn, a
+// slot its kind has no part in is not read, and the choice frees slots 1 to
+// 14 when it ends.
+[[maybe_unused]] const bool kOwnPicturesDeclared = DeclareScreenOwnPictures(GameMode::InferenceChoice, {0x3FE, false});
 
 constexpr uint32_t kPulseMs = 400;
 constexpr uint32_t kFadeMs = 300;

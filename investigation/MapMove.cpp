@@ -25,6 +25,7 @@
 #include "script/message/MessageDrawOps.h"
 #include "script/message/MessageInternal.h"
 #include "script/SceneEngine.h"
+#include "script/save/SceneCompanion.h"
 
 using namespace investigation;
 
@@ -37,6 +38,13 @@ constexpr int kNameSlot = 3;
 constexpr int kPictureSlot = 4;
 constexpr int kBareMapSlot = 5;
 constexpr int kMenuSlot = 6;
+
+// A save made at the map loads by running the script to the map again, whose
+// set-up makes slots 1 to 6 anew and copies what the load shows into slot 0
+// for its fade in; the fade is over when the map waits, and slot 0 is filled
+// black before the map reads it again, so what it held at the save never
+// shows after the load.
+[[maybe_unused]] const bool kOwnPicturesDeclared = DeclareScreenOwnPictures(GameMode::MapMove, {0x7F, false});
 
 constexpr int kNameHeight = 28;
 constexpr uint32_t kFadeMs = 500;

@@ -30,6 +30,7 @@
 #include "screens/ScreenConventions.h"
 #include "script/message/MessageInternal.h"
 #include "script/SceneEngine.h"
+#include "script/save/SceneCompanion.h"
 
 using namespace investigation;
 
@@ -41,6 +42,16 @@ constexpr int kMaskSlot = 2;
 constexpr int kCursorSlot = 3;
 constexpr int kCleanSlot = 5;
 constexpr int kMenuSlot = 6;
+
+// A save made during a search loads by running the script to the search
+// again, whose set-up makes the background, the mask, the cursor, the clean
+// copy and the menu anew and copies what the load shows into the opening slot
+// for its fade in; the fade is over when the search waits, and the opening
+// slot takes the clean copy before the search shows it again.
+[[maybe_unused]] const bool kOwnPicturesDeclared = DeclareScreenOwnPictures(
+    GameMode::Search, {static_cast<uint16_t>(1u << kOpeningSlot | 1u << kBackgroundSlot | 1u << kMaskSlot |
+                                             1u << kCursorSlot | 1u << kCleanSlot | 1u << kMenuSlot),
+                       false});
 
 constexpr uint32_t kFadeMs = 300;
 

@@ -49,6 +49,8 @@
 #include "app/Entry.h"
 #include "app/LifecycleSteps.h"
 #include "graphics/BlitKernels.h"
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
 #include "frame/SceneManager.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -193,6 +195,23 @@ bool Dump(const std::filesystem::path& out, long frame) {
     return tooling::WriteWholeFile(out / name, StateText());
 }
 
+// The scene's pictures as the game holds them after the frame: the image
+// slots a save's companion may hold (DIR/slot-NN.bmp, 32-bit with the alpha
+// byte) and the window copy (DIR/window-copy.bmp), each that holds a picture.
+bool DumpSlots(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return false;
+    for (int slot : save::companion::kSlots) {
+        if (!gImageSlots[slot] || gImageSlots[slot]->Width() <= 0) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "slot-%02d.bmp", slot);
+        if (!tooling::WriteImageBmp32(dir / name, *gImageSlots[slot])) return false;
+    }
+    return !gWindowCopyImage || gWindowCopyImage->Width() <= 0 ||
+           tooling::WriteImageBmp32(dir / "window-copy.bmp", *gWindowCopyImage);
+}
+
 void Feed(const tooling::RecordEvent& e) {
     switch (e.kind) {
         case tooling::RecordEvent::Key: platform::InjectKey(e.key, e.down, e.alt); break;
@@ -269,7 +288,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: sorvane-tool record GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] "
                  "[--dump F1,F2,...] [--save-at FRAME FILE] [--load FILE] [--trace FILE] [--hash-frames FILE] "
-                 "[--frame-times FILE] [--blit-path scalar|sse2|avx2]\n");
+                 "[--frame-times FILE] [--slots-at FRAME DIR] [--blit-path scalar|sse2|avx2]\n");
     return 2;
 }
 
@@ -296,6 +315,8 @@ int RunRecord(const std::vector<std::string>& args) {
     std::string inputFile;
     // The saves to make: frame and file, in any number.
     std::vector<std::pair<long, std::filesystem::path>> saves;
+    // The frames whose scene pictures are written, and the folders.
+    std::vector<std::pair<long, std::filesystem::path>> slotDumps;
     std::filesystem::path loadFile, traceFile, hashFile, timesFile;
     std::set<long> dumps;
     bool dumpGiven = false;
@@ -307,6 +328,10 @@ int RunRecord(const std::vector<std::string>& args) {
             long saveAt = 0;
             if (!ParseCount(v, saveAt, 0) || i + 1 >= args.size()) return Usage();
             saves.emplace_back(saveAt, args[++i]);
+        } else if (a == "--slots-at") {
+            long at = 0;
+            if (!ParseCount(v, at, 0) || i + 1 >= args.size()) return Usage();
+            slotDumps.emplace_back(at, args[++i]);
         } else if (a == "--load") loadFile = v;
         else if (a == "--trace") traceFile = v;
         else if (a == "--hash-frames") hashFile = v;
@@ -353,6 +378,7 @@ int RunRecord(const std::vector<std::string>& args) {
 
     std::error_code ec;
     for (auto& save : saves) save.second = std::filesystem::absolute(save.second, ec);
+    for (auto& dump : slotDumps) dump.second = std::filesystem::absolute(dump.second, ec);
     if (!loadFile.empty()) loadFile = std::filesystem::absolute(loadFile, ec);
     if (!traceFile.empty()) traceFile = std::filesystem::absolute(traceFile, ec);
     if (!hashFile.empty()) hashFile = std::filesystem::absolute(hashFile, ec);
@@ -473,6 +499,12 @@ int RunRecord(const std::vector<std::string>& args) {
             std::fprintf(stderr, "record: cannot write into %s\n", out.string().c_str());
             return 1;
         }
+        for (const auto& [at, dir] : slotDumps) {
+            if (frame == at && !DumpSlots(dir)) {
+                std::fprintf(stderr, "record: cannot write the pictures into %s\n", dir.string().c_str());
+                return 1;
+            }
+        }
         for (const auto& [saveAt, saveFile] : saves) {
             if (frame == saveAt && !SaveGame(saveFile)) {
                 std::fprintf(stderr, "record: cannot write the save %s\n", saveFile.string().c_str());
@@ -503,7 +535,8 @@ int RunRecord(const std::vector<std::string>& args) {
 const ToolCommandRegistrar kRecord{ToolCommand{
     "record",
     "GAMEDIR --out DIR [--frames N] [--step MS] [--input FILE] [--dump F1,F2,...] [--save-at FRAME FILE] "
-    "[--load FILE] [--trace FILE] [--hash-frames FILE] [--frame-times FILE] [--blit-path scalar|sse2|avx2]",
+    "[--load FILE] [--trace FILE] [--hash-frames FILE] [--frame-times FILE] [--slots-at FRAME DIR] "
+    "[--blit-path scalar|sse2|avx2]",
     RunRecord}};
 
 }  // namespace

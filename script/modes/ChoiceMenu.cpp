@@ -20,6 +20,7 @@
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
 #include "script/modes/ChoiceMenu.h"
+#include "script/save/SceneCompanion.h"
 #include "script/message/MessageDrawOps.h"
 #include "script/message/MessageInternal.h"
 #include "script/message/MessageSound.h"
@@ -36,6 +37,12 @@ namespace {
 // The menu screen without the side menu, and the side menu's panel.
 constexpr int kMenuCopySlot = 5;
 constexpr int kPanelSlot = 6;
+
+// A save made at the menu loads by running the script to the choice again,
+// whose set-up makes the window copy, the menu copy and the panel anew from
+// what the load shows.
+[[maybe_unused]] const bool kOwnPicturesDeclared = DeclareScreenOwnPictures(
+    GameMode::Choice, {static_cast<uint16_t>(1u << kMenuCopySlot | 1u << kPanelSlot), true});
 
 constexpr uint32_t kSparkleTickMs = 28;
 constexpr uint32_t kGlideMs = 150;

@@ -369,22 +369,41 @@ bool StandsStill(const SpriteSlots& s, int i, uint32_t now) {
     return !moving && !waving;
 }
 
+// The declarations, by mode byte; filled while the program starts.
+ScreenOwnPictures* OwnPictures() {
+    static ScreenOwnPictures table[256];
+    return table;
+}
+
 }  // namespace
+
+bool DeclareScreenOwnPictures(GameMode mode, ScreenOwnPictures pictures) {
+    OwnPictures()[static_cast<uint8_t>(mode)] = pictures;
+    return true;
+}
+
+ScreenOwnPictures ScreenOwnPicturesOf(GameMode mode) { return OwnPictures()[static_cast<uint8_t>(mode)]; }
 
 size_t ProveSaveImage() {
     gSaveCompanion.clear();
     save::companion::SetRecordCheck(gSaveImage, 0);
     if (!gSceneEngine || !gSceneManager) return 0;
     Companion c;
+    // What the screen the save returns to makes again once a load has
+    // entered it is its own, whatever the record brings back.
+    const ScreenOwnPictures own =
+        ScreenOwnPicturesOf(static_cast<GameMode>(save::GetU8(gSaveImage.bytes, save::kReturnMode)));
     {
         SetAside live;
         if (!RestoreSavedSceneForProof(gSceneEngine->hwnd)) return 0;
-        for (int slot : kSlots)
+        for (int slot : kSlots) {
+            if (slot < 16 && (own.slots >> slot & 1)) continue;
             if (!SamePicture(live.Slot(slot), gImageSlots[slot]))
                 c.pictures.push_back(PictureOf(kPicture, static_cast<uint8_t>(slot), live.Slot(slot)));
+        }
         // The window copy shows only under the full-screen page; in any other
         // style it is a work picture the page left behind.
-        if (gSceneEngine->windowStyle == 1 && !SamePicture(live.WindowCopy(), gWindowCopyImage))
+        if (gSceneEngine->windowStyle == 1 && !own.windowCopy && !SamePicture(live.WindowCopy(), gWindowCopyImage))
             c.pictures.push_back(PictureOf(kWindowCopy, 0, live.WindowCopy()));
         const uint32_t now = platform::TimeGetTime();
         const SpriteSlots& restored = gSceneEngine->spriteSlots;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/GameMode.h"
 #include "script/save/SaveRecord.h"
 
 namespace save {
@@ -100,6 +101,22 @@ extern std::vector<uint8_t> gSaveCompanion;
 // with what differs (empty when nothing does), naming it in the record.
 // The running game is left as it was. Returns the bytes of the companion.
 size_t ProveSaveImage();
+
+// The pictures a screen makes for itself when a load resumes into it. A save
+// made while the choice menu, the map, a search or an inference choice waits
+// resumes by running the script again from its resume point, so that the
+// screen is entered anew and makes these pictures again before it waits, and
+// what they held at the save is never shown after the load. Each such
+// screen declares them next to its handler; the proof leaves them out of the
+// comparison, and a screen that declares none has every picture compared.
+struct ScreenOwnPictures {
+    uint16_t slots = 0;       // bit n: image slot n (0 to 9)
+    bool windowCopy = false;  // the window copy
+};
+// Declares the pictures of the screen of mode (the mode a save records as
+// the one it returns to). Returns true, for a declaration at namespace scope.
+bool DeclareScreenOwnPictures(GameMode mode, ScreenOwnPictures pictures);
+ScreenOwnPictures ScreenOwnPicturesOf(GameMode mode);
 
 // The pictures of a companion put into the running game, after a restore
 // built the scene from the record: the slots, the window copy and the

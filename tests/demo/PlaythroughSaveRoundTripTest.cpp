@@ -18,6 +18,14 @@
 // or a page the restored game goes on with the time it had reached (a quake
 // or a character motion runs on from where it was), so its frame k after
 // the load is compared with the played frame k after the save.
+//
+// At the first wait of each of those screens the scene's pictures are
+// compared too, played and loaded (the image slots a companion may hold, and
+// the window copy where the screen draws from it): the screen made its own
+// again as the load entered it, so they are the played ones, but for the
+// picture the map and a search fade in from (slot 0), which is what the load
+// showed and is replaced before the screen reads it again. Once the screen
+// has closed, at the next wait, every one of them is the played one.
 
 #include "tests/support/RecordRun.h"
 #include "tests/support/RuntimeFixture.h"
@@ -181,6 +189,64 @@ struct Diff {
     int x0 = 800, y0 = 600, x1 = -1, y1 = -1;
 };
 
+// The waits whose scene pictures are compared: the first of each screen a
+// load enters anew.
+bool PicturesCompared(const std::vector<Wait>& waits, size_t k) {
+    const int mode = waits[k].mode;
+    if (mode != 17 && mode != 56 && mode != 58 && mode != 59) return false;
+    for (size_t i = 0; i < k; ++i)
+        if (waits[i].mode == mode) return false;
+    return true;
+}
+
+// The pictures the recorder's --slots-at wrote into two folders that differ
+// (a picture in one folder and not in the other, of another size, or with
+// other pixels outside the masks where it has the screen's size), each with
+// its count of differing pixels; the window copy only when windowCopy.
+std::vector<std::string> PictureDifferences(const fs::path& played, const fs::path& loaded,
+                                            const std::vector<Box>& masks, bool windowCopy, bool openingSlot) {
+    std::vector<std::string> names = {"window-copy.bmp"};
+    for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66}) {
+        char name[16];
+        std::snprintf(name, sizeof name, "slot-%02d.bmp", slot);
+        names.push_back(name);
+    }
+    std::vector<std::string> out;
+    for (const std::string& name : names) {
+        if ((name == "window-copy.bmp" && !windowCopy) || (name == "slot-00.bmp" && !openingSlot)) continue;
+        const auto a = tooling::ReadWholeFile(played / name), b = tooling::ReadWholeFile(loaded / name);
+        if (!a || !b) {
+            if (a || b) out.push_back(name + (a ? " is missing after the load" : " is not in the played game"));
+            continue;
+        }
+        auto u32 = [](const std::vector<uint8_t>& v, size_t at) {
+            return at + 4 <= v.size() ? uint32_t(v[at]) | uint32_t(v[at + 1]) << 8 | uint32_t(v[at + 2]) << 16 |
+                                            uint32_t(v[at + 3]) << 24
+                                      : 0u;
+        };
+        const uint32_t offset = u32(*a, 10), width = u32(*a, 18);
+        const int32_t height = static_cast<int32_t>(u32(*a, 22));
+        if (a->size() != b->size() || u32(*b, 18) != width || u32(*b, 22) != u32(*a, 22) || a->size() < offset ||
+            (a->size() - offset) / 4 != size_t(width) * uint32_t(std::abs(height))) {
+            out.push_back(name + " has another size after the load");
+            continue;
+        }
+        const bool screen = width == 800 && std::abs(height) == 600;
+        long count = 0;
+        for (size_t i = offset; i + 4 <= a->size(); i += 4) {
+            if (std::memcmp(a->data() + i, b->data() + i, 4) == 0) continue;
+            const size_t p = (i - offset) / 4;
+            const int px = int(p % width), row = int(p / width);
+            const int py = height > 0 ? height - 1 - row : row;
+            bool masked = false;
+            for (const Box& m : masks) masked |= screen && m.Holds(px, py);
+            count += !masked;
+        }
+        if (count) out.push_back(name + ": " + std::to_string(count) + " pixels differ");
+    }
+    return out;
+}
+
 Diff Differences(const fs::path& a, const fs::path& b, const std::vector<Box>& masks) {
     auto x = tooling::ReadWholeFile(a), y = tooling::ReadWholeFile(b);
     if (!x || !y || x->size() != y->size() || x->size() != 54u + 800 * 600 * 3) return {-1};
@@ -246,7 +312,11 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
     args += " --save-at 600 " + (tmp.path() / "notebook.sav").string();
     std::vector<long> dumps;
     long frames = 0;
-    for (const Wait& w : waits) {
+    for (size_t k = 0; k < waits.size(); ++k) {
+        const Wait& w = waits[k];
+        if (PicturesCompared(waits, k))
+            for (long f : {w.frame, w.later})
+                args += " --slots-at " + std::to_string(f) + " " + (tmp.path() / ("played-pictures" + std::to_string(f))).string();
         args += " --save-at " + std::to_string(w.frame) + " " + (tmp.path() / ("s" + std::to_string(w.frame) + ".sav")).string();
         dumps.insert(dumps.end(), {w.frame, w.compareFrame, w.later});
         frames = std::max(frames, w.later + 1);
@@ -264,6 +334,7 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
         int modeAtCompare = -1;
         Diff diff;
         std::string restoredLater;
+        std::vector<std::string> picturesAtWait, picturesLater;
     };
     std::vector<Result> results(waits.size());
     std::atomic<size_t> next{0};
@@ -295,13 +366,32 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
             tooling::WriteWholeFile(restInput, rest.str());
             const long later = w.later - w.frame + w.compareAt;
             Result& r = results[k];
+            const bool pictures = PicturesCompared(waits, k);
+            const fs::path atWait = out / "pictures-at-wait", atLater = out / "pictures-later";
             r.exitCode = RunTool("record " + folder.string() + " --out " + out.string() + " --step " +
                                  std::to_string(kStep) + " --frames " + std::to_string(later + 1) + " --load " +
                                  save.string() + " --input " + restInput.string() + " --dump " +
-                                 std::to_string(w.compareAt) + "," + std::to_string(later));
+                                 std::to_string(w.compareAt) + "," + std::to_string(later) +
+                                 (pictures ? " --slots-at " + std::to_string(w.compareAt) + " " + atWait.string() +
+                                                 " --slots-at " + std::to_string(later) + " " + atLater.string()
+                                           : std::string()));
             if (r.exitCode != 0) continue;
+            const std::string record = ReadText(save);
+            const std::vector<Box> masks = SelfAnimating(record, pointerX, pointerY);
             r.diff = Differences(played / RecordedName("frame", w.compareFrame), out / RecordedName("frame", w.compareAt),
-                                 SelfAnimating(ReadText(save), pointerX, pointerY));
+                                 masks);
+            if (pictures) {
+                const fs::path playedAt = tmp.path() / ("played-pictures" + std::to_string(w.frame));
+                const fs::path playedLater = tmp.path() / ("played-pictures" + std::to_string(w.later));
+                // The choice menu draws its boxes over the window copy; the
+                // full-screen page shows it.
+                const bool windowCopy = w.mode == 17 || uint8_t(record[0x9056]) == 1;
+                r.picturesAtWait =
+                    PictureDifferences(playedAt, atWait, masks, windowCopy, w.mode != 56 && w.mode != 58);
+                r.picturesLater = PictureDifferences(playedLater, atLater, masks, windowCopy, true);
+                fs::remove_all(playedAt, ec);
+                fs::remove_all(playedLater, ec);
+            }
             r.modeAtCompare = ModeOf(out / RecordedName("state", w.compareAt));
             r.restoredLater = StateOf(out / RecordedName("state", later));
             fs::remove_all(out, ec);
@@ -323,6 +413,14 @@ TEST(PlaythroughSaveRoundTrip, EveryWaitOfThePlayComesBackAsItWasAndGoesOn) {
         EXPECT_EQ(r.modeAtCompare, w.mode);
         EXPECT_EQ(r.restoredLater, StateOf(played / RecordedName("state", w.later)))
             << "the played game's state at frame " << w.later;
+        // The record brings back everything else of the choice menu, the map
+        // and a search: what those screens show is theirs.
+        if (PicturesCompared(waits, k) && w.mode != 59) {
+            EXPECT_FALSE(fs::exists(tmp.path() / ("s" + std::to_string(w.frame) + ".scn")))
+                << "the save needs a scene companion";
+        }
+        for (const std::string& d : r.picturesAtWait) ADD_FAILURE() << "at the wait: " << d;
+        for (const std::string& d : r.picturesLater) ADD_FAILURE() << "at frame " << w.later << ": " << d;
     }
 }
 
