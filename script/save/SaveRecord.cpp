@@ -15,6 +15,7 @@
 #include "graphics/transitions/RuleWipe.h"
 #include "platform/Clock.h"
 #include "platform/HostFile.h"
+#include "platform/Random.h"
 #include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"
 #include "script/SlotMath.h"
@@ -166,6 +167,8 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         x[kSpriteDrawAt + i] = draw;
     }
     if (e.spriteMask != 0 && RuleMaskFileForSprite(e.spriteMask)) b[kSpriteRuleMask.offset] = e.spriteMask;
+    const uint32_t random = platform::RandomState();
+    for (int k = 0; k < 4; ++k) b[kRandomStateBytes[k].offset] = static_cast<uint8_t>(random >> (8 * k));
 
     // The record stores every shown icon as having appeared (phase 1); an
     // icon still appearing goes on appearing in a restored game, its start

@@ -20,8 +20,10 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Random.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
 #include "script/message/MessageDrawOps.h"
@@ -1252,6 +1254,15 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         ReplaceImageSlot(kNextPictureSlot, work);
     }
     if (w.withCompanion) ApplyCompanion(e, w.companion, returnMode);
+    // The random generator as it stood at the save, after the replay drew
+    // from it. The transitions' table is built first: building it starts
+    // the generator again, which a game that had built it does not do.
+    if (block) {
+        EnsureTransitionTable();
+        uint32_t random = 0;
+        for (int k = 0; k < 4; ++k) random |= uint32_t(b[kRandomStateBytes[k].offset]) << (8 * k);
+        platform::SeedRandom(random);
+    }
     m.dirtyRect = kClientRect;
 }
 
@@ -1278,6 +1289,28 @@ bool RestoreSavedSceneForProof(platform::Window* hwnd) {
     return true;
 }
 
+namespace {
+
+// The frame the saved game showed, drawn into the back surface as the
+// frame of the resumed mode draws it: the scene, the live sprites over it
+// (with the reveal and the rotation) and the window. Whatever the game next
+// takes from the last frame drawn (a transition of type 2 or 34, the
+// full-screen style's transition, a pan of fade mode 3) is then the played
+// frame, whether or not a frame has run since the load.
+void DrawResumedFrame(SceneEngine& e) {
+    Image* back = gImageSlots[kBackSurfaceSlot];
+    if (!back || !Scene()) return;
+    CopyScreen(back, Scene());
+    PaceInputs in;
+    in.mode = gSceneManager->mode;
+    in.windowDuringTransition = e.windowDuringTransition == 1;
+    const PacePlan plan = PlanPace(in);
+    if (plan.composeScene) e.ComposeScene();
+    if (plan.drawMessageWindow) e.DrawMessageWindow();
+}
+
+}  // namespace
+
 bool ResumeSavedGame(platform::Window* hwnd, std::string* error) {
     Working w;
     if (!PrepareWorking(hwnd, w, error)) return false;
@@ -1290,5 +1323,6 @@ bool ResumeSavedGame(platform::Window* hwnd, std::string* error) {
     const GameMode saved = static_cast<GameMode>(GetU8(w.bytes.data(), kReturnMode));
     gSceneManager->mode =
         saved == GameMode::Message || saved == GameMode::PageWait ? saved : GameMode::RunScript;
+    DrawResumedFrame(e);
     return true;
 }

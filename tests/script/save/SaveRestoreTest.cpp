@@ -646,6 +646,7 @@ TEST_F(SaveRestore, ALoadStopsWhatRanBeforeItAndBringsBackWhatRanAtTheSave) {
     Run("StartQuake 6, 1, 16, 400\nStartCharacterMotion 2, 2, 100, 0, 300, 0, 255, 255, 1000\nFlashNotebookButton");
     ASSERT_EQ(engine->quakeActive, 1);
     ASSERT_EQ(engine->characterMotions.active[2], 1);
+    engine->StepCharacterMotion();  // the first frame begins the motion
     platform::AdvanceClock(250);
     engine->QuakeOffset(0);  // a paint moves the wave's phase on
     const int32_t phase = engine->quakePhase;
