@@ -667,6 +667,9 @@ bool SlotPageScreen::LoadSlot(platform::Window* hwnd) {
     }
     // A loaded game is a game, not a scene replay.
     if (gSceneEngine) gSceneEngine->replayMode = 0;
+    // The loaded game's frame, which the fade ends on, and the screen it
+    // starts from.
+    ReplaceWithScreenCopy(kRestoredSlot, screen::BackSurface());
     Image* backdrop = screen::CopyBackSurfaceToSlot(kBackdropSlot, hwnd);
     if (backdrop && shown) CopyScreen(backdrop, shown.get());
     state = kFadeToScene;

@@ -340,6 +340,7 @@ Image* RestoreScratch() {
 
 Image* Layer() { return gImageSlots[kNextPictureSlot]; }
 Image* Scene() { return gImageSlots[kSceneSlot]; }
+Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
 
 void Whole(Image* dst, int x, int y, Image* src) {
     if (src) BlitAlpha(dst, x, y, src, 0, 0, src->Width(), src->Height());
@@ -966,14 +967,14 @@ void ApplyCompanion(SceneEngine& e, const save::companion::Companion& c, GameMod
     }
     if (!sceneChanged) return;
     if (e.windowStyle == 1) {
-        ReplaceWithScreenCopy(kRestoredSceneSlot, Layer());
+        CopyScreen(Back(), Layer());
         return;
     }
-    ReplaceWithScreenCopy(kRestoredSceneSlot, Scene());
+    CopyScreen(Back(), Scene());
     const bool bottomWindow = e.windowStyle != 2 && (returnMode == GameMode::Message || returnMode == GameMode::Choice);
-    if (bottomWindow && gImageSlots[kRestoredSceneSlot]) {
-        DrawBottomWindowUnderIcons(e, gImageSlots[kRestoredSceneSlot]);
-        DrawBottomWindowOverIcons(e, gImageSlots[kRestoredSceneSlot]);
+    if (bottomWindow && Back()) {
+        DrawBottomWindowUnderIcons(e, Back());
+        DrawBottomWindowOverIcons(e, Back());
     }
 }
 
@@ -1237,8 +1238,11 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         e.lineBytes = GetU8(b, kLineBytes);
     }
     RedrawWindow(e, b, returnMode);
-    // The picture the load screen fades to, the scene with its window.
-    ReplaceWithScreenCopy(kRestoredSceneSlot, Layer());
+    // The scene with its window as the last frame drawn (what a choice menu
+    // opens over); the frame of a message mode is drawn over it once the
+    // mode is set (DrawResumedFrame). The script's pictures are left as
+    // the journal rebuilt them.
+    CopyScreen(Back(), Layer());
     if (journalled && returnMode != GameMode::MapMove) {
         DeleteImageSlot(kNextPictureSlot);
         gImageSlots[kNextPictureSlot] = keptLayer;
@@ -1296,11 +1300,10 @@ namespace {
 // (with the reveal and the rotation) and the window. Whatever the game next
 // takes from the last frame drawn (a transition of type 2 or 34, the
 // full-screen style's transition, a pan of fade mode 3) is then the played
-// frame, whether or not a frame has run since the load.
+// frame, whether or not a frame has run since the load; the load screen
+// fades to it.
 void DrawResumedFrame(SceneEngine& e) {
-    Image* back = gImageSlots[kBackSurfaceSlot];
-    if (!back || !Scene()) return;
-    CopyScreen(back, Scene());
+    if (!Back() || !Scene()) return;
     PaceInputs in;
     in.mode = gSceneManager->mode;
     in.windowDuringTransition = e.windowDuringTransition == 1;

@@ -794,8 +794,8 @@ TEST_F(SaveRestoreText, BottomWindowTextInEveryBottomStyle) {
         EXPECT_TRUE(Inked(52, 34));
         EXPECT_TRUE(Inked(76, 34));
         EXPECT_FALSE(Inked(100, 34));
-        // The text layer lies on the restored picture at (0, 480).
-        EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
+        // The text layer lies on the frame drawn at (0, 480).
+        EXPECT_GT(Pixel(kBackSurfaceSlot, 52, 514) & 0xFF, 0xF0u);
         EXPECT_EQ(engine->modeStep, 3);
     }
 }
@@ -887,10 +887,10 @@ TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
     ASSERT_TRUE(ResumeSavedGame(nullptr));
     EXPECT_EQ(manager->mode, GameMode::RunScript);
     EXPECT_EQ(engine->modeStep, 0);
-    // The restored picture, what the menu opens over, has the window with
+    // The last frame drawn, what the menu opens over, has the window with
     // its button bar and the text; the scene under it has neither.
-    EXPECT_EQ(Pixel(kRestoredSceneSlot, 730, 450), kButtonBar);
-    EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
+    EXPECT_EQ(Pixel(kBackSurfaceSlot, 730, 450), kButtonBar);
+    EXPECT_GT(Pixel(kBackSurfaceSlot, 52, 514) & 0xFF, 0xF0u);
     EXPECT_EQ(Pixel(kSceneSlot, 730, 450), played[0]);
     EXPECT_EQ(Pixel(kSceneSlot, 52, 514), played[1]);
 }
