@@ -169,6 +169,7 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
     if (e.spriteMask != 0 && RuleMaskFileForSprite(e.spriteMask)) b[kSpriteRuleMask.offset] = e.spriteMask;
     const uint32_t random = platform::RandomState();
     for (int k = 0; k < 4; ++k) b[kRandomStateBytes[k].offset] = static_cast<uint8_t>(random >> (8 * k));
+    if (e.windowDuringTransition == 1) b[kEngineFlags.offset] = kWindowDuringTransition;
 
     // The record stores every shown icon as having appeared (phase 1); an
     // icon still appearing goes on appearing in a restored game, its start

@@ -219,6 +219,12 @@ constexpr Field kSpriteRuleMask = kReserved1;
 // transitions draw from, so that a load jitters as the played game goes on
 // to.
 constexpr Field kRandomStateBytes[4] = {kReserved4, kReserved5, kReserved6, kReserved8};
+// Outside the block, in the reserved byte at 0x9931 and read only with the
+// block's mark: bit 0, the transitions draw the window over the pictures
+// they blend (set by the layer restore, cleared by a picture load, fill,
+// tint or rebuild); the other bits are 0.
+constexpr Field kEngineFlags = kReserved10;
+constexpr uint8_t kWindowDuringTransition = 1;
 
 // Thumbnail geometry: pixel (i, j) is pixel (8i, 8j) of the source picture.
 constexpr int kThumbnailWidth = 100;

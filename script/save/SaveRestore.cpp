@@ -167,6 +167,8 @@ bool CheckSceneBlock(Working& w, std::string* error) {
             return Refuse(error, "character motion " + std::to_string(i) + " is damaged");
     }
 
+    if (b[kEngineFlags.offset] & ~kWindowDuringTransition) return Refuse(error, "the engine's flags are damaged");
+
     // Only a shown icon can still be appearing.
     const uint8_t appearing = x[kIconsAppearingAt];
     for (int i = 0; i < 8; ++i) {
@@ -1258,6 +1260,9 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         ReplaceImageSlot(kNextPictureSlot, work);
     }
     if (w.withCompanion) ApplyCompanion(e, w.companion, returnMode);
+    // Whether the transitions draw the window, as the played game had it
+    // (the replay leaves the flag of its last instruction).
+    if (block) e.windowDuringTransition = (b[kEngineFlags.offset] & kWindowDuringTransition) ? 1 : 0;
     // The random generator as it stood at the save, after the replay drew
     // from it. The transitions' table is built first: building it starts
     // the generator again, which a game that had built it does not do.

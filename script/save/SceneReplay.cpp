@@ -188,8 +188,8 @@ void SceneEngine::ReplayScene(const journal::SceneJournal& entries) {
     // The modes run here leave their steps and the window's flag behind:
     // what the game was doing stays as it was.
     const uint8_t step = modeStep, subStep = modeSubStep, windowShown = messageWindowShown;
-    // The transition's window flag is in no record: the replay leaves it as
-    // the play had it after the last journalled instruction.
+    // The transition's window flag is left as the last instruction replayed
+    // set it; the restore then takes the record's.
     const uint8_t style = windowStyle;
     int loadedStyle = windowStyle;  // the restore loads the saved style's pictures first
     bool windowCopyMade = false;    // the window's copy of layer 1 made by a replayed refresh
