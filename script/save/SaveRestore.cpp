@@ -1264,8 +1264,8 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     // (the replay leaves the flag of its last instruction).
     if (block) e.windowDuringTransition = (b[kEngineFlags.offset] & kWindowDuringTransition) ? 1 : 0;
     // The random generator as it stood at the save, after the replay drew
-    // from it. The transitions' table is built first: building it starts
-    // the generator again, which a game that had built it does not do.
+    // from it. The transitions' table is built first, as the save built it:
+    // building it starts the generator again.
     if (block) {
         EnsureTransitionTable();
         uint32_t random = 0;
