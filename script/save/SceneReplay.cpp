@@ -34,6 +34,10 @@ journal::Entry StartOfJournal() {
         const uint8_t* pixels = image->ReadPixels();
         const Surface* surface = image->GetSurface();
         const int w = image->Width(), h = image->Height();
+        if (w == 0 && h == 0) {
+            p.state = journal::kStartEmpty;
+            continue;
+        }
         if (!pixels || !surface || w <= 0 || h <= 0 || w > 4096 || h > 4096) continue;
         const uint32_t first = surface->Row(0)[0];
         bool solid = true;
@@ -150,6 +154,7 @@ void ReplayStart(const std::vector<uint8_t>& payload) {
         const journal::StartPicture& p = start.pictures[k];
         const int slot = journal::kStartSlots[k];
         if (p.state == journal::kStartAbsent) DeleteImageSlot(slot);
+        if (p.state == journal::kStartEmpty) ReplaceImageSlot(slot, new Image());
         if (p.state != journal::kStartSolid) continue;
         Image* image = new Image();
         image->Create(nullptr, p.width, p.height, 32);

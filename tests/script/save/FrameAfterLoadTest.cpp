@@ -198,3 +198,21 @@ TEST_F(FrameAfterLoad, TheRowJitterAfterALoadIsThePlayedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layer restore that finds no picture by layer 1's name (a colour layer
+// has none) leaves the clean background a picture of no pixels, which a
+// colour fade then draws into nowhere. A save whose journal begins after it
+// (the transition of type 34 reads the last frame) brings it back so: the
+// fade after the load leaves it empty too.
+TEST_F(FrameAfterLoad, AnEmptyCleanBackgroundComesBackEmpty) {
+    PlayAndSave("FillLayer 1, 255\nRestoreLayers 1\nTransition 34, 0\n", "ColourFade 0, 0, 128, 10, 20, 30\n");
+    ASSERT_NE(gImageSlots[kCleanBackgroundSlot], nullptr);
+    ASSERT_EQ(gImageSlots[kCleanBackgroundSlot]->Width(), 0);
+    LoadAndPlayOn();
+    ASSERT_NE(gImageSlots[kCleanBackgroundSlot], nullptr);
+    EXPECT_EQ(gImageSlots[kCleanBackgroundSlot]->Width(), 0);
+}
+
+}  // namespace
