@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Random.h"
+#include "tests/support/SlotPixels.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneCompanion.h"
 
@@ -27,24 +28,6 @@ constexpr uint32_t kFrameMs = 40;
 // differ in every channel.
 uint32_t Street(int x, int y) { return (uint32_t(x / 4) & 0xFF) << 16 | (uint32_t(y * 255 / 599) & 0xFF) << 8 | 0x21; }
 uint32_t Key(int x, int y) { return 0x800000u | uint32_t(x * 4) << 8 | uint32_t(y * 4); }
-
-using Pixels = std::vector<uint32_t>;
-
-Pixels PixelsOf(int slot) {
-    Pixels p;
-    Image* image = gImageSlots[slot];
-    if (!image || !image->ReadPixels()) return p;
-    for (int y = 0; y < image->Height(); ++y)
-        for (int x = 0; x < image->Width(); ++x) p.push_back(image->GetPixel(x, y) & 0xFFFFFF);
-    return p;
-}
-
-size_t Differing(const Pixels& a, const Pixels& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-}
 
 class FrameAfterLoad : public InstructionFixture {
 protected:
@@ -135,7 +118,7 @@ TEST_F(FrameAfterLoad, ATransitionKeepingTheLastFrameKeepsTheLiveSprite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlayAndSave(c.before, c.after);
-        const Pixels played = PixelsOf(kSceneSlot);
+        const SlotPixels played = PixelsOfSlot(kSceneSlot);
         EXPECT_EQ(At(kSceneSlot, 368 + 5, 268 + 7), Key(5, 7));
         EXPECT_EQ(At(kSceneSlot, 100, 100), Street(100, 100));
 
@@ -143,7 +126,7 @@ TEST_F(FrameAfterLoad, ATransitionKeepingTheLastFrameKeepsTheLiveSprite) {
         EXPECT_EQ(At(kSceneSlot, 368 + 5, 268 + 7), Key(5, 7));
         EXPECT_EQ(At(kSceneSlot, 368 + 60, 268 + 60), Key(60, 60));
         EXPECT_EQ(At(kSceneSlot, 100, 100), Street(100, 100));
-        EXPECT_EQ(Differing(played, PixelsOf(kSceneSlot)), 0u);
+        EXPECT_EQ(DifferingPixels(played, PixelsOfSlot(kSceneSlot)), 0u);
     }
 }
 
@@ -151,7 +134,7 @@ TEST_F(FrameAfterLoad, ATransitionKeepingTheLastFrameKeepsTheLiveSprite) {
 // run: the sprite over the street.
 TEST_F(FrameAfterLoad, TheBackSurfaceOfALoadIsThePlayedFrame) {
     PlayToFirstMessage("LoadBackground 1, \"bg62_street.bmp\"\nTransition 0, 0\n" + std::string(kSprite), kFrameMs);
-    const Pixels played = PixelsOf(kBackSurfaceSlot);
+    const SlotPixels played = PixelsOfSlot(kBackSurfaceSlot);
     savedAt_ = platform::TimeGetTime();
     manager->returnMode = GameMode::Message;
     BuildSaveImage();
@@ -165,7 +148,7 @@ TEST_F(FrameAfterLoad, TheBackSurfaceOfALoadIsThePlayedFrame) {
     ASSERT_TRUE(ResumeSavedGame(nullptr, &error)) << error;
     EXPECT_EQ(At(kBackSurfaceSlot, 368 + 5, 268 + 7), Key(5, 7));
     EXPECT_EQ(At(kBackSurfaceSlot, 100, 100), Street(100, 100));
-    EXPECT_EQ(Differing(played, PixelsOf(kBackSurfaceSlot)), 0u);
+    EXPECT_EQ(DifferingPixels(played, PixelsOfSlot(kBackSurfaceSlot)), 0u);
     // The script's slot 18 stays as the play left it: it made none.
     EXPECT_EQ(gImageSlots[kRestoredSceneSlot], nullptr);
 }
@@ -176,10 +159,10 @@ TEST_F(FrameAfterLoad, TheBackSurfaceOfALoadIsThePlayedFrame) {
 TEST_F(FrameAfterLoad, TheTransitionsWindowFlagComesBackFromTheRecord) {
     PlayAndSave("RestoreLayers 1\nTransition 34, 0\n", "Transition 0, 0\n");
     ASSERT_EQ(engine->windowDuringTransition, 1);
-    const Pixels played = PixelsOf(kSceneSlot);
+    const SlotPixels played = PixelsOfSlot(kSceneSlot);
     LoadAndPlayOn();
     EXPECT_EQ(engine->windowDuringTransition, 1);
-    EXPECT_EQ(Differing(played, PixelsOf(kSceneSlot)), 0u);
+    EXPECT_EQ(DifferingPixels(played, PixelsOfSlot(kSceneSlot)), 0u);
 
     // A save whose flag was cleared by a fill leaves it cleared.
     PlayAndSave("RestoreLayers 1\nTransition 34, 0\nFillLayer 3, 255\n", "Transition 0, 0\n");
@@ -192,9 +175,9 @@ TEST_F(FrameAfterLoad, TheTransitionsWindowFlagComesBackFromTheRecord) {
 // drew: its last step, which the scene keeps, is the played game's.
 TEST_F(FrameAfterLoad, TheRowJitterAfterALoadIsThePlayedOne) {
     PlayAndSave("", "LoadBackground 1, \"bg62_street.bmp\"\nTransition 2, 120\n");
-    const Pixels played = PixelsOf(kSceneSlot);
+    const SlotPixels played = PixelsOfSlot(kSceneSlot);
     LoadAndPlayOn();
-    EXPECT_EQ(Differing(played, PixelsOf(kSceneSlot)), 0u);
+    EXPECT_EQ(DifferingPixels(played, PixelsOfSlot(kSceneSlot)), 0u);
 }
 
 }  // namespace
