@@ -168,13 +168,10 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         x[kSpriteDrawAt + i] = draw;
     }
     if (e.spriteMask != 0 && RuleMaskFileForSprite(e.spriteMask)) b[kSpriteRuleMask.offset] = e.spriteMask;
-    // The transitions' table is built first, as the restore builds it:
-    // building it starts the generator again, and the played game and the
-    // loaded one then go on from the same state.
-    EnsureTransitionTable();
     const uint32_t random = platform::RandomState();
     for (int k = 0; k < 4; ++k) b[kRandomStateBytes[k].offset] = static_cast<uint8_t>(random >> (8 * k));
-    if (e.windowDuringTransition == 1) b[kEngineFlags.offset] = kWindowDuringTransition;
+    b[kEngineFlags.offset] = static_cast<uint8_t>((e.windowDuringTransition == 1 ? kWindowDuringTransition : 0) |
+                                                  (CurrentTransitionTable() ? kTransitionTableBuilt : 0));
 
     // The record stores every shown icon as having appeared (phase 1); an
     // icon still appearing goes on appearing in a restored game, its start

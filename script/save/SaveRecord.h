@@ -222,9 +222,12 @@ constexpr Field kRandomStateBytes[4] = {kReserved4, kReserved5, kReserved6, kRes
 // Outside the block, in the reserved byte at 0x9931 and read only with the
 // block's mark: bit 0, the transitions draw the window over the pictures
 // they blend (set by the layer restore, cleared by a picture load, fill,
-// tint or rebuild); the other bits are 0.
+// tint or rebuild); bit 1, the transitions' table was built (building it
+// starts the random generator again, which a game that had built it does
+// not do); the other bits are 0.
 constexpr Field kEngineFlags = kReserved10;
 constexpr uint8_t kWindowDuringTransition = 1;
+constexpr uint8_t kTransitionTableBuilt = 2;
 
 // Thumbnail geometry: pixel (i, j) is pixel (8i, 8j) of the source picture.
 constexpr int kThumbnailWidth = 100;

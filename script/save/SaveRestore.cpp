@@ -167,7 +167,8 @@ bool CheckSceneBlock(Working& w, std::string* error) {
             return Refuse(error, "character motion " + std::to_string(i) + " is damaged");
     }
 
-    if (b[kEngineFlags.offset] & ~kWindowDuringTransition) return Refuse(error, "the engine's flags are damaged");
+    if (b[kEngineFlags.offset] & ~(kWindowDuringTransition | kTransitionTableBuilt))
+        return Refuse(error, "the engine's flags are damaged");
 
     // Only a shown icon can still be appearing.
     const uint8_t appearing = x[kIconsAppearingAt];
@@ -1264,10 +1265,11 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     // (the replay leaves the flag of its last instruction).
     if (block) e.windowDuringTransition = (b[kEngineFlags.offset] & kWindowDuringTransition) ? 1 : 0;
     // The random generator as it stood at the save, after the replay drew
-    // from it. The transitions' table is built first, as the save built it:
-    // building it starts the generator again.
+    // from it, and the transitions' table built or not as it was then: the
+    // first use of a table not yet built starts the generator again.
     if (block) {
-        EnsureTransitionTable();
+        if (b[kEngineFlags.offset] & kTransitionTableBuilt) EnsureTransitionTable();
+        else DropTransitionTable();
         uint32_t random = 0;
         for (int k = 0; k < 4; ++k) random |= uint32_t(b[kRandomStateBytes[k].offset]) << (8 * k);
         platform::SeedRandom(random);

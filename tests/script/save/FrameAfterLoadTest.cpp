@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Random.h"
 #include "tests/support/SlotPixels.h"
 #include "script/save/SaveRecord.h"
@@ -172,12 +173,20 @@ TEST_F(FrameAfterLoad, TheTransitionsWindowFlagComesBackFromTheRecord) {
 }
 
 // A row-jitter transition after the load draws the rows the played one
-// drew: its last step, which the scene keeps, is the played game's.
+// drew: its last step, which the scene keeps, is the played game's. So too
+// where the game had not yet built the transitions' table when it saved
+// (building it starts the generator again), in a process that has.
 TEST_F(FrameAfterLoad, TheRowJitterAfterALoadIsThePlayedOne) {
-    PlayAndSave("", "LoadBackground 1, \"bg62_street.bmp\"\nTransition 2, 120\n");
-    const SlotPixels played = PixelsOfSlot(kSceneSlot);
-    LoadAndPlayOn();
-    EXPECT_EQ(DifferingPixels(played, PixelsOfSlot(kSceneSlot)), 0u);
+    for (bool built : {true, false}) {
+        SCOPED_TRACE(built ? "the table built" : "the table not yet built");
+        if (built) EnsureTransitionTable();
+        else ResetTransitionTableForTesting();
+        PlayAndSave("", "LoadBackground 1, \"bg62_street.bmp\"\nTransition 2, 120\n");
+        const SlotPixels played = PixelsOfSlot(kSceneSlot);
+        EnsureTransitionTable();
+        LoadAndPlayOn();
+        EXPECT_EQ(DifferingPixels(played, PixelsOfSlot(kSceneSlot)), 0u);
+    }
 }
 
 }  // namespace

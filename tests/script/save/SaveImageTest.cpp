@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/Clock.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Random.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneJournal.h"
@@ -162,6 +163,7 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
     const uint16_t stamp[5] = {2026, 12, 18, 13, 5};
     std::memcpy(e.saveTime, stamp, sizeof stamp);
 
+    EnsureTransitionTable();  // building it starts the generator again
     platform::SeedRandom(0x12345678);
     std::memset(gSaveImage.bytes, 0xEE, sizeof gSaveImage.bytes);  // cleared by the build
     BuildSaveImage();
@@ -304,6 +306,9 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
     Expect8(0x903c, 0x56, "random state");
     Expect8(0x9043, 0x34, "random state");
     Expect8(0x9057, 0x12, "random state");
+    // The engine's flags: the transitions' table is built, the window flag
+    // clear.
+    Expect8(0x9931, 0x02, "engine flags");
 
     // Everything else is reserved and 0.
     size_t reserved = 0;
@@ -312,8 +317,8 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
         ++reserved;
         EXPECT_EQ(Rec()[i], 0) << "reserved byte at 0x" << std::hex << i;
     }
-    // 0x86b5, 0x904e, 0x9902, 0x9931, 0x39a92
-    EXPECT_EQ(reserved, 1u + 2 + 2 + 1 + 2);
+    // 0x86b5, 0x904e, 0x9902, 0x39a92
+    EXPECT_EQ(reserved, 1u + 2 + 2 + 2);
 }
 
 TEST_F(SaveImage, ThumbnailSourceByStyleAndReturnMode) {
