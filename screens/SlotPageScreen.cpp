@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <system_error>
 #include <vector>
@@ -641,6 +642,10 @@ bool SlotPageScreen::LoadSlot(platform::Window* hwnd) {
     std::vector<uint8_t> keptCompanion = gSaveCompanion;
     bool ok = !host.empty() && ReadSaveFile(host, error);
     if (host.empty()) error = "cannot open the save file";
+    // The screen as it stands, which the fade to the scene starts from: the
+    // restore draws the loaded game's frame into the back surface.
+    std::unique_ptr<Image> shown;
+    if (ok && screen::BackSurface()) shown.reset(NewScreenCopy(screen::BackSurface()));
     if (ok) {
         const GameMode before = gSceneManager ? gSceneManager->mode : GameMode::Load;
         ok = ResumeSavedGame(hwnd, &error);
@@ -662,7 +667,11 @@ bool SlotPageScreen::LoadSlot(platform::Window* hwnd) {
     }
     // A loaded game is a game, not a scene replay.
     if (gSceneEngine) gSceneEngine->replayMode = 0;
-    screen::CopyBackSurfaceToSlot(kBackdropSlot, hwnd);
+    // The loaded game's frame, which the fade ends on, and the screen it
+    // starts from.
+    ReplaceWithScreenCopy(kRestoredSlot, screen::BackSurface());
+    Image* backdrop = screen::CopyBackSurfaceToSlot(kBackdropSlot, hwnd);
+    if (backdrop && shown) CopyScreen(backdrop, shown.get());
     state = kFadeToScene;
     stepStartTime = screen::Now();
     return true;

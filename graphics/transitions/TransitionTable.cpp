@@ -43,6 +43,8 @@ const TransitionTable* EnsureTransitionTable() {
 
 const TransitionTable* CurrentTransitionTable() { return gTransitionTable.get(); }
 
-void ResetTransitionTableForTesting() { gTransitionTable.reset(); }
+void DropTransitionTable() { gTransitionTable.reset(); }
+
+void ResetTransitionTableForTesting() { DropTransitionTable(); }
 
 void FailTransitionTableAllocationForTesting(bool fail) { gFailAllocation = fail; }

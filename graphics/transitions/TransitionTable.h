@@ -38,6 +38,10 @@ const TransitionTable* EnsureTransitionTable();
 // The table if it exists, without building it.
 const TransitionTable* CurrentTransitionTable();
 
+// Drops the table: the next use builds it again, and so starts the
+// process-wide generator again, as in a process that has not built it yet.
+void DropTransitionTable();
+
 // Test hooks: drop the table so the next use builds it again, and make the
 // allocation fail to exercise the no-table path.
 void ResetTransitionTableForTesting();

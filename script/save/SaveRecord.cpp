@@ -13,8 +13,10 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
 #include "platform/HostFile.h"
+#include "platform/Random.h"
 #include "resource/ResourceFolders.h"
 #include "script/SceneEngine.h"
 #include "script/SlotMath.h"
@@ -166,6 +168,10 @@ void PutSceneBlock(uint8_t* b, const SceneEngine& e, const SceneManager& m) {
         x[kSpriteDrawAt + i] = draw;
     }
     if (e.spriteMask != 0 && RuleMaskFileForSprite(e.spriteMask)) b[kSpriteRuleMask.offset] = e.spriteMask;
+    const uint32_t random = platform::RandomState();
+    for (int k = 0; k < 4; ++k) b[kRandomStateBytes[k].offset] = static_cast<uint8_t>(random >> (8 * k));
+    b[kEngineFlags.offset] = static_cast<uint8_t>((e.windowDuringTransition == 1 ? kWindowDuringTransition : 0) |
+                                                  (CurrentTransitionTable() ? kTransitionTableBuilt : 0));
 
     // The record stores every shown icon as having appeared (phase 1); an
     // icon still appearing goes on appearing in a restored game, its start

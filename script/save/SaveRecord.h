@@ -213,6 +213,21 @@ static_assert(kLiveDrawAt + 5 == kLivePlacementAt);
 // sprite instruction's mask number), 0 when none. Its level is slot 0's
 // opacity.
 constexpr Field kSpriteRuleMask = kReserved1;
+// Outside the block, in the four reserved bytes at 0x8973, 0x903c, 0x9043
+// and 0x9057, low byte first, and read only with the block's mark: the state
+// of the shared random generator at the save, which the row-jitter
+// transitions draw from, so that a load jitters as the played game goes on
+// to.
+constexpr Field kRandomStateBytes[4] = {kReserved4, kReserved5, kReserved6, kReserved8};
+// Outside the block, in the reserved byte at 0x9931 and read only with the
+// block's mark: bit 0, the transitions draw the window over the pictures
+// they blend (set by the layer restore, cleared by a picture load, fill,
+// tint or rebuild); bit 1, the transitions' table was built (building it
+// starts the random generator again, which a game that had built it does
+// not do); the other bits are 0.
+constexpr Field kEngineFlags = kReserved10;
+constexpr uint8_t kWindowDuringTransition = 1;
+constexpr uint8_t kTransitionTableBuilt = 2;
 
 // Thumbnail geometry: pixel (i, j) is pixel (8i, 8j) of the source picture.
 constexpr int kThumbnailWidth = 100;

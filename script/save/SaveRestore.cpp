@@ -20,8 +20,10 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Random.h"
 #include "resource/ResourceFolders.h"
 #include "resource/SystemData.h"
 #include "script/message/MessageDrawOps.h"
@@ -164,6 +166,9 @@ bool CheckSceneBlock(Working& w, std::string* error) {
         if (!(x[at] & 4) && !zero(at, at + kMotionBytes))
             return Refuse(error, "character motion " + std::to_string(i) + " is damaged");
     }
+
+    if (b[kEngineFlags.offset] & ~(kWindowDuringTransition | kTransitionTableBuilt))
+        return Refuse(error, "the engine's flags are damaged");
 
     // Only a shown icon can still be appearing.
     const uint8_t appearing = x[kIconsAppearingAt];
@@ -338,6 +343,7 @@ Image* RestoreScratch() {
 
 Image* Layer() { return gImageSlots[kNextPictureSlot]; }
 Image* Scene() { return gImageSlots[kSceneSlot]; }
+Image* Back() { return gImageSlots[kBackSurfaceSlot]; }
 
 void Whole(Image* dst, int x, int y, Image* src) {
     if (src) BlitAlpha(dst, x, y, src, 0, 0, src->Width(), src->Height());
@@ -964,14 +970,14 @@ void ApplyCompanion(SceneEngine& e, const save::companion::Companion& c, GameMod
     }
     if (!sceneChanged) return;
     if (e.windowStyle == 1) {
-        ReplaceWithScreenCopy(kRestoredSceneSlot, Layer());
+        CopyScreen(Back(), Layer());
         return;
     }
-    ReplaceWithScreenCopy(kRestoredSceneSlot, Scene());
+    CopyScreen(Back(), Scene());
     const bool bottomWindow = e.windowStyle != 2 && (returnMode == GameMode::Message || returnMode == GameMode::Choice);
-    if (bottomWindow && gImageSlots[kRestoredSceneSlot]) {
-        DrawBottomWindowUnderIcons(e, gImageSlots[kRestoredSceneSlot]);
-        DrawBottomWindowOverIcons(e, gImageSlots[kRestoredSceneSlot]);
+    if (bottomWindow && Back()) {
+        DrawBottomWindowUnderIcons(e, Back());
+        DrawBottomWindowOverIcons(e, Back());
     }
 }
 
@@ -1235,8 +1241,11 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         e.lineBytes = GetU8(b, kLineBytes);
     }
     RedrawWindow(e, b, returnMode);
-    // The picture the load screen fades to, the scene with its window.
-    ReplaceWithScreenCopy(kRestoredSceneSlot, Layer());
+    // The scene with its window as the last frame drawn (what a choice menu
+    // opens over); the frame of a message mode is drawn over it once the
+    // mode is set (DrawResumedFrame). The script's pictures are left as
+    // the journal rebuilt them.
+    CopyScreen(Back(), Layer());
     if (journalled && returnMode != GameMode::MapMove) {
         DeleteImageSlot(kNextPictureSlot);
         gImageSlots[kNextPictureSlot] = keptLayer;
@@ -1252,6 +1261,19 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         ReplaceImageSlot(kNextPictureSlot, work);
     }
     if (w.withCompanion) ApplyCompanion(e, w.companion, returnMode);
+    // Whether the transitions draw the window, as the played game had it
+    // (the replay leaves the flag of its last instruction).
+    if (block) e.windowDuringTransition = (b[kEngineFlags.offset] & kWindowDuringTransition) ? 1 : 0;
+    // The random generator as it stood at the save, after the replay drew
+    // from it, and the transitions' table built or not as it was then: the
+    // first use of a table not yet built starts the generator again.
+    if (block) {
+        if (b[kEngineFlags.offset] & kTransitionTableBuilt) EnsureTransitionTable();
+        else DropTransitionTable();
+        uint32_t random = 0;
+        for (int k = 0; k < 4; ++k) random |= uint32_t(b[kRandomStateBytes[k].offset]) << (8 * k);
+        platform::SeedRandom(random);
+    }
     m.dirtyRect = kClientRect;
 }
 
@@ -1278,6 +1300,27 @@ bool RestoreSavedSceneForProof(platform::Window* hwnd) {
     return true;
 }
 
+namespace {
+
+// The frame the saved game showed, drawn into the back surface as the
+// frame of the resumed mode draws it: the scene, the live sprites over it
+// (with the reveal and the rotation) and the window. Whatever the game next
+// takes from the last frame drawn (a transition of type 2 or 34, the
+// full-screen style's transition, a pan of fade mode 3) is then the played
+// frame, whether or not a frame has run since the load; the load screen
+// fades to it.
+void DrawResumedFrame(SceneEngine& e) {
+    if (!Back() || !Scene()) return;
+    PaceInputs in;
+    in.mode = gSceneManager->mode;
+    in.windowDuringTransition = e.windowDuringTransition == 1;
+    const PacePlan plan = PlanPace(in);
+    if (plan.composeScene) e.ComposeScene();
+    if (plan.drawMessageWindow) e.DrawMessageWindow();
+}
+
+}  // namespace
+
 bool ResumeSavedGame(platform::Window* hwnd, std::string* error) {
     Working w;
     if (!PrepareWorking(hwnd, w, error)) return false;
@@ -1290,5 +1333,6 @@ bool ResumeSavedGame(platform::Window* hwnd, std::string* error) {
     const GameMode saved = static_cast<GameMode>(GetU8(w.bytes.data(), kReturnMode));
     gSceneManager->mode =
         saved == GameMode::Message || saved == GameMode::PageWait ? saved : GameMode::RunScript;
+    DrawResumedFrame(e);
     return true;
 }

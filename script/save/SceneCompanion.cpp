@@ -15,8 +15,10 @@
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/transitions/RuleWipe.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
 #include "platform/Deflate.h"
+#include "platform/Random.h"
 #include "script/SceneEngine.h"
 #include "script/save/SaveRecordIo.h"
 
@@ -235,6 +237,8 @@ public:
     SetAside() {
         engine_ = gSceneEngine;
         blend_ = gBlendOps;
+        random_ = platform::RandomState();
+        tableBuilt_ = CurrentTransitionTable() != nullptr;
         for (int i = 0; i < kImageSlotCount; ++i) slots_[i] = std::exchange(gImageSlots[i], nullptr);
         for (size_t i = 0; i < kPictureGlobalCount; ++i) named_[i] = std::exchange(*kPictureGlobals[i], nullptr);
         for (int i = 0; i < kSpriteSlotTotal; ++i) sprites_[i] = std::exchange(gSpriteImages[i], nullptr);
@@ -276,6 +280,11 @@ public:
         }
         delete gBlendOps;
         gBlendOps = blend_;
+        // The restore took the generator and the transitions' table of the
+        // record: the running game goes on with its own.
+        if (tableBuilt_) EnsureTransitionTable();
+        else DropTransitionTable();
+        platform::SeedRandom(random_);
         gSceneEngine = engine_;
         // The font the running game's screens drew with last: the restore's
         // text set its own.
@@ -302,6 +311,8 @@ public:
 private:
     SceneEngine* engine_;
     BlendOps* blend_;
+    uint32_t random_;
+    bool tableBuilt_;
     Image* slots_[kImageSlotCount];
     Image* named_[kPictureGlobalCount];
     Image* sprites_[kSpriteSlotTotal];

@@ -302,7 +302,7 @@ Entry StartEntry(const Start& start) {
 bool ParseStart(const std::vector<uint8_t>& payload, Start& start) {
     size_t at = 0;
     for (StartPicture& p : start.pictures) {
-        if (at >= payload.size() || payload[at] > kStartSolid) return false;
+        if (at >= payload.size() || payload[at] > kStartEmpty) return false;
         p = StartPicture{};
         p.state = static_cast<StartState>(payload[at++]);
         if (p.state != kStartSolid) continue;

@@ -22,8 +22,8 @@
 // existed (a picture the play did not have is taken away before it runs).
 // The first entry after the journal starts (a fresh engine, or a screen of
 // its own that drew the pictures) is what the engine then held, as far as it
-// can be told without pixels: each picture absent, of one colour, or not
-// known (rebuilt from the record's names at a restore).
+// can be told without pixels: each picture absent, empty, of one colour, or
+// not known (rebuilt from the record's names at a restore).
 //
 // In the record the journal lies in the thumbnail's fourth bytes (the slot
 // page reads only blue, green and red): the mark "SK", the length, a CRC-32
@@ -78,7 +78,9 @@ enum Kind : uint8_t {
 // The pictures a start entry describes, in its order: the scene, the layers,
 // the clean copy and the layer copy.
 constexpr int kStartSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
-enum StartState : uint8_t { kStartUnknown = 0, kStartAbsent = 1, kStartSolid = 2 };
+// kStartEmpty: a picture of no pixels (a load that found no file), which
+// draws nothing and is drawn into nowhere.
+enum StartState : uint8_t { kStartUnknown = 0, kStartAbsent = 1, kStartSolid = 2, kStartEmpty = 3 };
 
 constexpr size_t kJournalRoom = 7500;                      // the thumbnail's fourth bytes
 constexpr size_t kJournalBytes = kJournalRoom - 8;         // less the mark, length and checksum

@@ -34,6 +34,10 @@ journal::Entry StartOfJournal() {
         const uint8_t* pixels = image->ReadPixels();
         const Surface* surface = image->GetSurface();
         const int w = image->Width(), h = image->Height();
+        if (w == 0 && h == 0) {
+            p.state = journal::kStartEmpty;
+            continue;
+        }
         if (!pixels || !surface || w <= 0 || h <= 0 || w > 4096 || h > 4096) continue;
         const uint32_t first = surface->Row(0)[0];
         bool solid = true;
@@ -150,6 +154,7 @@ void ReplayStart(const std::vector<uint8_t>& payload) {
         const journal::StartPicture& p = start.pictures[k];
         const int slot = journal::kStartSlots[k];
         if (p.state == journal::kStartAbsent) DeleteImageSlot(slot);
+        if (p.state == journal::kStartEmpty) ReplaceImageSlot(slot, new Image());
         if (p.state != journal::kStartSolid) continue;
         Image* image = new Image();
         image->Create(nullptr, p.width, p.height, 32);
@@ -188,8 +193,8 @@ void SceneEngine::ReplayScene(const journal::SceneJournal& entries) {
     // The modes run here leave their steps and the window's flag behind:
     // what the game was doing stays as it was.
     const uint8_t step = modeStep, subStep = modeSubStep, windowShown = messageWindowShown;
-    // The transition's window flag is in no record: the replay leaves it as
-    // the play had it after the last journalled instruction.
+    // The transition's window flag is left as the last instruction replayed
+    // set it; the restore then takes the record's.
     const uint8_t style = windowStyle;
     int loadedStyle = windowStyle;  // the restore loads the saved style's pictures first
     bool windowCopyMade = false;    // the window's copy of layer 1 made by a replayed refresh

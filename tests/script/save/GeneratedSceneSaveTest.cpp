@@ -39,13 +39,6 @@ constexpr int kDefaultRuns = 80;
 constexpr int kDefaultRuns = 500;
 #endif
 const int kCompared[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
-// Seeds whose play after the save takes the last frame drawn into a scene
-// picture (a transition of type 2 or 34, the full-screen style's, a pan of
-// fade mode 3) while the restored game's frames differ from the played ones
-// (a live sprite drawn otherwise or not at all, or the whole frame a level
-// or two off): they come back as played at the save, and are not compared
-// at the next message.
-const int kFrameDiffersAfterLoad[] = {19, 51, 308, 344, 371, 414, 434};
 
 // The pixels of the compared slots; an empty slot has none.
 struct Pictures {
@@ -193,10 +186,6 @@ protected:
         }
         Click();
         if (!PlayToMessage()) return "the restored game never reaches its second message";
-        if (std::find(std::begin(kFrameDiffersAfterLoad), std::end(kFrameDiffersAfterLoad), seed) !=
-                std::end(kFrameDiffersAfterLoad) &&
-            !std::getenv("SORVANE_SCENE_SAVE_SCRIPT"))
-            return "";
         diff = Compare(playedAfter, Take());
         if (!diff.empty()) return "at the next message, " + diff;
         return "";

@@ -12,6 +12,7 @@
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneCompanion.h"
 #include "tools/lib/FileIo.h"
+#include "tests/support/SlotPixels.h"
 
 namespace {
 
@@ -27,23 +28,9 @@ uint32_t Rule(int x, int) {
     return v << 16 | v << 8 | v;
 }
 
-using Pixels = std::vector<uint32_t>;
+using Pixels = SlotPixels;
 
-Pixels BackSurface() {
-    Pixels p;
-    Image* back = gImageSlots[kBackSurfaceSlot];
-    if (!back) return p;
-    for (int y = 0; y < back->Height(); ++y)
-        for (int x = 0; x < back->Width(); ++x) p.push_back(back->GetPixel(x, y) & 0xFFFFFF);
-    return p;
-}
-
-size_t Differing(const Pixels& a, const Pixels& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-}
+Pixels BackSurface() { return PixelsOfSlot(kBackSurfaceSlot); }
 
 class LiveSpriteSave : public InstructionFixture {
 protected:
@@ -131,8 +118,8 @@ TEST_F(LiveSpriteSave, TheLiveDrawingComesBackAsThePlayerSawIt) {
             EXPECT_FALSE(std::filesystem::exists(game.Game() / "save" / "savefile04.scn"));
         }
         const auto loaded = LoadAndRun();
-        EXPECT_EQ(Differing(played.first, loaded.first), 0u);
-        EXPECT_EQ(Differing(played.second, loaded.second), 0u);
+        EXPECT_EQ(DifferingPixels(played.first, loaded.first), 0u);
+        EXPECT_EQ(DifferingPixels(played.second, loaded.second), 0u);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <map>
 
 #include "platform/Clock.h"
+#include "graphics/transitions/TransitionTable.h"
+#include "platform/Random.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneJournal.h"
 
@@ -161,6 +163,8 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
     const uint16_t stamp[5] = {2026, 12, 18, 13, 5};
     std::memcpy(e.saveTime, stamp, sizeof stamp);
 
+    EnsureTransitionTable();  // building it starts the generator again
+    platform::SeedRandom(0x12345678);
     std::memset(gSaveImage.bytes, 0xEE, sizeof gSaveImage.bytes);  // cleared by the build
     BuildSaveImage();
 
@@ -296,6 +300,16 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
     Expect32(0x39a84, 598, "scene bottom");
     for (int i = 0; i < 5; ++i) Expect16(0x39a88 + i * 2, stamp[i], "save time");
 
+    // The shared random generator's state, low byte first, in four of the
+    // reserved bytes.
+    Expect8(0x8973, 0x78, "random state");
+    Expect8(0x903c, 0x56, "random state");
+    Expect8(0x9043, 0x34, "random state");
+    Expect8(0x9057, 0x12, "random state");
+    // The engine's flags: the transitions' table is built, the window flag
+    // clear.
+    Expect8(0x9931, 0x02, "engine flags");
+
     // Everything else is reserved and 0.
     size_t reserved = 0;
     for (uint32_t i = 0; i < 236180; ++i) {
@@ -303,8 +317,8 @@ TEST_F(SaveImage, EveryFieldAtItsOffset) {
         ++reserved;
         EXPECT_EQ(Rec()[i], 0) << "reserved byte at 0x" << std::hex << i;
     }
-    // 0x86b5, 0x8973, 0x903c, 0x9043, 0x904e, 0x9057, 0x9902, 0x9931, 0x39a92
-    EXPECT_EQ(reserved, 1u + 1 + 1 + 1 + 2 + 1 + 2 + 1 + 2);
+    // 0x86b5, 0x904e, 0x9902, 0x39a92
+    EXPECT_EQ(reserved, 1u + 2 + 2 + 2);
 }
 
 TEST_F(SaveImage, ThumbnailSourceByStyleAndReturnMode) {

@@ -646,6 +646,7 @@ TEST_F(SaveRestore, ALoadStopsWhatRanBeforeItAndBringsBackWhatRanAtTheSave) {
     Run("StartQuake 6, 1, 16, 400\nStartCharacterMotion 2, 2, 100, 0, 300, 0, 255, 255, 1000\nFlashNotebookButton");
     ASSERT_EQ(engine->quakeActive, 1);
     ASSERT_EQ(engine->characterMotions.active[2], 1);
+    engine->StepCharacterMotion();  // the first frame begins the motion
     platform::AdvanceClock(250);
     engine->QuakeOffset(0);  // a paint moves the wave's phase on
     const int32_t phase = engine->quakePhase;
@@ -793,8 +794,8 @@ TEST_F(SaveRestoreText, BottomWindowTextInEveryBottomStyle) {
         EXPECT_TRUE(Inked(52, 34));
         EXPECT_TRUE(Inked(76, 34));
         EXPECT_FALSE(Inked(100, 34));
-        // The text layer lies on the restored picture at (0, 480).
-        EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
+        // The text layer lies on the frame drawn at (0, 480).
+        EXPECT_GT(Pixel(kBackSurfaceSlot, 52, 514) & 0xFF, 0xF0u);
         EXPECT_EQ(engine->modeStep, 3);
     }
 }
@@ -886,10 +887,10 @@ TEST_F(SaveRestoreText, TheChoiceMenuOpensOverTheWindowAsTheGameShowedIt) {
     ASSERT_TRUE(ResumeSavedGame(nullptr));
     EXPECT_EQ(manager->mode, GameMode::RunScript);
     EXPECT_EQ(engine->modeStep, 0);
-    // The restored picture, what the menu opens over, has the window with
+    // The last frame drawn, what the menu opens over, has the window with
     // its button bar and the text; the scene under it has neither.
-    EXPECT_EQ(Pixel(kRestoredSceneSlot, 730, 450), kButtonBar);
-    EXPECT_GT(Pixel(kRestoredSceneSlot, 52, 514) & 0xFF, 0xF0u);
+    EXPECT_EQ(Pixel(kBackSurfaceSlot, 730, 450), kButtonBar);
+    EXPECT_GT(Pixel(kBackSurfaceSlot, 52, 514) & 0xFF, 0xF0u);
     EXPECT_EQ(Pixel(kSceneSlot, 730, 450), played[0]);
     EXPECT_EQ(Pixel(kSceneSlot, 52, 514), played[1]);
 }
