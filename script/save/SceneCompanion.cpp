@@ -14,6 +14,7 @@
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "graphics/transitions/RuleWipe.h"
 #include "platform/Clock.h"
 #include "platform/Deflate.h"
@@ -25,6 +26,9 @@ std::vector<uint8_t> gSaveCompanion;
 // The restore of a save's pictures alone, for the proof (SaveRestore.cpp):
 // ResumeSavedGame without sound and without a companion.
 bool RestoreSavedSceneForProof(platform::Window* hwnd);
+// Appends the paths of the pictures that restore reads by the record's
+// names, in their order (SaveRestore.cpp).
+void RestorePicturePaths(const SaveRecord& record, std::vector<std::string>& paths);
 
 namespace save {
 
@@ -413,4 +417,20 @@ size_t ProveSaveImage() {
     gSaveCompanion = Encode(c);
     save::companion::SetRecordCheck(gSaveImage, CheckOf(gSaveCompanion));
     return gSaveCompanion.size();
+}
+
+void PrefetchProofPictures() {
+    if (!gSceneEngine || !gSceneManager) return;
+    // The record as the save will build it, made aside: what the running
+    // game holds in gSaveImage and gSaveCompanion stays.
+    const auto kept = std::make_unique<SaveRecord>(gSaveImage);
+    std::vector<uint8_t> keptCompanion = std::move(gSaveCompanion);
+    BuildSaveImage();
+    // The scratch engine of the proof first (SetAside), then the restore.
+    std::vector<std::string> paths;
+    SceneEngine::BuiltPicturePaths(paths);
+    RestorePicturePaths(gSaveImage, paths);
+    gSaveImage = *kept;
+    gSaveCompanion = std::move(keptCompanion);
+    PrefetchPictures(paths);
 }
