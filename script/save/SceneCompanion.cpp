@@ -18,10 +18,17 @@
 #include "graphics/transitions/RuleWipe.h"
 #include "platform/Clock.h"
 #include "platform/Deflate.h"
+#include "platform/Memory.h"
 #include "script/SceneEngine.h"
 #include "script/save/SaveRecordIo.h"
 
 std::vector<uint8_t> gSaveCompanion;
+
+namespace {
+// What a proof's scratch world takes of the heap at most in the demo's
+// scenes (16 MB at a message, more with a pan picture), with room.
+constexpr size_t kProofHeapBytes = size_t{24} << 20;
+}  // namespace
 
 // The restore of a save's pictures alone, for the proof (SaveRestore.cpp):
 // ResumeSavedGame without sound and without a companion.
@@ -433,4 +440,8 @@ void PrefetchProofPictures() {
     gSaveImage = *kept;
     gSaveCompanion = std::move(keptCompanion);
     PrefetchPictures(paths);
+    // The proof's world of its own holds a dozen screen pictures and more
+    // beside the running game's: the heap grows for them now, its pages
+    // faulted in off the frame that saves.
+    platform::PrepareHeapAhead(kProofHeapBytes);
 }
