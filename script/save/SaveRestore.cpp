@@ -1282,6 +1282,10 @@ bool RestoreSavedSceneForProof(platform::Window* hwnd) {
     return true;
 }
 
+// The pictures ApplyWorking reads by the record's names for a proof, in its
+// order, for reading them ahead; what a journal's entries read themselves is
+// guessed from the names the record keeps. A name missed or listed for
+// nothing costs only time: the loads read what they do not find read.
 void RestorePicturePaths(const SaveRecord& record, std::vector<std::string>& paths) {
     Working w;
     CopyRecord(w, record);
