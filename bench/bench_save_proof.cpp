@@ -7,6 +7,15 @@
 //   BM_SaveProved/N     the same with its proof and companion (the restore
 //                       built in a world of its own, the pictures compared,
 //                       what differs compressed and written beside it);
+//   BM_SaveFrame/N      the frame that saves on the save screen: as
+//                       BM_SaveProved, with the proof's pictures read ahead
+//                       on the loader thread by the frame of the player's
+//                       yes (PrefetchProofPictures; finished before the
+//                       frame is timed, as the display frame between gives
+//                       it time to); its counter ratio_record_alone is its
+//                       CPU time over that of BM_SaveAlone's work (the
+//                       floor: the record built and written), measured in
+//                       the same process;
 //   BM_LoadSaved/N      the proved save read back (record and companion) and
 //                       resumed, as the load screen does.
 //
@@ -29,8 +38,11 @@
 #include <vector>
 
 #include "app/Entry.h"
+#include "bench/BenchRatio.h"
 #include "bench/DemoRuntime.h"
+#include "bench/RatioReport.h"
 #include "frame/SceneManager.h"
+#include "graphics/PicturePrefetch.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
@@ -82,12 +94,14 @@ bool Enter(benchmark::State& state, int seed) {
 
 fs::path Slot() { return gSaveFolder / "savefile00.sav"; }
 
+void SaveAlone() {
+    BuildSaveImage();
+    benchmark::DoNotOptimize(WriteSaveFile(Slot()));
+}
+
 void BM_SaveAlone(benchmark::State& state) {
     if (!Enter(state, static_cast<int>(state.range(0)))) return;
-    for (auto _ : state) {
-        BuildSaveImage();
-        benchmark::DoNotOptimize(WriteSaveFile(Slot()));
-    }
+    for (auto _ : state) SaveAlone();
 }
 BENCHMARK(BM_SaveAlone)->DenseRange(0, kSeedCount - 1)->Unit(benchmark::kMillisecond);
 
@@ -102,6 +116,25 @@ void BM_SaveProved(benchmark::State& state) {
     state.counters["companion_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_SaveProved)->DenseRange(0, kSeedCount - 1)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFrame(benchmark::State& state) {
+    if (!Enter(state, static_cast<int>(state.range(0)))) return;
+    const double floor = benchratio::ReferenceSeconds(SaveAlone, 5);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrefetchProofPictures();
+        WaitForPrefetchedPictures();
+        state.ResumeTiming();
+        BuildSaveImage();
+        bytes = ProveSaveImage();
+        DropPrefetchedPictures();
+        benchmark::DoNotOptimize(WriteSaveFile(Slot()));
+    }
+    state.counters["companion_bytes"] = static_cast<double>(bytes);
+    benchratio::ReportRatio(state, "ratio_record_alone", floor);
+}
+BENCHMARK(BM_SaveFrame)->DenseRange(0, kSeedCount - 1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSaved(benchmark::State& state) {
     if (!Enter(state, static_cast<int>(state.range(0)))) return;
@@ -122,3 +155,5 @@ void BM_LoadSaved(benchmark::State& state) {
 BENCHMARK(BM_LoadSaved)->DenseRange(0, kSeedCount - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+SORVANE_BENCHMARK_MAIN_WITH_RATIOS();

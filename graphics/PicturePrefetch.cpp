@@ -4,6 +4,7 @@
 #include "graphics/ImageLoaderThread.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -11,8 +12,9 @@
 
 namespace {
 
-// Pictures waiting to be taken at most, and how long one waits.
-constexpr size_t kMaxWaiting = 12;
+// Pictures waiting to be taken at most (the proof of a save reads some
+// thirty, most of them small), and how long one waits.
+constexpr size_t kMaxWaiting = 40;
 constexpr uint32_t kKeepMs = 10000;
 
 struct Waiting {
@@ -50,6 +52,35 @@ struct Prefetcher {
             if (w.path == path) return &w;
         return nullptr;
     }
+
+    size_t Count(const std::string& path) const {
+        size_t n = 0;
+        for (const Waiting& w : waiting) n += w.path == path;
+        return n;
+    }
+
+    // The loader, made with the first request: a process that never reads
+    // ahead has no loader thread. Null when no thread can be made (the
+    // pictures are then read where they are loaded).
+    ImageLoaderThread* Loader() {
+        if (!loader) {
+            try {
+                loader = std::make_unique<ImageLoaderThread>();
+            } catch (const std::system_error&) {
+                return nullptr;
+            }
+        }
+        return loader.get();
+    }
+
+    // Asks the loader for the resolved path once more.
+    void Request(const std::string& resolved, uint32_t now) {
+        auto image = std::unique_ptr<Image>(new (std::nothrow) Image());
+        if (!image) return;
+        if (waiting.size() >= kMaxWaiting) Drop(0);
+        loader->Request(image.get(), resolved, 0);
+        waiting.push_back(Waiting{resolved, std::move(image), now});
+    }
 };
 
 Prefetcher& ThePrefetcher() {
@@ -66,18 +97,26 @@ void PrefetchPicture(const std::string& path) {
     if (p.loader) p.DropStale(now);
     const std::string resolved = ResolvedPicturePath(path);
     if (p.loader && p.Find(resolved)) return;
-    if (!p.loader) {
-        try {
-            p.loader = std::make_unique<ImageLoaderThread>();
-        } catch (const std::system_error&) {
-            return;  // no thread: the pictures are read where they are loaded
-        }
+    if (p.Loader()) p.Request(resolved, now);
+}
+
+void PrefetchPictures(const std::vector<std::string>& paths) {
+    Prefetcher& p = ThePrefetcher();
+    const uint32_t now = platform::TimeGetTime();
+    if (p.loader) p.DropStale(now);
+    if (paths.empty() || !p.Loader()) return;
+    std::vector<std::string> asked;
+    size_t made = 0;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        asked.push_back(ResolvedPicturePath(path));
+        const std::string& resolved = asked.back();
+        if (p.Count(resolved) >= size_t(std::count(asked.begin(), asked.end(), resolved))) continue;
+        // Full of this call's own pictures: the rest are read where loaded.
+        if (p.waiting.size() >= kMaxWaiting && made >= p.waiting.size()) return;
+        p.Request(resolved, now);
+        ++made;
     }
-    auto image = std::unique_ptr<Image>(new (std::nothrow) Image());
-    if (!image) return;
-    if (p.waiting.size() >= kMaxWaiting) p.Drop(0);
-    p.loader->Request(image.get(), resolved, 0);
-    p.waiting.push_back(Waiting{resolved, std::move(image), now});
 }
 
 bool TakePrefetchedPicture(Image& target, const std::string& path) {

@@ -14,12 +14,18 @@
 // runs on the main thread.
 
 #include <string>
+#include <vector>
 
 class Image;
 
 // Starts reading the picture at path (as Image::Load takes it, resolved now).
 // A path read ahead already and not taken yet is not read again.
 void PrefetchPicture(const std::string& path);
+// Starts reading each picture of paths as many times as paths lists it
+// (counting those read ahead already and not taken yet), for the loads of
+// a piece of work that reads some pictures more than once; in the order
+// given, as far as there is room.
+void PrefetchPictures(const std::vector<std::string>& paths);
 // Moves the picture read ahead for path into target (an image as made) and
 // returns true; false, leaving target alone, when none was asked for or
 // target is not as made.

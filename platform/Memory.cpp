@@ -219,6 +219,7 @@ struct MemoryPreparer {
 };
 
 MemoryPreparer gMemoryPreparer;
+MemoryPreparer gHeapPreparer;
 
 void FaultIn(void* block, size_t bytes) {
     auto* p = static_cast<volatile unsigned char*>(block);
@@ -266,6 +267,26 @@ void PrepareMemoryInBackground(size_t heapBytes, int large, size_t largeBytes) {
     (void)heapBytes;
     (void)large;
     (void)largeBytes;
+#endif
+}
+
+void PrepareHeapAhead(size_t bytes) {
+#if !defined(SORVANE_HEAP_ONLY) && defined(__GLIBC__)
+    if (bytes == 0 || bytes >= (size_t{32} << 20)) return;  // below the mapping threshold: from the heap
+    if (gHeapPreparer.thread.joinable()) gHeapPreparer.thread.join();
+    // Taken here, from the main thread's heap (see PrepareMemoryInBackground).
+    void* heap = std::malloc(bytes);
+    if (!heap) return;
+    try {
+        gHeapPreparer.thread = std::thread([=] {
+            FaultIn(heap, bytes);
+            std::free(heap);
+        });
+    } catch (const std::system_error&) {
+        std::free(heap);
+    }
+#else
+    (void)bytes;
 #endif
 }
 

@@ -36,4 +36,13 @@ void KeepFreedMemoryForReuse();
 // sanitizer, which owns the heap.
 void PrepareMemoryInBackground(size_t heapBytes, int large, size_t largeBytes);
 
+// The same for the main thread's heap alone, at any time: it grows by
+// `bytes`, left free there, their pages faulted in on a thread of its own,
+// ahead of work that will soon hold that much more than the heap has held
+// (a save's proof builds a second scene beside the running one). On the main
+// thread; a call while the last one's thread still runs waits for it.
+// Nothing is done under a sanitizer or where the heap gives freed memory
+// back.
+void PrepareHeapAhead(size_t bytes);
+
 }  // namespace platform

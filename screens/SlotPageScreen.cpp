@@ -14,6 +14,7 @@
 #include "graphics/Blit.h"
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
+#include "graphics/PicturePrefetch.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/transitions/Transition.h"
 #include "graphics/Trig.h"
@@ -538,6 +539,9 @@ bool SlotPageScreen::HandleDialog() {
         stepStartTime = screen::Now();
         state = next;
     }
+    // A yes to the save: the next frame proves it, whose pictures are read
+    // meanwhile.
+    if (IsSave() && state == kWriteOrLoad && dialogChoice == 1) PrefetchProofPictures();
     return true;
 }
 
@@ -606,6 +610,9 @@ bool SlotPageScreen::WriteSaveFile() {
         StampSaveTime();
         BuildSaveImage();
         ProveSaveImage();
+        // What was read ahead for the proof and not taken is given back now,
+        // not left for a later load of the running game to take.
+        DropPrefetchedPictures();
         const std::filesystem::path host = SaveFileHostPath(number, true);
         // A failed write leaves the slot's previous save as it was.
         if (host.empty() || !::WriteSaveFile(host)) Report("The game could not be saved.");

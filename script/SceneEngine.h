@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -773,6 +774,8 @@ public:
     // Reads the named member of the script folder (loose file or archive
     // member) as stored; false when it cannot be found.
     bool ReadScriptFile(const char* name, std::vector<uint8_t>& bytes);
+    // Appends the paths of the pictures a new engine reads, in their order.
+    static void BuiltPicturePaths(std::vector<std::string>& paths);
 
 private:
     // Replaces the loaded script by the stored bytes, complemented back, with

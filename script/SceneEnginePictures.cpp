@@ -2,6 +2,7 @@
 // construction, the work pictures, and their deletion.
 
 #include <string>
+#include <vector>
 
 #include "frame/SceneManager.h"
 #include "graphics/BlendOps.h"
@@ -80,6 +81,12 @@ void SceneEngine::BuildPictures() {
     gSpriteWorkImage = NewScreenPicture();
     gSpriteWorkImage->FillRect(0, 0, kClientWidth, kClientHeight, 0);
     for (Image*& character : gCharacterImages) character = nullptr;
+}
+
+void SceneEngine::BuiltPicturePaths(std::vector<std::string>& paths) {
+    const std::string folder = ResourceFolders::GetPath(ResourceKind::System);
+    for (const PictureLoad& load : kPictureLoads)
+        if (load.file) paths.push_back(folder + load.file);
 }
 
 void SceneEngine::DeletePictures() {

@@ -3,6 +3,7 @@
 // clear, the hide and the plates.
 
 #include <string>
+#include <vector>
 
 #include "frame/GameMode.h"
 #include "frame/SceneManager.h"
@@ -42,8 +43,10 @@ void ReplaceEmpty(Image*& image) {
     image = new Image();
 }
 
+std::string SystemPicturePath(const char* file) { return ResourceFolders::GetPath(ResourceKind::System) + file; }
+
 void LoadSystemPicture(platform::Window* hwnd, Image* image, const char* file) {
-    if (file) image->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + file).c_str());
+    if (file) image->LoadFile(hwnd, SystemPicturePath(file).c_str());
 }
 
 int Opacity() { return WindowOpacity(gSystemData.windowTransparency); }
@@ -77,6 +80,12 @@ void LoadWindowStylePictures(platform::Window* hwnd, int style) {
     }
     SetMessageFont(set.fontHeight, set.vertical);
     if (style == 0 || style == 10) ResetBottomTextLayer(hwnd);
+}
+
+void WindowStylePicturePaths(int style, std::vector<std::string>& paths) {
+    const StylePictures& set = PicturesOf(style);
+    for (const char* file : {set.base, set.textTemplate, set.parts, set.clickWait})
+        if (file) paths.push_back(SystemPicturePath(file));
 }
 
 void ResetBottomTextLayer(platform::Window* hwnd) {

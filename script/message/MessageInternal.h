@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "script/message/TypingLayout.h"
 // Steps shared by the message handlers.
@@ -41,6 +43,8 @@ Image* NewScreenSnapshot();
 // The pictures and the font of a window style, as the window style
 // instruction loads them (styles 0 and 10 also get a fresh text layer).
 void LoadWindowStylePictures(platform::Window* hwnd, int style);
+// Appends the paths LoadWindowStylePictures reads for the style, in its order.
+void WindowStylePicturePaths(int style, std::vector<std::string>& paths);
 // gTextLayerImage made anew at the window base's size, a copy of the
 // bottom window's text layer template.
 void ResetBottomTextLayer(platform::Window* hwnd);

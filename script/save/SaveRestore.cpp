@@ -322,10 +322,12 @@ Image* FilledScreen(uint32_t colour, int slot = -1) {
     return image;
 }
 
+std::string PicturePath(ResourceKind folder, const std::string& name) { return ResourceFolders::GetPath(folder) + name; }
+
 // A picture of the folder given; null when it cannot be read.
 Image* LoadPicture(platform::Window* hwnd, ResourceKind folder, const std::string& name) {
     Image* image = new Image();
-    if (!image->LoadFile(hwnd, (ResourceFolders::GetPath(folder) + name).c_str()) || !image->ReadPixels()) {
+    if (!image->LoadFile(hwnd, PicturePath(folder, name).c_str()) || !image->ReadPixels()) {
         delete image;
         return nullptr;
     }
@@ -510,6 +512,8 @@ struct LiveDrawing {
     int32_t angle = 0;
 };
 
+ResourceKind SpriteFolder(const LiveDrawing& d) { return d.character ? ResourceKind::Chara : ResourceKind::Bmp; }
+
 LiveDrawing ReadLiveDrawing(const char* name, uint8_t draw) {
     LiveDrawing d;
     if (!(draw & kSpriteLive) || !(draw & kSpriteLiveDrawn) || strnlen(name, kLiveDrawAt) >= kLiveDrawAt) return d;
@@ -573,7 +577,7 @@ void RestoreSprites(platform::Window* hwnd, SceneEngine& e, const uint8_t* block
             std::memset(m.spriteNames[i] + length, 0, kNameBytes - length);
         }
         const std::string file = PathFileName(std::string(m.spriteNames[i], strnlen(m.spriteNames[i], kNameBytes)));
-        Image* pic = LoadPicture(hwnd, drawn.character ? ResourceKind::Chara : ResourceKind::Bmp, file);
+        Image* pic = LoadPicture(hwnd, SpriteFolder(drawn), file);
         if (draw & kSpriteStamped) {
             if (stamp) StampSprite(pic, i);
             // The record stays the baked copy's, whatever the slot does next.
@@ -1234,7 +1238,7 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
         // typer loads them there.
         delete gClickWaitCellsImage;
         gClickWaitCellsImage = new Image();
-        gClickWaitCellsImage->LoadFile(hwnd, (ResourceFolders::GetPath(ResourceKind::System) + kPageWaitCells).c_str());
+        gClickWaitCellsImage->LoadFile(hwnd, PicturePath(ResourceKind::System, kPageWaitCells).c_str());
         // Checked above: -2 to 253 in the record.
         e.textIndex = static_cast<uint8_t>(int64_t{GetS32(b, kTextIndex)} + 2);
         e.textPos = e.textIndex;
@@ -1320,6 +1324,64 @@ void DrawResumedFrame(SceneEngine& e) {
 }
 
 }  // namespace
+
+
+// The pictures ApplyWorking reads by the record's names for a proof, in its
+// order, for reading them ahead; what a journal's entries read themselves is
+// guessed from the names the record keeps. A name missed or listed for
+// nothing costs only time: the loads read what they do not find read.
+void RestorePicturePaths(const SaveRecord& record, std::vector<std::string>& paths) {
+    Working w;
+    CopyRecord(w, record);
+    if (!CheckWorking(w, nullptr)) return;
+    const uint8_t* b = w.bytes.data();
+    const uint8_t* block = SceneBlock(b);
+    const int style = GetU8(b, kWindowStyle);
+    auto layer = [&](int i) {
+        const uint8_t* saved = b + kLayerNames.offset + i * kNameBytes;
+        if (saved[0] != 0 && (saved[0] != kColourLayerMark || saved[1] != 0))
+            paths.push_back(PicturePath(ResourceKind::Bmp, PathFileName(NameAt(b, kLayerNames.offset + i * kNameBytes, kNameBytes))));
+    };
+    // As SetScrCharSet reads them.
+    auto characters = [&] {
+        for (int slot = 0; slot < kCharacterImageCount; ++slot) {
+            const char* name = reinterpret_cast<const char*>(b + kCharacterNames.offset + slot * kNameBytes);
+            const int len = sjis::BoundedLength(name, kNameBytes - 1);
+            if (len > 0) paths.push_back(PicturePath(ResourceKind::Chara, PathFileName(std::string_view(name, len))));
+        }
+    };
+    // The pan's picture, whose size CheckShownView reads.
+    if (block && block[kSceneLayerAt] > kNextPictureSlot && block[kSceneLayerAt] < kLayerCount) layer(block[kSceneLayerAt]);
+    if (w.journalled) {
+        // What RebuildFromJournal reads before the entries are done again,
+        // then the layers the entries' own loads most likely end at: the
+        // names the record keeps for the others.
+        WindowStylePicturePaths(style, paths);
+        uint64_t before = w.journal.ReadsBefore();
+        if (before & journal::Bit(journal::kCellSlot0)) before |= journal::Bit(journal::kCellSlot0 + 1);
+        for (int i = 1; i < kLayerCount; ++i)
+            if (before & journal::Bit(journal::kCellSlot0 + i)) layer(i);
+        if (before & (uint64_t{0x7FFF} << journal::kCellCharacter0)) characters();
+        for (int i = 1; i < kLayerCount; ++i)
+            if (!(before & journal::Bit(journal::kCellSlot0 + i))) layer(i);
+        characters();
+    } else {
+        for (int i = 1; i < kLayerCount; ++i) layer(i);
+        characters();
+        if (style == 1) characters();
+    }
+    for (int i = 0; i < kSpriteSlotCount; ++i) {
+        const char* name = reinterpret_cast<const char*>(b + kSpriteNames.offset + i * kNameBytes);
+        const uint8_t draw = block ? block[kSpriteDrawAt + i] : kSpriteStamped;
+        if (name[0] == 0 || draw == 0) continue;
+        paths.push_back(PicturePath(SpriteFolder(ReadLiveDrawing(name, draw)), PathFileName(std::string(name, strnlen(name, kNameBytes)))));
+    }
+    if (const char* rule = block && b[kSpriteRuleMask.offset] ? RuleMaskFileForSprite(b[kSpriteRuleMask.offset]) : nullptr)
+        paths.emplace_back(rule);
+    WindowStylePicturePaths(style, paths);
+    if (static_cast<GameMode>(GetU8(b, kReturnMode)) == GameMode::PageWait)
+        paths.push_back(PicturePath(ResourceKind::System, kPageWaitCells));
+}
 
 bool ResumeSavedGame(platform::Window* hwnd, std::string* error) {
     Working w;

@@ -14,19 +14,30 @@
 #include "graphics/GlyphRenderer.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "graphics/transitions/RuleWipe.h"
 #include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
 #include "platform/Deflate.h"
+#include "platform/Memory.h"
 #include "platform/Random.h"
 #include "script/SceneEngine.h"
 #include "script/save/SaveRecordIo.h"
 
 std::vector<uint8_t> gSaveCompanion;
 
+namespace {
+// What a proof's scratch world takes of the heap at most in the demo's
+// scenes (16 MB at a message, more with a pan picture), with room.
+constexpr size_t kProofHeapBytes = size_t{24} << 20;
+}  // namespace
+
 // The restore of a save's pictures alone, for the proof (SaveRestore.cpp):
 // ResumeSavedGame without sound and without a companion.
 bool RestoreSavedSceneForProof(platform::Window* hwnd);
+// Appends the paths of the pictures that restore reads by the record's
+// names, in their order (SaveRestore.cpp).
+void RestorePicturePaths(const SaveRecord& record, std::vector<std::string>& paths);
 
 namespace save {
 
@@ -443,4 +454,24 @@ size_t ProveSaveImage() {
     gSaveCompanion = Encode(c);
     save::companion::SetRecordCheck(gSaveImage, CheckOf(gSaveCompanion));
     return gSaveCompanion.size();
+}
+
+void PrefetchProofPictures() {
+    if (!gSceneEngine || !gSceneManager) return;
+    // The record as the save will build it, made aside: what the running
+    // game holds in gSaveImage and gSaveCompanion stays.
+    const auto kept = std::make_unique<SaveRecord>(gSaveImage);
+    std::vector<uint8_t> keptCompanion = std::move(gSaveCompanion);
+    BuildSaveImage();
+    // The scratch engine of the proof first (SetAside), then the restore.
+    std::vector<std::string> paths;
+    SceneEngine::BuiltPicturePaths(paths);
+    RestorePicturePaths(gSaveImage, paths);
+    gSaveImage = *kept;
+    gSaveCompanion = std::move(keptCompanion);
+    PrefetchPictures(paths);
+    // The proof's world of its own holds a dozen screen pictures and more
+    // beside the running game's: the heap grows for them now, its pages
+    // faulted in off the frame that saves.
+    platform::PrepareHeapAhead(kProofHeapBytes);
 }

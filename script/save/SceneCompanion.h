@@ -118,6 +118,13 @@ struct ScreenOwnPictures {
 bool DeclareScreenOwnPictures(GameMode mode, ScreenOwnPictures pictures);
 ScreenOwnPictures ScreenOwnPicturesOf(GameMode mode);
 
+// Reads ahead, on the loader thread, the pictures the proof of a save of the
+// running game will read (graphics/PicturePrefetch.h), so that the frame
+// that saves takes them decoded. Asked once the save is certain, the frame
+// before it is made: the files are read at the player's confirmation. The
+// running game and gSaveImage are left as they were.
+void PrefetchProofPictures();
+
 // The pictures of a companion put into the running game, after a restore
 // built the scene from the record: the slots, the window copy and the
 // sprites it holds are replaced. Used by the restore.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/graphics/GraphicsTestUtil.h"
 #include "graphics/Bmp.h"
@@ -467,6 +468,32 @@ TEST_F(BmpFiles, LoaderThreadLoadsQueuedPictures) {
         for (int i = 0; i < 50; ++i) loader.Request(&b, "bmp\\a.bmp", 0);
     }
     EXPECT_TRUE(b.State() == 3 || b.State() == 4);
+}
+
+// A list read ahead gives each path as many pictures as it lists it,
+// counting those waiting already: a piece of work that loads a picture
+// twice finds it twice, and asking again for the same list reads nothing
+// more.
+TEST_F(BmpFiles, AListReadAheadGivesEachPathAsManyPicturesAsItListsIt) {
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "a.bmp", EncodeBmp(Picture(2, 1, 24, {0x112233, 0x445566}))));
+    ASSERT_TRUE(tooling::WriteWholeFile(dir_ / "bmp" / "b.bmp", EncodeBmp(Picture(1, 2, 24, {0x778899, 0xAABBCC}))));
+    PrefetchPicture("bmp\\a.bmp");
+    const std::vector<std::string> list = {"bmp\\a.bmp", "bmp\\b.bmp", "bmp\\a.bmp"};
+    PrefetchPictures(list);
+    PrefetchPictures(list);
+    WaitForPrefetchedPictures();
+    // The files go: what is taken below was read ahead.
+    fs::remove(dir_ / "bmp" / "a.bmp");
+    fs::remove(dir_ / "bmp" / "b.bmp");
+    for (const char* path : {"bmp\\a.bmp", "bmp\\a.bmp", "bmp\\b.bmp"}) {
+        Image taken;
+        ASSERT_TRUE(TakePrefetchedPicture(taken, path)) << path;
+        EXPECT_EQ(taken.GetPixel(0, 0), path[4] == 'a' ? 0x112233u : 0x778899u) << path;
+        EXPECT_EQ(taken.GetPixel(path[4] == 'a' ? 1 : 0, path[4] == 'a' ? 0 : 1), path[4] == 'a' ? 0x445566u : 0xAABBCCu);
+    }
+    Image more;
+    EXPECT_FALSE(TakePrefetchedPicture(more, "bmp\\a.bmp"));
+    EXPECT_FALSE(TakePrefetchedPicture(more, "bmp\\b.bmp"));
 }
 
 // A picture read ahead is what the next load of that path into a new image

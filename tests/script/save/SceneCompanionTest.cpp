@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "graphics/PicturePrefetch.h"
 #include "graphics/Surface.h"
 #include "platform/HostFile.h"
+#include "resource/ResourceFolders.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneCompanion.h"
 #include "tools/lib/FileIo.h"
@@ -213,6 +215,37 @@ TEST_F(SceneCompanion, TheFullScreenStylesTransitionComesBackWithoutLayer1) {
     EXPECT_EQ(loaded.width[kNextPictureSlot], 0);
     EXPECT_EQ(At(loaded, kCleanBackgroundSlot, 10, 20), Street(10, 20));
     EXPECT_TRUE(loaded == played);
+}
+
+// The pictures read ahead for a save's proof are the ones it loads: with
+// the scene's picture files gone after the read-ahead, the proof finds the
+// scene it finds with them there and keeps the same companion, and none of
+// them is left over. The read-ahead leaves the record and companion alone.
+TEST_F(SceneCompanion, TheProofTakesThePicturesReadAheadForIt) {
+    PlayToFirstMessage(kZoomedIn, kFrameMs);
+    manager->returnMode = GameMode::Message;
+    StampSaveTime();
+    auto recordBytes = [] { return std::vector<uint8_t>(gSaveImage.bytes, gSaveImage.bytes + sizeof gSaveImage.bytes); };
+    BuildSaveImage();
+    const std::vector<uint8_t> built = recordBytes();
+    ASSERT_GT(ProveSaveImage(), 0u);
+    const std::vector<uint8_t> proved = recordBytes(), companion = gSaveCompanion;
+
+    PrefetchProofPictures();
+    EXPECT_EQ(recordBytes(), proved);
+    EXPECT_EQ(gSaveCompanion, companion);
+    WaitForPrefetchedPictures();
+    const char* const files[] = {"bg62_street.bmp", "bg70_harbour.bmp"};
+    for (const char* f : files) std::filesystem::remove(game.Game() / "bmp" / f);
+    BuildSaveImage();
+    EXPECT_EQ(recordBytes(), built);
+    EXPECT_EQ(ProveSaveImage(), companion.size());
+    EXPECT_EQ(gSaveCompanion, companion);
+    EXPECT_EQ(recordBytes(), proved);
+    for (const char* f : files) {
+        Image left;
+        EXPECT_FALSE(TakePrefetchedPicture(left, ResourceFolders::GetPath(ResourceKind::Bmp) + f)) << f;
+    }
 }
 
 // A scene the journal brings back needs no companion, and saving it into a
