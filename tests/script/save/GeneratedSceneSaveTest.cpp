@@ -42,7 +42,8 @@ namespace {
 constexpr uint32_t kFrameMs = 40;
 constexpr int kFrameLimit = 400;
 // The fixed seeds, 1 on, in ranges that run as tests of their own (side by
-// side under ctest): in all about a minute of one core in either build.
+// side under ctest): in all about a minute and a half of one core in either
+// build, each range several seconds.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kRanges = 8, kRangeSeeds = 50;
 #else
@@ -150,10 +151,10 @@ protected:
         // which this folder has not, and for the archive of each folder up
         // to the temporary folder's; the answers are kept only while the
         // folders they rest on are settled, which the temporary folder, where
-        // other tests make theirs all the time, never is. Its stamps read as
-        // long settled from here on, as an installed game's folders are: no
-        // file is made or removed in them any more (the script is written
-        // over under the same name), so the kept answers hold.
+        // other tests make theirs all the time, never is. Every stamp reads
+        // as long settled from here on, as an installed game's folders are: no
+        // file is made or removed in them any more (the script, made here,
+        // is written over under the same name), so the kept answers hold.
         // The transitions' table is made on first use, restarting the random
         // generator: made here, it restarts none of the seeds' plays.
         EnsureTransitionTable();
