@@ -1,5 +1,6 @@
 #include "platform/BackgroundWrite.h"
 #include "platform/HostPath.h"
+#include "platform/Memory.h"
 #include "platform/Platform.h"
 #include "resource/ResourceFolders.h"
 #include "sound/SoundPlayers.h"
@@ -50,6 +51,10 @@ class ProcessSettingsReset : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     // Every test runs on the headless back-end unless it switches itself.
     platform::SetHeadless(true);
+    // The heap keeps freed pictures' pages as the runtime's does from its
+    // start: a test that makes engines over and over then writes into pages
+    // it has rather than into new ones the system clears one at a time.
+    platform::KeepFreedMemoryForReuse();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessSettingsReset);
     return RUN_ALL_TESTS();

@@ -8,9 +8,15 @@
 // Each run plays a script of scenegen::SceneScript frame by frame on the
 // headless clock; the restored game is put on the same clock, so that what
 // runs by the clock (motions, icons) stands where it stood. The seeds are
-// fixed, 1 on; SORVANE_SCENE_SAVE_RUNS runs that many instead, from seed
-// SORVANE_SCENE_SAVE_FIRST (by hand, to look further); SORVANE_SCENE_SAVE_SCRIPT
-// names a script file to play instead, saved at its first message.
+// fixed, 1 on, in ranges of kRangeSeeds, each range a test of its own
+// (Seeds/GeneratedSceneSave.AnyOrderOfSceneInstructionsComesBackAsPlayed/1To200
+// and on), so that ctest runs them side by side. By hand (the filter
+// '*GeneratedSceneSave.Any*/1To*' picks the first range):
+// SORVANE_SCENE_SAVE_RUNS runs that many seeds from seed
+// SORVANE_SCENE_SAVE_FIRST (1 unless set) in the first range and skips the
+// others; SORVANE_SCENE_SAVE_SCRIPT names a script file to play instead of
+// the seeds' (once unless SORVANE_SCENE_SAVE_RUNS says), saved at its first
+// message.
 
 #include "tests/support/InstructionFixture.h"
 #include "tests/support/SceneScriptGenerator.h"
@@ -24,7 +30,10 @@
 
 #include "frame/InputState.h"
 #include "graphics/Surface.h"
+#include "graphics/transitions/TransitionTable.h"
 #include "platform/Clock.h"
+#include "platform/HostFile.h"
+#include "platform/Random.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneCompanion.h"
 
@@ -32,15 +41,18 @@ namespace {
 
 constexpr uint32_t kFrameMs = 40;
 constexpr int kFrameLimit = 400;
-// About a minute in either build.
+// The fixed seeds, 1 on, in ranges that run as tests of their own (side by
+// side under ctest): in all about a minute and a half of one core in either
+// build, each range several seconds.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultRuns = 80;
+constexpr int kRanges = 8, kRangeSeeds = 50;
 #else
-constexpr int kDefaultRuns = 500;
+constexpr int kRanges = 16, kRangeSeeds = 200;
 #endif
 const int kCompared[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 65, 66};
 
-// The pixels of the compared slots; an empty slot has none.
+// The pixels of the compared slots as they are in memory (blue, green, red
+// and a fourth byte the comparison leaves out); an empty slot has none.
 struct Pictures {
     std::vector<uint32_t> pixels[67];
     int width[67] = {}, height[67] = {};
@@ -52,14 +64,11 @@ Pictures Take() {
         Image* image = gImageSlots[slot];
         if (!image || !image->ReadPixels()) continue;
         const Surface& surface = *image->GetSurface();
-        p.width[slot] = image->Width();
-        p.height[slot] = image->Height();
-        p.pixels[slot].resize(size_t(p.width[slot]) * p.height[slot]);
-        uint32_t* to = p.pixels[slot].data();
-        for (int y = 0; y < p.height[slot]; ++y, to += p.width[slot]) {
-            const uint32_t* row = surface.Row(y);
-            for (int x = 0; x < p.width[slot]; ++x) to[x] = row[x] & 0xFFFFFF;  // blue, green, red
-        }
+        const int w = p.width[slot] = image->Width();
+        const int h = p.height[slot] = image->Height();
+        std::vector<uint32_t>& to = p.pixels[slot];
+        to.reserve(size_t(w) * h);
+        for (int y = 0; y < h; ++y) to.insert(to.end(), surface.Row(y), surface.Row(y) + w);
     }
     return p;
 }
@@ -70,6 +79,24 @@ std::string Hex(uint32_t v) {
     return text;
 }
 
+constexpr uint32_t kColour = 0xFFFFFF;
+
+// The pixels of a and b (n each) whose colours differ.
+long CountDiffering(const uint32_t* a, const uint32_t* b, size_t n) {
+    long count = 0;
+    size_t i = 0;
+    // Blocks that match whole are passed over a block at a time.
+    constexpr size_t kBlock = 64;
+    for (; i + kBlock <= n; i += kBlock) {
+        uint32_t any = 0;
+        for (size_t k = 0; k < kBlock; ++k) any |= a[i + k] ^ b[i + k];
+        if (!(any & kColour)) continue;
+        for (size_t k = 0; k < kBlock; ++k) count += ((a[i + k] ^ b[i + k]) & kColour) != 0;
+    }
+    for (; i < n; ++i) count += ((a[i] ^ b[i]) & kColour) != 0;
+    return count;
+}
+
 // The first difference, or an empty text.
 std::string Compare(const Pictures& played, const Pictures& restored) {
     for (int slot : kCompared) {
@@ -77,21 +104,21 @@ std::string Compare(const Pictures& played, const Pictures& restored) {
             return "slot " + std::to_string(slot) + " is " + std::to_string(restored.width[slot]) + "x" +
                    std::to_string(restored.height[slot]) + ", played " + std::to_string(played.width[slot]) + "x" +
                    std::to_string(played.height[slot]);
-        long count = 0, first = -1;
-        for (size_t i = 0; i < played.pixels[slot].size(); ++i) {
-            if (played.pixels[slot][i] == restored.pixels[slot][i]) continue;
-            if (first < 0) first = static_cast<long>(i);
-            ++count;
-        }
-        if (count)
-            return "slot " + std::to_string(slot) + ": " + std::to_string(count) + " pixels differ, the first at " +
-                   std::to_string(first % played.width[slot]) + "," + std::to_string(first / played.width[slot]) +
-                   " (" + Hex(restored.pixels[slot][first]) + ", played " + Hex(played.pixels[slot][first]) + ")";
+        const std::vector<uint32_t>& a = played.pixels[slot];
+        const std::vector<uint32_t>& b = restored.pixels[slot];
+        const long count = CountDiffering(a.data(), b.data(), a.size());
+        if (!count) continue;
+        size_t first = 0;
+        while (!((a[first] ^ b[first]) & kColour)) ++first;
+        return "slot " + std::to_string(slot) + ": " + std::to_string(count) + " pixels differ, the first at " +
+               std::to_string(first % played.width[slot]) + "," + std::to_string(first / played.width[slot]) + " (" +
+               Hex(b[first] & kColour) + ", played " + Hex(a[first] & kColour) + ")";
     }
     return "";
 }
 
-class GeneratedSceneSave : public InstructionFixture {
+// The parameter, for the seeds' ranges, numbers a range.
+class GeneratedSceneSave : public InstructionFixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         InstructionFixture::SetUp();
@@ -113,6 +140,23 @@ protected:
                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             colour = (colour * 2654435761u + 0x1F3D5B) & 0xFFFFFF;
         }
+        // Every engine made anew looks for the message window's pictures,
+        // which this folder has not, and for the archive of each folder up
+        // to the temporary folder's; the answers are kept only while the
+        // folders they rest on are settled, which the temporary folder, where
+        // other tests make theirs all the time, never is. Every stamp reads
+        // as long settled from here on, as an installed game's folders are: no
+        // file is made or removed in them any more (the script, made here,
+        // is written over under the same name), so the kept answers hold.
+        // The transitions' table is made on first use, restarting the random
+        // generator: made here, it restarts none of the seeds' plays.
+        EnsureTransitionTable();
+        game.Write("script/gen.s", "");
+        platform::SetStampTimesForTests(int64_t{1000000000} * 1000000000);
+    }
+    void TearDown() override {
+        platform::SetStampTimesForTests(0);
+        InstructionFixture::TearDown();
     }
 
     // Frames until the game waits at a message; false when it never does.
@@ -194,21 +238,39 @@ protected:
     int companions_ = 0;  // the saves that needed a companion
 };
 
-TEST_F(GeneratedSceneSave, AnyOrderOfSceneInstructionsComesBackAsPlayed) {
-    int runs = kDefaultRuns;
-    if (const char* n = std::getenv("SORVANE_SCENE_SAVE_RUNS")) runs = std::max(1, std::atoi(n));
+// One range of seeds (the parameter numbers it); with SORVANE_SCENE_SAVE_RUNS,
+// _FIRST or _SCRIPT set, the first range plays what they ask and the others
+// are skipped.
+TEST_P(GeneratedSceneSave, AnyOrderOfSceneInstructionsComesBackAsPlayed) {
+    const char* const runsAsked = std::getenv("SORVANE_SCENE_SAVE_RUNS");
+    const char* const firstAsked = std::getenv("SORVANE_SCENE_SAVE_FIRST");
+    const bool script = std::getenv("SORVANE_SCENE_SAVE_SCRIPT") != nullptr;
+    int first = 1 + GetParam() * kRangeSeeds, runs = kRangeSeeds;
+    if (runsAsked || firstAsked || script) {
+        if (GetParam() != 0) GTEST_SKIP() << "the first range plays the seeds asked for";
+        first = firstAsked ? std::atoi(firstAsked) : 1;
+        runs = runsAsked ? std::max(1, std::atoi(runsAsked)) : script ? 1 : kRangeSeeds;
+    }
     int failures = 0;
-    const int first = std::getenv("SORVANE_SCENE_SAVE_FIRST") ? std::atoi(std::getenv("SORVANE_SCENE_SAVE_FIRST")) : 1;
     int ran = 0;
     for (int seed = first; seed < first + runs && failures < 5; ++seed, ++ran) {
+        // Each seed plays from the same generator state, whichever ran before.
+        platform::SeedRandom(static_cast<uint32_t>(seed));
         const std::string why = Run(static_cast<uint64_t>(seed));
         if (why.empty()) continue;
         ++failures;
         ADD_FAILURE() << "seed " << seed << ": " << why << "\nsaved at message " << scenegen::Generate(static_cast<uint64_t>(seed)).saveAt << " of\n"
                       << scenegen::SceneScript(static_cast<uint64_t>(seed));
     }
-    std::printf("[ scenes   ] %d of %d saves needed a companion\n", companions_, ran);
+    std::printf("[ scenes   ] %d of %d saves needed a companion (seeds %d to %d)\n", companions_, ran, first,
+                first + ran - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSceneSave, ::testing::Range(0, kRanges),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             const int first = 1 + info.param * kRangeSeeds;
+                             return std::to_string(first) + "To" + std::to_string(first + kRangeSeeds - 1);
+                         });
 
 }  // namespace
 
