@@ -10,6 +10,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "platform/Memory.h"
 #include "platform/Window.h"
 #include "resource/SystemData.h"
 #include "script/message/MessageSound.h"
@@ -51,6 +52,16 @@ constexpr int kVoiceShownSlot = 32;
 constexpr int kVoiceEraseSlot = 33;
 constexpr int kVoicePartsSlot = 34;
 constexpr int kPlatesSlot = 35;
+// The voice page's pictures, read ahead on the loader thread from the click
+// that opens it, so that the frame building the page takes them decoded.
+constexpr screen::SlotPicture kVoicePagePictures[] = {
+    {kVoiceBaseSlot, "system\\chara_v_base.bmp"},
+    {kVoicePartsSlot, "system\\chara_v_parts.bmp"},
+    {kPlatesSlot, "system\\voice_p.bmp"},
+};
+// What the page holds beyond the settings page: four screen copies and its
+// pictures. The heap grows by that much off the frame that builds it.
+constexpr size_t kVoicePageHeapBytes = size_t{12} << 20;
 
 constexpr int kSeChannelSlot = 3;  // script sound channel 2, held by this screen
 constexpr int kVoiceEntries = 28;
@@ -333,6 +344,8 @@ bool SettingsScreen::HandleInput(platform::Window* hwnd) {
     }
     if (hoverControl == kVoicePageControl && Clicked()) {
         PlayButtonSoundStoppingVoice();
+        screen::PrefetchSlots(kVoicePagePictures);
+        platform::PrepareHeapAhead(kVoicePageHeapBytes);
         stepStartTime = screen::Now();
         state = 8;
         gInputState->click = 0;
@@ -556,12 +569,10 @@ void SettingsScreen::DrawVoiceEntry(Image* target, int entry, bool controls) {
 
 bool SettingsScreen::BuildVoicePage(platform::Window* hwnd) {
     screen::CopyBackSurfaceToSlot(kVoiceBackSlot, hwnd);
-    Image* base = screen::LoadSlot(kVoiceBaseSlot, "system\\chara_v_base.bmp", hwnd);
+    screen::LoadSlots(kVoicePagePictures, hwnd);
     Image* shown = CopySlot(kVoiceShownSlot, Slot(kVoiceCleanSlot), hwnd);
-    DrawWhole(shown, base);
+    DrawWhole(shown, Slot(kVoiceBaseSlot));
     Image* erase = CopySlot(kVoiceEraseSlot, shown, hwnd);
-    screen::LoadSlot(kVoicePartsSlot, "system\\chara_v_parts.bmp", hwnd);
-    screen::LoadSlot(kPlatesSlot, "system\\voice_p.bmp", hwnd);
     for (int entry = 1; entry <= kVoiceEntries; ++entry) {
         voiceSliderRects[entry - 1] = VoiceSliderRect(entry);
         voiceButtonRects[entry - 1] = VoiceSampleButtonRect(entry);

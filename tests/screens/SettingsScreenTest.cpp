@@ -4,12 +4,14 @@
 #include "tests/support/PointerFixture.h"
 
 #include "app/DisplayDevice.h"
+#include "graphics/PicturePrefetch.h"
 #include "resource/SystemData.h"
 #include "script/message/MessageSound.h"
 #include "screens/SettingsScreen.h"
 #include "sound/SoundPlayers.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -272,6 +274,22 @@ TEST_F(Settings, VoicePageButtonGlowRisesThenFallsFromFull) {
     EXPECT_EQ(Back(435, 455), kGame);
     Frame(50);
     EXPECT_EQ(State(), 10);
+}
+
+// The click that opens the voice page reads its pictures ahead: the page
+// built after the glow shows them though their files are gone by then.
+TEST_F(Settings, VoicePageTakesThePicturesReadAheadAtItsClick) {
+    gSceneEngine->characterMet[6] = 1;  // entry 1
+    gSystemData.voiceVolumes[0] = 50;
+    Open();
+    Click(500, 465);  // the voice-page button
+    ASSERT_EQ(State(), 8);
+    WaitForPrefetchedPictures();
+    for (const char* f : {"chara_v_base.bmp", "chara_v_parts.bmp", "voice_p.bmp"})
+        ASSERT_TRUE(std::filesystem::remove(folder_.path() / "system" / f)) << f;
+    ASSERT_TRUE(RunUntil([] { return State() == 12; }));
+    ExpectVoiceBar(1, false, 50);
+    EXPECT_EQ(Back(12, 57), kPlate1);
 }
 
 // With entry 1's sample playing, its slider follows a held button: each
