@@ -1266,12 +1266,12 @@ void ApplyWorking(platform::Window* hwnd, Working& w) {
     }
     if (w.withCompanion) ApplyCompanion(e, w.companion, returnMode);
     // Whether the transitions draw the window, as the played game had it
-    // (the replay leaves the flag of its last instruction).
-    if (block) e.windowDuringTransition = (b[kEngineFlags.offset] & kWindowDuringTransition) ? 1 : 0;
-    // The random generator as it stood at the save, after the replay drew
-    // from it, and the transitions' table built or not as it was then: the
-    // first use of a table not yet built starts the generator again.
+    // (the replay leaves the flag of its last instruction); the random
+    // generator as it stood at the save, after the replay drew from it; and
+    // the transitions' table built or not as it was then, since the first use
+    // of a table not yet built starts the generator again.
     if (block) {
+        e.windowDuringTransition = (b[kEngineFlags.offset] & kWindowDuringTransition) ? 1 : 0;
         if (b[kEngineFlags.offset] & kTransitionTableBuilt) EnsureTransitionTable();
         else DropTransitionTable();
         uint32_t random = 0;
@@ -1324,7 +1324,6 @@ void DrawResumedFrame(SceneEngine& e) {
 }
 
 }  // namespace
-
 
 // The pictures ApplyWorking reads by the record's names for a proof, in its
 // order, for reading them ahead; what a journal's entries read themselves is
