@@ -347,6 +347,118 @@ void BM_SaturatingAddBytes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_SaturatingAddBytes)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// Floors under the stretched AddAlpha's time: the memory traffic and moves
+// of its rows with none of the level's arithmetic. Each source row is copied
+// into a line (a source row with no alpha is only read), and every
+// destination row of it is added to with saturation, its alpha byte
+// flipped where drawn, as the spread rows do; two rows of one source row
+// share their groups' loads. The first argument picks the pictures as
+// BM_AddAlphaVsPixmanAdd does (2 the noise picture of 400 x 300, 3 the
+// text picture of 640 x 480), the second what a group of eight destination
+// pixels takes: 0 the eight line pixels at its first column permuted by
+// its columns' offsets, as the spread rows do; 1 the line's own eight
+// pixels at the group's place, no permutation, which leaves the traffic
+// alone: the source read once and the drawn destination rows read and
+// written. Each runs in turns with pixman's ADD of the same pictures, so
+// ratio_to_pixman_add is what the stretched lines could reach with their
+// arithmetic free (0) and with their moves free as well (1).
+__attribute__((target("avx2"))) void SpreadFloorRow(uint8_t* d0, uint8_t* d1, const uint32_t* line,
+                                                    const uint32_t* offsets, int groups) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    for (int g = 0; g < groups; ++g) {
+        __m256i v;
+        if (offsets) {
+            const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
+            v = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (offsets[8 * g] >> 3))), order);
+        } else {
+            v = _mm256_load_si256(reinterpret_cast<const __m256i*>(line + 8 * g));
+        }
+        const __m256i drawn = _mm256_and_si256(v, alpha);
+        auto* p0 = reinterpret_cast<__m256i*>(d0 + 32 * g);
+        _mm256_storeu_si256(p0, _mm256_xor_si256(_mm256_adds_epu8(_mm256_loadu_si256(p0), v), drawn));
+        if (d1) {
+            auto* p1 = reinterpret_cast<__m256i*>(d1 + 32 * g);
+            _mm256_storeu_si256(p1, _mm256_xor_si256(_mm256_adds_epu8(_mm256_loadu_si256(p1), v), drawn));
+        }
+    }
+}
+
+// Copies a source row into line; true when any of its pixels has alpha.
+__attribute__((target("avx2"))) bool CopyIntoLine(uint32_t* line, const uint32_t* row, int width) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    __m256i any = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        any = _mm256_or_si256(any, v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(line + x), v);
+    }
+    bool drawn = !_mm256_testz_si256(any, alpha);
+    for (; x < width; ++x) {
+        line[x] = row[x];
+        drawn |= (row[x] >> 24) != 0;
+    }
+    return drawn;
+}
+
+void BM_SpreadFloorVsPixmanAdd(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const int kind = int(state.range(0));
+    PixmanPictures p(kind == 3 ? Source::StretchedText : Source::Noise);
+    auto dst = MakePicture(800, 600, 3);
+    auto src = kind == 3 ? MakeSmallText() : MakePicture(400, 300, 6);
+    const int sw = src->Width(), sh = src->Height();
+    // Per group of eight destination columns, its columns' offsets from its
+    // first, lane 0 holding that first column times eight.
+    std::vector<uint32_t> offsets(800);
+    for (int g = 0; g < 100; ++g) {
+        const uint32_t first = uint32_t(8 * g * sw / 800);
+        offsets[size_t(8 * g)] = first << 3;
+        for (int k = 1; k < 8; ++k) offsets[size_t(8 * g + k)] = uint32_t((8 * g + k) * sw / 800) - first;
+    }
+    const uint32_t* order = state.range(1) == 0 ? offsets.data() : nullptr;
+    // The line holds 800 pixels so that the unpermuted form reads a whole
+    // destination row from it.
+    std::vector<uint32_t> buffer(800 + 16);
+    uint32_t* line = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(buffer.data()) + 31) & ~uintptr_t(31));
+    double timed[2] = {0, 0};
+    for (auto _ : state) {
+        const double t0 = ProcessSeconds();
+        int y = 0;
+        for (int sy = 0; sy < sh; ++sy) {
+            int end = y;
+            while (end < 600 && end * sh / 600 == sy) ++end;
+            const bool drawn =
+                CopyIntoLine(line, reinterpret_cast<const uint32_t*>(src->ReadPixelAddress(0, sy)), sw);
+            for (; drawn && y + 2 <= end; y += 2)
+                SpreadFloorRow(dst->PixelAddress(0, y), dst->PixelAddress(0, y + 1), line, order, 100);
+            if (drawn && y < end) SpreadFloorRow(dst->PixelAddress(0, y), nullptr, line, order, 100);
+            y = end;
+        }
+        benchmark::ClobberMemory();
+        const double t1 = ProcessSeconds();
+        p.Run(PIXMAN_OP_ADD);
+        benchmark::ClobberMemory();
+        timed[0] += t1 - t0;
+        timed[1] += ProcessSeconds() - t1;
+    }
+    const double turns = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ratio_to_pixman_add"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
+    state.counters["floor_us"] = 1e6 * timed[0] / turns;
+    state.counters["pixman_us"] = 1e6 * timed[1] / turns;
+}
+BENCHMARK(BM_SpreadFloorVsPixmanAdd)
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 // The other blends of a frame, on the best path.

@@ -561,15 +561,17 @@ SORVANE_AVX2 __m256i SpreadPartialGroup(const Op& op, const uint32_t* s, int hav
     return v;
 }
 
-// Eight source pixels scaled into their line, which they are also returned
-// as. Eight clear ones (the gaps of drawn text) skip the arithmetic.
+// Eight source pixels scaled into their line; true when any of them has
+// alpha. Eight clear ones (the gaps of drawn text) skip the arithmetic.
 template <typename Op>
-SORVANE_AVX2 inline __m256i SpreadGroup(const Op& op, const uint32_t* s, uint32_t* out) {
+SORVANE_AVX2 inline bool SpreadGroup(const Op& op, const uint32_t* s, uint32_t* out) {
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    const __m256i v = _mm256_testz_si256(px, _mm256_set1_epi32(int(0xFF000000u))) ? _mm256_setzero_si256()
-                                                                                   : SpreadPixels(op, px);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(out), v);
-    return v;
+    if (_mm256_testz_si256(px, _mm256_set1_epi32(int(0xFF000000u)))) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out), _mm256_setzero_si256());
+        return false;
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out), SpreadPixels(op, px));
+    return true;
 }
 
 // The group that the whole groups of a line leave: a source row that ends
@@ -590,36 +592,38 @@ SORVANE_AVX2 __m256i SpreadLastGroup(const Op& op, const SpreadLayout& l, const 
 // returned, which tells whether the next row draws anything.
 template <bool Twice>
 SORVANE_AVX2 inline void SpreadGroupOnto(uint8_t* d0, uint8_t* d1, const uint32_t* line, const uint32_t* offsets,
-                                         int g) {
+                                         ptrdiff_t g) {
     // Lane 0's offset from the start is always 0: it holds the start times
     // eight instead, of which the permutation reads only the low three bits.
-    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
+    const uint32_t* order = offsets + 8 * g;
     const __m256i v = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (offsets[8 * g] >> 3))), order);
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (order[0] >> 3))),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order)));
     const __m256i drawn = _mm256_and_si256(v, _mm256_set1_epi32(int(0xFF000000u)));
-    __m256i* p0 = reinterpret_cast<__m256i*>(d0 + 32 * g);
+    __m256i* p0 = reinterpret_cast<__m256i*>(d0) + g;
     _mm256_storeu_si256(p0, SpreadOnto(_mm256_loadu_si256(p0), v, drawn));
     if constexpr (Twice) {
-        __m256i* p1 = reinterpret_cast<__m256i*>(d1 + 32 * g);
+        __m256i* p1 = reinterpret_cast<__m256i*>(d1) + g;
         _mm256_storeu_si256(p1, SpreadOnto(_mm256_loadu_si256(p1), v, drawn));
     }
 }
 
 template <bool Twice, typename Op>
-SORVANE_AVX2 __m256i SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uint32_t* __restrict line,
-                               const uint32_t* __restrict offsets, int groups, const uint32_t* __restrict next,
-                               uint32_t* __restrict nextLine, int nextGroups) {
-    __m256i any = _mm256_setzero_si256();
-    const int both = std::min(groups, nextGroups);
-    int g = 0;
+SORVANE_AVX2 bool SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uint32_t* __restrict line,
+                            const uint32_t* __restrict offsets, int groupCount, const uint32_t* __restrict next,
+                            uint32_t* __restrict nextLine, int nextGroupCount) {
+    bool any = false;
+    const ptrdiff_t groups = groupCount, nextGroups = nextGroupCount;
+    const ptrdiff_t both = std::min(groups, nextGroups);
+    ptrdiff_t g = 0;
     for (; g + 2 <= both; g += 2) {
-        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
-        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g + 8, nextLine + 8 * g + 8));
+        any |= SpreadGroup(op, next + 8 * g, nextLine + 8 * g);
+        any |= SpreadGroup(op, next + 8 * g + 8, nextLine + 8 * g + 8);
         SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
         SpreadGroupOnto<Twice>(d0, d1, line, offsets, g + 1);
     }
     for (; g < both; ++g) {
-        any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
+        any |= SpreadGroup(op, next + 8 * g, nextLine + 8 * g);
         SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
     }
     for (; g + 2 <= groups; g += 2) {
@@ -627,7 +631,7 @@ SORVANE_AVX2 __m256i SpreadRow(const Op& op, uint8_t* d0, uint8_t* d1, const uin
         SpreadGroupOnto<Twice>(d0, d1, line, offsets, g + 1);
     }
     for (; g < groups; ++g) SpreadGroupOnto<Twice>(d0, d1, line, offsets, g);
-    for (; g < nextGroups; ++g) any = _mm256_or_si256(any, SpreadGroup(op, next + 8 * g, nextLine + 8 * g));
+    for (; g < nextGroups; ++g) any |= SpreadGroup(op, next + 8 * g, nextLine + 8 * g);
     return any;
 }
 
@@ -662,9 +666,8 @@ SORVANE_AVX2 void BlendSpreadRows(const Op& op, const SpreadLayout& l, const Spr
     // The first row's line on its own; each later one while the rows of
     // the one before it are drawn.
     const uint32_t* s = sourceRow(r.sourceRows[j]);
-    bool drawn = !_mm256_testz_si256(_mm256_or_si256(SpreadRow<false>(op, nullptr, nullptr, lines[1], l.offsets, 0, s, lines[0], wholeGroups),
-                                                     SpreadLastGroup(op, l, s, lines[0])),
-                                     alpha);
+    bool drawn = SpreadRow<false>(op, nullptr, nullptr, lines[1], l.offsets, 0, s, lines[0], wholeGroups);
+    drawn |= !_mm256_testz_si256(SpreadLastGroup(op, l, s, lines[0]), alpha);
     int cur = 0;
     while (j < last) {
         const int64_t sy = r.sourceRows[j];
@@ -676,18 +679,18 @@ SORVANE_AVX2 void BlendSpreadRows(const Op& op, const SpreadLayout& l, const Spr
         const uint32_t* next = more ? sourceRow(r.sourceRows[nj]) : nullptr;
         uint32_t* nextLine = lines[1 - cur];
         int nextGroups = more ? wholeGroups : 0;
-        __m256i any = _mm256_setzero_si256();
+        bool any = false;
         if (drawn) {
             const uint32_t* line = lines[cur];
             int64_t row = j;
             for (; row + 2 <= end; row += 2) {
-                any = _mm256_or_si256(any, SpreadRow<true>(op, destRow(row), destRow(row + 1), line,
-                                                           l.offsets, l.groups, next, nextLine, nextGroups));
+                any |= SpreadRow<true>(op, destRow(row), destRow(row + 1), line, l.offsets, l.groups, next, nextLine,
+                                       nextGroups);
                 nextGroups = 0;
             }
             if (row < end) {
-                any = _mm256_or_si256(any, SpreadRow<false>(op, destRow(row), nullptr, line, l.offsets,
-                                                            l.groups, next, nextLine, nextGroups));
+                any |= SpreadRow<false>(op, destRow(row), nullptr, line, l.offsets, l.groups, next, nextLine,
+                                        nextGroups);
                 nextGroups = 0;
             }
             for (row = j; row < end; ++row) {
@@ -696,10 +699,9 @@ SORVANE_AVX2 void BlendSpreadRows(const Op& op, const SpreadLayout& l, const Spr
             }
         }
         if (nextGroups > 0)
-            any = _mm256_or_si256(any, SpreadRow<false>(op, nullptr, nullptr, lines[cur], l.offsets, 0,
-                                                        next, nextLine, nextGroups));
-        if (more) any = _mm256_or_si256(any, SpreadLastGroup(op, l, next, nextLine));
-        drawn = !_mm256_testz_si256(any, alpha);
+            any |= SpreadRow<false>(op, nullptr, nullptr, lines[cur], l.offsets, 0, next, nextLine, nextGroups);
+        if (more) any |= !_mm256_testz_si256(SpreadLastGroup(op, l, next, nextLine), alpha);
+        drawn = any;
         cur = 1 - cur;
         j = nj;
     }
