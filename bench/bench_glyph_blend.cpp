@@ -6,7 +6,9 @@
 // References in the same process: pixman's OVER and ADD of the same
 // pictures (BM_Pixman_Over, BM_Pixman_Add, BM_Pixman_AddLight), a bare
 // saturating add of the same bytes (BM_SaturatingAddBytes, the floor of what
-// a blend of these pictures moves), and the uncached glyph line
+// a blend of these pictures moves), the stretched rows' moves and traffic
+// without their arithmetic (BM_SpreadFloorVsPixmanAdd, the floors of the
+// stretched lines of BM_AddAlphaVsPixmanAdd), and the uncached glyph line
 // (BM_DrawGlyphLine/0). At the end the ratios of the CPU times and of the
 // wall times of each blend on each path and its reference are printed, each
 // from the two benchmarks' own repetitions in this run, the one figure of

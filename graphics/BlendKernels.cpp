@@ -588,8 +588,8 @@ SORVANE_AVX2 __m256i SpreadLastGroup(const Op& op, const SpreadLayout& l, const 
 // when Twice) from a spread line: each permuted from the eight line pixels
 // at its start. On the way the first nextGroups groups of the next source
 // row are scaled into its line, so that their arithmetic runs while the
-// destination rows come from memory; the OR of those scaled groups is
-// returned, which tells whether the next row draws anything.
+// destination rows come from memory; whether any of those groups has alpha
+// is returned, which tells whether the next row draws anything.
 template <bool Twice>
 SORVANE_AVX2 inline void SpreadGroupOnto(uint8_t* d0, uint8_t* d1, const uint32_t* line, const uint32_t* offsets,
                                          ptrdiff_t g) {
