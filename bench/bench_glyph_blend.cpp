@@ -288,20 +288,16 @@ double ProcessSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
-void BM_AddAlphaVsPixmanAdd(benchmark::State& state) {
-    const int kind = int(state.range(0));
-    PixmanPictures p(kind == 1 ? Source::Light : kind == 3 ? Source::StretchedText : Source::Noise);
-    auto dst = MakePicture(800, 600, 3);
-    auto small = kind == 3 ? MakeSmallText() : MakePicture(400, 300, 6);
-    Image* src = kind >= 2 ? small.get() : p.src.get();
-    BlendOps ops;
+
+// Runs blend and pixman's ADD of p in turns, one of each an iteration, and
+// sets ratio_to_pixman_add (blend's process CPU time over pixman's) and
+// each one's microseconds a turn (the blend's under the counter name).
+template <typename Blend>
+void InTurnsWithPixmanAdd(benchmark::State& state, PixmanPictures& p, const char* name, Blend blend) {
     double timed[2] = {0, 0};
     for (auto _ : state) {
         const double t0 = ProcessSeconds();
-        if (kind >= 2)
-            ops.AddAlphaStretched(dst.get(), 0, 0, 800, 600, src, 0, 0, src->Width(), src->Height(), 128);
-        else
-            ops.AddAlpha(dst.get(), 0, 0, src, 0, 0, 800, 600, 255);
+        blend();
         benchmark::ClobberMemory();
         const double t1 = ProcessSeconds();
         p.Run(PIXMAN_OP_ADD);
@@ -309,9 +305,24 @@ void BM_AddAlphaVsPixmanAdd(benchmark::State& state) {
         timed[0] += t1 - t0;
         timed[1] += ProcessSeconds() - t1;
     }
+    const double turns = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ratio_to_pixman_add"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
-    state.counters["blend_us"] = 1e6 * timed[0] / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["pixman_us"] = 1e6 * timed[1] / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters[name] = 1e6 * timed[0] / turns;
+    state.counters["pixman_us"] = 1e6 * timed[1] / turns;
+}
+void BM_AddAlphaVsPixmanAdd(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    PixmanPictures p(kind == 1 ? Source::Light : kind == 3 ? Source::StretchedText : Source::Noise);
+    auto dst = MakePicture(800, 600, 3);
+    auto small = kind == 3 ? MakeSmallText() : MakePicture(400, 300, 6);
+    Image* src = kind >= 2 ? small.get() : p.src.get();
+    BlendOps ops;
+    InTurnsWithPixmanAdd(state, p, "blend_us", [&] {
+        if (kind >= 2)
+            ops.AddAlphaStretched(dst.get(), 0, 0, 800, 600, src, 0, 0, src->Width(), src->Height(), 128);
+        else
+            ops.AddAlpha(dst.get(), 0, 0, src, 0, 0, 800, 600, 255);
+    });
 }
 BENCHMARK(BM_AddAlphaVsPixmanAdd)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
@@ -428,9 +439,7 @@ void BM_SpreadFloorVsPixmanAdd(benchmark::State& state) {
     // destination row from it.
     std::vector<uint32_t> buffer(800 + 16);
     uint32_t* line = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(buffer.data()) + 31) & ~uintptr_t(31));
-    double timed[2] = {0, 0};
-    for (auto _ : state) {
-        const double t0 = ProcessSeconds();
+    InTurnsWithPixmanAdd(state, p, "floor_us", [&] {
         int y = 0;
         for (int sy = 0; sy < sh; ++sy) {
             int end = y;
@@ -442,17 +451,7 @@ void BM_SpreadFloorVsPixmanAdd(benchmark::State& state) {
             if (drawn && y < end) SpreadFloorRow(dst->PixelAddress(0, y), nullptr, line, order, 100);
             y = end;
         }
-        benchmark::ClobberMemory();
-        const double t1 = ProcessSeconds();
-        p.Run(PIXMAN_OP_ADD);
-        benchmark::ClobberMemory();
-        timed[0] += t1 - t0;
-        timed[1] += ProcessSeconds() - t1;
-    }
-    const double turns = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["ratio_to_pixman_add"] = timed[1] > 0 ? timed[0] / timed[1] : 0;
-    state.counters["floor_us"] = 1e6 * timed[0] / turns;
-    state.counters["pixman_us"] = 1e6 * timed[1] / turns;
+    });
 }
 BENCHMARK(BM_SpreadFloorVsPixmanAdd)
     ->Args({2, 0})
