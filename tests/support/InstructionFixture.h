@@ -123,11 +123,28 @@ protected:
         FreshEngine();
         ASSERT_NE(engine->LoadScript("gen.s"), nullptr);
         manager->mode = GameMode::RunScript;
-        for (int f = 0; f < 200 && !(manager->mode == GameMode::Message && engine->modeStep == 3); ++f) {
+        FramesToMessage(frameMs);
+        ASSERT_EQ(manager->mode, GameMode::Message);
+    }
+
+    // Frames, one each frameMs of the clock, until the game waits for a
+    // click at a message; false when it does not within limit frames.
+    bool FramesToMessage(uint32_t frameMs, int limit = 200) {
+        for (int f = 0; f < limit; ++f) {
+            if (manager->mode == GameMode::Message && engine->modeStep == 3) return true;
             manager->Frame();
             platform::AdvanceClock(frameMs);
         }
-        ASSERT_EQ(manager->mode, GameMode::Message);
+        return false;
+    }
+    // One frame with a click inside the message window, then frameMs of
+    // the clock.
+    void ClickFrame(uint32_t frameMs) {
+        gInputState->x = 100;
+        gInputState->y = 300;
+        gInputState->click = 1;
+        manager->Frame();
+        platform::AdvanceClock(frameMs);
     }
 
     // The generated demo game as the game folder, and the scene engine made

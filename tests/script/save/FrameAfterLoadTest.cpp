@@ -17,6 +17,7 @@
 
 #include "graphics/transitions/TransitionTable.h"
 #include "platform/Random.h"
+#include "tests/support/ScenePictures.h"
 #include "tests/support/SlotPixels.h"
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneCompanion.h"
@@ -25,10 +26,8 @@ namespace {
 
 constexpr uint32_t kFrameMs = 40;
 
-// The scene and the sprite: each pixel tells where it lies, and the two
-// differ in every channel.
-uint32_t Street(int x, int y) { return (uint32_t(x / 4) & 0xFF) << 16 | (uint32_t(y * 255 / 599) & 0xFF) << 8 | 0x21; }
-uint32_t Key(int x, int y) { return 0x800000u | uint32_t(x * 4) << 8 | uint32_t(y * 4); }
+constexpr auto Street = StreetPixel;
+constexpr auto Key = KeyPixel;
 
 class FrameAfterLoad : public InstructionFixture {
 protected:
@@ -39,19 +38,10 @@ protected:
     }
 
     void PlayToMessage() {
-        for (int f = 0; f < 200 && !(manager->mode == GameMode::Message && engine->modeStep == 3); ++f) {
-            manager->Frame();
-            platform::AdvanceClock(kFrameMs);
-        }
+        FramesToMessage(kFrameMs);
         ASSERT_EQ(manager->mode, GameMode::Message);
     }
-    void Click() {
-        gInputState->x = 100;
-        gInputState->y = 300;
-        gInputState->click = 1;
-        manager->Frame();
-        platform::AdvanceClock(kFrameMs);
-    }
+    void Click() { ClickFrame(kFrameMs); }
 
     // The script (the street shown, then before, a message, then after)
     // played to its first message and saved there; then played on to the

@@ -160,21 +160,8 @@ protected:
     }
 
     // Frames until the game waits at a message; false when it never does.
-    bool PlayToMessage() {
-        for (int frame = 0; frame < kFrameLimit; ++frame) {
-            if (gSceneManager->mode == GameMode::Message && gSceneEngine->modeStep == 3) return true;
-            gSceneManager->Frame();
-            platform::AdvanceClock(kFrameMs);
-        }
-        return false;
-    }
-    void Click() {
-        gInputState->x = 100;
-        gInputState->y = 300;
-        gInputState->click = 1;
-        gSceneManager->Frame();
-        platform::AdvanceClock(kFrameMs);
-    }
+    bool PlayToMessage() { return FramesToMessage(kFrameMs, kFrameLimit); }
+    void Click() { ClickFrame(kFrameMs); }
 
     // One run: empty when the restored game matched the played one.
     std::string Run(uint64_t seed) {

@@ -12,15 +12,16 @@
 #include "script/save/SaveRecord.h"
 #include "script/save/SceneCompanion.h"
 #include "tools/lib/FileIo.h"
+#include "tests/support/ScenePictures.h"
 #include "tests/support/SlotPixels.h"
 
 namespace {
 
 constexpr uint32_t kFrameMs = 40;
 
-uint32_t Street(int x, int y) { return (uint32_t(x / 4) & 0xFF) << 16 | (uint32_t(y * 255 / 599) & 0xFF) << 8 | 0x21; }
+constexpr auto Street = StreetPixel;
 // Sprite pictures: each pixel tells where it lies, and the two differ.
-uint32_t Key(int x, int y) { return 0x800000u | uint32_t(x * 4) << 8 | uint32_t(y * 4); }
+constexpr auto Key = KeyPixel;
 uint32_t Face(int x, int y) { return uint32_t(y * 4) << 16 | 0x8000u | uint32_t(x * 4); }
 // The rule picture: darker to the left, so a level reveals a band.
 uint32_t Rule(int x, int) {
