@@ -325,6 +325,19 @@ struct AddAlphaLargeAvx2 {
     }
 };
 
+// Calls f with the AddAlpha op of the level.
+template <typename F>
+SORVANE_AVX2 inline void WithAddOp(uint32_t level, F&& f) {
+    if (level == 256)
+        f(AddAlphaAvx2<AddLevel::Whole>{});
+    else if (level == 255)
+        f(AddAlphaAvx2<AddLevel::Near>{});
+    else if (level < 255)
+        f(AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))});
+    else
+        f(AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
+}
+
 struct ScreenMaskedAvx2 {
     SORVANE_AVX2 __m256i operator()(__m256i d, __m256i s) const {
         const __m256i z = _mm256_setzero_si256();
@@ -423,15 +436,7 @@ SORVANE_AVX2 void AlphaOverRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t
     RowOpaqueAvx2(d, s, n, level, AlphaOverAvx2{}, AlphaOverRowSse2);
 }
 SORVANE_AVX2 void AddAlphaRowAvx2(uint8_t* d, const uint8_t* s, int n, uint32_t level) {
-    if (level == 256)
-        AddRowPairsAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Whole>{});
-    else if (level == 255)
-        AddRowPairsAvx2(d, s, n, level, AddAlphaAvx2<AddLevel::Near>{});
-    else if (level < 255)
-        AddRowPairsAvx2(d, s, n, level,
-                        AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))});
-    else
-        AddRowPairsAvx2(d, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
+    WithAddOp(level, [&](const auto& op) SORVANE_AVX2 { AddRowPairsAvx2(d, s, n, level, op); });
 }
 // Two destination rows over the same source row: each group of eight source
 // pixels is scaled once and added to both rows (the tail through the rows
@@ -457,15 +462,7 @@ SORVANE_AVX2 void AddRowTwiceAvx2(uint8_t* d0, uint8_t* d1, const uint8_t* s, in
 }
 
 SORVANE_AVX2 void AddAlphaRowTwiceAvx2(uint8_t* d0, uint8_t* d1, const uint8_t* s, int n, uint32_t level) {
-    if (level == 256)
-        AddRowTwiceAvx2(d0, d1, s, n, level, AddAlphaAvx2<AddLevel::Whole>{});
-    else if (level == 255)
-        AddRowTwiceAvx2(d0, d1, s, n, level, AddAlphaAvx2<AddLevel::Near>{});
-    else if (level < 255)
-        AddRowTwiceAvx2(d0, d1, s, n, level,
-                        AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))});
-    else
-        AddRowTwiceAvx2(d0, d1, s, n, level, AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
+    WithAddOp(level, [&](const auto& op) SORVANE_AVX2 { AddRowTwiceAvx2(d0, d1, s, n, level, op); });
 }
 
 // A stretched row's AddAlpha straight from the source row, onto d0 and, when
@@ -512,16 +509,9 @@ SORVANE_AVX2 void AddGatheredAvx2(uint8_t* d0, uint8_t* d1, const uint32_t* row,
 
 SORVANE_AVX2 void AddAlphaGatheredAvx2(uint8_t* d0, uint8_t* d1, const uint32_t* row, int64_t rowWidth,
                                        const uint32_t* columns, int n, uint32_t level) {
-    if (level == 256)
-        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level, AddAlphaAvx2<AddLevel::Whole>{});
-    else if (level == 255)
-        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level, AddAlphaAvx2<AddLevel::Near>{});
-    else if (level < 255)
-        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level,
-                        AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))});
-    else
-        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level,
-                        AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))});
+    WithAddOp(level, [&](const auto& op) SORVANE_AVX2 {
+        AddGatheredAvx2(d0, d1, row, rowWidth, columns, n, level, op);
+    });
 }
 
 struct SpreadLayout {
@@ -794,15 +784,7 @@ namespace {
 
 SORVANE_AVX2 void SpreadRowsAvx2(uint32_t level, const SpreadLayout& l, const SpreadRows& rows, int64_t first,
                                  int64_t last) {
-    if (level == 256)
-        BlendSpreadRows(AddAlphaAvx2<AddLevel::Whole>{}, l, rows, first, last);
-    else if (level == 255)
-        BlendSpreadRows(AddAlphaAvx2<AddLevel::Near>{}, l, rows, first, last);
-    else if (level < 255)
-        BlendSpreadRows(AddAlphaAvx2<AddLevel::Small>{_mm256_set1_epi16(int16_t(uint16_t(level << 8)))}, l, rows,
-                        first, last);
-    else
-        BlendSpreadRows(AddAlphaLargeAvx2{_mm256_set1_epi16(int16_t(uint16_t(level)))}, l, rows, first, last);
+    WithAddOp(level, [&](const auto& op) SORVANE_AVX2 { BlendSpreadRows(op, l, rows, first, last); });
 }
 
 }  // namespace
