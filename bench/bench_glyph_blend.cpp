@@ -6,7 +6,8 @@
 // References in the same process: pixman's OVER and ADD of the same
 // pictures (BM_Pixman_Over, BM_Pixman_Add, BM_Pixman_AddLight), a bare
 // saturating add of the same bytes (BM_SaturatingAddBytes, the floor of what
-// a blend of these pictures moves), the stretched rows' moves and traffic
+// a blend of these pictures moves, and BM_SaturatingAddVsPixmanAdd, the same
+// in turns with pixman's ADD), the stretched rows' moves and traffic
 // without their arithmetic (BM_SpreadFloorVsPixmanAdd, the floors of the
 // stretched lines of BM_AddAlphaVsPixmanAdd), and the uncached glyph line
 // (BM_DrawGlyphLine/0). At the end the ratios of the CPU times and of the
@@ -360,6 +361,25 @@ void BM_SaturatingAddBytes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(BM_SaturatingAddBytes)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The bare add in turns with pixman's ADD of the same pictures: its
+// ratio_to_pixman_add is the least that any blend of the two full-screen
+// pictures takes beside pixman on this core at that moment, the figure the
+// AddAlpha lines and the stretched floors stand on.
+void BM_SaturatingAddVsPixmanAdd(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    PixmanPictures p;
+    auto dst = MakePicture(800, 600, 3);
+    std::vector<uint8_t*> d(600);
+    for (int y = 0; y < 600; ++y) d[size_t(y)] = dst->PixelAddress(0, y);
+    InTurnsWithPixmanAdd(state, p, "add_us", [&] {
+        for (int y = 0; y < 600; ++y) SaturatingAddBytes(d[size_t(y)], p.src->ReadPixelAddress(0, y), 800 * 4);
+    });
+}
+BENCHMARK(BM_SaturatingAddVsPixmanAdd)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Floors under the stretched AddAlpha's time: the memory traffic and moves
 // of its rows with none of the level's arithmetic. Each source row is copied
