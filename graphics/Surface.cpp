@@ -27,7 +27,7 @@ bool Surface::CreatePixels(int width, int height, bool cleared) {
             ClipRect(&r, &sinceUniformBase_);
             for (int y = r.top; y < r.bottom; ++y) std::memset(Row(y) + r.left, 0, size_t(r.right - r.left) * 4);
         } else {
-            std::memset(heapBlock_.get(), 0, size_t(width) * size_t(height) * 4 + 7);
+            std::memset(heapBlock_.get(), 0, size_t(width) * size_t(height) * 4 + kPixelAlign - 1);
         }
         copiedFrom = nullptr;
         NoteSettingChanged();
@@ -42,11 +42,13 @@ bool Surface::CreatePixels(int width, int height, bool cleared) {
     if (width > kBmpMaxSide || height > kBmpMaxSide) return false;
     const size_t count = size_t(width) * size_t(height);
     if (count > size_t(kBmpMaxPixels)) return false;
-    // The block is 7 bytes larger so that the pixels can start on an 8-byte
-    // boundary inside it; new pixels are cleared to 0x00000000 (unless the
+    // The block is kPixelAlign - 1 bytes larger so that the pixels can start
+    // on a cache line inside it: with the rows a whole number of lines apart,
+    // as a screen's are, no 32-byte step of the blends then reads or writes
+    // across two lines. New pixels are cleared to 0x00000000 (unless the
     // caller overwrites them all).
     std::unique_ptr<uint8_t[], FreeBlock> block(
-        static_cast<uint8_t*>(platform::AllocateBlock(count * 4 + 7, cleared)));
+        static_cast<uint8_t*>(platform::AllocateBlock(count * 4 + kPixelAlign - 1, cleared)));
     if (!block) return false;
     std::vector<uint8_t*> table;
     std::vector<uint64_t> stamps;
@@ -57,11 +59,11 @@ bool Surface::CreatePixels(int width, int height, bool cleared) {
         return false;
     }
     uintptr_t base = reinterpret_cast<uintptr_t>(block.get());
-    uint8_t* first = block.get() + ((8 - (base & 7)) & 7);
+    uint8_t* first = block.get() + ((kPixelAlign - (base & (kPixelAlign - 1))) & (kPixelAlign - 1));
     if (!cleared) {
         // The bytes around the pixels are cleared as in a cleared block.
         std::memset(block.get(), 0, size_t(first - block.get()));
-        std::memset(first + count * 4, 0, size_t(block.get() + count * 4 + 7 - (first + count * 4)));
+        std::memset(first + count * 4, 0, size_t(block.get() + count * 4 + kPixelAlign - 1 - (first + count * 4)));
     }
     heapBlock_ = std::move(block);
     pixels = first;

@@ -178,7 +178,8 @@ public:
     uint64_t copiedAt = 0;
 
     // Fields.
-    uint8_t* pixels = nullptr;  // first byte of row 0, 8-byte aligned; null when empty
+    static constexpr uintptr_t kPixelAlign = 64;
+    uint8_t* pixels = nullptr;  // first byte of row 0, kPixelAlign-aligned; null when empty
     Rect32 bounds;           // (0, 0, width, height)
     int32_t pitch = 0;          // bytes per row: width x 4
     std::vector<uint8_t*> rows;  // row y starts at rows[y]
