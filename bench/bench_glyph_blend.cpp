@@ -374,9 +374,13 @@ void BM_SaturatingAddVsPixmanAdd(benchmark::State& state) {
     PixmanPictures p;
     auto dst = MakePicture(800, 600, 3);
     std::vector<uint8_t*> d(600);
-    for (int y = 0; y < 600; ++y) d[size_t(y)] = dst->PixelAddress(0, y);
+    std::vector<const uint8_t*> s(600);
+    for (int y = 0; y < 600; ++y) {
+        d[size_t(y)] = dst->PixelAddress(0, y);
+        s[size_t(y)] = p.src->ReadPixelAddress(0, y);
+    }
     InTurnsWithPixmanAdd(state, p, "add_us", [&] {
-        for (int y = 0; y < 600; ++y) SaturatingAddBytes(d[size_t(y)], p.src->ReadPixelAddress(0, y), 800 * 4);
+        for (int y = 0; y < 600; ++y) SaturatingAddBytes(d[size_t(y)], s[size_t(y)], 800 * 4);
     });
 }
 BENCHMARK(BM_SaturatingAddVsPixmanAdd)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -27,7 +27,7 @@ bool Surface::CreatePixels(int width, int height, bool cleared) {
             ClipRect(&r, &sinceUniformBase_);
             for (int y = r.top; y < r.bottom; ++y) std::memset(Row(y) + r.left, 0, size_t(r.right - r.left) * 4);
         } else {
-            std::memset(heapBlock_.get(), 0, size_t(width) * size_t(height) * 4 + kPixelAlign - 1);
+            std::memset(heapBlock_.get(), 0, PixelBlockBytes(size_t(width) * size_t(height)));
         }
         copiedFrom = nullptr;
         NoteSettingChanged();
@@ -48,7 +48,7 @@ bool Surface::CreatePixels(int width, int height, bool cleared) {
     // across two lines. New pixels are cleared to 0x00000000 (unless the
     // caller overwrites them all).
     std::unique_ptr<uint8_t[], FreeBlock> block(
-        static_cast<uint8_t*>(platform::AllocateBlock(count * 4 + kPixelAlign - 1, cleared)));
+        static_cast<uint8_t*>(platform::AllocateBlock(PixelBlockBytes(count), cleared)));
     if (!block) return false;
     std::vector<uint8_t*> table;
     std::vector<uint64_t> stamps;
@@ -63,7 +63,7 @@ bool Surface::CreatePixels(int width, int height, bool cleared) {
     if (!cleared) {
         // The bytes around the pixels are cleared as in a cleared block.
         std::memset(block.get(), 0, size_t(first - block.get()));
-        std::memset(first + count * 4, 0, size_t(block.get() + count * 4 + kPixelAlign - 1 - (first + count * 4)));
+        std::memset(first + count * 4, 0, size_t(block.get() + PixelBlockBytes(count) - (first + count * 4)));
     }
     heapBlock_ = std::move(block);
     pixels = first;

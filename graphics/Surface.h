@@ -179,6 +179,8 @@ public:
 
     // Fields.
     static constexpr uintptr_t kPixelAlign = 64;
+    // The block that holds count pixels starting on a kPixelAlign boundary.
+    static constexpr size_t PixelBlockBytes(size_t count) { return count * 4 + kPixelAlign - 1; }
     uint8_t* pixels = nullptr;  // first byte of row 0, kPixelAlign-aligned; null when empty
     Rect32 bounds;           // (0, 0, width, height)
     int32_t pitch = 0;          // bytes per row: width x 4
