@@ -38,6 +38,11 @@ void SwingPanTestScene(platform::Window* window);
 // ---- The long hand-timed effect sequence with its sound effects; a click
 // on its last frame plays it again.
 void EffectSequenceTestScene(platform::Window* window);
+// When the sequence's next frame is its build, asks for the pictures the
+// build loads on the loader thread (graphics/PicturePrefetch.h) and returns
+// true; otherwise false. The click that plays it again does the same for the
+// build of the frame after it.
+bool ReadEffectSequenceBuildAhead();
 
 // ---- What the scenes keep, readable by their hosts and tests.
 

@@ -12,6 +12,7 @@
 #include "graphics/Blit.h"
 #include "graphics/Image.h"
 #include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
 #include "graphics/transitions/RuleWipe.h"
 #include "graphics/transitions/Transition.h"
 #include "graphics/Trig.h"
@@ -102,18 +103,24 @@ void Panel(int x, int y, int level) {
 
 // ---- Step 0
 
+// The pictures the build loads, in its order, and its rule picture.
+constexpr screen::SlotPicture kBuildPictures[] = {
+    {2, "bmp\\f036bk3.bmp"},  {3, "bmp\\01f.bmp"},     {4, "bmp\\f036bk3-1.bmp"},
+    {11, "bmp\\test001.bmp"}, {12, "bmp\\test002.bmp"}, {13, "bmp\\test003.bmp"},
+    {14, "bmp\\test004.bmp"}, {15, "bmp\\test005.bmp"},
+};
+constexpr const char* kBuildRule = "bmp\\mask32.bmp";
+
+void ReadBuildPicturesAhead() {
+    screen::PrefetchSlots(kBuildPictures);
+    PrefetchPicture(kBuildRule);
+}
+
 void Build() {
     NewBlack(0);
     Copy(NewBlack(1), Back());
-    Load(2, "bmp\\f036bk3.bmp");
-    Load(3, "bmp\\01f.bmp");
-    Load(4, "bmp\\f036bk3-1.bmp");
-    Load(11, "bmp\\test001.bmp");
-    Load(12, "bmp\\test002.bmp");
-    Load(13, "bmp\\test003.bmp");
-    Load(14, "bmp\\test004.bmp");
-    Load(15, "bmp\\test005.bmp");
-    Rule("bmp\\mask32.bmp");
+    for (const screen::SlotPicture& p : kBuildPictures) Load(p.slot, p.path);
+    Rule(kBuildRule);
     DeletePlayers();
     for (int k = 0; k < kPlayers; ++k) {
         SePlayer* player = new (std::nothrow) SePlayer();
@@ -575,6 +582,8 @@ void Restart() {
     if (Image* black = S(1)) black->FillRect(0, 0, black->Width(), black->Height(), 0);
     Copy(S(1), Back());
     gSeq.step = 0;
+    // The next frame builds again.
+    ReadBuildPicturesAhead();
 }
 
 }  // namespace
@@ -644,6 +653,12 @@ void EffectSequenceTestScene(platform::Window* window) {
 }
 
 const EffectSequenceState& EffectSequenceTestSceneState() { return gSeq; }
+
+bool ReadEffectSequenceBuildAhead() {
+    if (gSeq.step != 0) return false;
+    ReadBuildPicturesAhead();
+    return true;
+}
 
 namespace devscene {
 void ResetEffectSequence() {

@@ -23,6 +23,8 @@ int DevSceneIndex(std::string_view name);
 
 // Starts scene `index` from the next frame (false for an unknown index or
 // before the runtime has started). The game mode becomes the scenes' mode.
+// The effect sequence about to build reads its pictures ahead and starts a
+// frame later; so it does when Space moves on to it.
 bool StartDevScene(int index);
 // The scene running, or -1.
 int CurrentDevScene();

@@ -4,8 +4,14 @@
 
 #include "tests/sequences/dev/DevSceneFixture.h"
 
+#include "graphics/Image.h"
+#include "graphics/ImageSlots.h"
+#include "graphics/PicturePrefetch.h"
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -141,6 +147,58 @@ TEST_F(EffectsTest, OnlyAClickOnTheLastFrameRestarts) {
     EXPECT_EQ(Back(400, 300), 0u);
     Effects(16);  // builds and plays again
     EXPECT_EQ(S().step, 1);
+    platform::InjectButton(platform::kKeyLButton, false);
+    Pump();
+}
+
+// The build's pictures read ahead are the ones the build loads: with the
+// files gone once they are read, every slot still gets its own picture, and
+// nothing read ahead is left over. The click that plays the sequence again
+// reads them ahead for the build of the frame after it.
+TEST_F(EffectsTest, TheBuildTakesThePicturesReadAheadForIt) {
+    const struct {
+        int slot;
+        const char* file;
+        uint32_t rgb;
+    } pictures[] = {
+        {2, "bmp/f036bk3.bmp", 0x200002},   {3, "bmp/01f.bmp", 0x300003},       {4, "bmp/f036bk3-1.bmp", 0x400004},
+        {11, "bmp/test001.bmp", 0x110011},  {12, "bmp/test002.bmp", 0x120012},  {13, "bmp/test003.bmp", 0x130013},
+        {14, "bmp/test004.bmp", 0x140014},  {15, "bmp/test005.bmp", 0x150015},  {-1, "bmp/mask32.bmp", 0x808080},
+    };
+    auto write = [&] {
+        for (const auto& p : pictures) WriteSolid(p.file, 8, 4, p.rgb);
+    };
+    auto readAheadAndRemove = [&] {
+        WaitForPrefetchedPictures();
+        for (const auto& p : pictures) ASSERT_TRUE(std::filesystem::remove(folder_.path() / p.file)) << p.file;
+    };
+    auto expectBuilt = [&] {
+        ASSERT_EQ(S().step, 1);
+        for (const auto& p : pictures) {
+            const Image* image = p.slot < 0 ? gRuleImage : gImageSlots[p.slot];
+            ASSERT_NE(image, nullptr) << p.file;
+            ASSERT_EQ(image->Width(), 8) << p.file;
+            EXPECT_EQ(image->GetPixel(7, 3) & 0xFFFFFFu, p.rgb) << p.file;
+            Image left;
+            EXPECT_FALSE(TakePrefetchedPicture(left, std::string(p.file).replace(3, 1, "\\"))) << p.file;
+        }
+    };
+    write();
+    ASSERT_TRUE(ReadEffectSequenceBuildAhead());
+    readAheadAndRemove();
+    Effects(0);  // the build
+    expectBuilt();
+    EXPECT_FALSE(ReadEffectSequenceBuildAhead());  // past the build: nothing to read
+
+    RunTo(43, 10000);
+    write();
+    platform::InjectButton(platform::kKeyLButton, true);
+    Pump();
+    Effects(16);
+    ASSERT_EQ(S().step, 0);
+    readAheadAndRemove();
+    Effects(16);
+    expectBuilt();
     platform::InjectButton(platform::kKeyLButton, false);
     Pump();
 }

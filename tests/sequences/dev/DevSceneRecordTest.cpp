@@ -50,6 +50,22 @@ TEST(DevSceneRecord, ScenesRunAndSpaceMovesOnKeepingTheBenchCount) {
     EXPECT_NE(std::string(state->begin(), state->end()).find("mode 45\n"), std::string::npos);
 }
 
+// The effect sequence reads its build's pictures ahead in the frame it is
+// started in and builds in the next (a black frame); its first flash wipe
+// shows in the frame after that.
+TEST(DevSceneRecord, TheEffectSequenceBuildsAFrameAfterItsStart) {
+    TempFolder tmp;
+    const fs::path game = tmp.path() / "game", out = tmp.path() / "out";
+    ASSERT_TRUE(WriteSolid(game / "bmp" / "f036bk3.bmp", 800, 600, 0x204060));
+    ASSERT_TRUE(WriteSolid(game / "bmp" / "mask32.bmp", 800, 600, 0x808080));
+    ASSERT_TRUE(tooling::WriteWholeFile(tmp.path() / "input.txt", "0 devscene effects\n"));
+    ASSERT_EQ(RunTool("record " + game.string() + " --out " + out.string() + " --frames 3 --step 100 --input " +
+                      (tmp.path() / "input.txt").string() + " --dump 1,2"),
+              0);
+    EXPECT_EQ(FramePixel(out / "frame-000001.bmp", 400, 300), 0u);
+    EXPECT_NE(FramePixel(out / "frame-000002.bmp", 400, 300), 0u);
+}
+
 TEST(DevSceneRecord, UnknownSceneNameIsAnInputError) {
     std::vector<tooling::RecordEvent> events;
     std::string error;
