@@ -341,21 +341,32 @@ __attribute__((target("avx2"))) void SaturatingAddBytes(uint8_t* d, const uint8_
     }
 }
 
+// The rows of two full-screen pictures, looked up before the timing, and
+// the bare add of the source's rows onto the destination's.
+struct ScreenRows {
+    ScreenRows(Image* dst, Image* src) {
+        for (int y = 0; y < 600; ++y) {
+            d[size_t(y)] = dst->PixelAddress(0, y);
+            s[size_t(y)] = src->ReadPixelAddress(0, y);
+        }
+    }
+    void Add() const {
+        for (int y = 0; y < 600; ++y) SaturatingAddBytes(d[size_t(y)], s[size_t(y)], 800 * 4);
+    }
+    std::vector<uint8_t*> d = std::vector<uint8_t*>(600);
+    std::vector<const uint8_t*> s = std::vector<const uint8_t*>(600);
+};
+
 void BM_SaturatingAddBytes(benchmark::State& state) {
     if (!__builtin_cpu_supports("avx2")) {
         state.SkipWithError("no AVX2");
         return;
     }
     auto dst = MakePicture(800, 600, 3), src = MakePicture(800, 600, 4);
-    std::vector<uint8_t*> d(600);
-    std::vector<const uint8_t*> s(600);
-    for (int y = 0; y < 600; ++y) {
-        d[size_t(y)] = dst->PixelAddress(0, y);
-        s[size_t(y)] = src->ReadPixelAddress(0, y);
-    }
+    const ScreenRows rows(dst.get(), src.get());
     for (auto _ : state) {
-        for (int y = 0; y < 600; ++y) SaturatingAddBytes(d[size_t(y)], s[size_t(y)], 800 * 4);
-        benchmark::DoNotOptimize(d[0]);
+        rows.Add();
+        benchmark::DoNotOptimize(rows.d[0]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 800 * 600);
@@ -373,15 +384,8 @@ void BM_SaturatingAddVsPixmanAdd(benchmark::State& state) {
     }
     PixmanPictures p;
     auto dst = MakePicture(800, 600, 3);
-    std::vector<uint8_t*> d(600);
-    std::vector<const uint8_t*> s(600);
-    for (int y = 0; y < 600; ++y) {
-        d[size_t(y)] = dst->PixelAddress(0, y);
-        s[size_t(y)] = p.src->ReadPixelAddress(0, y);
-    }
-    InTurnsWithPixmanAdd(state, p, "add_us", [&] {
-        for (int y = 0; y < 600; ++y) SaturatingAddBytes(d[size_t(y)], s[size_t(y)], 800 * 4);
-    });
+    const ScreenRows rows(dst.get(), p.src.get());
+    InTurnsWithPixmanAdd(state, p, "add_us", [&] { rows.Add(); });
 }
 BENCHMARK(BM_SaturatingAddVsPixmanAdd)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
