@@ -25,6 +25,7 @@
 #include "frame/SceneManager.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "bench/DemoRuntime.h"
 #include "bench/RatioReport.h"
 #include "resource/SystemData.h"
 #include "screens/TitleScreen.h"
@@ -74,11 +75,7 @@ bool Demo() {
     state = 2;
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char folder[] = "/tmp/sorvane-bench-frame-XXXXXX";
-    if (!::mkdtemp(folder)) return false;
-    std::error_code ec;
-    fs::copy(SORVANE_DEMO_DIR, folder, fs::copy_options::recursive, ec);
-    if (ec || ::chdir(folder) != 0) return false;
+    if (bench::CopyOfDemo("/tmp", "sorvane-bench-frame-XXXXXX").empty()) return false;
     platform::SetHeadless(false);
     int exitCode = 0;
     if (!StartRuntime(nullptr, 1, exitCode)) return false;
