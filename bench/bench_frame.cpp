@@ -37,13 +37,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool AtClickWait() {
     return gSceneManager && gSceneEngine && gSceneManager->mode == GameMode::Message && gSceneEngine->modeStep == 3;
